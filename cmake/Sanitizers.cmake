@@ -1,0 +1,10 @@
+# OS2_SANITIZE=address builds with ASan and UBSan, OS2_SANITIZE=thread with TSan.
+if(OS2_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(OS2_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT OS2_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "OS2_SANITIZE must be empty, address or thread")
+endif()
