@@ -5,6 +5,7 @@
 #include "os2/dos.h"
 #include "os2/crt.h"
 #include "os2/win.h"
+#include "os2/res.h"
 #include "os2/gpi.h"
 #include "os2/shl.h"
 #include "os2/wp.h"

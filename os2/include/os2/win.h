@@ -17,6 +17,7 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
 #define WM_ENABLE 0x0004
+#define WM_SETWINDOWPARAMS 0x000B
 #define WM_SHOW 0x0005
 #define WM_MOVE 0x0006
 #define WM_SIZE 0x0007

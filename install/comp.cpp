@@ -1,0 +1,60 @@
+#include "install/comp.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "install/misc.h"
+#include "os2/crt.h"
+#include "os2/dos.h"
+#include "os2/dos/errors.h"
+
+namespace {
+
+// Owners that close the files when a kill of the thread unwinds through the expansion.
+struct BitFileCloser {
+  void operator()(PBITFILE bitFile) const { CloseInputBitFile(bitFile); }
+};
+struct StreamCloser {
+  void operator()(FILE* stream) const { std::fclose(stream); }
+};
+
+ULONG openError() {
+  ULONG rc = os2::dos::apiretFromErrno(errno);
+  return rc == NO_ERROR ? ERROR_GEN_FAILURE : rc;
+}
+
+// Returns the OS/2 code; *opened tells whether the target was created.
+ULONG expand(PCSZ source, PCSZ target, bool* opened) {
+  *opened = false;
+  std::unique_ptr<BITFILE, BitFileCloser> input(OpenInputBitFile(source));
+  if (!input) return openError();
+  std::unique_ptr<FILE, StreamCloser> output(os2::fopen(target, "wb"));
+  if (!output) return openError();
+  *opened = true;
+
+  EXPANDRESULT result = ExpandStream(input.get(), output.get());
+  input.reset();
+  ULONG rc = result.rc;
+  if (std::fclose(output.release()) != 0 && rc == NO_ERROR) rc = openError();
+  // The target keeps what was expanded up to the fault, as it would had the decoder ended the process itself.
+  if (result.stop == EXPAND_TRUNCATED || result.stop == EXPAND_READ_FAILED) {
+    fatal_error("Fatal error in InputBit!\n");
+  }
+  return rc;
+}
+
+}  // namespace
+
+ULONG CopyExpandResult(PCSZ source, PCSZ target, PULONG pcbTarget) {
+  bool opened;
+  ULONG rc = expand(source, target, &opened);
+  if (pcbTarget) *pcbTarget = opened ? static_cast<ULONG>(GetFileSize(target)) : 0;
+  return rc;
+}
+
+ULONG CopyExpand(PCSZ source, PCSZ target) {
+  ULONG size = 0;
+  CopyExpandResult(source, target, &size);
+  return size;
+}

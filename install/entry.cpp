@@ -1,0 +1,8 @@
+// The program entry of the installer.
+#include "install/main.h"
+#include "install/resources/resources.h"
+
+int main(int argc, char* argv[]) {
+  RegisterInstallerResources();
+  return InstallerMain(argc, argv);
+}

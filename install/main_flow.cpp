@@ -1,0 +1,110 @@
+// The installation flow: the handlers of the private messages that lead from the
+// source directory to the final message.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "install/main.h"
+#include "install/main_progress.h"
+#include "install/misc.h"
+#include "install/profile.h"
+#include "install/resource.h"
+
+namespace {
+
+constexpr char kScriptName[] = "setup.ini";
+constexpr char kDefaultInstallPath[] = "C:\\VNDRL";
+constexpr ULONG kWorkerStack = 8192;
+constexpr char kFailedMessage[] = "Installation of Vandrel for OS/2 failed!";
+
+CHAR ProgramPath[PATH_SIZE];
+
+VOID ReadScript(VOID) {
+  PCH sections = nullptr;
+  ULONG size = 0;
+  if (QueryProfileApps(&sections, &size) != 0) {
+    strcpy(ScriptError, "There is not enough memory to read setup.ini.");
+    return;
+  }
+  DoSettings();
+  for (PCSZ name = sections; *name != '\0'; name += strlen(name) + 1) {
+    if (strcasecmp(name, "SETTINGS") != 0) AddFilesToList(FileList, name);
+  }
+  free(sections);
+}
+
+VOID CreateDesktopObjects(VOID) {
+  AddFolder("Vandrel");
+  snprintf(ProgramPath, sizeof ProgramPath, "%s\\VANDREL.EXE", InstallPath);
+  AddProgram("Vandrel", ProgramPath, InstallPath, nullptr);
+  ULONG bootDrive = 0;
+  DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &bootDrive, sizeof bootDrive);
+  snprintf(ProgramPath, sizeof ProgramPath, "%c:\\OS2\\E.EXE", (char)(64 + bootDrive));
+  AddProgram("Readme", ProgramPath, InstallPath, "README");
+}
+
+}  // namespace
+
+VOID FlowStartup(HWND hwnd) {
+  CHAR current[3 + PATH_SIZE + 1] = "";
+  GetCurrentDir(0, current);
+  strncpy(SourcePath, current, sizeof SourcePath - 1);
+  LstOpen(&FileList);
+  WinLoadDlg(hwnd, hwnd, GetSourcePathDlgProc, NULLHANDLE, IDD_SOURCEPATH, nullptr);
+}
+
+VOID FlowSourceOk(HWND hwnd) {
+  RequiredDiskSpace = 0;
+  strcpy(InstallPath, SourcePath);
+  JoinPath(InstallPath, kScriptName, sizeof InstallPath);
+  OpenProfile(InstallPath);
+  ReadScript();
+  CloseProfile(kScriptName);
+  WinSetPointer(HWND_DESKTOP, Arrow);
+
+  if (ScriptError[0] != '\0') {
+    // Refused before anything is installed: nothing is cut or placed elsewhere.
+    DebugMsg("%s\n", ScriptError);
+    InsMsg(MainWndFrame, "%s", ScriptError);
+    InsMsg(MainWndFrame, kFailedMessage);
+    WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+    return;
+  }
+  strcpy(InstallPath, kDefaultInstallPath);
+  WinLoadDlg(hwnd, hwnd, GetPathInfoDlgProc, NULLHANDLE, IDD_INSTALLPATH, InstallPath);
+}
+
+VOID FlowInstall(HWND hwnd) {
+  DebugMsg("Selected base path: %s\n", InstallPath);
+  APIRET rc = DosCreateEventSem(nullptr, &StatusSem, 0, FALSE);
+  if (rc != NO_ERROR) {
+    InsMsg(MainWndFrame, "System Error: %u", rc);
+    return;
+  }
+  rc = DosCreateThread(&Install, InstallFilesTo, InstallPath, CREATE_READY, kWorkerStack);
+  if (rc != NO_ERROR) {
+    DosCloseEventSem(StatusSem);
+    InsMsg(MainWndFrame, "System Error: %u", rc);
+    return;
+  }
+  WinDlgBox(hwnd, hwnd, StatusDlgProc, NULLHANDLE, IDD_STATUS, nullptr);
+  // The worker may still be undoing its queue; after an abort it is gone already.
+  TID worker = Install;
+  DosWaitThread(&worker, DCWW_WAIT);
+  ReleaseProgressTexts();
+  DosCloseEventSem(StatusSem);
+
+  if (Success) {
+    CreateDesktopObjects();
+    InsMsg(MainWndFrame, "Installation of Vandrel for OS/2 completed successfully!");
+  } else {
+    InsMsg(MainWndFrame, kFailedMessage);
+  }
+  WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+}
+
+VOID FlowAbort(HWND hwnd) {
+  DebugMsg("Installation aborted\n");
+  WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+}

@@ -1,0 +1,38 @@
+// Desktop objects: the Vandrel folder and the program objects inside it.
+#include <string>
+
+#include "install/main.h"
+#include "install/misc.h"
+
+namespace {
+
+constexpr size_t kSetupSize = 1024;
+constexpr char kFolderId[] = "<WP_VNDFOLDER>";
+
+BOOL Given(PCSZ text) { return text != nullptr && text[0] != '\0'; }
+
+}  // namespace
+
+BOOL AddFolder(PCSZ title) {
+  WinGetLastError(hab);
+  if (WinCreateObject("WPFolder", title, "OBJECTID=<WP_VNDFOLDER>", "<WP_DESKTOP>", CO_UPDATEIFEXISTS)) {
+    return TRUE;
+  }
+  DebugMsg("WinCreateObject(Folder) error: 0x%8.8x\n", WinGetLastError(hab));
+  return FALSE;
+}
+
+BOOL AddProgram(PCSZ title, PCSZ program, PCSZ startupDir, PCSZ parameters) {
+  std::string setup = std::string("EXENAME=") + program + ";PROGTYPE=PM";
+  if (Given(startupDir)) setup += std::string(";STARTUPDIR=") + startupDir;
+  if (Given(parameters)) setup += std::string(";PARAMETERS=") + parameters;
+  // A setup string cut short would describe another program: create nothing then.
+  if (setup.size() >= kSetupSize) {
+    DebugMsg("WinCreateObject(Program) error: setup string too long\n");
+    return FALSE;
+  }
+  WinGetLastError(hab);
+  if (WinCreateObject("WPProgram", title, setup.c_str(), kFolderId, CO_UPDATEIFEXISTS)) return TRUE;
+  DebugMsg("WinCreateObject(Program) error: 0x%8.8x\n", WinGetLastError(hab));
+  return FALSE;
+}

@@ -1,0 +1,83 @@
+// Program start-up: the single-instance check, the debug switch and the main window's dialog loop.
+#include <cstdlib>
+#include <cstring>
+
+#include "install/main.h"
+#include "install/misc.h"
+#include "install/resource.h"
+
+namespace {
+
+// Bytes reserved per task-list entry when the switch list is read.
+constexpr ULONG kSwitchEntryReserve = 196;
+
+// TRUE when another copy of the installer owns a task-list entry; that copy is brought forward.
+// Sets *failed when the list cannot be read for lack of memory.
+BOOL SwitchToRunningCopy(BOOL* failed) {
+  *failed = FALSE;
+  USHORT count = (USHORT)WinQuerySwitchList(hab, nullptr, 0);
+  if (count == 0) return FALSE;
+  ULONG size = count * kSwitchEntryReserve + sizeof(ULONG);
+  PSWBLOCK block = (PSWBLOCK)calloc(1, size);
+  if (block == nullptr) {
+    InsMsg(HWND_DESKTOP, "Memory allocation error!");
+    *failed = TRUE;
+    return FALSE;
+  }
+  WinQuerySwitchList(hab, block, size);
+  // Never read past the buffer, whatever count the list reports.
+  ULONG entries = block->cswentry;
+  ULONG room = (size - sizeof(ULONG)) / sizeof(SWENTRY);
+  if (entries > room) entries = room;
+  BOOL found = FALSE;
+  for (ULONG i = 0; i < entries && !found; i++) {
+    const SWENTRY& entry = block->aswentry[i];
+    if (strncmp(entry.swctl.szSwtitle, SWITCH_TITLE, sizeof entry.swctl.szSwtitle) == 0) {
+      WinSwitchToProgram(entry.hswitch);
+      found = TRUE;
+    }
+  }
+  free(block);
+  return found;
+}
+
+}  // namespace
+
+BOOL DebugSwitchGiven(int argc, char* argv[]) {
+  if (argc < 2 || argv[1] == nullptr) return FALSE;
+  PCSZ arg = argv[1];
+  BOOL marker = strpbrk(arg, "/-") != nullptr;
+  BOOL letter = strpbrk(arg, "dD") != nullptr;
+  return marker && letter;
+}
+
+int InstallerMain(int argc, char* argv[]) {
+  Copy = TRUE;
+  Compression = TRUE;
+  hab = WinInitialize(0);
+  if (hab == NULLHANDLE) return 1;
+
+  BOOL failed = FALSE;
+  if (SwitchToRunningCopy(&failed)) {
+    WinTerminate(hab);
+    return 0;
+  }
+  if (failed) return 1;
+
+  if (argc >= 2) Debug = DebugSwitchGiven(argc, argv);
+  DebugMsg("Vandrel for OS/2 Installaion - Version %s\n\n", INSTALLER_VERSION);
+
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  if (hmq == NULLHANDLE) {
+    WinTerminate(hab);
+    return 1;
+  }
+  Arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+  Wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
+
+  WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, MainDlgProc, NULLHANDLE, IDD_MAIN, nullptr);
+
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  return 0;
+}

@@ -1,0 +1,150 @@
+// The install worker: puts every entry of FileList on the disk, one of three ways,
+// and reports its progress to the status dialog.
+#include <cstdio>
+#include <cstring>
+
+#include "install/comp.h"
+#include "install/main.h"
+#include "install/main_progress.h"
+#include "install/misc.h"
+
+namespace {
+
+constexpr ULONG kMinimumWaitMs = 1000;
+constexpr ULONG kBytesPerWaitMs = 256;
+constexpr char kFailed[] = "Error %u installing Vandrel for OS/2";
+
+// What 100 % stands for: the script's required space or, without one, the listed sizes.
+unsigned long long ProgressTotal;
+
+LONG AddFileSize(PVOID entry, PVOID total) {
+  *(unsigned long long*)total += ((PFILEENTRY)entry)->FileSize;
+  return 1;
+}
+
+// The worker's own message queue, so that its message boxes can be shown;
+// undone also when the thread is killed.
+class WorkerQueue {
+ public:
+  WorkerQueue() : hab_(WinInitialize(0)), hmq_(WinCreateMsgQueue(hab_, 0)) {}
+  ~WorkerQueue() {
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
+  }
+  WorkerQueue(const WorkerQueue&) = delete;
+  WorkerQueue& operator=(const WorkerQueue&) = delete;
+
+ private:
+  HAB hab_;
+  HMQ hmq_;
+};
+
+VOID PostProgress(LONG percent, PCSZ text) {
+  if (!WinPostMsg(StatusDlg, WMU_PROGRESS, MPFROMLONG(percent), MPFROMP(text))) ReleaseProgressText(text);
+}
+
+// Shows the failure of one file; its result ends the enumeration.
+LONG FailFile(APIRET rc) {
+  InsMsg(MainWndFrame, kFailed, rc);
+  return 0;
+}
+
+// Joins into a path buffer; FALSE when the path does not fit.
+BOOL JoinFits(PSZ path, PCSZ base, PCSZ name) {
+  size_t length = strlen(base);
+  BOOL slash = length == 0 || base[length - 1] != '\\';
+  if (length + (slash ? 1 : 0) + strlen(name) >= PATH_SIZE) return FALSE;
+  strcpy(path, base);
+  if (slash) strcat(path, "\\");
+  strcat(path, name);
+  return TRUE;
+}
+
+BOOL TargetDirectory(PSZ directory, PCSZ installDirectory, PCSZ subDirectory) {
+  if (subDirectory[0] == '\0') {
+    if (strlen(installDirectory) >= PATH_SIZE) return FALSE;
+    strcpy(directory, installDirectory);
+    return TRUE;
+  }
+  // Joined with a backslash even when the installation directory ends with one.
+  if (strlen(installDirectory) + 1 + strlen(subDirectory) >= PATH_SIZE) return FALSE;
+  snprintf(directory, PATH_SIZE, "%s\\%s", installDirectory, subDirectory);
+  return TRUE;
+}
+
+// Waits until the source file is there; FALSE when the prompt cannot be shown.
+BOOL AwaitSource(PCSZ source) {
+  FILESTATUS3 status;
+  while (DosQueryPathInfo(source, FIL_STANDARD, &status, sizeof status) != NO_ERROR) {
+    if (InsMsg(MainWndFrame, "Insert disc in CDROM Drive") == MBID_ERROR) return FALSE;
+  }
+  return TRUE;
+}
+
+// Expands and returns 0, or the OS/2 code when the target is not the whole expansion.
+APIRET Expand(PCSZ source, PCSZ target, ULONG* size) {
+  return CopyExpandResult(source, target, size);
+}
+
+}  // namespace
+
+ULONG ProgressPercent(ULONG bytesInstalled) {
+  if (ProgressTotal == 0) return 0;
+  return (ULONG)((unsigned long long)bytesInstalled * 100 / ProgressTotal);
+}
+
+LONG InstallFile(PVOID data, PVOID installDirectory) {
+  PFILEENTRY entry = (PFILEENTRY)data;
+  CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
+  if (!TargetDirectory(directory, (PCSZ)installDirectory, entry->SubDirectory) ||
+      !JoinFits(target, directory, entry->TargetName) || !JoinFits(source, SourcePath, entry->SourceName)) {
+    return FailFile(ERROR_FILENAME_EXCED_RANGE);
+  }
+
+  if (!DirExists(directory)) {
+    PostProgress(-1, NewProgressText("Creating Directory %s", directory));
+    APIRET rc = DosCreateDir(directory, nullptr);
+    if (rc != NO_ERROR) {
+      DebugMsg("Error %u during CreateDir(%s, NULL)\n", rc, directory);
+      return FailFile(rc);
+    }
+  }
+  if (!AwaitSource(source)) return FailFile(ERROR_NOT_READY);
+
+  PostProgress((LONG)ProgressPercent(BytesInstalled), NewProgressText("Installing %s", entry->TargetName));
+  DebugMsg("Copy '%s' to '%s'\n", source, target);
+
+  if (!Copy) {
+    ULONG wait = entry->FileSize / kBytesPerWaitMs;
+    DosSleep(wait < kMinimumWaitMs ? kMinimumWaitMs : wait);
+    BytesInstalled += entry->FileSize;
+  } else if (strchr(source, '_') != nullptr && Compression) {
+    ULONG size = 0;
+    APIRET rc = Expand(source, target, &size);
+    if (rc != NO_ERROR) {
+      DebugMsg("Error %u during CopyExpand(%s, %s)\n", rc, source, target);
+      return FailFile(rc);
+    }
+    BytesInstalled += size;
+  } else {
+    APIRET rc = DosCopy(source, target, DCPY_EXISTING);
+    if (rc != NO_ERROR) {
+      DebugMsg("Error %u during DosCopy(%s, %s, %u)\n", rc, source, target, DCPY_EXISTING);
+      return FailFile(rc);
+    }
+    BytesInstalled += entry->FileSize;
+  }
+
+  PostProgress((LONG)ProgressPercent(BytesInstalled), NewProgressText("Installing %s", entry->TargetName));
+  return 1;
+}
+
+VOID InstallFilesTo(PVOID installDirectory) {
+  WorkerQueue queue;
+  DosWaitEventSem(StatusSem, SEM_INDEFINITE_WAIT);
+  ProgressTotal = RequiredDiskSpace;
+  if (ProgressTotal == 0) LstEnumerate(FileList, AddFileSize, &ProgressTotal);
+  PVOID stoppedAt = LstEnumerate(FileList, InstallFile, installDirectory);
+  Success = stoppedAt == nullptr;
+  WinDismissDlg(StatusDlg, TRUE);
+}

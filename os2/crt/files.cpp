@@ -1,0 +1,115 @@
+// os2::fopen, os2::remove and os2::rename: the C runtime's calls on OS/2 paths.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os2/crt.h"
+#include "os2/crt/stream_cookie.h"
+#include "os2/dos/cancel.h"
+#include "os2/dos/errors.h"
+#include "os2/dos/pathmap.h"
+
+namespace os2 {
+
+namespace {
+
+struct OpenMode {
+  int flags = 0;
+  bool text = true;
+  std::string cookieMode;
+};
+
+bool parseMode(const char* mode, OpenMode& out) {
+  if (!mode) return false;
+  bool update = false;
+  bool exclusive = false;
+  for (const char* c = mode + 1; *c; ++c) {
+    switch (*c) {
+      case '+': update = true; break;
+      case 'b': out.text = false; break;
+      case 't': out.text = true; break;
+      case 'x': exclusive = true; break;
+      case 'e': case 'm': case 'c': break;
+      default: return false;
+    }
+  }
+  int access = update ? O_RDWR : 0;
+  switch (mode[0]) {
+    case 'r': out.flags = update ? O_RDWR : O_RDONLY; break;
+    case 'w': out.flags = (update ? access : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': out.flags = (update ? access : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: return false;
+  }
+  if (exclusive && mode[0] != 'r') out.flags |= O_EXCL;
+  out.flags |= O_CLOEXEC;
+  out.cookieMode = std::string(1, mode[0]) + (update ? "+" : "");
+  return true;
+}
+
+// Maps path; fills errno and returns false when the mapping fails or, with
+// mustExist, when there is nothing at the path.
+bool mapForCall(const char* path, dos::MappedPath& mapped, bool mustExist) {
+  APIRET rc = dos::mapPath(path, mapped);
+  if (rc == NO_ERROR && mustExist && !mapped.exists) rc = dos::missingCode(mapped);
+  if (rc == NO_ERROR && !mapped.parentExists) rc = ERROR_PATH_NOT_FOUND;
+  if (rc == NO_ERROR) return true;
+  errno = dos::errnoFromApiret(rc);
+  return false;
+}
+
+// The last component of an OS/2 path exactly as the caller wrote it.
+std::string givenLastName(const char* path) {
+  const char* last = path;
+  for (const char* c = path; *c; ++c) {
+    if (*c == '\\' || *c == '/' || *c == ':') last = c + 1;
+  }
+  return last;
+}
+
+}  // namespace
+
+FILE* fopen(const char* path, const char* mode) {
+  dos::cancelPoint();
+  OpenMode parsed;
+  if (!parseMode(mode, parsed)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  dos::MappedPath mapped;
+  if (!mapForCall(path, mapped, !(parsed.flags & O_CREAT))) return nullptr;
+  int fd = open(mapped.hostPath.c_str(), parsed.flags, 0666);
+  if (fd < 0) return nullptr;
+  return crt::openCookieStream(fd, parsed.text, parsed.cookieMode.c_str());
+}
+
+int remove(const char* path) {
+  dos::cancelPoint();
+  dos::MappedPath mapped;
+  if (!mapForCall(path, mapped, true)) return -1;
+  if (mapped.isRoot) {
+    errno = EACCES;
+    return -1;
+  }
+  return mapped.isDirectory ? rmdir(mapped.hostPath.c_str()) : unlink(mapped.hostPath.c_str());
+}
+
+int rename(const char* oldPath, const char* newPath) {
+  dos::cancelPoint();
+  dos::MappedPath from;
+  dos::MappedPath to;
+  if (!mapForCall(oldPath, from, true) || !mapForCall(newPath, to, false)) return -1;
+  std::string target = to.hostPath;
+  struct stat fromInfo, toInfo;
+  if (to.exists && stat(from.hostPath.c_str(), &fromInfo) == 0 && stat(to.hostPath.c_str(), &toInfo) == 0 &&
+      fromInfo.st_ino == toInfo.st_ino && fromInfo.st_dev == toInfo.st_dev) {
+    // Only the letter case changes: take the name as written.
+    target = to.hostPath.substr(0, to.hostPath.size() - to.lastName.size()) + givenLastName(newPath);
+  }
+  return ::rename(from.hostPath.c_str(), target.c_str());
+}
+
+}  // namespace os2

@@ -1,0 +1,113 @@
+#include "os2/dos/drive_map.h"
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
+
+#include "os2/os2def.h"
+
+namespace os2::dos {
+
+namespace {
+
+std::string trim(const std::string& text) {
+  const char* blanks = " \t\r\n";
+  size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string lexicalNormal(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= path.size()) {
+    size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    std::string part = path.substr(pos, next - pos);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    pos = next + 1;
+  }
+  std::string out;
+  for (const auto& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+// A host name that an OS/2 path can name as one component.
+bool representable(const std::string& name) {
+  if (name.empty() || name.size() >= CCHMAXPATHCOMP) return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+        c == '|')
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string canonicalHostPath(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    char cwd[PATH_MAX];
+    absolute = std::string(getcwd(cwd, sizeof cwd) ? cwd : "/") + "/" + absolute;
+  }
+  char resolved[PATH_MAX];
+  if (realpath(absolute.c_str(), resolved)) return resolved;
+  return lexicalNormal(absolute);
+}
+
+void readDriveMap(const std::string& path, DriveRoots& roots) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    line = trim(line);
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line.size() < 3 || line[1] != ':') continue;
+    char letter = line[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z' || letter == 'C' || letter == 'Z') continue;
+    std::string root = trim(line.substr(2));
+    if (root.empty() || root[0] != '/') continue;
+    roots[letter - 'A'] = canonicalHostPath(root);
+  }
+}
+
+DrivePlace placeOnDrive(const DriveRoots& roots, const std::string& hostDir) {
+  DrivePlace best;
+  size_t bestLength = 0;
+  for (int i = 0; i < 26; ++i) {
+    const std::string& root = roots[i];
+    if (root.empty()) continue;
+    bool under = root == "/" || hostDir == root ||
+                 (hostDir.compare(0, root.size(), root) == 0 && hostDir[root.size()] == '/');
+    if (!under || (best.drive && root.size() <= bestLength)) continue;
+    best.drive = i + 1;
+    bestLength = root.size();
+  }
+  if (!best.drive) return best;
+  std::string rest = hostDir.substr(roots[best.drive - 1] == "/" ? 1 : bestLength);
+  if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+  std::string dir;
+  size_t pos = 0;
+  while (pos < rest.size()) {
+    size_t next = rest.find('/', pos);
+    if (next == std::string::npos) next = rest.size();
+    std::string part = rest.substr(pos, next - pos);
+    if (!representable(part)) return {best.drive, ""};
+    dir += (dir.empty() ? "" : "\\") + part;
+    pos = next + 1;
+  }
+  // Three bytes for "X:\" and the terminating zero must fit too.
+  if (dir.size() + 4 > CCHMAXPATH) dir.clear();
+  best.currentDir = dir;
+  return best;
+}
+
+}  // namespace os2::dos

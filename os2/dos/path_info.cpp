@@ -1,0 +1,31 @@
+// DosQueryPathInfo.
+#include <cstring>
+
+#include "os2/dos.h"
+#include "os2/dos/cancel.h"
+#include "os2/dos/file_status.h"
+#include "os2/dos/pathmap.h"
+
+APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf) {
+  os2::dos::cancelPoint();
+  if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_QUERYFULLNAME) return ERROR_INVALID_LEVEL;
+  if (!pInfoBuf) return ERROR_INVALID_PARAMETER;
+  os2::dos::MappedPath mapped;
+  APIRET rc = os2::dos::mapPath(pszPathName, mapped);
+  if (rc != NO_ERROR) return rc;
+
+  if (ulInfoLevel == FIL_QUERYFULLNAME) {
+    if (cbInfoBuf < mapped.fullName.size() + 1) return ERROR_BUFFER_OVERFLOW;
+    std::memcpy(pInfoBuf, mapped.fullName.c_str(), mapped.fullName.size() + 1);
+    return NO_ERROR;
+  }
+  if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+  if (!mapped.exists) return missingCode(mapped);
+  os2::dos::FileStatus status;
+  rc = os2::dos::queryFileStatus(mapped.hostPath, status);
+  if (rc != NO_ERROR) return rc;
+  FILESTATUS3 out{};
+  os2::dos::copyTo(status, out);
+  std::memcpy(pInfoBuf, &out, sizeof out);
+  return NO_ERROR;
+}

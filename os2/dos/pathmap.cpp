@@ -1,0 +1,161 @@
+#include "os2/dos/pathmap.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "os2/dos/platform.h"
+
+namespace os2::dos {
+
+namespace {
+
+char foldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool forbidden(unsigned char c) {
+  return c < 0x20 || c == '<' || c == '>' || c == '|' || c == '"' || c == ':';
+}
+
+std::vector<std::string> splitComponents(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text) {
+    if (isSeparator(c)) {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// The entry of directory dir that names the same file as name; exact
+// matches win, then the first in byte order among the folded matches.
+bool findEntry(const std::string& dir, const std::string& name, std::string& found) {
+  struct stat info;
+  if (lstat((dir + "/" + name).c_str(), &info) == 0) {
+    found = name;
+    return true;
+  }
+  DIR* stream = opendir(dir.c_str());
+  if (!stream) return false;
+  bool any = false;
+  while (dirent* entry = readdir(stream)) {
+    std::string candidate = entry->d_name;
+    if (candidate == "." || candidate == ".." || !sameName(candidate, name)) continue;
+    if (!any || candidate < found) found = candidate;
+    any = true;
+  }
+  closedir(stream);
+  return any;
+}
+
+bool within(const std::string& path, const std::string& root) {
+  return root == "/" || path == root || (path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+}
+
+// The deepest existing part of host must resolve inside the drive's root.
+APIRET checkContainment(const std::string& root, const std::string& existing, bool lastIsLink) {
+  if (root == "/") return NO_ERROR;
+  char resolvedRoot[PATH_MAX];
+  char resolved[PATH_MAX];
+  if (!realpath(root.c_str(), resolvedRoot)) return ERROR_NOT_READY;
+  if (!realpath(existing.c_str(), resolved)) return lastIsLink ? ERROR_ACCESS_DENIED : NO_ERROR;
+  return within(resolved, resolvedRoot) ? NO_ERROR : ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+bool sameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (foldLetter(a[i]) != foldLetter(b[i])) return false;
+  }
+  return true;
+}
+
+bool hasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
+  out = MappedPath{};
+  if (!path) return ERROR_INVALID_PARAMETER;
+  size_t length = strnlen(path, CCHMAXPATH);
+  if (length >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+  std::string text(path, length);
+
+  int drive = currentDrive();
+  if (text.size() >= 2 && text[1] == ':') {
+    drive = driveFromLetter(text[0]);
+    if (!drive) return ERROR_INVALID_NAME;
+    text.erase(0, 2);
+  }
+  for (unsigned char c : text) {
+    if (forbidden(c)) return ERROR_INVALID_NAME;
+  }
+  DriveState state = driveState(drive);
+  if (!state.mapped) return ERROR_INVALID_DRIVE;
+
+  std::vector<std::string> parts;
+  if (text.empty() || !isSeparator(text[0])) parts = splitComponents(state.currentDir);
+  std::vector<std::string> given = splitComponents(text);
+  for (size_t i = 0; i < given.size(); ++i) {
+    const std::string& part = given[i];
+    if (part.size() >= CCHMAXPATHCOMP) return ERROR_FILENAME_EXCED_RANGE;
+    bool last = i + 1 == given.size();
+    if (hasWildcards(part) && !(last && wildcards == Wildcards::kInLastComponent)) return ERROR_INVALID_NAME;
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+
+  struct stat info;
+  if (stat(state.hostRoot.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ERROR_NOT_READY;
+
+  out.drive = drive;
+  out.fullName = std::string(1, static_cast<char>('@' + drive)) + ":\\";
+  std::string host = state.hostRoot == "/" ? "" : state.hostRoot;
+  std::string existing = state.hostRoot;
+  bool allFound = true;    // every component so far exists
+  bool directory = true;   // and the last of them is a directory
+  bool lastIsLink = false;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    std::string name = parts[i];
+    if (last) out.parentExists = allFound && directory;
+    std::string actual;
+    if (allFound && directory && !(last && hasWildcards(name)) &&
+        findEntry(host.empty() ? "/" : host, name, actual)) {
+      name = actual;
+      existing = host + "/" + name;
+      struct stat linkInfo;
+      lastIsLink = lstat(existing.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+      directory = stat(existing.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    } else {
+      allFound = false;
+    }
+    host += "/" + name;
+    out.fullName += (i ? "\\" : "") + name;
+    if (last) out.lastName = name;
+  }
+  if (out.fullName.size() >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+
+  out.isRoot = parts.empty();
+  out.hostPath = host.empty() ? "/" : host;
+  out.exists = allFound;
+  out.isDirectory = allFound && directory;
+  if (parts.empty()) out.parentExists = true;
+  return checkContainment(state.hostRoot, existing, out.exists && lastIsLink);
+}
+
+}  // namespace os2::dos

@@ -1,0 +1,148 @@
+#include "os2/dos/platform.h"
+
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os2/dos/drive_map.h"
+
+namespace os2::dos {
+
+namespace {
+
+struct Platform {
+  std::mutex lock;
+  bool loaded = false;
+  std::string prefix;
+  DriveRoots roots;
+  std::array<std::string, 26> currentDirs;
+  int current = kBootDrive;
+};
+
+Platform& platform() {
+  static Platform instance;
+  return instance;
+}
+
+std::string defaultPrefix() {
+  const char* home = getenv("HOME");
+  if (!home || !*home) {
+    const passwd* entry = getpwuid(getuid());
+    home = entry ? entry->pw_dir : "/";
+  }
+  return std::string(home) + "/.os2";
+}
+
+void makeDirectories(const std::string& path) {
+  for (size_t pos = 1; pos <= path.size(); ++pos) {
+    if (pos == path.size() || path[pos] == '/') mkdir(path.substr(0, pos).c_str(), 0755);
+  }
+}
+
+// Called with the lock held.
+void load(Platform& p) {
+  if (p.loaded) return;
+  const char* configured = getenv("OS2_PREFIX");
+  std::string prefix = configured && *configured ? configured : defaultPrefix();
+  makeDirectories(canonicalHostPath(prefix) + "/drive_c");
+  p.prefix = canonicalHostPath(prefix);
+  p.roots = {};
+  p.roots['C' - 'A'] = p.prefix + "/drive_c";
+  p.roots['Z' - 'A'] = "/";
+  readDriveMap(p.prefix + "/drives", p.roots);
+  p.currentDirs = {};
+  p.current = kBootDrive;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd)) {
+    DrivePlace place = placeOnDrive(p.roots, canonicalHostPath(cwd));
+    if (place.drive) {
+      p.current = place.drive;
+      p.currentDirs[place.drive - 1] = place.currentDir;
+    }
+  }
+  p.loaded = true;
+}
+
+bool validDrive(const Platform& p, int drive) { return drive >= 1 && drive <= 26 && !p.roots[drive - 1].empty(); }
+
+}  // namespace
+
+std::string prefixPath() {
+  Platform& p = platform();
+  std::lock_guard guard(p.lock);
+  load(p);
+  return p.prefix;
+}
+
+DriveState driveState(int drive) {
+  Platform& p = platform();
+  std::lock_guard guard(p.lock);
+  load(p);
+  if (!validDrive(p, drive)) return {};
+  return {true, p.roots[drive - 1], p.currentDirs[drive - 1]};
+}
+
+int currentDrive() {
+  Platform& p = platform();
+  std::lock_guard guard(p.lock);
+  load(p);
+  return p.current;
+}
+
+ULONG mappedDriveMask() {
+  Platform& p = platform();
+  std::lock_guard guard(p.lock);
+  load(p);
+  ULONG mask = 0;
+  for (int i = 0; i < 26; ++i) {
+    if (!p.roots[i].empty()) mask |= 1u << i;
+  }
+  return mask;
+}
+
+bool setCurrentDrive(int drive) {
+  Platform& p = platform();
+  std::lock_guard guard(p.lock);
+  load(p);
+  if (!validDrive(p, drive)) return false;
+  p.current = drive;
+  return true;
+}
+
+bool setCurrentDir(int drive, const std::string& dir) {
+  Platform& p = platform();
+  std::lock_guard guard(p.lock);
+  load(p);
+  if (!validDrive(p, drive)) return false;
+  p.currentDirs[drive - 1] = dir;
+  return true;
+}
+
+int driveFromLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') return letter - 'a' + 1;
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A' + 1;
+  return 0;
+}
+
+void resetPlatform() {
+  Platform& p = platform();
+  std::lock_guard guard(p.lock);
+  p.loaded = false;
+}
+
+void mapDrive(char letter, const std::string& hostRoot) {
+  int drive = driveFromLetter(letter);
+  if (!drive) return;
+  Platform& p = platform();
+  std::lock_guard guard(p.lock);
+  load(p);
+  p.roots[drive - 1] = hostRoot.empty() ? "" : canonicalHostPath(hostRoot);
+  p.currentDirs[drive - 1].clear();
+  if (hostRoot.empty() && p.current == drive) p.current = kBootDrive;
+}
+
+}  // namespace os2::dos

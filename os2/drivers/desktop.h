@@ -1,0 +1,45 @@
+// The window manager as a driver sees it: a snapshot of the window tree to
+// look at, and a way to hand it input. The window manager implements this and
+// attaches it to the driver; the driver never reaches the window manager
+// otherwise.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "os2/os2def.h"
+
+namespace os2::drivers {
+
+struct WindowInfo {
+  HWND hwnd = NULLHANDLE;
+  HWND parent = NULLHANDLE;  // NULLHANDLE for a window whose parent is the desktop
+  HWND owner = NULLHANDLE;
+  int depth = 0;             // 0 for a child of the desktop
+  ULONG id = 0;              // QWS_ID: a dialog's template ID, a control's ID
+  std::string className;     // "frame", "dialog", "messagebox", "button", "entryfield", "static", ...
+  std::string text;          // the window text (a frame's title), mnemonic tildes kept
+  ULONG style = 0;
+  bool visible = false;      // this window and all its ancestors are shown
+  bool enabled = false;
+  bool focused = false;      // holds the input focus
+  RECTL rect{};              // in screen coordinates, origin lower left
+};
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // Every window, parents before their children, desktop children in z-order
+  // from the top.
+  virtual std::vector<WindowInfo> windows() = 0;
+
+  // Queues one input message for the thread that owns hwnd, as if it came
+  // from the keyboard or mouse, and waits up to `timeout` until that thread
+  // has handled it. WM_CHAR given to a frame or dialog goes to the window in
+  // it that holds the focus. False when hwnd is gone or the time ran out.
+  virtual bool deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, std::chrono::milliseconds timeout) = 0;
+};
+
+}  // namespace os2::drivers

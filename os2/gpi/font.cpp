@@ -1,0 +1,139 @@
+#include "os2/gpi/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <charconv>
+#include <map>
+#include <utility>
+
+#include "os2/gpi/codepage.h"
+#include "os2/gpi/font_locator.h"
+#include "os2/gpi/font_metrics.h"
+
+namespace os2::gpi {
+
+struct Font::Face {
+  FT_Face face = nullptr;
+};
+
+namespace {
+
+constexpr int kMaxPoints = 720;
+
+// FreeType's library object and the open fonts, shared by the process. A
+// library may create faces from one thread at a time, hence the lock.
+struct FontCache {
+  std::mutex mutex;
+  FT_Library library = nullptr;
+  std::map<std::pair<int, std::string>, std::shared_ptr<const Font>> fonts;
+};
+
+FontCache& cache() {
+  static FontCache* instance = new FontCache;  // outlives every font
+  return *instance;
+}
+
+}  // namespace
+
+Font::Font(int points, std::string family, std::string file, std::unique_ptr<Face> face)
+    : points_(points), family_(std::move(family)), file_(std::move(file)), face_(std::move(face)) {
+  measureFace(face_->face, points_, kDisplayDpi, &metrics_);
+}
+
+Font::~Font() {
+  std::lock_guard lock(cache().mutex);
+  FT_Done_Face(face_->face);
+}
+
+std::shared_ptr<const Font> Font::open(std::string_view nameSize, std::string* error) {
+  const size_t dot = nameSize.find('.');
+  int points = 0;
+  const char* end = nameSize.data() + (dot == std::string_view::npos ? 0 : dot);
+  const auto parsed = std::from_chars(nameSize.data(), end, points);
+  if (dot == std::string_view::npos || dot == 0 || parsed.ptr != end || dot + 1 == nameSize.size()) {
+    *error = "malformed font name \"" + std::string(nameSize) + "\": expected points.Face, e.g. 8.Helv";
+    return nullptr;
+  }
+  return open(points, nameSize.substr(dot + 1), error);
+}
+
+std::shared_ptr<const Font> Font::open(int points, std::string_view faceName, std::string* error) {
+  if (points <= 0 || points > kMaxPoints || faceName.empty()) {
+    *error = "font size or face out of range: " + std::to_string(points) + "." + std::string(faceName);
+    return nullptr;
+  }
+  FontCache& fonts = cache();
+  const auto key = std::make_pair(points, std::string(faceName));
+  {
+    std::lock_guard lock(fonts.mutex);
+    if (auto it = fonts.fonts.find(key); it != fonts.fonts.end()) return it->second;
+  }
+  FontLocation location;
+  if (!locateFont(faceName, &location, error)) return nullptr;
+
+  std::lock_guard lock(fonts.mutex);
+  if (auto it = fonts.fonts.find(key); it != fonts.fonts.end()) return it->second;  // another thread won
+  if (!fonts.library && FT_Init_FreeType(&fonts.library) != 0) {
+    fonts.library = nullptr;
+    *error = "FreeType cannot be initialised";
+    return nullptr;
+  }
+  auto face = std::make_unique<Face>();
+  if (FT_New_Face(fonts.library, location.file.c_str(), location.index, &face->face) != 0) {
+    *error = "cannot load font file " + location.file;
+    return nullptr;
+  }
+  if (FT_Set_Char_Size(face->face, 0, points * 64, kDisplayDpi, kDisplayDpi) != 0) {
+    FT_Done_Face(face->face);
+    *error = "font " + location.file + " cannot be scaled to " + std::to_string(points) + " points";
+    return nullptr;
+  }
+  std::shared_ptr<const Font> font(new Font(points, location.family, location.file, std::move(face)));
+  fonts.fonts.emplace(key, font);
+  return font;
+}
+
+LONG Font::advance(unsigned char ch) const {
+  if (FT_Load_Char(face_->face, unicodeFromCp437(ch), FT_LOAD_DEFAULT) != 0) return 0;
+  return static_cast<LONG>((face_->face->glyph->advance.x + 32) >> 6);
+}
+
+LONG Font::textWidth(std::string_view text) const {
+  std::lock_guard lock(mutex_);
+  LONG width = 0;
+  for (unsigned char ch : text) width += advance(ch);
+  return width;
+}
+
+size_t Font::fitting(std::string_view text, LONG width) const {
+  std::lock_guard lock(mutex_);
+  LONG used = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    used += advance(static_cast<unsigned char>(text[i]));
+    if (used > width) return i;
+  }
+  return text.size();
+}
+
+void Font::render(std::string_view text, const GlyphSink& draw) const {
+  std::lock_guard lock(mutex_);
+  LONG pen = 0;
+  for (unsigned char ch : text) {
+    if (FT_Load_Char(face_->face, unicodeFromCp437(ch), FT_LOAD_RENDER) != 0) continue;
+    const FT_GlyphSlot slot = face_->face->glyph;
+    const FT_Bitmap& bits = slot->bitmap;
+    if (bits.pixel_mode == FT_PIXEL_MODE_GRAY && bits.pitch > 0 && bits.rows > 0 && bits.width > 0) {
+      const GlyphImage glyph{slot->bitmap_left,
+                             slot->bitmap_top,
+                             static_cast<LONG>(bits.width),
+                             static_cast<LONG>(bits.rows),
+                             bits.pitch,
+                             bits.buffer};
+      draw(glyph, pen);
+    }
+    pen += static_cast<LONG>((slot->advance.x + 32) >> 6);
+  }
+}
+
+}  // namespace os2::gpi

@@ -1,0 +1,22 @@
+// Finds the font file for a PM face name through fontconfig.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace os2::gpi {
+
+struct FontLocation {
+  std::string family;  // the family that was found, e.g. "DejaVu Sans"
+  std::string file;
+  int index = 0;       // face index inside the file
+};
+
+// The generic family that a classic PM face stands for, or the face itself.
+std::string fontconfigFamily(std::string_view face);
+
+// False with a one-line reason in *error when fontconfig has no scalable
+// font for the face.
+bool locateFont(std::string_view face, FontLocation* found, std::string* error);
+
+}  // namespace os2::gpi

@@ -1,0 +1,102 @@
+#include "os2/gpi/screen.h"
+
+#include <algorithm>
+
+#include "os2/gpi/bitmap.h"
+#include "os2/gpi/font.h"
+
+namespace os2::gpi {
+
+Screen::Screen(LONG width, LONG height, uint32_t rgb)
+    : width_(std::max<LONG>(width, 0)),
+      height_(std::max<LONG>(height, 0)),
+      pixels_(static_cast<size_t>(width_) * height_, rgb) {}
+
+bool Screen::clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const {
+  out->xLeft = std::max({area.xLeft, clip.xLeft, LONG{0}});
+  out->yBottom = std::max({area.yBottom, clip.yBottom, LONG{0}});
+  out->xRight = std::min({area.xRight, clip.xRight, width_});
+  out->yTop = std::min({area.yTop, clip.yTop, height_});
+  return out->xLeft < out->xRight && out->yBottom < out->yTop;
+}
+
+void Screen::fill(const RECTL& area, uint32_t rgb, const RECTL& clip) {
+  RECTL r;
+  std::lock_guard lock(mutex_);
+  if (!clipTo(area, clip, &r)) return;
+  for (LONG y = r.yBottom; y < r.yTop; ++y) std::fill_n(&at(r.xLeft, y), r.xRight - r.xLeft, rgb & 0xFFFFFF);
+}
+
+void Screen::invert(const RECTL& area, const RECTL& clip) {
+  RECTL r;
+  std::lock_guard lock(mutex_);
+  if (!clipTo(area, clip, &r)) return;
+  for (LONG y = r.yBottom; y < r.yTop; ++y)
+    for (LONG x = r.xLeft; x < r.xRight; ++x) at(x, y) ^= 0xFFFFFF;
+}
+
+void Screen::blit(const Bitmap& bitmap, POINTL at_, const RECTL& clip) {
+  // 64-bit sums: a bitmap may be as wide as ULONG allows.
+  const int64_t right = int64_t{at_.x} + bitmap.width();
+  const int64_t top = int64_t{at_.y} + bitmap.height();
+  const RECTL area{at_.x, at_.y, static_cast<LONG>(std::min<int64_t>(right, width_)),
+                   static_cast<LONG>(std::min<int64_t>(top, height_))};
+  RECTL r;
+  std::lock_guard lock(mutex_);
+  if (!clipTo(area, clip, &r)) return;
+  for (LONG y = r.yBottom; y < r.yTop; ++y) {
+    const uint32_t* source = bitmap.row(static_cast<ULONG>(y - at_.y));
+    for (LONG x = r.xLeft; x < r.xRight; ++x) {
+      const uint32_t argb = source[x - at_.x];
+      if (argb >> 24) at(x, y) = argb & 0xFFFFFF;
+    }
+  }
+}
+
+void Screen::blend(LONG x, LONG y, uint32_t rgb, uint8_t coverage) {
+  if (coverage == 0) return;
+  uint32_t& dest = at(x, y);
+  uint32_t mixed = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t fg = (rgb >> shift) & 0xFF;
+    const uint32_t bg = (dest >> shift) & 0xFF;
+    mixed |= ((fg * coverage + bg * (255 - coverage) + 127) / 255) << shift;
+  }
+  dest = mixed;
+}
+
+void Screen::drawText(const Font& font, POINTL baseline, std::string_view text, uint32_t rgb,
+                      const RECTL& clip) {
+  font.render(text, [&](const GlyphImage& glyph, LONG penX) {
+    // The glyph's rows run top-down from `top` above the base line.
+    const LONG left = baseline.x + penX + glyph.left;
+    const LONG topRow = baseline.y + glyph.top - 1;
+    const RECTL area{left, topRow - glyph.rows + 1, left + glyph.width, topRow + 1};
+    RECTL r;
+    std::lock_guard lock(mutex_);
+    if (!clipTo(area, clip, &r)) return;
+    for (LONG y = r.yBottom; y < r.yTop; ++y) {
+      const uint8_t* coverage = glyph.coverage + static_cast<size_t>(topRow - y) * glyph.pitch;
+      for (LONG x = r.xLeft; x < r.xRight; ++x) blend(x, y, rgb, coverage[x - left]);
+    }
+  });
+}
+
+uint32_t Screen::pixel(LONG x, LONG y) const {
+  std::lock_guard lock(mutex_);
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x];
+}
+
+void Screen::read(const Reader& reader) const {
+  std::lock_guard lock(mutex_);
+  reader(pixels_.data(), width_, height_, static_cast<size_t>(width_));
+}
+
+Screen& desktopScreen() {
+  // Never destroyed: drivers and threads may still read it while the process ends.
+  static Screen* screen = new Screen(kDesktopWidth, kDesktopHeight, 0x408080);
+  return *screen;
+}
+
+}  // namespace os2::gpi

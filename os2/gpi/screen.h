@@ -1,0 +1,66 @@
+// The in-memory screen: a 32-bit surface (0x00RRGGBB per pixel) that the
+// window manager draws into and a driver shows.
+//
+// Coordinates are those of PM: origin at the lower left, y upwards; a RECTL
+// covers xLeft <= x < xRight and yBottom <= y < yTop. Every drawing call also
+// takes a clip rectangle and never writes outside it or the screen. Storage is
+// top-down (the first row is the top line of the screen), as displays and PNG
+// files want it. All calls are thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "os2/os2def.h"
+
+namespace os2::gpi {
+
+class Bitmap;
+class Font;
+
+class Screen {
+ public:
+  Screen(LONG width, LONG height, uint32_t rgb = 0x000000);
+
+  LONG width() const { return width_; }
+  LONG height() const { return height_; }
+  RECTL bounds() const { return RECTL{0, 0, width_, height_}; }
+
+  void fill(const RECTL& area, uint32_t rgb, const RECTL& clip);
+  // Swaps every pixel with its complement (cursors, selections).
+  void invert(const RECTL& area, const RECTL& clip);
+  // The bitmap's lower-left corner goes to `at`; transparent pixels are skipped.
+  void blit(const Bitmap& bitmap, POINTL at, const RECTL& clip);
+  // Text in `font` starting at `baseline` (the left end of the base line);
+  // the glyphs' coverage blends `rgb` into what is there.
+  void drawText(const Font& font, POINTL baseline, std::string_view text, uint32_t rgb, const RECTL& clip);
+
+  // The pixel at (x, y); 0 outside the screen.
+  uint32_t pixel(LONG x, LONG y) const;
+
+  // Hands the pixels to `reader` under the screen's lock: `stride` pixels per
+  // row, top row first. The reader must not call back into the screen.
+  using Reader = std::function<void(const uint32_t* pixels, LONG width, LONG height, size_t stride)>;
+  void read(const Reader& reader) const;
+
+ private:
+  // The part of `area` inside both `clip` and the screen; false when empty.
+  bool clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const;
+  uint32_t& at(LONG x, LONG y) { return pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x]; }
+  void blend(LONG x, LONG y, uint32_t rgb, uint8_t coverage);
+
+  LONG width_;
+  LONG height_;
+  mutable std::mutex mutex_;
+  std::vector<uint32_t> pixels_;
+};
+
+// The desktop: the process' one screen, 1024 x 768, valid until the process ends.
+Screen& desktopScreen();
+constexpr LONG kDesktopWidth = 1024;
+constexpr LONG kDesktopHeight = 768;
+
+}  // namespace os2::gpi

@@ -1,0 +1,42 @@
+#include "os2/pm/display.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "os2/pm/desktop_view.h"
+
+namespace os2::pm {
+namespace {
+
+std::mutex displayLock;
+os2::drivers::Driver* opened = nullptr;
+bool failed = false;
+
+}  // namespace
+
+bool openDisplay() {
+  std::lock_guard guard(displayLock);
+  if (opened) return true;
+  std::string reason;
+  std::unique_ptr<os2::drivers::Driver> driver = os2::drivers::openDriver(&reason);
+  if (!driver) {
+    if (!failed) std::fprintf(stderr, "PM: %s\n", reason.c_str());
+    failed = true;
+    return false;
+  }
+  opened = driver.release();  // lives as long as the process
+  opened->attach(desktopView());
+  return true;
+}
+
+os2::drivers::Driver& display() {
+  static os2::drivers::Driver* none = os2::drivers::makeNullDriver().release();
+  std::lock_guard guard(displayLock);
+  return opened ? *opened : *none;
+}
+
+void report(os2::drivers::Event::Kind kind, std::string title, std::string text, ULONG value) {
+  display().notify({kind, std::move(title), std::move(text), value});
+}
+
+}  // namespace os2::pm

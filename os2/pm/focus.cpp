@@ -1,0 +1,166 @@
+#include "os2/pm/focus.h"
+
+#include <algorithm>
+
+#include "os2/pm/dispatch.h"
+#include "os2/pm/last_error.h"
+#include "os2/pm/queue.h"
+#include "os2/pm/tree.h"
+
+namespace os2::pm {
+namespace {
+
+HWND focusWindow = NULLHANDLE;
+HWND activeWindow = NULLHANDLE;
+HWND captureWindow = NULLHANDLE;
+
+// The child of the desktop that holds hwnd.
+Window* topLevel(Tree* tree, HWND hwnd) {
+  Window* window = tree->find(hwnd);
+  while (window && window->parent != HWND_DESKTOP && window->parent != HWND_OBJECT) {
+    window = tree->find(window->parent);
+  }
+  return window;
+}
+
+bool isFrame(const Window& w) { return w.className == "frame" || w.className == "dialog"; }
+
+// Records the focus in every frame up the tree, and answers the window that
+// lost it.
+HWND setFocusLocked(Tree* tree, HWND hwnd) {
+  HWND old = focusWindow;
+  focusWindow = hwnd;
+  for (Window* window = tree->find(tree->find(hwnd)->parent); window; window = tree->find(window->parent)) {
+    if (isFrame(*window)) window->focus = hwnd;
+  }
+  if (Window* top = topLevel(tree, hwnd)) activeWindow = top->hwnd;
+  return old;
+}
+
+void tellFocus(HWND old, HWND now) {
+  // Only windows of this thread hear of it; another thread's window will see
+  // the state when it next looks.
+  ULONG me = currentTid();
+  auto mine = [&](HWND h) {
+    Locked tree;
+    Window* w = tree->find(h);
+    return w && w->tid == me;
+  };
+  if (old && old != now && mine(old)) callWindowProc(old, WM_SETFOCUS, MPFROMHWND(now), MPFROMSHORT(FALSE));
+  if (now && old != now && mine(now)) callWindowProc(now, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+}
+
+}  // namespace
+
+void forgetFocus(const std::vector<HWND>& destroyed) {
+  Locked tree;
+  auto gone = [&](HWND h) { return std::find(destroyed.begin(), destroyed.end(), h) != destroyed.end(); };
+  if (gone(captureWindow)) captureWindow = NULLHANDLE;
+  if (gone(focusWindow)) focusWindow = NULLHANDLE;
+  if (!gone(activeWindow)) return;
+  activeWindow = NULLHANDLE;
+  // The topmost visible frame left takes over.
+  for (HWND hwnd : tree->desktopChildren()) {
+    Window* window = tree->find(hwnd);
+    if (isFrame(*window) && tree->visible(*window) && !(window->style & WS_DISABLED)) {
+      activeWindow = hwnd;
+      HWND inner = window->focus && tree->find(window->focus) ? window->focus : hwnd;
+      focusWindow = inner;
+      break;
+    }
+  }
+}
+
+void activate(HWND frame, HWND focus) {
+  HWND old;
+  HWND now = focus ? focus : frame;
+  {
+    Locked tree;
+    if (!tree->find(now)) return;
+    old = setFocusLocked(tree.operator->(), now);
+  }
+  tellFocus(old, now);
+}
+
+HWND keyTarget(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return NULLHANDLE;
+  if (!isFrame(*window)) return hwnd;
+  if (window->focus && tree->find(window->focus) && tree->isDescendant(window->focus, hwnd)) {
+    return window->focus;
+  }
+  return hwnd;
+}
+
+MRESULT queryFocusChain(HWND hwnd, ULONG request) {
+  if (request != QFC_SELECTACTIVE && request != QFC_ACTIVE) return MRFROMLONG(hwnd);
+  Locked tree;
+  // The topmost visible window that hwnd owns, directly or through others.
+  for (HWND candidate : tree->desktopChildren()) {
+    Window* window = tree->find(candidate);
+    if (!tree->visible(*window) || candidate == hwnd) continue;
+    for (Window* owner = tree->find(window->owner); owner; owner = tree->find(owner->owner)) {
+      if (owner->hwnd == hwnd) return MRFROMLONG(candidate);
+    }
+  }
+  return MRFROMLONG(hwnd);
+}
+
+}  // namespace os2::pm
+
+using namespace os2::pm;
+
+HWND WinQueryActiveWindow(HWND) {
+  Locked tree;
+  return tree->find(activeWindow) ? activeWindow : NULLHANDLE;
+}
+
+BOOL WinSetActiveWindow(HWND, HWND hwnd) {
+  HWND target;
+  {
+    Locked tree;
+    Window* top = topLevel(tree.operator->(), hwnd);
+    if (!top) return badWindow(FALSE);
+    target = top->focus && tree->find(top->focus) ? top->focus : top->hwnd;
+  }
+  activate(hwnd, target);
+  return TRUE;
+}
+
+BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
+  HWND old;
+  {
+    Locked tree;
+    if (hwndSetFocus == NULLHANDLE || hwndSetFocus == HWND_DESKTOP) {
+      old = focusWindow;
+      focusWindow = NULLHANDLE;
+    } else {
+      if (!tree->find(hwndSetFocus)) return badWindow(FALSE);
+      old = setFocusLocked(tree.operator->(), hwndSetFocus);
+    }
+  }
+  tellFocus(old, hwndSetFocus == HWND_DESKTOP ? NULLHANDLE : hwndSetFocus);
+  return TRUE;
+}
+
+HWND WinQueryFocus(HWND) {
+  Locked tree;
+  return tree->find(focusWindow) ? focusWindow : NULLHANDLE;
+}
+
+BOOL WinSetCapture(HWND, HWND hwnd) {
+  Locked tree;
+  if (hwnd == NULLHANDLE) {
+    captureWindow = NULLHANDLE;
+    return TRUE;
+  }
+  if (!tree->find(hwnd)) return badWindow(FALSE);
+  captureWindow = hwnd;
+  return TRUE;
+}
+
+HWND WinQueryCapture(HWND) {
+  Locked tree;
+  return tree->find(captureWindow) ? captureWindow : NULLHANDLE;
+}

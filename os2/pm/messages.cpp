@@ -1,0 +1,82 @@
+// Posting, sending and getting messages.
+#include "os2/pm/dispatch.h"
+#include "os2/pm/focus.h"
+#include "os2/pm/last_error.h"
+#include "os2/pm/queue.h"
+#include "os2/pm/tree.h"
+
+using namespace os2::pm;
+
+namespace {
+
+// The queue of the window's thread, kept alive while it is used.
+std::shared_ptr<MessageQueue> queueOf(HWND hwnd, ULONG* tid);
+
+}  // namespace
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  QMSG qmsg{hwnd, msg, mp1, mp2, 0, {0, 0}, 0};
+  if (hwnd == NULLHANDLE) {
+    MessageQueue* queue = currentQueue();
+    if (!queue) {
+      setLastError(PMERR_NO_MSG_QUEUE);
+      return FALSE;
+    }
+    return queue->post(qmsg);
+  }
+  ULONG tid = 0;
+  auto queue = queueOf(hwnd, &tid);
+  if (!queue) return badWindow(FALSE);
+  return queue->post(qmsg) ? TRUE : badWindow(FALSE);
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ULONG tid = 0;
+  auto queue = queueOf(hwnd, &tid);
+  if (!queue) return badWindow(MRESULT(nullptr));
+  if (tid == currentTid()) return callWindowProc(hwnd, msg, mp1, mp2);
+  SentMessage message{hwnd, msg, mp1, mp2};
+  return queue->send(message, currentQueue());
+}
+
+BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast) {
+  MessageQueue* queue = currentQueue();
+  if (!queue || !pqmsg) {
+    setLastError(queue ? PMERR_INVALID_PARAMETERS : PMERR_NO_MSG_QUEUE);
+    return FALSE;
+  }
+  queue->get(*pqmsg, hwndFilter, msgFilterFirst, msgFilterLast);
+  return pqmsg->msg != WM_QUIT;
+}
+
+MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
+  if (!pqmsg || pqmsg->hwnd == NULLHANDLE) return nullptr;
+  return callWindowProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+}
+
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CHAR:
+      // Keys a control does not use go to its owner, as far as a dialog.
+      return notifyOwner(hwnd, msg, mp1, mp2);
+    case WM_CLOSE:
+      WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+      return nullptr;
+    case WM_QUERYFOCUSCHAIN:
+      return queryFocusChain(hwnd, LONGFROMMP(mp1));
+    default:
+      return nullptr;
+  }
+}
+
+namespace {
+
+std::shared_ptr<MessageQueue> queueOf(HWND hwnd, ULONG* tid) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return nullptr;
+  *tid = window->tid;
+  return window->queue;
+}
+
+}  // namespace

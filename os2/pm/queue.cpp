@@ -1,0 +1,142 @@
+#include "os2/pm/queue.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "os2/pm/dispatch.h"
+
+namespace os2::pm {
+namespace {
+
+thread_local std::shared_ptr<MessageQueue> tlsQueue;
+
+bool passes(const QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
+  if (filter != NULLHANDLE && qmsg.hwnd != filter) return false;
+  if (first == 0 && last == 0) return true;
+  return qmsg.msg >= first && qmsg.msg <= last;
+}
+
+}  // namespace
+
+void InputToken::signal() {
+  std::lock_guard guard(lock);
+  done = true;
+  changed.notify_all();
+}
+
+MessageQueue* currentQueue() { return tlsQueue.get(); }
+std::shared_ptr<MessageQueue> currentQueueShared() { return tlsQueue; }
+void setCurrentQueue(std::shared_ptr<MessageQueue> queue) { tlsQueue = std::move(queue); }
+ULONG currentTid() { return ULONG(syscall(SYS_gettid)); }
+
+bool MessageQueue::post(const QMSG& qmsg, std::shared_ptr<InputToken> token) {
+  std::lock_guard guard(lock_);
+  if (closed_) return false;
+  posted_.push_back({qmsg, std::move(token)});
+  wake_.notify_all();
+  return true;
+}
+
+MRESULT MessageQueue::send(SentMessage& message, MessageQueue* own) {
+  std::mutex localLock;
+  std::condition_variable localWake;
+  message.senderLock = own ? &own->lock_ : &localLock;
+  message.senderWake = own ? &own->wake_ : &localWake;
+  {
+    std::lock_guard guard(lock_);
+    if (closed_) return nullptr;
+    sent_.push_back(&message);
+    wake_.notify_all();
+  }
+  std::unique_lock guard(*message.senderLock);
+  while (!message.done) {
+    if (own && !own->sent_.empty()) {
+      guard.unlock();
+      own->handleSent();
+      guard.lock();
+      continue;
+    }
+    message.senderWake->wait(guard);
+  }
+  return message.result;
+}
+
+bool MessageQueue::takeSent(SentMessage*& message) {
+  std::lock_guard guard(lock_);
+  if (sent_.empty()) return false;
+  message = sent_.front();
+  sent_.pop_front();
+  return true;
+}
+
+void MessageQueue::reply(SentMessage& message, MRESULT result) {
+  std::lock_guard guard(*message.senderLock);
+  message.result = result;
+  message.done = true;
+  message.senderWake->notify_all();
+}
+
+void MessageQueue::handleSent() {
+  SentMessage* message;
+  while (takeSent(message)) {
+    MRESULT result = callWindowProc(message->hwnd, message->msg, message->mp1, message->mp2);
+    reply(*message, result);
+  }
+}
+
+void MessageQueue::get(QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
+  if (handling_) {
+    handling_->signal();
+    handling_.reset();
+  }
+  std::unique_lock guard(lock_);
+  for (;;) {
+    if (!sent_.empty()) {
+      guard.unlock();
+      handleSent();
+      guard.lock();
+      continue;
+    }
+    auto it = std::find_if(posted_.begin(), posted_.end(),
+                           [&](const Posted& p) { return passes(p.qmsg, filter, first, last); });
+    if (it != posted_.end()) {
+      qmsg = it->qmsg;
+      handling_ = std::move(it->token);
+      posted_.erase(it);
+      return;
+    }
+    if (wakeups_ > 0) {
+      --wakeups_;
+      qmsg = QMSG{};  // WM_NULL: look at your state again
+      return;
+    }
+    wake_.wait(guard);
+  }
+}
+
+void MessageQueue::wake() {
+  std::lock_guard guard(lock_);
+  ++wakeups_;
+  wake_.notify_all();
+}
+
+void MessageQueue::close() {
+  std::deque<SentMessage*> pending;
+  std::deque<Posted> dropped;
+  {
+    std::lock_guard guard(lock_);
+    closed_ = true;
+    pending.swap(sent_);
+    dropped.swap(posted_);
+  }
+  for (SentMessage* message : pending) reply(*message, nullptr);
+  for (Posted& p : dropped) {
+    if (p.token) p.token->signal();
+  }
+  if (handling_) handling_->signal();
+  handling_.reset();
+}
+
+}  // namespace os2::pm

@@ -1,0 +1,84 @@
+// A thread's message queue: posted messages in order, and the messages other
+// threads send, which are handled whenever the thread waits for either.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "os2/win.h"
+
+namespace os2::pm {
+
+// Signalled once the thread that received an input message comes back to its
+// queue for more, that is, once the input has been handled.
+struct InputToken {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool done = false;
+  void signal();
+};
+
+// A message another thread sends; lives on the sender's stack.
+struct SentMessage {
+  HWND hwnd;
+  ULONG msg;
+  MPARAM mp1;
+  MPARAM mp2;
+  MRESULT result = nullptr;
+  bool done = false;  // guarded by the sender's lock
+  std::mutex* senderLock;
+  std::condition_variable* senderWake;
+};
+
+class MessageQueue {
+ public:
+  MessageQueue(HMQ handle, ULONG tid) : handle_(handle), tid_(tid) {}
+
+  HMQ handle() const { return handle_; }
+  ULONG tid() const { return tid_; }
+
+  // From any thread. False once the queue is closed.
+  bool post(const QMSG& qmsg, std::shared_ptr<InputToken> token = nullptr);
+  // From another thread: hands the message over and waits until handled,
+  // handling meanwhile what is sent to `own` (the sender's queue, may be null).
+  MRESULT send(SentMessage& message, MessageQueue* own);
+
+  // On the owning thread: the next posted message that passes the filter,
+  // handling sent messages while it waits. Blocks.
+  void get(QMSG& qmsg, HWND filter, ULONG first, ULONG last);
+  // Handles the messages sent to this thread so far.
+  void handleSent();
+  // Wakes the owning thread so that it looks at its state again.
+  void wake();
+  // Ends the queue: pending senders get 0, later posts fail.
+  void close();
+
+ private:
+  bool takeSent(SentMessage*& message);
+  void reply(SentMessage& message, MRESULT result);
+
+  struct Posted {
+    QMSG qmsg;
+    std::shared_ptr<InputToken> token;
+  };
+
+  HMQ handle_;
+  ULONG tid_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<Posted> posted_;
+  std::deque<SentMessage*> sent_;
+  std::shared_ptr<InputToken> handling_;  // input taken and not yet reported handled
+  bool closed_ = false;
+  unsigned wakeups_ = 0;
+};
+
+// The queue of the calling thread, or null.
+MessageQueue* currentQueue();
+std::shared_ptr<MessageQueue> currentQueueShared();
+void setCurrentQueue(std::shared_ptr<MessageQueue> queue);
+ULONG currentTid();
+
+}  // namespace os2::pm

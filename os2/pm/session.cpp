@@ -1,0 +1,69 @@
+// Anchor blocks and message queues: one of each per thread.
+#include <unistd.h>
+
+#include <atomic>
+
+#include "os2/pm/display.h"
+#include "os2/pm/last_error.h"
+#include "os2/pm/queue.h"
+#include "os2/pm/tree.h"
+#include "os2/pm/windows.h"
+
+using namespace os2::pm;
+
+namespace {
+
+thread_local HAB tlsHab = NULLHANDLE;
+std::atomic<ULONG> nextHandle{0x100};
+
+bool validHab(HAB hab) { return hab != NULLHANDLE && hab == tlsHab; }
+
+}  // namespace
+
+HAB WinInitialize(ULONG) {
+  if (tlsHab) return tlsHab;
+  if (!openDisplay()) {
+    setLastError(PMERR_NOT_IN_A_PM_SESSION);
+    return NULLHANDLE;
+  }
+  tlsHab = 0x10000000u | nextHandle++;
+  return tlsHab;
+}
+
+BOOL WinTerminate(HAB hab) {
+  if (!validHab(hab)) {
+    setLastError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
+  if (currentQueue()) WinDestroyMsgQueue(currentQueue()->handle());
+  tlsHab = NULLHANDLE;
+  return TRUE;
+}
+
+ERRORID WinGetLastError(HAB) { return takeLastError(); }
+
+HMQ WinCreateMsgQueue(HAB hab, LONG) {
+  if (!validHab(hab)) {
+    setLastError(PMERR_INVALID_PARAMETERS);
+    return NULLHANDLE;
+  }
+  if (currentQueue()) {
+    setLastError(PMERR_MSG_QUEUE_ALREADY_EXISTS);
+    return NULLHANDLE;
+  }
+  auto queue = std::make_shared<MessageQueue>(0x20000000u | nextHandle++, currentTid());
+  setCurrentQueue(queue);
+  return queue->handle();
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+  MessageQueue* queue = currentQueue();
+  if (!queue || hmq == NULLHANDLE || queue->handle() != hmq) {
+    setLastError(PMERR_INVALID_HMQ);
+    return FALSE;
+  }
+  destroyWindowsOfThread(queue->tid());
+  queue->close();
+  setCurrentQueue(nullptr);
+  return TRUE;
+}

@@ -1,0 +1,211 @@
+// Text, visibility, enabling and window words.
+#include <cstring>
+
+#include "os2/pm/dispatch.h"
+#include "os2/pm/display.h"
+#include "os2/pm/last_error.h"
+#include "os2/pm/paint.h"
+#include "os2/pm/queue.h"
+#include "os2/pm/tree.h"
+#include "os2/pm/windows.h"
+
+using namespace os2::pm;
+
+namespace {
+
+bool sameThread(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  return window && window->tid == currentTid();
+}
+
+bool isFrameClass(const std::string& name) { return name == "frame" || name == "dialog"; }
+
+}  // namespace
+
+namespace os2::pm {
+
+bool setText(HWND hwnd, const std::string& text, bool announce) {
+  std::string title;
+  bool changed = false;
+  ULONG id = 0;
+  {
+    Locked tree;
+    Window* window = tree->find(hwnd);
+    if (!window) return false;
+    changed = window->text != text;
+    window->text = text;
+    id = window->id;
+    if (changed && announce && !window->messageBox) {
+      Window* frame = isFrameClass(window->className) ? window : tree->find(window->parent);
+      while (frame && !isFrameClass(frame->className)) frame = tree->find(frame->parent);
+      if (frame && tree->visible(*frame) && (window->className == "static" || window->className == "entryfield" ||
+                                             window->className == "button" || frame == window)) {
+        title = frame->text;
+      } else {
+        changed = false;
+      }
+    } else {
+      changed = false;
+    }
+  }
+  invalidate(hwnd);
+  if (changed) report(os2::drivers::Event::Kind::textChanged, title, text, id);
+  return true;
+}
+
+}  // namespace os2::pm
+
+BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
+  if (!setText(hwnd, pszText ? pszText : "", true)) return badWindow(FALSE);
+  callWindowProc(hwnd, WM_SETWINDOWPARAMS, nullptr, nullptr);
+  return TRUE;
+}
+
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
+  Window window;
+  if (!snapshotWindow(hwnd, window)) return badWindow(0);
+  if (!pchBuffer || cchBufferMax <= 0) return 0;
+  size_t n = std::min<size_t>(window.text.size(), size_t(cchBufferMax - 1));
+  std::memcpy(pchBuffer, window.text.data(), n);
+  pchBuffer[n] = '\0';
+  return LONG(n);
+}
+
+LONG WinQueryWindowTextLength(HWND hwnd) {
+  Window window;
+  if (!snapshotWindow(hwnd, window)) return badWindow(0);
+  return LONG(window.text.size());
+}
+
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+  bool changed;
+  {
+    Locked tree;
+    Window* window = tree->find(hwnd);
+    if (!window) return badWindow(FALSE);
+    changed = bool(window->style & WS_VISIBLE) != bool(fShow);
+    if (fShow) {
+      window->style |= WS_VISIBLE;
+    } else {
+      window->style &= ~WS_VISIBLE;
+    }
+  }
+  if (!changed) return TRUE;
+  if (sameThread(hwnd)) callWindowProc(hwnd, WM_SHOW, MPFROMSHORT(fShow ? TRUE : FALSE), nullptr);
+  if (fShow) reportIfShown(hwnd);
+  invalidate(fShow ? hwnd : NULLHANDLE);
+  return TRUE;
+}
+
+BOOL WinIsWindowVisible(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return badWindow(FALSE);
+  return tree->visible(*window);
+}
+
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
+  bool changed;
+  {
+    Locked tree;
+    Window* window = tree->find(hwnd);
+    if (!window) return badWindow(FALSE);
+    changed = bool(window->style & WS_DISABLED) == bool(fEnable);
+    if (fEnable) {
+      window->style &= ~WS_DISABLED;
+    } else {
+      window->style |= WS_DISABLED;
+    }
+  }
+  if (changed && sameThread(hwnd)) callWindowProc(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), nullptr);
+  if (changed) invalidate(hwnd);
+  return TRUE;
+}
+
+BOOL WinIsWindowEnabled(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return badWindow(FALSE);
+  return !(window->style & WS_DISABLED);
+}
+
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return badWindow(USHORT(0));
+  if (index == QWS_ID) return USHORT(window->id);
+  if (index < 0 || size_t(index) + 2 > window->words.size()) {
+    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return 0;
+  }
+  USHORT value;
+  std::memcpy(&value, &window->words[size_t(index)], 2);
+  return value;
+}
+
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return badWindow(FALSE);
+  if (index == QWS_ID) {
+    window->id = us;
+    return TRUE;
+  }
+  if (index < 0 || size_t(index) + 2 > window->words.size()) {
+    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return FALSE;
+  }
+  std::memcpy(&window->words[size_t(index)], &us, 2);
+  return TRUE;
+}
+
+ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return badWindow(ULONG(0));
+  if (index == QWL_STYLE) return window->style;
+  if (index < 0 || size_t(index) + 4 > window->words.size()) {
+    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return 0;
+  }
+  ULONG value;
+  std::memcpy(&value, &window->words[size_t(index)], 4);
+  return value;
+}
+
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return badWindow(FALSE);
+  if (index == QWL_STYLE) {
+    window->style = ul;
+    return TRUE;
+  }
+  if (index < 0 || size_t(index) + 4 > window->words.size()) {
+    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return FALSE;
+  }
+  std::memcpy(&window->words[size_t(index)], &ul, 4);
+  return TRUE;
+}
+
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return badWindow(PVOID(nullptr));
+  auto it = window->pointers.find(index);
+  return it == window->pointers.end() ? nullptr : it->second;
+}
+
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return badWindow(FALSE);
+  if (index < 0 || size_t(index) + 4 > window->words.size()) {
+    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return FALSE;
+  }
+  window->pointers[index] = p;
+  return TRUE;
+}

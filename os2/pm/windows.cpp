@@ -1,0 +1,275 @@
+#include "os2/pm/windows.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "os2/pm/classes.h"
+#include "os2/pm/dispatch.h"
+#include "os2/pm/display.h"
+#include "os2/pm/focus.h"
+#include "os2/pm/last_error.h"
+#include "os2/pm/queue.h"
+#include "os2/pm/tree.h"
+
+namespace os2::pm {
+namespace {
+
+using Kind_ = os2::drivers::Event::Kind;
+
+bool validParent(Tree* tree, HWND parent) {
+  return parent == HWND_DESKTOP || parent == HWND_OBJECT || tree->find(parent) != nullptr;
+}
+
+void insert(Tree* tree, Window& window, HWND behind) {
+  auto& siblings = tree->childrenOf(window.parent);
+  if (behind == HWND_BOTTOM) {
+    siblings.push_back(window.hwnd);
+    return;
+  }
+  auto at = std::find(siblings.begin(), siblings.end(), behind);
+  siblings.insert(at == siblings.end() ? siblings.begin() : at + 1, window.hwnd);
+}
+
+// The window and everything below it, parents first.
+void collect(Tree* tree, HWND hwnd, std::vector<HWND>& out) {
+  out.push_back(hwnd);
+  if (Window* window = tree->find(hwnd)) {
+    for (HWND child : window->children) collect(tree, child, out);
+  }
+}
+
+}  // namespace
+
+HWND createWindow(const CreateParams& params) {
+  auto queue = currentQueueShared();
+  if (!queue) {
+    setLastError(PMERR_NO_MSG_QUEUE);
+    return NULLHANDLE;
+  }
+  WindowClass cls;
+  if (!findClass(params.pszClass, cls)) {
+    setLastError(PMERR_INVALID_PARAMETERS);
+    return NULLHANDLE;
+  }
+  HWND hwnd;
+  {
+    Locked tree;
+    if (!validParent(tree.operator->(), params.parent) ||
+        (params.owner != NULLHANDLE && params.owner != HWND_DESKTOP && !tree->find(params.owner))) {
+      return badWindow(NULLHANDLE);
+    }
+    auto window = std::make_unique<Window>();
+    window->parent = params.parent;
+    window->owner = params.owner == HWND_DESKTOP ? NULLHANDLE : params.owner;
+    window->className = params.dlgProc ? "dialog" : cls.name;
+    window->proc = params.dlgProc ? params.dlgProc : cls.proc;
+    window->dlgProc = params.dlgProc;
+    window->dialog = params.dlgProc != nullptr;
+    window->queue = queue;
+    window->tid = queue->tid();
+    window->style = params.style | cls.style;
+    window->id = params.id;
+    window->text = params.text;
+    window->x = params.x;
+    window->y = params.y;
+    window->cx = params.cx;
+    window->cy = params.cy;
+    window->frameFlags = params.frameFlags;
+    bool frame = cls.kind == Kind::frame;
+    window->words.resize(std::max<ULONG>(frame ? kFrameWords : 4, cls.cbWindowData));
+    Window& added = tree->add(std::move(window));
+    insert(tree.operator->(), added, params.behind);
+    hwnd = added.hwnd;
+  }
+  if (WinSendMsg(hwnd, WM_CREATE, params.ctlData, params.presParams)) {
+    WinDestroyWindow(hwnd);
+    setLastError(PMERR_INVALID_PARAMETERS);
+    return NULLHANDLE;
+  }
+  reportIfShown(hwnd);
+  return hwnd;
+}
+
+void reportIfShown(HWND hwnd) {
+  std::string title;
+  {
+    Locked tree;
+    Window* window = tree->find(hwnd);
+    if (!window || window->shownOnce || !tree->visible(*window)) return;
+    if (window->className != "frame" && window->className != "dialog") return;
+    window->shownOnce = true;
+    if (window->messageBox) return;  // the box reports itself, with its text
+    title = window->text;
+  }
+  report(Kind_::windowShown, title);
+}
+
+bool snapshotWindow(HWND hwnd, Window& out) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return false;
+  out.hwnd = window->hwnd;
+  out.parent = window->parent;
+  out.owner = window->owner;
+  out.children = window->children;
+  out.className = window->className;
+  out.tid = window->tid;
+  out.style = window->style;
+  out.id = window->id;
+  out.text = window->text;
+  out.x = window->x;
+  out.y = window->y;
+  out.cx = window->cx;
+  out.cy = window->cy;
+  out.frameFlags = window->frameFlags;
+  out.focus = window->focus;
+  out.dialog = window->dialog;
+  out.messageBox = window->messageBox;
+  return true;
+}
+
+std::string windowText(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  return window ? window->text : std::string();
+}
+
+std::shared_ptr<ControlData> controlDataOf(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  return window ? window->data : nullptr;
+}
+
+void setControlData(HWND hwnd, std::shared_ptr<ControlData> data) {
+  Locked tree;
+  if (Window* window = tree->find(hwnd)) window->data = std::move(data);
+}
+
+HWND frameOf(HWND hwnd) {
+  Locked tree;
+  for (Window* window = tree->find(hwnd); window; window = tree->find(window->parent)) {
+    if (window->className == "frame" || window->className == "dialog") return window->hwnd;
+  }
+  return NULLHANDLE;
+}
+
+void destroyWindowsOfThread(ULONG tid) {
+  std::vector<HWND> mine;
+  {
+    Locked tree;
+    for (auto* list : {&tree->childrenOf(HWND_DESKTOP), &tree->childrenOf(HWND_OBJECT)}) {
+      for (HWND hwnd : *list) {
+        if (tree->find(hwnd)->tid == tid) mine.push_back(hwnd);
+      }
+    }
+  }
+  for (HWND hwnd : mine) WinDestroyWindow(hwnd);
+}
+
+}  // namespace os2::pm
+
+using namespace os2::pm;
+
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
+                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
+                     PVOID pPresParams) {
+  CreateParams params;
+  params.parent = hwndParent;
+  params.pszClass = pszClass;
+  params.text = pszName ? pszName : "";
+  params.style = flStyle;
+  params.x = x;
+  params.y = y;
+  params.cx = cx;
+  params.cy = cy;
+  params.owner = hwndOwner;
+  params.behind = hwndInsertBehind;
+  params.id = id;
+  params.ctlData = pCtlData;
+  params.presParams = pPresParams;
+  return createWindow(params);
+}
+
+BOOL WinDestroyWindow(HWND hwnd) {
+  std::vector<HWND> doomed;
+  {
+    Locked tree;
+    Window* window = tree->find(hwnd);
+    if (!window || window->destroying) return badWindow(FALSE);
+    if (window->tid != currentTid()) return badWindow(FALSE);
+    collect(tree.operator->(), hwnd, doomed);
+    // Top-level windows it owns on this thread go with it.
+    for (auto* list : {&tree->childrenOf(HWND_DESKTOP), &tree->childrenOf(HWND_OBJECT)}) {
+      for (HWND other : *list) {
+        Window* w = tree->find(other);
+        if (w->owner == hwnd && w->tid == window->tid && !w->destroying) collect(tree.operator->(), other, doomed);
+      }
+    }
+    for (HWND each : doomed) tree->find(each)->destroying = true;
+    window->style &= ~WS_VISIBLE;
+  }
+  for (HWND each : doomed) callWindowProc(each, WM_DESTROY, nullptr, nullptr);
+  std::vector<std::string> gone;
+  {
+    Locked tree;
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+      Window* window = tree->find(*it);
+      if (!window) continue;
+      if (window->shownOnce && !window->messageBox) gone.push_back(window->text);
+      tree->remove(*it);
+    }
+  }
+  forgetFocus(doomed);
+  for (auto& title : gone) report(os2::drivers::Event::Kind::windowDestroyed, title);
+  return TRUE;
+}
+
+BOOL WinIsWindow(HAB, HWND hwnd) {
+  Locked tree;
+  return tree->find(hwnd) && !tree->find(hwnd)->destroying;
+}
+
+HWND WinWindowFromID(HWND hwndParent, ULONG id) {
+  Locked tree;
+  if (!tree->find(hwndParent) && hwndParent != HWND_DESKTOP) return badWindow(NULLHANDLE);
+  for (HWND child : tree->childrenOf(hwndParent)) {
+    if (tree->find(child)->id == id) return child;
+  }
+  return NULLHANDLE;
+}
+
+HWND WinQueryWindow(HWND hwnd, LONG cmd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return badWindow(NULLHANDLE);
+  auto& siblings = tree->childrenOf(window->parent);
+  auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+  switch (cmd) {
+    case QW_PARENT:
+      return window->parent;
+    case QW_OWNER:
+      return window->owner;
+    case QW_NEXT:
+      return at + 1 < siblings.end() ? *(at + 1) : NULLHANDLE;
+    case QW_PREV:
+      return at > siblings.begin() ? *(at - 1) : NULLHANDLE;
+    case QW_TOP:
+      return window->children.empty() ? NULLHANDLE : window->children.front();
+    case QW_BOTTOM:
+      return window->children.empty() ? NULLHANDLE : window->children.back();
+    case QW_FRAMEOWNER:
+      return window->owner;
+  }
+  setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+  return NULLHANDLE;
+}
+
+BOOL WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return badWindow(FALSE);
+  if (ppid) *ppid = PID(getpid());
+  if (ptid) *ptid = window->tid;
+  return TRUE;
+}

@@ -1,0 +1,38 @@
+// Runs the real installer program headless, with a scripted user, and
+// collects what a person would have seen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct InstallerRun {
+  int status = -1;         // exit status; -1 when it did not exit by itself
+  bool timedOut = false;   // killed after the time limit
+  std::string transcript;  // one line per thing a person would see
+  std::string errors;      // standard error
+};
+
+struct InstallerOptions {
+  std::string hostDirectory;       // the host directory it is started in
+  std::vector<std::string> args;   // command-line arguments
+  std::string script;              // the scripted user's steps
+  int timeLimitSeconds = 60;       // never waits longer
+};
+
+// The program's path: build/bin/install of the build that runs the tests.
+std::string InstallerPath();
+std::string ToolPath(const std::string& name);
+
+// Runs it with OS2_DISPLAY=headless in the current OS2_PREFIX.
+InstallerRun RunInstaller(const InstallerOptions& options);
+
+// Starts it without waiting; Finish collects it.
+struct StartedInstaller {
+  int pid = -1;
+  std::string transcriptPath, errorsPath, scriptPath;
+};
+StartedInstaller StartInstaller(const InstallerOptions& options);
+InstallerRun FinishInstaller(const StartedInstaller& started, int timeLimitSeconds);
+
+// Waits (bounded) until the file holds the text; TRUE when it did.
+bool WaitForText(const std::string& path, const std::string& text, int timeLimitSeconds);

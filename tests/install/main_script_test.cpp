@@ -1,0 +1,190 @@
+// Reading the installation script into settings and FileList entries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "install/main.h"
+#include "install/profile.h"
+#include "support/temp_prefix.h"
+
+namespace {
+
+class ScriptTest : public TempPrefix {
+ protected:
+  void SetUp() override {
+    TempPrefix::SetUp();
+    strcpy(SourcePath, "C:\\");
+    ScriptError[0] = '\0';
+    RequiredDiskSpace = 0;
+    Copy = Compression = TRUE;
+    Debug = FALSE;
+    ASSERT_EQ(LstOpen(&FileList), 0u);
+  }
+  void TearDown() override {
+    CloseProfile("setup.ini");
+    LstClose(FileList);
+    FileList = nullptr;
+    Debug = FALSE;
+    TempPrefix::TearDown();
+  }
+
+  void Open(const std::string& script) {
+    writeHostFile(hostC("setup.ini"), script);
+    ASSERT_EQ(OpenProfile("C:\\setup.ini"), 0);
+  }
+
+  std::vector<FILEENTRY> Entries() {
+    std::vector<FILEENTRY> entries;
+    LstEnumerate(
+        FileList,
+        [](PVOID entry, PVOID user) -> LONG {
+          static_cast<std::vector<FILEENTRY>*>(user)->push_back(*static_cast<PFILEENTRY>(entry));
+          return 1;
+        },
+        &entries);
+    return entries;
+  }
+};
+
+TEST_F(ScriptTest, BooleanValues) {
+  struct Case {
+    const char* value;
+    LONG expected;
+  } cases[] = {{"1", 1}, {"2", 1}, {"01", 1}, {"TRUE", 1}, {"true", 1}, {"0", 0}, {"", 0},
+               {"yes", 0}, {"on", 0}, {"-1", 0}, {"00", 0}, {"7x", 1}};
+  for (const Case& c : cases) {
+    Open(std::string("[SETTINGS]\nFlag=") + c.value + "\n");
+    EXPECT_EQ(GetBooleanSetting("Flag", "TRUE"), c.expected) << "value '" << c.value << "'";
+    CloseProfile("setup.ini");
+  }
+  Open("[SETTINGS]\n");
+  EXPECT_EQ(GetBooleanSetting("Missing", "TRUE"), 1);
+  EXPECT_EQ(GetBooleanSetting("Missing", "FALSE"), 0);
+}
+
+TEST_F(ScriptTest, RequiredSpaceIsReadModulo32Bits) {
+  struct Case {
+    const char* line;
+    ULONG expected;
+  } cases[] = {{"RequiredSpace=9500000", 9500000u}, {"RequiredSpace=12,000,000", 12u},
+               {"RequiredSpace=-1", 4294967295u},   {"RequiredSpace=", 0u},
+               {"RequiredSpace=+42abc", 42u},       {"RequiredSpace=4294967297", 1u},
+               {"Other=5", 0u}};
+  for (const Case& c : cases) {
+    RequiredDiskSpace = 0;
+    Open(std::string("[settings]\n") + c.line + "\n");
+    DoSettings();
+    EXPECT_EQ(RequiredDiskSpace, c.expected) << c.line;
+    CloseProfile("setup.ini");
+  }
+}
+
+TEST_F(ScriptTest, SettingsReplaceTheCommandLine) {
+  Debug = TRUE;
+  Open("[SETTINGS]\nCopy=\nCompression=no\n");
+  DoSettings();
+  EXPECT_FALSE(Copy);  // an empty value is false although the default is TRUE
+  EXPECT_FALSE(Compression);
+  EXPECT_FALSE(Debug);  // no Debug key: the log goes off from here
+  CloseProfile("setup.ini");
+
+  Open("[SETTINGS]\nDebug=1\n");
+  DoSettings();
+  EXPECT_TRUE(Copy);
+  EXPECT_TRUE(Compression);
+  EXPECT_TRUE(Debug);
+}
+
+TEST_F(ScriptTest, FileSectionsBecomeEntriesInOrder) {
+  writeHostFile(hostC("VANDREL.EX_"), std::string(1234, 'x'));
+  writeHostFile(hostC("README"), "read me");
+  Open("[Base]\nVANDREL.EXE=VANDREL.EX_\nREADME=\n[Data]\nPART1.DAT=PART1.DA_\n");
+  AddFilesToList(FileList, "Base");
+  AddFilesToList(FileList, "Data");
+  auto entries = Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_STREQ(entries[0].TargetName, "VANDREL.EXE");
+  EXPECT_STREQ(entries[0].SourceName, "VANDREL.EX_");
+  EXPECT_EQ(entries[0].FileSize, 1234u);
+  EXPECT_STREQ(entries[0].SubDirectory, "");
+  EXPECT_STREQ(entries[1].SourceName, "README");
+  EXPECT_EQ(entries[1].FileSize, 7u);
+  EXPECT_STREQ(entries[2].SubDirectory, "Data");
+  EXPECT_EQ(entries[2].FileSize, 0u);  // missing source: listed all the same
+  EXPECT_STREQ(ScriptError, "");
+}
+
+TEST_F(ScriptTest, LongKeyListsAreListedWhole) {
+  std::string script = "[DATA]\n";
+  for (int i = 0; i < 100; i++) script += "FILE" + std::to_string(10000000 + i) + "=\n";  // 12 characters
+  Open(script);
+  AddFilesToList(FileList, "DATA");
+  EXPECT_EQ(Entries().size(), 100u);
+  EXPECT_STREQ(ScriptError, "");
+}
+
+TEST_F(ScriptTest, EntriesThatDoNotFitOrLeaveTheDirectoryAreRefused) {
+  const std::string name63(59, 'N');  // with ".DAT": 63 characters
+  struct Case {
+    const char* section;
+    std::string line;
+    bool refused;
+  } cases[] = {
+      {"BASE", name63 + ".DAT=", false},
+      {"BASE", name63 + "X.DAT=", true},             // target of 64
+      {"BASE", "A.DAT=" + name63 + "X.DA_", true},   // source of 64
+      {"BASE", "A.DAT=" + std::string(130, 'v'), true},  // value over 127
+      {"BASE", "..\\EVIL.EXE=", true},
+      {"BASE", "SUB\\..\\..\\EVIL.EXE=", true},
+      {"BASE", "C:EVIL.EXE=", true},
+      {"BASE", "\\EVIL.EXE=", true},
+      {"BASE", "/EVIL.EXE=", true},
+      {"BASE", "..FINE.EXE=", false},
+      {"BASE", "A.DAT=..\\SHARED\\A.DAT", false},  // sources may come from anywhere on the medium
+      {"..\\UP", "A.DAT=", true},
+      {"D:\\ELSEWHERE", "A.DAT=", true},
+      {"\\ROOT", "A.DAT=", true},
+  };
+  for (const Case& c : cases) {
+    ScriptError[0] = '\0';
+    Open(std::string("[") + c.section + "]\n" + c.line + "\n");
+    AddFilesToList(FileList, c.section);
+    EXPECT_EQ(ScriptError[0] != '\0', c.refused) << c.section << " / " << c.line << ": " << ScriptError;
+    CloseProfile("setup.ini");
+  }
+}
+
+TEST_F(ScriptTest, RefusalNamesTheEntry) {
+  Open("[BASE]\n..\\EVIL.EXE=\n");
+  AddFilesToList(FileList, "BASE");
+  EXPECT_NE(std::string(ScriptError).find("'..\\EVIL.EXE'"), std::string::npos) << ScriptError;
+  EXPECT_NE(std::string(ScriptError).find("[BASE]"), std::string::npos) << ScriptError;
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST(JoinPathTest, OneBackslashBetween) {
+  struct Case {
+    const char* base;
+    const char* expected;
+  } cases[] = {{"D:\\", "D:\\setup.ini"}, {"D:", "D:\\setup.ini"}, {"D:\\INSTALL", "D:\\INSTALL\\setup.ini"},
+               {"", "\\setup.ini"}};
+  for (const Case& c : cases) {
+    CHAR text[PATH_SIZE];
+    strcpy(text, c.base);
+    JoinPath(text, "setup.ini", sizeof text);
+    EXPECT_STREQ(text, c.expected);
+  }
+  struct Trim {
+    const char* text;
+    const char* expected;
+  } trims[] = {{"C:\\", "C:"}, {"C:\\APPS\\", "C:\\APPS"}, {"C:\\APPS\\\\", "C:\\APPS\\"}, {"", ""}};
+  for (const Trim& t : trims) {
+    CHAR text[PATH_SIZE];
+    strcpy(text, t.text);
+    RemoveTrailingBackslash(text);
+    EXPECT_STREQ(text, t.expected);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "pmlib/source/list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ListTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(LstOpen(&list), 0u); }
+  void TearDown() override { EXPECT_EQ(LstClose(list), 0u); }
+
+  PVOID add(const std::string& text) { return LstAddEntry(list, text.c_str(), ULONG(text.size() + 1)); }
+
+  // The texts in chain order, read forwards and backwards, so a broken link in
+  // either direction shows.
+  std::vector<std::string> forwards() {
+    std::vector<std::string> texts;
+    for (PVOID e = LstQueryNextEntry(list, nullptr); e; e = LstQueryNextEntry(list, e))
+      texts.push_back(static_cast<const char*>(e));
+    return texts;
+  }
+  std::vector<std::string> backwards() {
+    std::vector<std::string> texts;
+    PVOID e = LstQueryEntry(list, LstQueryCount(list));
+    for (; e; e = LstQueryPrevEntry(list, e)) texts.insert(texts.begin(), static_cast<const char*>(e));
+    return texts;
+  }
+  void expectChain(const std::vector<std::string>& expected) {
+    EXPECT_EQ(forwards(), expected);
+    EXPECT_EQ(backwards(), expected);
+    EXPECT_EQ(LstQueryCount(list), expected.size());
+  }
+
+  HLST list = nullptr;
+};
+
+TEST_F(ListTest, EmptyListAnswersNothing) {
+  EXPECT_EQ(LstQueryCount(list), 0u);
+  EXPECT_EQ(LstQueryEntry(list, 1), nullptr);
+  EXPECT_EQ(LstQueryNextEntry(list, nullptr), nullptr);
+  EXPECT_EQ(LstQueryPrevEntry(list, nullptr), nullptr);
+  int calls = 0;
+  auto count = [](PVOID, PVOID user) -> LONG { return ++*static_cast<int*>(user), 1; };
+  EXPECT_EQ(LstEnumerate(list, count, &calls), nullptr);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ListTest, StyleChoosesEndOfInsertion) {
+  PVOID a = add("A");
+  PVOID b = add("B");
+  LstSetStyle(list, LST_FRONT);
+  PVOID c = add("C");
+  // Entries already present keep their places; only the new one goes in front.
+  expectChain({"C", "A", "B"});
+  EXPECT_EQ(LstQueryIndex(list, c), 1u);
+  EXPECT_EQ(LstQueryIndex(list, a), 2u);
+  EXPECT_EQ(LstQueryIndex(list, b), 3u);
+  LstSetStyle(list, 0);
+  add("D");
+  expectChain({"C", "A", "B", "D"});
+}
+
+TEST_F(ListTest, FrontInsertionIntoEmptyListSetsBothEnds) {
+  LstSetStyle(list, LST_FRONT);
+  for (const char* text : {"A", "B", "C"}) add(text);
+  expectChain({"C", "B", "A"});
+  EXPECT_STREQ(static_cast<char*>(LstQueryPrevEntry(list, nullptr)), "C");
+}
+
+TEST_F(ListTest, EntriesArePrivateCopies) {
+  char source[] = "value";
+  PVOID entry = LstAddEntry(list, source, sizeof source);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_NE(entry, static_cast<PVOID>(source));
+  source[0] = 'X';
+  EXPECT_STREQ(static_cast<char*>(entry), "value");
+  EXPECT_EQ(LstQueryEntrySize(list, entry), sizeof source);
+  EXPECT_EQ(LstQueryEntrySize(list, source), 0u);
+}
+
+TEST_F(ListTest, RemovingKeepsChainIntact) {
+  struct Case {
+    int removed;  // position among A, B, C
+    std::vector<std::string> left;
+  };
+  for (const Case& c : {Case{1, {"B", "C"}}, Case{2, {"A", "C"}}, Case{3, {"A", "B"}}}) {
+    SCOPED_TRACE(c.removed);
+    while (LstQueryCount(list)) LstRemoveEntry(list, LstQueryEntry(list, 1));
+    for (const char* text : {"A", "B", "C"}) add(text);
+    PVOID entry = LstQueryEntry(list, c.removed);
+    EXPECT_EQ(LstRemoveEntry(list, entry), 1u);
+    EXPECT_EQ(LstRemoveEntry(list, entry), 0u);
+    expectChain(c.left);
+  }
+}
+
+TEST_F(ListTest, RemovingOnlyEntryEmptiesBothEnds) {
+  EXPECT_EQ(LstRemoveEntry(list, add("A")), 1u);
+  expectChain({});
+  add("B");
+  expectChain({"B"});
+}
+
+TEST_F(ListTest, EqualBytesAreDistinctEntries) {
+  PVOID first = add("same");
+  PVOID second = add("same");
+  EXPECT_NE(first, second);
+  EXPECT_EQ(LstRemoveEntry(list, second), 1u);
+  EXPECT_EQ(LstQueryEntry(list, 1), first);
+  EXPECT_EQ(LstQueryCount(list), 1u);
+}
+
+TEST_F(ListTest, EmptyEntryHasAddressOfItsOwn) {
+  PVOID a = LstAddEntry(list, nullptr, 0);
+  PVOID b = LstAddEntry(list, nullptr, 0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(LstQueryEntrySize(list, a), 0u);
+  EXPECT_EQ(LstQueryIndex(list, b), 2u);
+}
+
+TEST_F(ListTest, EnumerateStopsUnlessCallbackSaysOne) {
+  for (const char* text : {"A", "B", "C"}) add(text);
+  struct Walk {
+    LONG answer;
+    int calls = 0;
+  };
+  auto answer = [](PVOID, PVOID user) -> LONG {
+    auto* walk = static_cast<Walk*>(user);
+    ++walk->calls;
+    return walk->answer;
+  };
+  for (LONG value : {0, 2, -1}) {
+    Walk walk{value};
+    EXPECT_EQ(LstEnumerate(list, answer, &walk), LstQueryEntry(list, 1)) << value;
+    EXPECT_EQ(walk.calls, 1) << value;
+  }
+  Walk all{1};
+  EXPECT_EQ(LstEnumerate(list, answer, &all), nullptr);
+  EXPECT_EQ(all.calls, 3);
+}
+
+TEST_F(ListTest, EnumerateFindsFirstMatch) {
+  for (const char* text : {"A", "B", "B"}) add(text);
+  auto differs = [](PVOID entry, PVOID user) -> LONG {
+    return std::strcmp(static_cast<char*>(entry), static_cast<char*>(user)) == 0 ? 0 : 1;
+  };
+  EXPECT_EQ(LstEnumerate(list, differs, const_cast<char*>("B")), LstQueryEntry(list, 2));
+  EXPECT_EQ(LstEnumerate(list, differs, const_cast<char*>("Z")), nullptr);
+}
+
+TEST_F(ListTest, CallbackMayRemoveItsOwnEntry) {
+  for (const char* text : {"A", "B", "C", "D"}) add(text);
+  struct Walk {
+    HLST list;
+    std::string seen;
+  } walk{list, ""};
+  auto removeOdd = [](PVOID entry, PVOID user) -> LONG {
+    auto* w = static_cast<Walk*>(user);
+    char letter = *static_cast<char*>(entry);
+    w->seen += letter;
+    if (letter == 'A' || letter == 'C') LstRemoveEntry(w->list, entry);
+    return 1;
+  };
+  EXPECT_EQ(LstEnumerate(list, removeOdd, &walk), nullptr);
+  EXPECT_EQ(walk.seen, "ABCD");
+  expectChain({"B", "D"});
+}
+
+TEST_F(ListTest, PositionsOutOfRangeChangeNothing) {
+  add("AB");
+  add("CD");
+  for (ULONG position : {0u, 3u, 100u}) {
+    EXPECT_EQ(LstQueryEntry(list, position), nullptr) << position;
+    EXPECT_EQ(LstSetEntry(list, position, "XY", 3), nullptr) << position;
+  }
+  expectChain({"AB", "CD"});
+}
+
+TEST_F(ListTest, SetEntryOverwritesWithinEntry) {
+  add("AB");
+  PVOID second = add("CD");
+  EXPECT_EQ(LstSetEntry(list, 2, "X", 1), second);
+  expectChain({"AB", "XD"});
+  // A count past the entry's end is cut to the entry's size.
+  const char longer[] = "0123456789";
+  EXPECT_EQ(LstSetEntry(list, 1, longer, sizeof longer), LstQueryEntry(list, 1));
+  EXPECT_EQ(std::memcmp(LstQueryEntry(list, 1), "012", 3), 0);
+  EXPECT_EQ(LstQueryEntrySize(list, LstQueryEntry(list, 1)), 3u);
+}
+
+TEST_F(ListTest, ForeignAddressIsNoEntry) {
+  add("A");
+  char other = 0;
+  EXPECT_EQ(LstQueryIndex(list, &other), 0u);
+  EXPECT_EQ(LstRemoveEntry(list, &other), 0u);
+  EXPECT_EQ(LstQueryEntrySize(list, nullptr), 0u);
+  expectChain({"A"});
+}
+
+TEST_F(ListTest, EntriesAreAlignedForAnyRecord) {
+  for (ULONG size : {1u, 3u, 17u}) {
+    auto address = reinterpret_cast<uintptr_t>(LstAddEntry(list, "xxxxxxxxxxxxxxxxx", size));
+    EXPECT_EQ(address % alignof(std::max_align_t), 0u) << size;
+  }
+}
+
+TEST(ListNullHandle, AnswersWithoutTouchingAnything) {
+  HLST none = nullptr;
+  EXPECT_EQ(LstClose(none), 6u);
+  EXPECT_EQ(LstRemoveEntry(none, &none), 1u);
+  EXPECT_EQ(LstQueryIndex(none, &none), 1u);
+  EXPECT_EQ(LstQueryCount(none), 0u);
+  EXPECT_EQ(LstQueryEntrySize(none, &none), 0u);
+  EXPECT_EQ(LstQueryEntry(none, 1), nullptr);
+  EXPECT_EQ(LstSetEntry(none, 1, "x", 1), nullptr);
+  EXPECT_EQ(LstAddEntry(none, "x", 1), nullptr);
+  EXPECT_EQ(LstEnumerate(none, [](PVOID, PVOID) -> LONG { return 1; }, nullptr), nullptr);
+  EXPECT_EQ(LstQueryNextEntry(none, nullptr), nullptr);
+  EXPECT_EQ(LstQueryPrevEntry(none, nullptr), nullptr);
+  LstSetStyle(none, LST_FRONT);
+}
+
+TEST(ListClose, FreesListWithEntries) {
+  HLST list = nullptr;
+  ASSERT_EQ(LstOpen(&list), 0u);
+  for (int i = 0; i < 100; ++i) LstAddEntry(list, &i, sizeof i);
+  EXPECT_EQ(LstClose(list), 0u);  // the leak checker of the sanitizer build sees the rest
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "support/temp_prefix.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include "os2/dos.h"
+#include "os2/dos/platform.h"
+
+void TempPrefix::SetUp() {
+  const char* old = getenv("OS2_PREFIX");
+  hadPrefix_ = old != nullptr;
+  savedPrefix_ = old ? old : "";
+  char pattern[] = "/tmp/os2-prefix-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  prefix_ = pattern;
+  setenv("OS2_PREFIX", prefix_.c_str(), 1);
+  ASSERT_EQ(mkdir(hostC().c_str(), 0755), 0);
+  os2::dos::resetPlatform();
+  setCurrentDir("\\");
+}
+
+void TempPrefix::TearDown() {
+  std::error_code ignored;
+  std::filesystem::remove_all(prefix_, ignored);
+  if (hadPrefix_) {
+    setenv("OS2_PREFIX", savedPrefix_.c_str(), 1);
+  } else {
+    unsetenv("OS2_PREFIX");
+  }
+  os2::dos::resetPlatform();
+}
+
+std::string TempPrefix::hostC(const std::string& relative) const {
+  return prefix_ + "/drive_c" + (relative.empty() ? "" : "/" + relative);
+}
+
+void TempPrefix::writeDriveMap(const std::string& lines) {
+  writeHostFile(prefix_ + "/drives", lines);
+  os2::dos::resetPlatform();
+  setCurrentDir("\\");
+}
+
+void TempPrefix::setCurrentDir(const std::string& os2Dir) {
+  std::string host = hostC();
+  for (char c : os2Dir) host += c == '\\' ? '/' : c;
+  std::error_code ignored;
+  std::filesystem::create_directories(host, ignored);
+  ASSERT_EQ(DosSetDefaultDisk(3), NO_ERROR);
+  ASSERT_EQ(DosSetCurrentDir(("C:" + os2Dir).c_str()), NO_ERROR);
+}
+
+void TempPrefix::writeHostFile(const std::string& hostPath, const std::string& content) {
+  std::ofstream out(hostPath, std::ios::binary);
+  out << content;
+  ASSERT_TRUE(out.good()) << hostPath;
+}
+
+std::string TempPrefix::readHostFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool TempPrefix::hostExists(const std::string& hostPath) {
+  struct stat info;
+  return lstat(hostPath.c_str(), &info) == 0;
+}

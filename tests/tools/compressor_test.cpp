@@ -1,0 +1,131 @@
+#include "tools/encoder/compressor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "tools/reference_expander.h"
+#include "tools/sample_data.h"
+
+namespace lzss {
+namespace {
+
+using testing::ReferenceExpander;
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+TEST(CompressorTest, WritesTheFormatBitForBit) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> in;
+    std::vector<uint8_t> out;
+  };
+  const Case cases[] = {
+      {"empty: end token only", {}, {0x00, 0x00}},
+      {"one literal, end token, zero fill", Bytes("A"), {0xA0, 0x80, 0x00}},
+      // Two literals, then a match at slot 1 of length 5 that overlaps the bytes it writes.
+      {"overlapping match", Bytes("ABABABA"), {0xA0, 0xD0, 0x80, 0x00, 0x90, 0x00, 0x00}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CompressBytes(c.in), c.out) << c.name;
+}
+
+// Sizes and patterns chosen around the window: distances of 16383, 16384 and
+// 16385 bytes, slot 0 as a match source, block ends inside matches.
+TEST(CompressorTest, RoundTripsThroughAnIndependentExpander) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> in;
+  };
+  std::vector<Case> cases = {
+      {"one byte", Bytes("x")},
+      {"two bytes", Bytes("xy")},
+      {"three equal bytes", Bytes("zzz")},
+      {"zeros", std::vector<uint8_t>(100000, 0)},
+      {"period 16383", testing::Repeated(testing::RandomBytes(16383, 1), 70000)},
+      {"period 16384", testing::Repeated(testing::RandomBytes(16384, 2), 70000)},
+      {"period 16385", testing::Repeated(testing::RandomBytes(16385, 3), 70000)},
+      {"short period", testing::Repeated(Bytes("abcabd"), 50000)},
+      {"random", testing::RandomBytes(300000, 4)},
+      {"two letters", testing::RandomBytes(200000, 5, 2)},
+      {"text", testing::Text(400000, 6)},
+  };
+  for (const char* path : {"/usr/bin/cmake", "/usr/bin/bash", "/etc/services"}) {
+    auto data = testing::HostFile(path, 3 << 20);
+    if (!data.empty()) cases.push_back({path, std::move(data)});
+  }
+  for (size_t blockSize : {size_t{1} << 20, size_t{777}}) {
+    for (const auto& c : cases) {
+      CompressOptions options;
+      options.blockSize = blockSize;
+      auto packed = CompressBytes(c.in, options);
+      // The window is not cleared between files; a file must expand the same
+      // whatever an earlier one left there.
+      for (uint8_t fill : {0x00, 0x5A}) {
+        auto expanded = ReferenceExpander(fill).Expand(packed);
+        ASSERT_TRUE(expanded.has_value()) << c.name << ", block " << blockSize;
+        EXPECT_TRUE(*expanded == c.in) << c.name << ", block " << blockSize << ", fill " << int(fill);
+      }
+    }
+  }
+}
+
+// Bits of the cheapest parse, from the longest match at each position found
+// by looking at every candidate of the window.
+size_t OptimalBits(const std::vector<uint8_t>& in) {
+  const size_t n = in.size();
+  std::vector<size_t> cost(n + 1, 0);
+  for (size_t i = n; i-- > 0;) {
+    size_t longest = 0;
+    for (size_t from = i > 16383 ? i - 16383 : 0; from < i; ++from) {
+      if ((from + 1) % 16384 == 0) continue;
+      size_t length = 0;
+      while (length < 18 && i + length < n && in[from + length] == in[i + length]) ++length;
+      longest = std::max(longest, length);
+    }
+    cost[i] = 9 + cost[i + 1];
+    for (size_t length = 3; length <= longest; ++length) cost[i] = std::min(cost[i], 19 + cost[i + length]);
+  }
+  return cost[0] + 15;
+}
+
+TEST(CompressorTest, FindsTheCheapestParseWhenTheSearchIsComplete) {
+  CompressOptions complete;
+  complete.chainDepth = 1 << 20;
+  for (auto in : {testing::RandomBytes(3000, 7, 2), testing::RandomBytes(3000, 8, 4), testing::Text(3000, 9)}) {
+    EXPECT_EQ(CompressBytes(in, complete).size(), (OptimalBits(in) + 7) / 8);
+  }
+}
+
+TEST(CompressorTest, LongRunsCostAboutOneMatchPerEighteenBytes) {
+  std::vector<uint8_t> zeros(1 << 20, 0);
+  EXPECT_LT(CompressBytes(zeros).size(), zeros.size() / 18 * 19 / 8 + 64);
+}
+
+TEST(CompressorTest, StreamsReportReadAndWriteErrors) {
+  std::string error;
+  std::FILE* directory = std::fopen("/", "rb");
+  std::FILE* sink = std::tmpfile();
+  ASSERT_NE(directory, nullptr);
+  ASSERT_NE(sink, nullptr);
+  EXPECT_FALSE(CompressStream(directory, sink, error));
+  EXPECT_FALSE(error.empty());
+  std::fclose(directory);
+  std::fclose(sink);
+
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
+  std::FILE* source = std::tmpfile();
+  auto data = testing::RandomBytes(100000, 10);
+  std::fwrite(data.data(), 1, data.size(), source);
+  std::rewind(source);
+  error.clear();
+  EXPECT_FALSE(CompressStream(source, full, error));
+  EXPECT_FALSE(error.empty());
+  std::fclose(source);
+  std::fclose(full);
+}
+
+}  // namespace
+}  // namespace lzss

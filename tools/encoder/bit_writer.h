@@ -1,0 +1,36 @@
+// Packs bit fields into bytes, most significant bit first, in the installer's
+// bit order: fields follow each other with no alignment.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lzss {
+
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+
+  // Appends the low `count` bits of `value` (count 1 to 32).
+  void Put(uint32_t value, int count) {
+    pending_ = (pending_ << count) | (value & (count == 32 ? ~0u : (1u << count) - 1));
+    pendingBits_ += count;
+    while (pendingBits_ >= 8) {
+      pendingBits_ -= 8;
+      out_.push_back(static_cast<uint8_t>(pending_ >> pendingBits_));
+    }
+  }
+
+  // Writes a partial byte, its unused low bits 0.
+  void Finish() {
+    if (pendingBits_ > 0) out_.push_back(static_cast<uint8_t>(pending_ << (8 - pendingBits_)));
+    pendingBits_ = 0;
+  }
+
+ private:
+  std::vector<uint8_t>& out_;
+  uint64_t pending_ = 0;
+  int pendingBits_ = 0;
+};
+
+}  // namespace lzss

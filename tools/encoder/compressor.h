@@ -1,0 +1,36 @@
+// The compressor for the installer's compressed files: reads a byte stream
+// and writes the token stream that the installer expands, ending with the
+// end token and filled to a whole byte with zero bits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace lzss {
+
+struct CompressOptions {
+  int chainDepth = 48;        // candidates looked at per position; more is slower and a little smaller
+  size_t blockSize = 1 << 20;  // bytes parsed together
+};
+
+// Reads into the buffer and returns the count read; 0 at the end; -1 on error.
+using ReadFunction = std::function<long(uint8_t* buffer, size_t size)>;
+// Takes the bytes; false on error.
+using WriteFunction = std::function<bool(const uint8_t* data, size_t size)>;
+
+// Compresses everything `read` gives. On failure returns false and says why in `error`.
+bool Compress(const ReadFunction& read, const WriteFunction& write, std::string& error,
+              const CompressOptions& options = {});
+
+// Compresses one stream into another; the streams stay open.
+bool CompressStream(std::FILE* in, std::FILE* out, std::string& error, const CompressOptions& options = {});
+
+// The compressed form of `data`; empty only when memory runs out.
+std::vector<uint8_t> CompressBytes(std::span<const uint8_t> data, const CompressOptions& options = {});
+
+}  // namespace lzss

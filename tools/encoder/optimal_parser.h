@@ -1,0 +1,30 @@
+// Chooses the cheapest sequence of literals and matches for one block. Every
+// match costs the same number of bits whatever its position and length, so
+// the longest match at each position tells all the matches available there
+// (any shorter length at the same position), and a backward pass over the
+// block finds the cheapest parse exactly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tools/encoder/bit_writer.h"
+#include "tools/encoder/match_finder.h"
+
+namespace lzss {
+
+class OptimalParser {
+ public:
+  // Codes the bytes [begin, end) of the finder's data into `out`; positions
+  // before `begin` are already coded and inserted.
+  void CodeBlock(MatchFinder& finder, const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end,
+                 BitWriter& out);
+
+ private:
+  std::vector<Match> longest_;
+  std::vector<uint32_t> cost_;    // bits from a position to the block's end
+  std::vector<uint8_t> choice_;   // 1 for a literal, else the match length taken
+};
+
+}  // namespace lzss

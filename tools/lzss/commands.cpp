@@ -1,0 +1,70 @@
+#include "tools/lzss/commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "install/bitio.h"
+#include "install/lzss.h"
+#include "tools/common/atomic_file.h"
+#include "tools/encoder/compressor.h"
+
+namespace tools {
+
+namespace {
+
+std::FILE* OpenInput(const std::string& in, std::string& error) {
+  std::FILE* stream = std::fopen(in.c_str(), "rb");
+  if (stream == nullptr) error = "cannot open " + in + ": " + std::strerror(errno);
+  return stream;
+}
+
+std::string Describe(const EXPANDRESULT& result, const std::string& in, const std::string& out) {
+  switch (result.stop) {
+    case EXPAND_DONE:
+      return "";
+    case EXPAND_TRUNCATED:
+      return in + ": truncated, or not a compressed file (no end of stream after " +
+             std::to_string(result.cbOutput) + " bytes)";
+    case EXPAND_READ_FAILED:
+      return "cannot read " + in + " (error " + std::to_string(result.rc) + ")";
+    case EXPAND_WRITE_FAILED:
+      return "cannot write " + out + " (error " + std::to_string(result.rc) + ")";
+    case EXPAND_NO_MEMORY:
+      return "not enough memory";
+  }
+  return "unknown failure";
+}
+
+}  // namespace
+
+bool CompressFile(const std::string& in, const std::string& out, std::string& error) {
+  std::FILE* input = OpenInput(in, error);
+  if (input == nullptr) return false;
+  AtomicFile output;
+  bool ok = output.Open(out, error) && lzss::CompressStream(input, output.stream(), error) &&
+            output.Commit(error);
+  std::fclose(input);
+  return ok;
+}
+
+bool ExpandFileTo(const std::string& in, const std::string& out, std::string& error) {
+  std::FILE* input = OpenInput(in, error);
+  if (input == nullptr) return false;
+  AtomicFile output;
+  if (!output.Open(out, error)) {
+    std::fclose(input);
+    return false;
+  }
+  PBITFILE bits = OpenInputBitStream(input);  // owns the stream from here
+  if (bits == nullptr) {
+    error = "not enough memory";
+    return false;
+  }
+  EXPANDRESULT result = ExpandStream(bits, output.stream());
+  CloseInputBitFile(bits);
+  error = Describe(result, in, out);
+  return result.stop == EXPAND_DONE && output.Commit(error);
+}
+
+}  // namespace tools

@@ -1,0 +1,67 @@
+#include "tools/mkmedia/tree.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace mkmedia {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Scan(const fs::path& root, SourceDirectory directory, std::vector<SourceDirectory>& out,
+          std::vector<std::string>& problems) {
+  std::error_code error;
+  fs::path here = root / directory.relative;
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator it(here, error), end; !error && it != end; it.increment(error)) entries.push_back(*it);
+  if (error) {
+    problems.push_back("cannot read the directory " + here.string() + ": " + error.message());
+    return;
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  for (const auto& entry : entries) {
+    std::string name = entry.path().filename().string();
+    fs::file_status own = entry.symlink_status(error);
+    if (!error && fs::is_directory(own)) {
+      directory.directories.push_back(name);
+      continue;
+    }
+    fs::file_status target = error ? fs::file_status{} : entry.status(error);  // follows a link
+    uint64_t size = error ? 0 : entry.file_size(error);
+    if (!error && fs::is_regular_file(target)) {
+      directory.files.push_back({name, entry.path(), size});
+    } else if (fs::is_directory(target)) {
+      problems.push_back(entry.path().string() + " is a link to a directory, which is not followed");
+    } else {
+      problems.push_back(entry.path().string() + " is neither a file nor a directory" +
+                         (error ? " (" + error.message() + ")" : std::string()));
+    }
+    error.clear();
+  }
+  std::vector<std::string> subdirectories = directory.directories;
+  fs::path relative = directory.relative;
+  std::string section = directory.section;
+  out.push_back(std::move(directory));
+  for (const auto& name : subdirectories) {
+    SourceDirectory child;
+    child.section = JoinSection(section, name);
+    child.relative = relative / name;
+    Scan(root, std::move(child), out, problems);
+  }
+}
+
+}  // namespace
+
+std::string JoinSection(const std::string& section, const std::string& name) {
+  return section.empty() ? name : section + "\\" + name;
+}
+
+std::vector<SourceDirectory> ScanTree(const fs::path& root, std::vector<std::string>& problems) {
+  std::vector<SourceDirectory> out;
+  Scan(root, SourceDirectory{}, out, problems);
+  return out;
+}
+
+}  // namespace mkmedia
