@@ -99,7 +99,7 @@ inline void copyMatch(UCHAR* to, size_t distance, size_t length) {
 }
 
 // Decodes tokens until the end token or the end of the input.
-EXPANDSTOP decode(lzss::BitReader& in, Output& out) {
+EXPANDSTOP decode(expand::BitReader& in, Output& out) {
   for (;;) {
     in.refill();
     if (in.count < LZSS_MATCH_BITS) {
@@ -140,7 +140,7 @@ EXPANDRESULT ExpandStream(PBITFILE input, FILE* output) {
   if (!obtainWindow()) return {EXPAND_NO_MEMORY, ERROR_NOT_ENOUGH_MEMORY, 0};
   Output out{output, nullptr, nullptr, 0, 0, NO_ERROR};
   loadHistory(out);
-  lzss::BitReader in(input);
+  expand::BitReader in(input);
   EXPANDSTOP stop = decode(in, out);
   in.giveBack();
   storeWindow(out);

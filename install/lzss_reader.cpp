@@ -1,6 +1,6 @@
 #include "install/lzss_reader.h"
 
-namespace lzss {
+namespace expand {
 
 BitReader::BitReader(PBITFILE file) : file_(file) {
   if (file->mask == 0x80) return;
@@ -47,4 +47,4 @@ void BitReader::giveBack() {
   count = 0;
 }
 
-}  // namespace lzss
+}  // namespace expand

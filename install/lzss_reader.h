@@ -9,7 +9,7 @@
 
 #include "install/bitio.h"
 
-namespace lzss {
+namespace expand {
 
 class BitReader {
  public:
@@ -54,4 +54,4 @@ class BitReader {
   bool ended_ = false;
 };
 
-}  // namespace lzss
+}  // namespace expand

@@ -18,7 +18,8 @@ constexpr char kDefaultInstallPath[] = "C:\\VNDRL";
 constexpr ULONG kWorkerStack = 8192;
 constexpr char kFailedMessage[] = "Installation of Vandrel for OS/2 failed!";
 
-CHAR ProgramPath[PATH_SIZE];
+// Room for the installation directory and the program name, so neither is cut.
+CHAR ProgramPath[PATH_SIZE + sizeof "\\VANDREL.EXE"];
 
 VOID ReadScript(VOID) {
   PCH sections = nullptr;
@@ -58,9 +59,11 @@ VOID FlowSourceOk(HWND hwnd) {
   RequiredDiskSpace = 0;
   strcpy(InstallPath, SourcePath);
   JoinPath(InstallPath, kScriptName, sizeof InstallPath);
-  OpenProfile(InstallPath);
-  ReadScript();
-  CloseProfile(kScriptName);
+  if (ScriptNamesFit(InstallPath)) {
+    OpenProfile(InstallPath);
+    ReadScript();
+    CloseProfile(kScriptName);
+  }
   WinSetPointer(HWND_DESKTOP, Arrow);
 
   if (ScriptError[0] != '\0') {

@@ -13,9 +13,6 @@
 #include "os2/gpi.h"
 #include "os2/win.h"
 
-// Stands in until the main module's definition is linked, which takes its place.
-__attribute__((weak)) BOOL Debug = FALSE;
-
 namespace {
 
 // The stream of setup.log. Either thread may write the first record, so the

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr size_t kNameField = 64;          // a name and its zero
+constexpr size_t kNameField = 64;  // a name and its zero
 constexpr size_t kNameMax = kNameField - 1;
-constexpr int kPiece = 256;                // a line is read in pieces of up to 255 characters
+constexpr int kPiece = 256;  // a line is read in pieces of up to 255 characters
 constexpr SHORT kNoMemory = 8;
 constexpr SHORT kReadError = 32;
 constexpr SHORT kMissing = -1;

@@ -11,3 +11,7 @@ target_include_directories(tools_common PUBLIC ${CMAKE_SOURCE_DIR})
 
 add_executable(lzss ${CMAKE_CURRENT_LIST_DIR}/lzss/main.cpp ${CMAKE_CURRENT_LIST_DIR}/lzss/commands.cpp)
 target_link_libraries(lzss PRIVATE lzss_encoder tools_common install_core)
+
+file(GLOB mkmedia_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/mkmedia/*.cpp)
+add_executable(mkmedia ${mkmedia_sources})
+target_link_libraries(mkmedia PRIVATE lzss_encoder tools_common)

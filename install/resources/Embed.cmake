@@ -3,7 +3,6 @@ file(READ ${INPUT} hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-string(REGEX REPLACE "((0x..,){16})" "\\1\n    " bytes "${bytes}")
 file(WRITE ${OUTPUT} "// Generated from ${INPUT}.\n#include \"install/resources/images.h\"\n\n"
      "extern const unsigned char ${NAME}Bytes[] = {\n    ${bytes}\n};\n"
      "extern const ULONG ${NAME}Size = ${size};\n")

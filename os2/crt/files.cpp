@@ -1,11 +1,11 @@
 // os2::fopen, os2::remove and os2::rename: the C runtime's calls on OS/2 paths.
-#include <cerrno>
-#include <cstring>
-#include <string>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "os2/crt.h"
 #include "os2/crt/stream_cookie.h"
@@ -24,25 +24,44 @@ struct OpenMode {
 };
 
 bool parseMode(const char* mode, OpenMode& out) {
-  if (!mode) return false;
+  if (!mode || !*mode) return false;
   bool update = false;
   bool exclusive = false;
   for (const char* c = mode + 1; *c; ++c) {
     switch (*c) {
-      case '+': update = true; break;
-      case 'b': out.text = false; break;
-      case 't': out.text = true; break;
-      case 'x': exclusive = true; break;
-      case 'e': case 'm': case 'c': break;
-      default: return false;
+      case '+':
+        update = true;
+        break;
+      case 'b':
+        out.text = false;
+        break;
+      case 't':
+        out.text = true;
+        break;
+      case 'x':
+        exclusive = true;
+        break;
+      case 'e':
+      case 'm':
+      case 'c':
+        break;
+      default:
+        return false;
     }
   }
-  int access = update ? O_RDWR : 0;
+  int access = update ? O_RDWR : (mode[0] == 'r' ? O_RDONLY : O_WRONLY);
   switch (mode[0]) {
-    case 'r': out.flags = update ? O_RDWR : O_RDONLY; break;
-    case 'w': out.flags = (update ? access : O_WRONLY) | O_CREAT | O_TRUNC; break;
-    case 'a': out.flags = (update ? access : O_WRONLY) | O_CREAT | O_APPEND; break;
-    default: return false;
+    case 'r':
+      out.flags = access;
+      break;
+    case 'w':
+      out.flags = access | O_CREAT | O_TRUNC;
+      break;
+    case 'a':
+      out.flags = access | O_CREAT | O_APPEND;
+      break;
+    default:
+      return false;
   }
   if (exclusive && mode[0] != 'r') out.flags |= O_EXCL;
   out.flags |= O_CLOEXEC;

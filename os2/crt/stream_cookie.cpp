@@ -1,10 +1,10 @@
 #include "os2/crt/stream_cookie.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
-
-#include <unistd.h>
 
 #include "os2/dos/cancel.h"
 

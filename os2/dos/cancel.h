@@ -3,8 +3,8 @@
 // DosKillThread only requests the end of a thread. The target notices at its
 // next cancellation point: the entry of every platform call, DosTestCancel,
 // every chunk of a long copy, and any blocking wait of the platform (sleep,
-// semaphores, thread waits, and the window manager's message waits, which
-// watch currentStopToken()). There the point throws ThreadKilled, which
+// semaphores, thread waits, and any wait of another subsystem made with
+// cancellableWait or currentStopToken()). There the point throws ThreadKilled, which
 // unwinds the thread's own frames -- destructors run, so scoped locks are
 // released -- up to the thread's start routine, which then closes every
 // stream the thread opened with os2::fopen and still held, and ends the
@@ -15,9 +15,12 @@
 // (never swallow it with catch (...) without rethrowing), and do not call
 // platform functions from noexcept functions other than destructors (a
 // destructor running during the unwind never throws: cancellation points
-// stay quiet while an exception is in flight).
+// stay quiet while an exception is in flight). A stream that a killable
+// thread opens is that thread's: hand no such stream to another thread that
+// may go on using it after a kill.
 #pragma once
 
+#include <condition_variable>
 #include <cstdio>
 #include <stop_token>
 
@@ -34,6 +37,14 @@ void cancelPoint();
 // Stopped once the calling thread is killed; never stopped on threads that
 // DosCreateThread did not start. Blocking waits use it to wake up at once.
 std::stop_token currentStopToken();
+
+// cv.wait(lock, ready) that also ends when the calling thread is killed, and
+// then throws ThreadKilled; the caller's scoped lock is released by the unwind.
+template <typename Lock, typename Predicate>
+void cancellableWait(std::condition_variable_any& cv, Lock& lock, Predicate ready) {
+  cv.wait(lock, currentStopToken(), ready);
+  cancelPoint();
+}
 
 // The platform thread ID of the caller, 1 for any thread the platform did not start.
 TID currentThreadId();

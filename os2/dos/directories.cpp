@@ -1,8 +1,8 @@
 // DosCreateDir, DosDeleteDir and DosDelete.
-#include <cerrno>
-
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"

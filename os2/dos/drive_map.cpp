@@ -1,11 +1,11 @@
 #include "os2/dos/drive_map.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
-
-#include <unistd.h>
 
 #include "os2/os2def.h"
 

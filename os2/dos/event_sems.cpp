@@ -30,7 +30,7 @@ struct SemTable {
 };
 
 SemTable& table() {
-  static SemTable instance;
+  static SemTable& instance = *new SemTable;  // never destroyed: threads may outlive static destructors
   return instance;
 }
 

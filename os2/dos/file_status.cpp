@@ -1,10 +1,10 @@
 #include "os2/dos/file_status.h"
 
-#include <cerrno>
-#include <ctime>
-
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <ctime>
 
 #include "os2/dos/errors.h"
 

@@ -1,12 +1,13 @@
 // DosQueryFSInfo at level FSIL_ALLOC.
+#include <sys/statvfs.h>
+
 #include <cerrno>
 #include <cstring>
-
-#include <sys/statvfs.h>
 
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/errors.h"
+#include "os2/dos/fs_allocation.h"
 #include "os2/dos/platform.h"
 
 namespace {
@@ -15,6 +16,24 @@ namespace {
 constexpr ULONG kFsAllocateSize = 4 * sizeof(ULONG) + sizeof(USHORT);
 
 }  // namespace
+
+namespace os2::dos {
+
+FSALLOCATE allocationFor(unsigned long long totalBytes, unsigned long long freeBytes,
+                         unsigned long long blockBytes) {
+  constexpr unsigned long long kSector = 512;
+  unsigned long long sectorsPerUnit = blockBytes >= kSector ? blockBytes / kSector : 1;
+  while (totalBytes / (sectorsPerUnit * kSector) > 0xFFFFFFFFull) sectorsPerUnit *= 2;
+  FSALLOCATE out{};
+  out.idFileSystem = 0;
+  out.cSectorUnit = ULONG(sectorsPerUnit);
+  out.cUnit = ULONG(totalBytes / (sectorsPerUnit * kSector));
+  out.cUnitAvail = ULONG(freeBytes / (sectorsPerUnit * kSector));
+  out.cbSector = USHORT(kSector);
+  return out;
+}
+
+}  // namespace os2::dos
 
 APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
   os2::dos::cancelPoint();
@@ -28,23 +47,10 @@ APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
   if (statvfs(state.hostRoot.c_str(), &info) != 0)
     return errno == ENOENT ? ERROR_NOT_READY : os2::dos::apiretFromErrno(errno);
 
-  // Units of sectors: grow the unit until both counts fit in 32 bits, so
-  // drives beyond 4 GiB units report their true size.
-  constexpr unsigned long long kSector = 512;
-  unsigned long long unitBytes = info.f_frsize ? info.f_frsize : info.f_bsize;
-  unsigned long long totalBytes = static_cast<unsigned long long>(info.f_blocks) * unitBytes;
-  unsigned long long freeBytes = static_cast<unsigned long long>(info.f_bavail) * unitBytes;
-  unsigned long long sectorsPerUnit = unitBytes >= kSector ? unitBytes / kSector : 1;
-  while (totalBytes / (sectorsPerUnit * kSector) > 0xFFFFFFFFull) sectorsPerUnit *= 2;
-  ULONG units = ULONG(totalBytes / (sectorsPerUnit * kSector));
-  ULONG available = ULONG(freeBytes / (sectorsPerUnit * kSector));
-
-  FSALLOCATE out{};
-  out.idFileSystem = 0;
-  out.cSectorUnit = ULONG(sectorsPerUnit);
-  out.cUnit = units;
-  out.cUnitAvail = available;
-  out.cbSector = USHORT(kSector);
+  unsigned long long blockBytes = info.f_frsize ? info.f_frsize : info.f_bsize;
+  FSALLOCATE out =
+      os2::dos::allocationFor(static_cast<unsigned long long>(info.f_blocks) * blockBytes,
+                              static_cast<unsigned long long>(info.f_bavail) * blockBytes, blockBytes);
   // Field by field: the caller's record may be the 18 bytes that the system defines.
   char* bytes = static_cast<char*>(pBuf);
   std::memcpy(bytes, &out.idFileSystem, 4);

@@ -1,12 +1,12 @@
 #include "os2/dos/pathmap.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include "os2/dos/platform.h"
 
@@ -126,8 +126,8 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
   out.fullName = std::string(1, static_cast<char>('@' + drive)) + ":\\";
   std::string host = state.hostRoot == "/" ? "" : state.hostRoot;
   std::string existing = state.hostRoot;
-  bool allFound = true;    // every component so far exists
-  bool directory = true;   // and the last of them is a directory
+  bool allFound = true;   // every component so far exists
+  bool directory = true;  // and the last of them is a directory
   bool lastIsLink = false;
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();

@@ -1,12 +1,12 @@
 #include "os2/dos/platform.h"
 
-#include <climits>
-#include <cstdlib>
-#include <mutex>
-
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <mutex>
 
 #include "os2/dos/drive_map.h"
 
@@ -24,7 +24,7 @@ struct Platform {
 };
 
 Platform& platform() {
-  static Platform instance;
+  static Platform& instance = *new Platform;  // never destroyed: threads may outlive static destructors
   return instance;
 }
 
@@ -67,7 +67,9 @@ void load(Platform& p) {
   p.loaded = true;
 }
 
-bool validDrive(const Platform& p, int drive) { return drive >= 1 && drive <= 26 && !p.roots[drive - 1].empty(); }
+bool validDrive(const Platform& p, int drive) {
+  return drive >= 1 && drive <= 26 && !p.roots[drive - 1].empty();
+}
 
 }  // namespace
 

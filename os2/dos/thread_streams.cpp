@@ -19,7 +19,8 @@ struct StreamRegistry {
 };
 
 StreamRegistry& registry() {
-  static StreamRegistry instance;
+  static StreamRegistry& instance =
+      *new StreamRegistry;  // never destroyed: threads may outlive static destructors
   return instance;
 }
 

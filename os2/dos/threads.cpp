@@ -36,7 +36,7 @@ struct ThreadTable {
 };
 
 ThreadTable& table() {
-  static ThreadTable instance;
+  static ThreadTable& instance = *new ThreadTable;  // never destroyed: threads may outlive static destructors
   return instance;
 }
 
@@ -80,8 +80,8 @@ TID currentThreadId() { return current ? current->tid : 1; }
 }  // namespace os2::dos
 
 using os2::dos::cancelPoint;
-using os2::dos::ThreadRecord;
 using os2::dos::table;
+using os2::dos::ThreadRecord;
 
 APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, PVOID param, ULONG flag, ULONG cbStack) {
   cancelPoint();

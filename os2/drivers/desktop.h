@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os2/os2def.h"
@@ -25,6 +26,7 @@ struct WindowInfo {
   bool enabled = false;
   bool focused = false;      // holds the input focus
   RECTL rect{};              // in screen coordinates, origin lower left
+  std::vector<std::pair<ULONG, std::string>> items;  // a menu's items: ID and text
 };
 
 class Desktop {

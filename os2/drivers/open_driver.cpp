@@ -1,16 +1,60 @@
-// Temporary: until the headless driver lands, only OS2_DISPLAY=null runs.
+// Choosing the driver from the environment.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "os2/drivers/driver.h"
+#include "os2/drivers/headless_driver.h"
 
 namespace os2::drivers {
+namespace {
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::unique_ptr<Driver> fail(std::string* reason, std::string why) {
+  if (reason) *reason = std::move(why);
+  return nullptr;
+}
+
+std::unique_ptr<Driver> openHeadless(std::string* reason) {
+  std::vector<Step> steps;
+  std::string scriptPath = env("OS2_SCRIPT");
+  if (!scriptPath.empty()) {
+    std::ifstream in(scriptPath, std::ios::binary);
+    if (!in) return fail(reason, "cannot read the script " + scriptPath + ": " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!parseScript(text.str(), &steps, &error)) return fail(reason, scriptPath + " " + error);
+  }
+  std::FILE* out = stdout;
+  std::string transcriptPath = env("OS2_TRANSCRIPT");
+  if (!transcriptPath.empty()) {
+    out = std::fopen(transcriptPath.c_str(), "a");
+    if (!out) return fail(reason, "cannot write the transcript " + transcriptPath + ": " + std::strerror(errno));
+  }
+  return makeHeadlessDriver(out, std::move(steps));
+}
+
+}  // namespace
 
 std::unique_ptr<Driver> openDriver(std::string* reason) {
-  const char* display = std::getenv("OS2_DISPLAY");
-  if (display && std::string_view(display) == "null") return makeNullDriver();
-  if (reason) *reason = "no display driver available yet";
-  return nullptr;
+  std::string display = env("OS2_DISPLAY");
+  if (display.empty()) {
+    if (!env("OS2_SCRIPT").empty()) return openHeadless(reason);
+    if (!env("DISPLAY").empty()) display = "x11";
+  }
+  if (display == "headless") return openHeadless(reason);
+  if (display == "null") return makeNullDriver();
+  if (display == "x11") return fail(reason, "the X11 display driver is not available yet; use OS2_DISPLAY=headless");
+  if (display.empty()) return fail(reason, "no display: set DISPLAY for X11, or OS2_SCRIPT for a scripted headless run");
+  return fail(reason, "unknown OS2_DISPLAY '" + display + "' (x11, headless or null)");
 }
 
 }  // namespace os2::drivers

@@ -29,6 +29,16 @@ constexpr std::array<FaceAlias, 9> kAliases = {{
 
 std::mutex fontconfigMutex;
 
+// A configuration of our own for each lookup (a few milliseconds; fonts are
+// looked up once each): fontconfig's global one keeps memory that leak
+// checkers report at every exit.
+struct Configuration {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  ~Configuration() {
+    if (config) FcConfigDestroy(config);
+  }
+};
+
 std::string stringOf(FcPattern* pattern, const char* object) {
   FcChar8* value = nullptr;
   if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
@@ -47,17 +57,19 @@ std::string fontconfigFamily(std::string_view face) {
 bool locateFont(std::string_view face, FontLocation* found, std::string* error) {
   const std::string family = fontconfigFamily(face);
   std::lock_guard lock(fontconfigMutex);
-  if (!FcInit()) {
+  const Configuration loaded;
+  FcConfig* config = loaded.config;
+  if (!config) {
     *error = "fontconfig cannot be initialised";
     return false;
   }
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) {
     *error = "no font found for \"" + std::string(face) + "\" (" + family + "): install a font, e.g. fonts-dejavu-core";

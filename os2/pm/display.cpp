@@ -29,6 +29,13 @@ bool openDisplay() {
   return true;
 }
 
+void installDisplay(std::unique_ptr<os2::drivers::Driver> driver) {
+  std::lock_guard guard(displayLock);
+  if (opened) return;
+  opened = driver.release();
+  opened->attach(desktopView());
+}
+
 os2::drivers::Driver& display() {
   static os2::drivers::Driver* none = os2::drivers::makeNullDriver().release();
   std::lock_guard guard(displayLock);

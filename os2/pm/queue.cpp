@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "os2/pm/dispatch.h"
+#include "os2/pm/paint.h"
 
 namespace os2::pm {
 namespace {
@@ -112,6 +113,13 @@ void MessageQueue::get(QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
       qmsg = QMSG{};  // WM_NULL: look at your state again
       return;
     }
+    if (paintPending_) {
+      paintPending_ = false;
+      guard.unlock();
+      paintDirty(tid_);
+      guard.lock();
+      continue;
+    }
     wake_.wait(guard);
   }
 }
@@ -119,6 +127,12 @@ void MessageQueue::get(QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
 void MessageQueue::wake() {
   std::lock_guard guard(lock_);
   ++wakeups_;
+  wake_.notify_all();
+}
+
+void MessageQueue::requestPaint() {
+  std::lock_guard guard(lock_);
+  paintPending_ = true;
   wake_.notify_all();
 }
 

@@ -52,6 +52,8 @@ class MessageQueue {
   void handleSent();
   // Wakes the owning thread so that it looks at its state again.
   void wake();
+  // Asks the owning thread to paint once it is idle.
+  void requestPaint();
   // Ends the queue: pending senders get 0, later posts fail.
   void close();
 
@@ -72,6 +74,7 @@ class MessageQueue {
   std::deque<SentMessage*> sent_;
   std::shared_ptr<InputToken> handling_;  // input taken and not yet reported handled
   bool closed_ = false;
+  bool paintPending_ = false;
   unsigned wakeups_ = 0;
 };
 

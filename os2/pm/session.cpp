@@ -3,7 +3,9 @@
 
 #include <atomic>
 
+#include "os2/gpi/error_hook.h"
 #include "os2/pm/display.h"
+#include "os2/pm/foreground.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
@@ -22,10 +24,12 @@ bool validHab(HAB hab) { return hab != NULLHANDLE && hab == tlsHab; }
 
 HAB WinInitialize(ULONG) {
   if (tlsHab) return tlsHab;
+  os2::gpi::setErrorHook(setLastError);
   if (!openDisplay()) {
     setLastError(PMERR_NOT_IN_A_PM_SESSION);
     return NULLHANDLE;
   }
+  listenForSwitchRequests();
   tlsHab = 0x10000000u | nextHandle++;
   return tlsHab;
 }

@@ -82,7 +82,8 @@ HWND createWindow(const CreateParams& params) {
     insert(tree.operator->(), added, params.behind);
     hwnd = added.hwnd;
   }
-  if (WinSendMsg(hwnd, WM_CREATE, params.ctlData, params.presParams)) {
+  // A dialog procedure hears WM_INITDLG instead, once its controls exist.
+  if (!params.dlgProc && WinSendMsg(hwnd, WM_CREATE, params.ctlData, params.presParams)) {
     WinDestroyWindow(hwnd);
     setLastError(PMERR_INVALID_PARAMETERS);
     return NULLHANDLE;

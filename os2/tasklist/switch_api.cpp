@@ -1,7 +1,48 @@
-// Temporary: the task list is empty until the store is in place.
-#include "os2/shl.h"
+// The PMSHAPI task-list calls over the shared store of switch_store.h.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 
-ULONG WinQuerySwitchList(HAB, PSWBLOCK, ULONG) { return 0; }
-ULONG WinSwitchToProgram(HSWITCH) { return 1; }
-HSWITCH WinAddSwitchEntry(PSWCNTRL) { return NULLHANDLE; }
-ULONG WinRemoveSwitchEntry(HSWITCH) { return 1; }
+#include "os2/dos.h"
+#include "os2/shl.h"
+#include "os2/tasklist/switch_listener.h"
+#include "os2/tasklist/switch_store.h"
+
+using namespace os2::tasklist;
+
+ULONG WinQuerySwitchList(HAB /*hab*/, PSWBLOCK pswblk, ULONG usDataLength) {
+  const std::vector<SwitchRecord> records = liveRecords();
+  if (!pswblk) return static_cast<ULONG>(records.size());
+  if (usDataLength < sizeof(ULONG)) return 0;
+  // The block: a count, then as many whole entries as the buffer holds.
+  const size_t room = (usDataLength - sizeof(ULONG)) / sizeof(SWENTRY);
+  const size_t count = std::min(room, records.size());
+  auto* bytes = reinterpret_cast<unsigned char*>(pswblk);
+  for (size_t i = 0; i < count; ++i) {
+    const SWENTRY entry{records[i].handle, records[i].control};
+    std::memcpy(bytes + offsetof(SWBLOCK, aswentry) + i * sizeof(SWENTRY), &entry, sizeof entry);
+  }
+  pswblk->cswentry = static_cast<ULONG>(count);
+  return static_cast<ULONG>(count);
+}
+
+ULONG WinSwitchToProgram(HSWITCH hswitch) {
+  SwitchRecord record;
+  if (!readRecord(hswitch, &record) || !isAlive(record.owner)) return ERROR_INVALID_HANDLE;
+  return sendSwitchRequest(record.owner, hswitch) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
+  if (!pswctl) return NULLHANDLE;
+  SwitchRecord record;
+  record.control = *pswctl;
+  record.control.szSwtitle[sizeof record.control.szSwtitle - 1] = '\0';
+  record.owner = selfIdentity();
+  // Without a listener the entry still counts; only switching to it fails.
+  startSwitchListener();
+  record.handle = allocateHandle();
+  if (record.handle == NULLHANDLE || !writeRecord(record)) return NULLHANDLE;
+  return record.handle;
+}
+
+ULONG WinRemoveSwitchEntry(HSWITCH hswitch) { return removeRecord(hswitch) ? NO_ERROR : ERROR_INVALID_HANDLE; }

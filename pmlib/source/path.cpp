@@ -21,34 +21,42 @@ VOID SplitPath(PCSZ path, PULONG drive, PSZ directory, PSZ name) {
   std::free(last);
 }
 
+namespace {
+
+// Walks the directory's components from the root, creating each one that is
+// missing; the growing path has room for size bytes.
+ULONG createEach(ULONG drive, const char* dir, char* growing, size_t size) {
+  size_t used = 2;
+  growing[0] = char('@' + drive);
+  growing[1] = ':';
+  for (const char* at = dir; *at;) {
+    if (*at == '\\') {
+      ++at;  // a leading, trailing or doubled backslash
+      continue;
+    }
+    size_t length = std::strcspn(at, "\\");
+    if (used + 1 + length >= size) return ERROR_FILENAME_EXCED_RANGE;
+    growing[used++] = '\\';
+    std::memcpy(growing + used, at, length);
+    used += length;
+    growing[used] = '\0';
+    at += length;
+    FILESTATUS3 status;
+    if (DosQueryPathInfo(growing, FIL_STANDARD, &status, sizeof status) == NO_ERROR) continue;
+    if (ULONG rc = DosCreateDir(growing, nullptr)) return rc;
+  }
+  return NO_ERROR;
+}
+
+}  // namespace
+
 ULONG CreatePath(PCSZ path) {
   ULONG size = GetPathLength();
   char* dir = static_cast<char*>(std::malloc(size));
   char* growing = static_cast<char*>(std::malloc(size));
   ULONG drive = 0;
   ULONG rc = dir && growing ? pmlib::splitPath(path, drive, dir, nullptr, size) : ERROR_NOT_ENOUGH_MEMORY;
-  if (rc == NO_ERROR) {
-    size_t used = 2;
-    growing[0] = char('@' + drive);
-    growing[1] = ':';
-    growing[2] = '\0';
-    for (const char* at = dir; *at && rc == NO_ERROR;) {
-      size_t length = std::strcspn(at, "\\");
-      if (length && used + 1 + length >= size) {
-        rc = ERROR_FILENAME_EXCED_RANGE;
-      } else if (length) {
-        growing[used++] = '\\';
-        std::memcpy(growing + used, at, length);
-        used += length;
-        growing[used] = '\0';
-        FILESTATUS3 status;
-        if (DosQueryPathInfo(growing, FIL_STANDARD, &status, sizeof status) != NO_ERROR)
-          rc = DosCreateDir(growing, nullptr);
-      }
-      at += length;
-      if (*at) ++at;
-    }
-  }
+  if (rc == NO_ERROR) rc = createEach(drive, dir, growing, size);
   std::free(dir);
   std::free(growing);
   return rc;

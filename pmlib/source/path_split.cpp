@@ -63,7 +63,8 @@ ULONG rootedDirectory(ULONG drive, const char* text, size_t length, char* dir, U
   }
   char current[CCHMAXPATH] = "";
   ULONG currentSize = sizeof current;
-  if (DosQueryCurrentDir(drive, reinterpret_cast<PBYTE>(current), &currentSize) != NO_ERROR) current[0] = '\0';
+  if (DosQueryCurrentDir(drive, reinterpret_cast<PBYTE>(current), &currentSize) != NO_ERROR)
+    current[0] = '\0';
   size_t currentLength = std::strlen(current);
   bool slash = currentLength && length;
   if (1 + currentLength + slash + length >= size) return ERROR_FILENAME_EXCED_RANGE;

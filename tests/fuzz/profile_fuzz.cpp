@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "install/profile.h"
@@ -13,7 +14,7 @@
 namespace {
 
 std::string hostDir;
-std::string inPath;   // OS/2 names of the two files, on the drive of the host root
+std::string inPath;  // OS/2 names of the two files, on the drive of the host root
 std::string outPath;
 
 std::string os2Name(const std::string& hostPath) {
@@ -44,6 +45,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char dir[] = "/tmp/profile_fuzz_XXXXXX";
   if (!mkdtemp(dir)) return 1;
   hostDir = dir;
+  // The platform keeps its state under the same directory, not in the home.
+  setenv("OS2_PREFIX", (hostDir + "/prefix").c_str(), 1);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(hostDir, ignored);
+  });
   inPath = os2Name(hostDir + "/in.ini");
   outPath = os2Name(hostDir + "/out.ini");
   return 0;

@@ -132,7 +132,6 @@ TEST_F(ScriptTest, EntriesThatDoNotFitOrLeaveTheDirectoryAreRefused) {
     bool refused;
   } cases[] = {
       {"BASE", name63 + ".DAT=", false},
-      {"BASE", name63 + "X.DAT=", true},             // target of 64
       {"BASE", "A.DAT=" + name63 + "X.DA_", true},   // source of 64
       {"BASE", "A.DAT=" + std::string(130, 'v'), true},  // value over 127
       {"BASE", "..\\EVIL.EXE=", true},
@@ -153,6 +152,29 @@ TEST_F(ScriptTest, EntriesThatDoNotFitOrLeaveTheDirectoryAreRefused) {
     EXPECT_EQ(ScriptError[0] != '\0', c.refused) << c.section << " / " << c.line << ": " << ScriptError;
     CloseProfile("setup.ini");
   }
+}
+
+TEST_F(ScriptTest, NamesLongerThanTheProfileKeepsAreRefused) {
+  const std::string name63(63, 'N');
+  struct Case {
+    std::string script;
+    bool refused;
+  } cases[] = {
+      {"[BASE]\n" + name63 + "=A\n", false},
+      {"[BASE]\n" + name63 + "X=A\n", true},
+      {"[BASE]\n\t" + name63 + " \t= A\n", false},  // blanks around the name do not count
+      {"[" + name63 + "]\nA=\n", false},
+      {"[" + name63 + "X]\nA=\n", true},
+      {"[BASE]\n " + name63 + "X=A\n", false},  // a line that begins with a blank is no key
+      {"[BASE]\r\n" + name63 + "\r\n", false},  // no "=": no key
+  };
+  for (const Case& c : cases) {
+    ScriptError[0] = '\0';
+    writeHostFile(hostC("setup.ini"), c.script);
+    EXPECT_EQ(ScriptNamesFit("C:\\setup.ini"), !c.refused) << c.script;
+    EXPECT_EQ(ScriptError[0] != '\0', c.refused) << c.script << ": " << ScriptError;
+  }
+  EXPECT_TRUE(ScriptNamesFit("C:\\missing.ini"));
 }
 
 TEST_F(ScriptTest, RefusalNamesTheEntry) {

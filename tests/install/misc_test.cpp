@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "os2/dos.h"
@@ -23,19 +25,22 @@ class DebugLogTest : public TempPrefix {
   bool logExists() const { return hostExists(hostC("setup.log")); }
 };
 
-// Runs the statements in a child that ends with status 0, or is stopped by its alarm.
-#define IN_CHILD(statements)                                        \
-  EXPECT_EXIT(                                                      \
-      {                                                             \
-        alarm(30);                                                  \
-        statements;                                                 \
-        std::exit(0);                                               \
-      },                                                            \
-      ExitedWithCode(0), "")
+// Runs body in a child that ends with status 0, or is stopped by its alarm.
+// The log is flushed record by record, so the child ends without the exit
+// handlers, which would only close the stream that the log keeps open.
+void inChild(const std::function<void()>& body) {
+  EXPECT_EXIT(
+      {
+        alarm(30);
+        body();
+        _exit(0);
+      },
+      ExitedWithCode(0), "");
+}
 
 TEST_F(DebugLogTest, RecordsAreJoinedAsFormattedWithCrLfAndTheOldFileIsGone) {
   writeHostFile(hostC("setup.log"), "a longer log of an earlier run\r\n");
-  IN_CHILD({
+  inChild([] {
     Debug = FALSE;
     DebugMsg("written while off\n");
     Debug = TRUE;
@@ -53,16 +58,16 @@ TEST_F(DebugLogTest, RecordsAreJoinedAsFormattedWithCrLfAndTheOldFileIsGone) {
 }
 
 TEST_F(DebugLogTest, NothingIsWrittenWhileDebugIsOff) {
-  IN_CHILD({
+  inChild([] {
     Debug = FALSE;
     DebugMsg("record\n");
-    if (HexDump("abc", 3, "header") != 0) std::exit(2);
+    if (HexDump("abc", 3, "header") != 0) _exit(2);
     DirExists("C:\\");
   });
   EXPECT_FALSE(logExists());
 
   writeHostFile(hostC("setup.log"), "kept");
-  IN_CHILD({
+  inChild([] {
     Debug = FALSE;
     DebugMsg("record\n");
   });
@@ -70,7 +75,7 @@ TEST_F(DebugLogTest, NothingIsWrittenWhileDebugIsOff) {
 }
 
 TEST_F(DebugLogTest, HexDumpLayout) {
-  IN_CHILD({
+  inChild([] {
     Debug = TRUE;
     const UCHAR bytes[17] = {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49,
                              0x4a, 0x4b, 0x4c, 0x4d, 0x4e, 0x4f, 0x50, 0x0a};
@@ -91,10 +96,10 @@ TEST_F(DebugLogTest, HexDumpLayout) {
 }
 
 TEST_F(DebugLogTest, HexDumpAfterARecordWritesTextLinesAndNothingForNoBytes) {
-  IN_CHILD({
+  inChild([] {
     Debug = TRUE;
     DebugMsg("first\n");
-    if (HexDump(nullptr, 4, "no address") != 0 || HexDump("x", 0, "no bytes") != 0) std::exit(2);
+    if (HexDump(nullptr, 4, "no address") != 0 || HexDump("x", 0, "no bytes") != 0) _exit(2);
     HexDump("!", 1, "one");
   });
   EXPECT_EQ(log(), "first\r\none\r\n21 " + std::string(50, ' ') + "!\r\n\r\n");
@@ -102,11 +107,11 @@ TEST_F(DebugLogTest, HexDumpAfterARecordWritesTextLinesAndNothingForNoBytes) {
 
 TEST_F(DebugLogTest, EachExistenceTestAddsALine) {
   writeHostFile(hostC("FILE.TXT"), "x");
-  IN_CHILD({
+  inChild([] {
     Debug = TRUE;
-    if (DirExists("C:\\FILE.TXT") != TRUE) std::exit(2);
-    if (DirExists("C:\\MISSING") != FALSE) std::exit(3);
-    if (DirExists("Q:\\") != FALSE) std::exit(4);
+    if (DirExists("C:\\FILE.TXT") != TRUE) _exit(2);
+    if (DirExists("C:\\MISSING") != FALSE) _exit(3);
+    if (DirExists("Q:\\") != FALSE) _exit(4);
   });
   EXPECT_EQ(log(),
             "DosQueryPathInfo('C:\\FILE.TXT') = 0\r\n"

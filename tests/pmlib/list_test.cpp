@@ -219,7 +219,9 @@ TEST(ListNullHandle, AnswersWithoutTouchingAnything) {
   EXPECT_EQ(LstQueryEntry(none, 1), nullptr);
   EXPECT_EQ(LstSetEntry(none, 1, "x", 1), nullptr);
   EXPECT_EQ(LstAddEntry(none, "x", 1), nullptr);
-  EXPECT_EQ(LstEnumerate(none, [](PVOID, PVOID) -> LONG { return 1; }, nullptr), nullptr);
+  EXPECT_EQ(LstEnumerate(
+                none, [](PVOID, PVOID) -> LONG { return 1; }, nullptr),
+            nullptr);
   EXPECT_EQ(LstQueryNextEntry(none, nullptr), nullptr);
   EXPECT_EQ(LstQueryPrevEntry(none, nullptr), nullptr);
   LstSetStyle(none, LST_FRONT);

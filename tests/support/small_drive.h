@@ -31,10 +31,9 @@ IsolatedResult runOnSmallDrive(char letter, unsigned sizeKib,
 // Inside body: makes the mount at dir read-only. False when that fails.
 bool remountReadOnly(const std::string& dir);
 
-#define OS2_EXPECT_ISOLATED(expression)                                      \
-  do {                                                                       \
-    IsolatedResult os2Result_ = (expression);                                \
-    if (os2Result_.outcome == IsolatedResult::kSkipped)                      \
-      GTEST_SKIP() << "skipped: " << os2Result_.message;                     \
-    EXPECT_EQ(os2Result_.outcome, IsolatedResult::kPassed) << os2Result_.message; \
+#define OS2_EXPECT_ISOLATED(expression)                                                                    \
+  do {                                                                                                     \
+    IsolatedResult os2Result_ = (expression);                                                              \
+    if (os2Result_.outcome == IsolatedResult::kSkipped) GTEST_SKIP() << "skipped: " << os2Result_.message; \
+    EXPECT_EQ(os2Result_.outcome, IsolatedResult::kPassed) << os2Result_.message;                          \
   } while (0)

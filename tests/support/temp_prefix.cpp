@@ -1,14 +1,31 @@
 #include "support/temp_prefix.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <sys/stat.h>
-
 #include "os2/dos.h"
 #include "os2/dos/platform.h"
+
+namespace {
+
+// A process that exits inside a test (a death test's child, say) skips
+// TearDown; this removes its prefix at exit all the same. Only the process
+// that made the prefix removes it: a forked child shares its parent's.
+std::string activePrefix;
+pid_t activeOwner = 0;
+
+void removeActivePrefix() {
+  if (activePrefix.empty() || getpid() != activeOwner) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(activePrefix, ignored);
+}
+
+}  // namespace
 
 void TempPrefix::SetUp() {
   const char* old = getenv("OS2_PREFIX");
@@ -17,6 +34,10 @@ void TempPrefix::SetUp() {
   char pattern[] = "/tmp/os2-prefix-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   prefix_ = pattern;
+  static bool registered = atexit(removeActivePrefix) == 0;
+  (void)registered;
+  activePrefix = prefix_;
+  activeOwner = getpid();
   setenv("OS2_PREFIX", prefix_.c_str(), 1);
   ASSERT_EQ(mkdir(hostC().c_str(), 0755), 0);
   os2::dos::resetPlatform();
@@ -26,6 +47,7 @@ void TempPrefix::SetUp() {
 void TempPrefix::TearDown() {
   std::error_code ignored;
   std::filesystem::remove_all(prefix_, ignored);
+  activePrefix.clear();
   if (hadPrefix_) {
     setenv("OS2_PREFIX", savedPrefix_.c_str(), 1);
   } else {

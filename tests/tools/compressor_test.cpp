@@ -98,6 +98,20 @@ TEST(CompressorTest, FindsTheCheapestParseWhenTheSearchIsComplete) {
   }
 }
 
+// A medium made twice from the same tree is the same, on any machine.
+TEST(CompressorTest, OutputDoesNotDependOnTheThreads) {
+  auto in = testing::Text(200000, 14);
+  auto more = testing::RandomBytes(50000, 15, 3);
+  in.insert(in.end(), more.begin(), more.end());
+  CompressOptions one, several;
+  one.threads = 1;
+  several.threads = 5;
+  one.blockSize = several.blockSize = 10000;
+  auto packed = CompressBytes(in, several);
+  EXPECT_TRUE(packed == CompressBytes(in, one));
+  EXPECT_TRUE(ReferenceExpander().Expand(packed) == in);
+}
+
 TEST(CompressorTest, LongRunsCostAboutOneMatchPerEighteenBytes) {
   std::vector<uint8_t> zeros(1 << 20, 0);
   EXPECT_LT(CompressBytes(zeros).size(), zeros.size() / 18 * 19 / 8 + 64);

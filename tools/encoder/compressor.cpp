@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "tools/encoder/bit_writer.h"
 #include "tools/encoder/format.h"
@@ -16,24 +18,61 @@ namespace {
 
 constexpr size_t kPadding = 8;  // MatchFinder compares 8 bytes at a time
 
-// Keeps the window's worth of bytes already coded in front of each new block.
+// One block's parse. Each block starts its chains afresh from the window's
+// worth of bytes in front of it, so blocks can be parsed in any order, at
+// the same time, and the output is the same however many threads there are.
+struct BlockWorker {
+  explicit BlockWorker(int chainDepth) : finder(chainDepth) {}
+
+  void Parse(const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end) {
+    uint64_t warmUp = begin - base > kMaxDistance ? begin - kMaxDistance : base;
+    finder.Reset(warmUp);
+    finder.SetData(data, base, end);
+    parser.ParseBlock(finder, data, base, begin, end, tokens);
+  }
+
+  MatchFinder finder;
+  OptimalParser parser;
+  std::vector<Token> tokens;
+};
+
+// Parses the blocks of [begin, end) on up to workers.size() threads.
+void ParseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_t base, uint64_t begin,
+                 uint64_t end, size_t blockSize) {
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < workers.size(); ++k) {
+    uint64_t from = begin + k * blockSize;
+    uint64_t to = std::min<uint64_t>(from + blockSize, end);
+    workers[k].tokens.clear();
+    if (from >= to) continue;
+    auto run = [&workers, k, data, base, from, to] { workers[k].Parse(data, base, from, to); };
+    try {
+      if (k + 1 < workers.size() && to < end) threads.emplace_back(run);
+      else run();
+    } catch (const std::system_error&) {
+      run();  // no thread to be had: parse it here
+    }
+  }
+  for (auto& thread : threads) thread.join();
+}
+
 bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::string& error,
                     const CompressOptions& options) {
   const size_t history = kMaxDistance;
-  const size_t blockSize = options.blockSize > 0 ? options.blockSize : 1;
-  std::vector<uint8_t> buffer(history + blockSize + kPadding, 0);
+  const size_t blockSize = std::max<size_t>(options.blockSize, 1);
+  std::vector<BlockWorker> workers(static_cast<size_t>(std::clamp(options.threads, 1, 64)),
+                                   BlockWorker(std::max(options.chainDepth, 1)));
+  const size_t segment = blockSize * workers.size();
+  std::vector<uint8_t> buffer(history + segment + kPadding, 0);
   std::vector<uint8_t> out;
-  out.reserve(blockSize + blockSize / 8 + 16);
   BitWriter bits(out);
-  MatchFinder finder(options.chainDepth > 0 ? options.chainDepth : 1);
-  OptimalParser parser;
 
   uint64_t base = 0;  // offset of buffer[0]
-  size_t held = 0;    // bytes of buffer in use
+  size_t held = 0;    // bytes of buffer in use: the history in front of the next segment
   for (;;) {
     size_t filled = held;
-    while (filled < history + blockSize) {
-      long got = read(buffer.data() + filled, history + blockSize - filled);
+    while (filled < held + segment) {
+      long got = read(buffer.data() + filled, held + segment - filled);
       if (got < 0) {
         error = "read error";
         return false;
@@ -41,12 +80,10 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
       if (got == 0) break;
       filled += static_cast<size_t>(got);
     }
-    const bool last = filled < history + blockSize;
-    const uint64_t begin = base + held;
-    const uint64_t end = base + filled;
+    const bool last = filled < held + segment;
     std::memset(buffer.data() + filled, 0, kPadding);
-    finder.SetData(buffer.data(), base, end);
-    parser.CodeBlock(finder, buffer.data(), base, begin, end, bits);
+    ParseBlocks(workers, buffer.data(), base, base + held, base + filled, blockSize);
+    for (const auto& worker : workers) EmitTokens(worker.tokens, bits);
     if (last) {
       bits.Put(0, kEndCost);
       bits.Finish();
@@ -57,7 +94,7 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
     }
     out.clear();
     if (last) return true;
-    const size_t keep = filled < history ? filled : history;
+    const size_t keep = std::min(filled, history);
     std::memmove(buffer.data(), buffer.data() + filled - keep, keep);
     base += filled - keep;
     held = keep;

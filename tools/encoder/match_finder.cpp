@@ -1,5 +1,6 @@
 #include "tools/encoder/match_finder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -9,7 +10,19 @@ namespace lzss {
 
 namespace {
 
-constexpr int kHashBits = 16;
+constexpr int kHash3Bits = 14;
+constexpr int kHash4Bits = 16;
+constexpr uint64_t kRebaseAt = uint64_t{3} << 30;
+constexpr uint32_t kRebaseBy = uint32_t{1} << 30;
+
+uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+uint32_t Hash3(const uint8_t* p) { return ((Load32(p) & 0xFFFFFF) * 2654435761u) >> (32 - kHash3Bits); }
+uint32_t Hash4(const uint8_t* p) { return (Load32(p) * 2654435761u) >> (32 - kHash4Bits); }
 
 uint64_t Load64(const uint8_t* p) {
   uint64_t v;
@@ -36,44 +49,74 @@ uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
 static_assert(std::endian::native == std::endian::little, "CommonLength counts bytes from the low end");
 
 MatchFinder::MatchFinder(int chainDepth)
-    : chainDepth_(chainDepth), head_(size_t{1} << kHashBits, 0), chain_(kWindowSize, 0) {}
+    : chainDepth_(chainDepth),
+      head3_(size_t{1} << kHash3Bits, 0),
+      head4_(size_t{1} << kHash4Bits, 0),
+      chain_(kWindowSize, 0) {}
 
-uint32_t MatchFinder::HashAt(uint64_t offset) const {
-  const uint8_t* p = data_ + (offset - base_);
-  uint32_t v = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-  return (v * 2654435761u) >> (32 - kHashBits);
+void MatchFinder::Reset(uint64_t offset) {
+  std::fill(head3_.begin(), head3_.end(), 0);
+  std::fill(head4_.begin(), head4_.end(), 0);
+  std::fill(chain_.begin(), chain_.end(), 0);
+  origin_ = offset;
+  inserted_ = offset;
 }
 
+// The last positions before the end of the data, with fewer than four bytes
+// behind them, only enter the three-byte table.
 void MatchFinder::InsertUpTo(uint64_t offset) {
   for (; inserted_ < offset && inserted_ + kMinMatch <= end_; ++inserted_) {
-    uint32_t h = HashAt(inserted_);
-    chain_[inserted_ & kWindowMask] = head_[h];
-    head_[h] = inserted_ + 1;
+    if (inserted_ - origin_ >= kRebaseAt) Rebase();
+    const uint8_t* p = At(inserted_);
+    head3_[Hash3(p)] = Entry(inserted_);
+    if (inserted_ + 4 > end_) continue;  // no fourth byte yet
+    uint32_t h = Hash4(p);
+    chain_[inserted_ & kWindowMask] = head4_[h];
+    head4_[h] = Entry(inserted_);
+    __builtin_prefetch(&head4_[Hash4(p + 1)]);  // the next lookup's chain head; padding covers p + 4
   }
 }
 
-Match MatchFinder::Longest(uint64_t offset, uint32_t limit) const {
+// Entries older than the shift are out of the window anyway.
+void MatchFinder::Rebase() {
+  for (auto* table : {&head3_, &head4_, &chain_}) {
+    for (uint32_t& entry : *table) entry = entry > kRebaseBy ? entry - kRebaseBy : 0;
+  }
+  origin_ += kRebaseBy;
+}
+
+Match MatchFinder::Longest(uint64_t offset, uint32_t limit, uint32_t hint) const {
   Match best;
   if (offset >= end_) return best;
   if (offset + limit > end_) limit = static_cast<uint32_t>(end_ - offset);
   if (limit < kMinMatch) return best;
-  const uint8_t* here = data_ + (offset - base_);
+  const uint8_t* here = At(offset);
   uint32_t bestLength = kMinMatch - 1;
-  uint64_t candidate = head_[HashAt(offset)];
-  for (int depth = chainDepth_; candidate != 0 && depth > 0; --depth) {
-    uint64_t from = candidate - 1;
+  auto consider = [&](uint64_t from) {
     uint64_t distance = offset - from;
-    if (distance > kMaxDistance) break;
-    candidate = chain_[from & kWindowMask];
-    if (SlotOf(from) == 0) continue;  // slot 0 cannot be coded
-    const uint8_t* there = data_ + (from - base_);
-    if (there[bestLength] != here[bestLength]) continue;
+    if (SlotOf(from) == 0) return;  // slot 0 cannot be coded
+    const uint8_t* there = At(from);
+    if (there[bestLength] != here[bestLength]) return;
     uint32_t length = CommonLength(here, there, limit);
     if (length > bestLength) {
       bestLength = length;
       best = {length, static_cast<uint32_t>(distance)};
-      if (length == limit) break;
     }
+  };
+  if (hint != 0 && hint <= offset - origin_) {
+    consider(offset - hint);
+    if (bestLength == limit) return best;
+  }
+  uint32_t candidate = limit >= 4 ? head4_[Hash4(here)] : 0;
+  for (int depth = chainDepth_; candidate != 0 && depth > 0 && bestLength < limit; --depth) {
+    uint64_t from = OffsetOf(candidate);
+    if (offset - from > kMaxDistance) break;
+    candidate = chain_[from & kWindowMask];
+    consider(from);
+  }
+  if (best.length == 0) {
+    uint32_t latest = head3_[Hash3(here)];
+    if (latest != 0 && offset - OffsetOf(latest) <= kMaxDistance) consider(OffsetOf(latest));
   }
   return best;
 }

@@ -1,6 +1,7 @@
 // Finds, for a position of the input, the longest earlier match that the
-// format can code: hash chains over three-byte prefixes, limited to the
-// window and to the current file.
+// format can code, within the window and the current file. Hash chains over
+// four-byte prefixes find the longer matches; three-byte matches, worth
+// least, come from the latest position with the same three bytes only.
 #pragma once
 
 #include <cstdint>
@@ -27,19 +28,30 @@ class MatchFinder {
     end_ = end;
   }
 
+  // Forgets every position: the next one entered is `offset`.
+  void Reset(uint64_t offset);
+
   // Enters every position before `offset` that has three bytes behind it.
   void InsertUpTo(uint64_t offset);
 
   // The longest match at `offset`, at most `limit` bytes long. Positions
-  // before `offset` must have been inserted.
-  Match Longest(uint64_t offset, uint32_t limit) const;
+  // before `offset` must have been inserted. `hint` is a distance to try
+  // first (the previous position's, as matches run on); 0 for none.
+  Match Longest(uint64_t offset, uint32_t limit, uint32_t hint = 0) const;
 
  private:
-  uint32_t HashAt(uint64_t offset) const;
+  const uint8_t* At(uint64_t offset) const { return data_ + (offset - base_); }
+  // Entries hold offset - origin_ + 1, 0 for none: 32 bits keep the tables
+  // small enough for the cache; Rebase moves the origin on in long inputs.
+  uint32_t Entry(uint64_t offset) const { return static_cast<uint32_t>(offset - origin_ + 1); }
+  uint64_t OffsetOf(uint32_t entry) const { return origin_ + entry - 1; }
+  void Rebase();
 
   int chainDepth_;
-  std::vector<uint64_t> head_;   // per hash: latest offset + 1, 0 for none
-  std::vector<uint64_t> chain_;  // per window slot: the previous offset + 1 with the same hash
+  std::vector<uint32_t> head3_;  // per hash of three bytes: the latest position
+  std::vector<uint32_t> head4_;  // per hash of four bytes: the same
+  std::vector<uint32_t> chain_;  // per window slot: the previous position with the same four-byte hash
+  uint64_t origin_ = 0;
   const uint8_t* data_ = nullptr;
   uint64_t base_ = 0;
   uint64_t end_ = 0;

@@ -4,16 +4,18 @@
 
 namespace lzss {
 
-void OptimalParser::CodeBlock(MatchFinder& finder, const uint8_t* data, uint64_t base, uint64_t begin,
-                              uint64_t end, BitWriter& out) {
+void OptimalParser::ParseBlock(MatchFinder& finder, const uint8_t* data, uint64_t base, uint64_t begin,
+                               uint64_t end, std::vector<Token>& tokens) {
   const size_t n = static_cast<size_t>(end - begin);
   longest_.resize(n);
   cost_.resize(n + 1);
   choice_.resize(n);
 
+  uint32_t hint = 0;
   for (size_t i = 0; i < n; ++i) {
     finder.InsertUpTo(begin + i);
-    longest_[i] = finder.Longest(begin + i, kMaxMatch);
+    longest_[i] = finder.Longest(begin + i, kMaxMatch, hint);
+    hint = longest_[i].distance;
   }
 
   cost_[n] = 0;
@@ -33,15 +35,24 @@ void OptimalParser::CodeBlock(MatchFinder& finder, const uint8_t* data, uint64_t
     choice_[i] = taken;
   }
 
+  tokens.clear();
   for (size_t i = 0; i < n;) {
     if (choice_[i] == 1) {
-      out.Put(0x100u | data[begin + i - base], kLiteralCost);
+      tokens.push_back({data[begin + i - base], 1});
       i += 1;
     } else {
-      uint32_t slot = SlotOf(begin + i - longest_[i].distance);
-      out.Put(slot << kLengthBits | (choice_[i] - kMinMatch), kMatchCost);
+      tokens.push_back({static_cast<uint16_t>(SlotOf(begin + i - longest_[i].distance)), choice_[i]});
       i += choice_[i];
     }
+  }
+}
+
+void EmitTokens(const std::vector<Token>& tokens, BitWriter& out) {
+  for (const Token& token : tokens) {
+    if (token.length == 1)
+      out.Put(0x100u | token.value, kLiteralCost);
+    else
+      out.Put(uint32_t{token.value} << kLengthBits | (token.length - kMinMatch), kMatchCost);
   }
 }
 

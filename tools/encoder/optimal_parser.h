@@ -14,17 +14,25 @@
 
 namespace lzss {
 
+struct Token {
+  uint16_t value;  // a literal's byte, or a match's window slot
+  uint8_t length;  // 1 for a literal, else the match length
+};
+
 class OptimalParser {
  public:
-  // Codes the bytes [begin, end) of the finder's data into `out`; positions
-  // before `begin` are already coded and inserted.
-  void CodeBlock(MatchFinder& finder, const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end,
-                 BitWriter& out);
+  // Parses the bytes [begin, end) of the finder's data into `tokens`;
+  // positions before `begin` must be inserted already.
+  void ParseBlock(MatchFinder& finder, const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end,
+                  std::vector<Token>& tokens);
 
  private:
   std::vector<Match> longest_;
-  std::vector<uint32_t> cost_;    // bits from a position to the block's end
-  std::vector<uint8_t> choice_;   // 1 for a literal, else the match length taken
+  std::vector<uint32_t> cost_;   // bits from a position to the block's end
+  std::vector<uint8_t> choice_;  // 1 for a literal, else the match length taken
 };
+
+// Writes tokens in the format's bit layout.
+void EmitTokens(const std::vector<Token>& tokens, BitWriter& out);
 
 }  // namespace lzss

@@ -29,6 +29,8 @@ typedef struct _SWENTRY {
   SWCNTRL swctl;
 } SWENTRY, *PSWENTRY;
 
+static_assert(sizeof(SWENTRY) == 100, "SWENTRY is 100 bytes");
+
 typedef struct _SWBLOCK {
   ULONG cswentry;
   SWENTRY aswentry[1];

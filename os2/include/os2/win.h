@@ -235,12 +235,20 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define LM_DELETEALL 0x016E
 #define MM_INSERTITEM 0x0180
 #define MM_QUERYITEMCOUNT 0x0184
+#define MM_SELECTITEM 0x0192
 #define SBM_SETSCROLLBAR 0x01A0
 #define SBM_SETPOS 0x01A1
 #define SBM_QUERYPOS 0x01A2
 #define SBM_QUERYRANGE 0x01A3
 #define SLM_QUERYSLIDERINFO 0x036C
 #define SLM_SETSLIDERINFO 0x0371
+
+// Control notification codes (high word of mp1 of WM_CONTROL).
+#define BN_CLICKED 1
+#define EN_SETFOCUS 0x0001
+#define EN_KILLFOCUS 0x0002
+#define EN_CHANGE 0x0004
+#define SLN_CHANGE 1
 
 #define LIT_NONE (-1)
 #define LIT_FIRST (-1)
@@ -572,6 +580,8 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
 
 // Painting.
+HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
+BOOL WinEndPaint(HPS hps);
 HPS WinGetPS(HWND hwnd);
 BOOL WinReleasePS(HPS hps);
 BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor);

@@ -27,10 +27,8 @@ TEST_F(DirectoriesTest, CreateDirCodes) {
   } cases[] = {
       {"C:\\DIR", ERROR_ACCESS_DENIED},   // exists
       {"C:\\file", ERROR_ACCESS_DENIED},  // a file of that name
-      {"C:\\FILE\\SUB", ERROR_PATH_NOT_FOUND},
-      {"C:\\NO\\SUB", ERROR_PATH_NOT_FOUND},
-      {"C:\\", ERROR_ACCESS_DENIED},
-      {"Q:\\NEW", ERROR_INVALID_DRIVE},
+      {"C:\\FILE\\SUB", ERROR_PATH_NOT_FOUND}, {"C:\\NO\\SUB", ERROR_PATH_NOT_FOUND},
+      {"C:\\", ERROR_ACCESS_DENIED},           {"Q:\\NEW", ERROR_INVALID_DRIVE},
       {"C:\\A|B", ERROR_INVALID_NAME},
   };
   for (const auto& c : cases) {
@@ -42,7 +40,7 @@ TEST_F(DirectoriesTest, CreateDirCodes) {
 }
 
 TEST_F(DirectoriesTest, DeleteAndDeleteDir) {
-  writeHostFile(hostC("Dir/../File"), "");
+  writeHostFile(hostC("File"), "");
   mkdir(hostC("Dir").c_str(), 0755);
   writeHostFile(hostC("Dir/Inner"), "x");
   writeHostFile(hostC("Locked"), "x");
@@ -64,19 +62,18 @@ TEST_F(DirectoriesTest, DeleteAndDeleteDir) {
   EXPECT_FALSE(hostExists(hostC("Dir")));
 }
 
-TEST_F(DirectoriesTest, ReadOnlyAndFullDrives) {
-  // Root is never refused by permissions, so use a real read-only mount and a real full one.
-  OS2_EXPECT_ISOLATED(runOnSmallDrive('T', 16, [](const std::string& dir) -> std::string {
+TEST_F(DirectoriesTest, ReadOnlyDriveDeniesChanges) {
+  // Permissions never stop root, so use a read-only mount in a private namespace.
+  OS2_EXPECT_ISOLATED(runOnSmallDrive('T', 64, [](const std::string& dir) -> std::string {
     if (DosCreateDir("T:\\ONE", nullptr) != NO_ERROR) return "first directory not created";
-    // Every directory takes a little of the tmpfs' inode and space budget; fill it.
-    APIRET rc = NO_ERROR;
-    for (int i = 0; i < 100000 && rc == NO_ERROR; ++i) {
-      rc = DosCreateDir(("T:\\ONE\\" + std::string(200, 'd') + std::to_string(i)).c_str(), nullptr);
-    }
-    (void)rc;  // tmpfs may count directories against memory rather than size; the copy tests check 112.
     if (!remountReadOnly(dir)) return "remount failed";
-    APIRET readOnly = DosCreateDir("T:\\TWO", nullptr);
-    if (readOnly != ERROR_ACCESS_DENIED) return "read-only drive gave " + std::to_string(readOnly);
+    struct {
+      const char* what;
+      APIRET rc;
+    } results[] = {{"create", DosCreateDir("T:\\TWO", nullptr)}, {"delete dir", DosDeleteDir("T:\\ONE")}};
+    for (const auto& r : results) {
+      if (r.rc != ERROR_ACCESS_DENIED) return std::string(r.what) + " gave " + std::to_string(r.rc);
+    }
     return "";
   }));
 }

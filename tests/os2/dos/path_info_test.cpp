@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstring>
@@ -63,8 +65,8 @@ TEST_F(PathInfoTest, AnswersWithTheSystemsCodes) {
       {"C:\\X?", FIL_STANDARD, sizeof status, ERROR_INVALID_NAME},
       {"C:\\FILE", 7, sizeof status, ERROR_INVALID_LEVEL},
       {"C:\\FILE", FIL_STANDARD, sizeof status - 1, ERROR_BUFFER_OVERFLOW},
-      {"C:\\FILE", FIL_QUERYFULLNAME, 7, NO_ERROR},
-      {"C:\\FILE", FIL_QUERYFULLNAME, 6, ERROR_BUFFER_OVERFLOW},
+      {"C:\\FILE", FIL_QUERYFULLNAME, 8, NO_ERROR},
+      {"C:\\FILE", FIL_QUERYFULLNAME, 7, ERROR_BUFFER_OVERFLOW},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -72,7 +74,8 @@ TEST_F(PathInfoTest, AnswersWithTheSystemsCodes) {
     EXPECT_EQ(DosQueryPathInfo(c.path, c.level, buffer, c.size), c.rc);
   }
   std::string tooLong = "C:\\" + std::string(300, 'a');
-  EXPECT_EQ(DosQueryPathInfo(tooLong.c_str(), FIL_STANDARD, &status, sizeof status), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_EQ(DosQueryPathInfo(tooLong.c_str(), FIL_STANDARD, &status, sizeof status),
+            ERROR_FILENAME_EXCED_RANGE);
   ASSERT_EQ(DosQueryPathInfo("file", FIL_QUERYFULLNAME, fullName, sizeof fullName), NO_ERROR);
   EXPECT_STREQ(fullName, "C:\\FILE");
 }

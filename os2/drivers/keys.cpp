@@ -1,0 +1,54 @@
+#include "os2/drivers/keys.h"
+
+#include <strings.h>
+
+#include "os2/win.h"
+
+namespace os2::drivers {
+
+MPARAM KeyStroke::mp1() const { return MPFROMSH2CH(flags, 1, 0); }
+MPARAM KeyStroke::mp2() const { return MPFROM2SHORT(ch, vk); }
+
+KeyStroke characterKey(unsigned char ch) {
+  if (ch == ' ') return {KC_CHAR | KC_VIRTUALKEY, ' ', VK_SPACE};
+  return {KC_CHAR, ch, 0};
+}
+
+bool keyNamed(const std::string& name, KeyStroke* key) {
+  struct Named {
+    const char* name;
+    KeyStroke key;
+  };
+  static const Named table[] = {
+      {"Enter", {KC_CHAR | KC_VIRTUALKEY, '\r', VK_NEWLINE}},
+      {"Esc", {KC_CHAR | KC_VIRTUALKEY, 0x1B, VK_ESC}},
+      {"Tab", {KC_CHAR | KC_VIRTUALKEY, '\t', VK_TAB}},
+      {"Shift+Tab", {KC_VIRTUALKEY | KC_SHIFT, 0, VK_BACKTAB}},
+      {"Space", {KC_CHAR | KC_VIRTUALKEY, ' ', VK_SPACE}},
+      {"Backspace", {KC_CHAR | KC_VIRTUALKEY, 8, VK_BACKSPACE}},
+      {"Delete", {KC_VIRTUALKEY, 0, VK_DELETE}},
+      {"Home", {KC_VIRTUALKEY, 0, VK_HOME}},
+      {"End", {KC_VIRTUALKEY, 0, VK_END}},
+      {"Left", {KC_VIRTUALKEY, 0, VK_LEFT}},
+      {"Right", {KC_VIRTUALKEY, 0, VK_RIGHT}},
+      {"Up", {KC_VIRTUALKEY, 0, VK_UP}},
+      {"Down", {KC_VIRTUALKEY, 0, VK_DOWN}},
+  };
+  for (const Named& n : table) {
+    if (strcasecmp(n.name, name.c_str()) == 0) {
+      *key = n.key;
+      return true;
+    }
+  }
+  if (name.size() == 1) {
+    *key = characterKey(static_cast<unsigned char>(name[0]));
+    return true;
+  }
+  if (name.size() == 5 && strncasecmp(name.c_str(), "Alt+", 4) == 0) {
+    *key = {KC_CHAR | KC_ALT, static_cast<unsigned char>(name[4]), 0};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace os2::drivers

@@ -1,0 +1,97 @@
+#include "os2/drivers/scripted_user.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "os2/drivers/transcript.h"
+#include "os2/win.h"
+
+namespace os2::drivers {
+namespace {
+
+constexpr std::chrono::milliseconds kPoll{10};
+
+const WindowInfo* byHandle(const std::vector<WindowInfo>& windows, HWND hwnd) {
+  for (const WindowInfo& w : windows) {
+    if (w.hwnd == hwnd) return &w;
+  }
+  return nullptr;
+}
+
+bool inside(const std::vector<WindowInfo>& windows, const WindowInfo& w, HWND ancestor) {
+  for (const WindowInfo* at = &w; at; at = byHandle(windows, at->parent)) {
+    if (at->hwnd == ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ScriptedUser::ScriptedUser(std::vector<Step> steps, Finish finish)
+    : steps_(std::move(steps)), finish_(std::move(finish)) {}
+
+std::string ScriptedUser::windowTree(const std::vector<WindowInfo>& windows) {
+  std::string out = "window tree:\n";
+  for (const WindowInfo& w : windows) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%*s%s 0x%08X id %u ", 2 + 2 * w.depth, "", w.className.c_str(),
+                  unsigned(w.hwnd), unsigned(w.id));
+    out += line + quoted(w.text);
+    if (w.visible) out += " visible";
+    if (!w.enabled) out += " disabled";
+    if (w.focused) out += " focused";
+    out += "\n";
+  }
+  return out;
+}
+
+void ScriptedUser::run(Desktop& desktop) {
+  desktop_ = &desktop;
+  for (const Step& step : steps_) {
+    if (!perform(step)) return;
+  }
+  // The program should end on its own now; give it the time-out to do so.
+  std::this_thread::sleep_for(timeout_);
+  Step end{steps_.empty() ? 0 : steps_.back().line, "end", {}};
+  fail(end, "the program did not end after the script", kTimedOut);
+}
+
+bool ScriptedUser::fail(const Step& step, const std::string& why, int status) {
+  std::string message = "script line " + std::to_string(step.line) + ": " + why + "\n" +
+                        windowTree(desktop_->windows());
+  std::fputs(message.c_str(), stderr);
+  std::fflush(stderr);
+  std::fflush(stdout);
+  finish_(status);
+  return false;
+}
+
+bool ScriptedUser::waitFor(const std::function<bool(const std::vector<WindowInfo>&)>& found) {
+  auto deadline = std::chrono::steady_clock::now() + timeout_;
+  for (;;) {
+    if (found(desktop_->windows())) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+const WindowInfo* ScriptedUser::current(const std::vector<WindowInfo>& windows) const {
+  return byHandle(windows, current_);
+}
+
+const WindowInfo* ScriptedUser::control(const std::vector<WindowInfo>& windows, ULONG id) const {
+  for (const WindowInfo& w : windows) {
+    if (w.hwnd != current_ && w.id == id && inside(windows, w, current_)) return &w;
+  }
+  return nullptr;
+}
+
+bool ScriptedUser::click(const WindowInfo& window, LONG x, LONG y) {
+  MPARAM at = MPFROM2SHORT(x, y);
+  return desktop_->deliver(window.hwnd, WM_BUTTON1DOWN, at, MPFROM2SHORT(0, KC_NONE), timeout_) &&
+         desktop_->deliver(window.hwnd, WM_BUTTON1UP, at, MPFROM2SHORT(0, KC_NONE), timeout_);
+}
+
+bool ScriptedUser::key(HWND hwnd, MPARAM mp1, MPARAM mp2) { return desktop_->deliver(hwnd, WM_CHAR, mp1, mp2, timeout_); }
+
+}  // namespace os2::drivers

@@ -1,0 +1,53 @@
+// The scripted user: carries out the steps of a script on a thread of its
+// own, each waiting (with a time-out) until the window it acts on exists.
+//
+// A run that cannot go on ends the whole process, after printing why and
+// the window tree on stderr: with kTimedOut when a wait ran out of time (the
+// end of the script waits for the program to end, too), with kStepFailed when
+// a step found nothing to act on.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "os2/drivers/desktop.h"
+#include "os2/drivers/script.h"
+
+namespace os2::drivers {
+
+inline constexpr int kTimedOut = 124;
+inline constexpr int kStepFailed = 125;
+
+class ScriptedUser {
+ public:
+  // `finish` ends the process with a status; tests give one that records it.
+  using Finish = std::function<void(int status)>;
+  ScriptedUser(std::vector<Step> steps, Finish finish);
+
+  // Runs the steps on the calling thread.
+  void run(Desktop& desktop);
+
+  // The window tree as text, one window a line, indented by depth.
+  static std::string windowTree(const std::vector<WindowInfo>& windows);
+
+ private:
+  bool perform(const Step& step);
+  // Polls the desktop until `found` picks a window, or the time-out.
+  bool waitFor(const std::function<bool(const std::vector<WindowInfo>&)>& found);
+  const WindowInfo* current(const std::vector<WindowInfo>& windows) const;
+  const WindowInfo* control(const std::vector<WindowInfo>& windows, ULONG id) const;
+  bool click(const WindowInfo& window, LONG x, LONG y);
+  bool key(HWND hwnd, MPARAM mp1, MPARAM mp2);
+  bool fail(const Step& step, const std::string& why, int status);
+
+  std::vector<Step> steps_;
+  Finish finish_;
+  Desktop* desktop_ = nullptr;
+  std::chrono::milliseconds timeout_{10000};
+  HWND current_ = NULLHANDLE;  // the window the last wait found
+  std::string failure_;
+};
+
+}  // namespace os2::drivers

@@ -1,0 +1,29 @@
+// The transcript: one line for every thing a person would see or hear,
+// written to a file or to stdout, flushed line by line.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "os2/drivers/event.h"
+
+namespace os2::drivers {
+
+// The line for an event, without its end of line.
+std::string transcriptLine(const Event& event);
+// A text in double quotes, control characters as \t, \n or \xNN.
+std::string quoted(const std::string& text);
+
+class Transcript {
+ public:
+  explicit Transcript(std::FILE* out) : out_(out) {}
+  void write(const Event& event);
+  void writeLine(const std::string& line);
+
+ private:
+  std::mutex lock_;
+  std::FILE* out_;
+};
+
+}  // namespace os2::drivers

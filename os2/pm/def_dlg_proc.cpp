@@ -1,0 +1,139 @@
+// The default dialog procedure: the keyboard interface of dialogs, and
+// commands that end them.
+#include <cctype>
+#include <vector>
+
+#include "os2/pm/classes.h"
+#include "os2/pm/mnemonic.h"
+#include "os2/pm/tree.h"
+#include "os2/pm/windows.h"
+
+using namespace os2::pm;
+
+namespace {
+
+struct Item {
+  HWND hwnd;
+  ULONG id;
+  ULONG style;
+  std::string className;
+  std::string text;
+};
+
+// The dialog's controls that can take input, in tab order.
+std::vector<Item> usableItems(HWND dialog) {
+  std::vector<Item> items;
+  Locked tree;
+  Window* window = tree->find(dialog);
+  if (!window) return items;
+  for (HWND child : window->children) {
+    Window* c = tree->find(child);
+    if ((c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) {
+      items.push_back({child, c->id, c->style, c->className, c->text});
+    }
+  }
+  return items;
+}
+
+bool isPushButton(const Item& item) {
+  return item.className == "button" && (item.style & 0x000F) == BS_PUSHBUTTON;
+}
+
+void press(HWND dialog, const Item& button) {
+  WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(button.id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+}
+
+void moveFocus(HWND dialog, bool backwards) {
+  std::vector<Item> stops;
+  for (Item& item : usableItems(dialog)) {
+    if (item.style & WS_TABSTOP) stops.push_back(item);
+  }
+  if (stops.empty()) return;
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  size_t at = stops.size();
+  for (size_t i = 0; i < stops.size(); ++i) {
+    if (stops[i].hwnd == focus) at = i;
+  }
+  size_t next;
+  if (at == stops.size()) {
+    next = backwards ? stops.size() - 1 : 0;
+  } else {
+    next = backwards ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
+  }
+  WinSetFocus(HWND_DESKTOP, stops[next].hwnd);
+}
+
+void enter(HWND dialog) {
+  std::vector<Item> items = usableItems(dialog);
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  for (const Item& item : items) {
+    if (item.hwnd == focus && isPushButton(item)) return press(dialog, item);
+  }
+  for (const Item& item : items) {
+    if (isPushButton(item) && (item.style & BS_DEFAULT)) return press(dialog, item);
+  }
+}
+
+bool mnemonic(HWND dialog, char letter) {
+  letter = char(std::tolower(static_cast<unsigned char>(letter)));
+  std::vector<Item> items = usableItems(dialog);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (mnemonicOf(items[i].text) != letter) continue;
+    if (isPushButton(items[i])) {
+      press(dialog, items[i]);
+    } else if (items[i].className == "static" && i + 1 < items.size()) {
+      WinSetFocus(HWND_DESKTOP, items[i + 1].hwnd);  // a label hands on to what it labels
+    } else {
+      WinSetFocus(HWND_DESKTOP, items[i].hwnd);
+    }
+    return true;
+  }
+  return false;
+}
+
+MRESULT dialogKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  USHORT flags = SHORT1FROMMP(mp1);
+  USHORT ch = SHORT1FROMMP(mp2);
+  USHORT vk = SHORT2FROMMP(mp2);
+  if (flags & KC_KEYUP) return nullptr;
+  if (flags & KC_VIRTUALKEY) {
+    switch (vk) {
+      case VK_TAB:
+        moveFocus(hwnd, flags & KC_SHIFT);
+        return MRFROMSHORT(TRUE);
+      case VK_BACKTAB:
+        moveFocus(hwnd, true);
+        return MRFROMSHORT(TRUE);
+      case VK_NEWLINE:
+      case VK_ENTER:
+        enter(hwnd);
+        return MRFROMSHORT(TRUE);
+      case VK_ESC:
+        WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return MRFROMSHORT(TRUE);
+      default:
+        break;
+    }
+  }
+  if ((flags & KC_CHAR) && ch > ' ' && ch < 0x100 && mnemonic(hwnd, char(ch))) return MRFROMSHORT(TRUE);
+  return nullptr;
+}
+
+}  // namespace
+
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      return MRFROMSHORT(FALSE);
+    case WM_COMMAND:
+      WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
+      return nullptr;
+    case WM_CHAR:
+      return dialogKey(hwndDlg, mp1, mp2);
+    case WM_CLOSE:
+      WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      return nullptr;
+    default:
+      return FrameWndProc(hwndDlg, msg, mp1, mp2);
+  }
+}

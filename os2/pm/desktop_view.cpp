@@ -1,0 +1,92 @@
+#include "os2/pm/desktop_view.h"
+
+#include "os2/pm/focus.h"
+#include "os2/pm/queue.h"
+#include "os2/pm/tree.h"
+
+namespace os2::pm {
+namespace {
+
+bool isMouse(ULONG msg) { return msg >= WM_MOUSEMOVE && msg <= WM_BUTTON3DBLCLK; }
+
+// A window a person can reach: it and all its parents enabled.
+bool reachable(Tree* tree, const Window& window) {
+  for (const Window* w = &window; w; w = tree->find(w->parent)) {
+    if (w->style & WS_DISABLED) return false;
+  }
+  return true;
+}
+
+class View : public os2::drivers::Desktop {
+ public:
+  std::vector<os2::drivers::WindowInfo> windows() override {
+    std::vector<os2::drivers::WindowInfo> out;
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    Locked tree;
+    for (HWND hwnd : tree->desktopChildren()) add(tree.operator->(), hwnd, 0, focus, out);
+    return out;
+  }
+
+  bool deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, std::chrono::milliseconds timeout) override {
+    HWND target = msg == WM_CHAR ? keyTarget(hwnd) : hwnd;
+    if (isMouse(msg)) {
+      HWND capture = WinQueryCapture(HWND_DESKTOP);
+      if (capture && capture != hwnd) mp1 = moveTo(hwnd, capture, mp1), target = capture;
+    }
+    std::shared_ptr<MessageQueue> queue;
+    {
+      Locked tree;
+      Window* window = tree->find(target);
+      if (!window || !reachable(tree.operator->(), *window)) return false;
+      queue = window->queue;
+    }
+    auto token = std::make_shared<InputToken>();
+    if (!queue->post(QMSG{target, msg, mp1, mp2, 0, {0, 0}, 0}, token)) return false;
+    std::unique_lock guard(token->lock);
+    return token->changed.wait_for(guard, timeout, [&] { return token->done; });
+  }
+
+ private:
+  static void add(Tree* tree, HWND hwnd, int depth, HWND focus, std::vector<os2::drivers::WindowInfo>& out) {
+    Window* w = tree->find(hwnd);
+    if (!w) return;
+    os2::drivers::WindowInfo info;
+    info.hwnd = hwnd;
+    info.parent = w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT ? NULLHANDLE : w->parent;
+    info.owner = w->owner;
+    info.depth = depth;
+    info.id = w->id;
+    info.className = w->messageBox ? "messagebox" : w->className;
+    info.text = w->text;
+    info.style = w->style;
+    info.visible = tree->visible(*w);
+    info.enabled = reachable(tree, *w);
+    info.focused = hwnd == focus;
+    POINTL origin = tree->screenOrigin(*w);
+    info.rect = {origin.x, origin.y, origin.x + w->cx, origin.y + w->cy};
+    info.items = w->items;
+    out.push_back(std::move(info));
+    for (HWND child : w->children) add(tree, child, depth + 1, focus, out);
+  }
+
+  // Mouse coordinates of `from` as coordinates of `to`.
+  static MPARAM moveTo(HWND from, HWND to, MPARAM mp1) {
+    Locked tree;
+    Window* a = tree->find(from);
+    Window* b = tree->find(to);
+    if (!a || !b) return mp1;
+    POINTL pa = tree->screenOrigin(*a), pb = tree->screenOrigin(*b);
+    LONG x = SHORT(SHORT1FROMMP(mp1)) + pa.x - pb.x;
+    LONG y = SHORT(SHORT2FROMMP(mp1)) + pa.y - pb.y;
+    return MPFROM2SHORT(x, y);
+  }
+};
+
+}  // namespace
+
+os2::drivers::Desktop& desktopView() {
+  static View* view = new View;
+  return *view;
+}
+
+}  // namespace os2::pm

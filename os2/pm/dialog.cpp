@@ -1,0 +1,118 @@
+// Loading, running and ending dialogs; reaching their controls.
+#include <cstring>
+
+#include "os2/pm/dialog.h"
+#include "os2/pm/focus.h"
+#include "os2/pm/last_error.h"
+#include "os2/pm/paint.h"
+#include "os2/pm/queue.h"
+#include "os2/pm/resources.h"
+#include "os2/pm/tree.h"
+#include "os2/pm/windows.h"
+
+using namespace os2::pm;
+
+namespace {
+
+thread_local int modalDepth = 0;
+
+bool takeDismissed(HWND hwnd, ULONG* result) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return true;
+  *result = window->result;
+  return window->dismissed;
+}
+
+}  // namespace
+
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                PVOID pCreateParams) {
+  const RESOURCEDEF* res = findResource(hmod, RT_DIALOG, idDlg);
+  if (!res) return NULLHANDLE;
+  if (res->cbData < sizeof(DLGDEF)) {
+    setLastError(PMERR_INVALID_PARAMETERS);
+    return NULLHANDLE;
+  }
+  return buildDialog(hwndParent, hwndOwner, pfnDlgProc, hmod, *static_cast<const DLGDEF*>(res->pData),
+                     pCreateParams);
+}
+
+ULONG WinProcessDlg(HWND hwndDlg) {
+  HWND owner;
+  bool ownerWasEnabled = false;
+  {
+    Locked tree;
+    Window* window = tree->find(hwndDlg);
+    if (!window || !window->dialog || window->tid != currentTid()) return badWindow(ULONG(DID_ERROR));
+    owner = window->owner;
+    if (Window* o = tree->find(owner)) ownerWasEnabled = !(o->style & WS_DISABLED);
+  }
+  if (ownerWasEnabled) WinEnableWindow(owner, FALSE);
+  if (!WinIsWindowVisible(hwndDlg)) {
+    WinShowWindow(hwndDlg, TRUE);
+    if (WinQueryActiveWindow(HWND_DESKTOP) != hwndDlg) WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
+  }
+  ++modalDepth;
+  ULONG result = DID_ERROR;
+  QMSG qmsg;
+  while (!takeDismissed(hwndDlg, &result)) {
+    if (!WinGetMsg(NULLHANDLE, &qmsg, NULLHANDLE, 0, 0)) {
+      // WM_QUIT ends every modal loop it passes through on its way out.
+      if (modalDepth > 1) WinPostMsg(NULLHANDLE, WM_QUIT, qmsg.mp1, qmsg.mp2);
+      result = DID_ERROR;
+      break;
+    }
+    WinDispatchMsg(NULLHANDLE, &qmsg);
+  }
+  --modalDepth;
+  if (ownerWasEnabled && WinIsWindow(NULLHANDLE, owner)) {
+    WinEnableWindow(owner, TRUE);
+    WinSetActiveWindow(HWND_DESKTOP, owner);
+  }
+  return result;
+}
+
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                PVOID pCreateParams) {
+  HWND hwnd = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
+  if (!hwnd) return DID_ERROR;
+  ULONG result = WinProcessDlg(hwnd);
+  if (WinIsWindow(NULLHANDLE, hwnd)) WinDestroyWindow(hwnd);
+  return result;
+}
+
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+  std::shared_ptr<MessageQueue> queue;
+  {
+    Locked tree;
+    Window* window = tree->find(hwndDlg);
+    if (!window || !window->dialog) return badWindow(FALSE);
+    window->dismissed = true;
+    window->result = usResult;
+    window->style &= ~WS_VISIBLE;  // a dismissed dialog is hidden at once
+    queue = window->queue;
+  }
+  queue->wake();
+  invalidate(NULLHANDLE);
+  return TRUE;
+}
+
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  HWND item = WinWindowFromID(hwndDlg, idItem);
+  return item ? WinSendMsg(item, msg, mp1, mp2) : nullptr;
+}
+
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText) {
+  HWND item = WinWindowFromID(hwndDlg, idItem);
+  if (!item) {
+    if (pszText && lMaxText > 0) pszText[0] = '\0';
+    return 0;
+  }
+  return ULONG(WinQueryWindowText(item, lMaxText, pszText));
+}
+
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+  HWND item = WinWindowFromID(hwndDlg, idItem);
+  return item ? WinSetWindowText(item, pszText) : FALSE;
+}

@@ -1,0 +1,161 @@
+// Message boxes: a small dialog with the text wrapped, an icon, and the
+// buttons of the style; modal on the calling thread, answering the MBID_ of
+// the button pressed.
+#include <algorithm>
+#include <vector>
+
+#include "os2/gpi/font.h"
+#include "os2/gpi/screen.h"
+#include "os2/pm/dispatch.h"
+#include "os2/pm/display.h"
+#include "os2/pm/focus.h"
+#include "os2/pm/fonts.h"
+#include "os2/pm/frame_metrics.h"
+#include "os2/pm/last_error.h"
+#include "os2/pm/painter.h"
+#include "os2/pm/tree.h"
+#include "os2/pm/windows.h"
+
+using namespace os2::pm;
+
+namespace {
+
+constexpr LONG kMargin = 10;
+constexpr LONG kButtonWidth = 64;
+constexpr LONG kButtonHeight = 24;
+constexpr LONG kIconSize = 32;
+constexpr LONG kMaxTextWidth = 360;
+
+struct ButtonDef {
+  USHORT id;
+  const char* text;
+};
+
+std::vector<ButtonDef> buttonsOf(ULONG style) {
+  switch (style & 0x000F) {
+    case MB_OKCANCEL: return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
+    case MB_RETRYCANCEL: return {{MBID_RETRY, "~Retry"}, {MBID_CANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{MBID_ABORT, "~Abort"}, {MBID_RETRY, "~Retry"}, {MBID_IGNORE, "~Ignore"}};
+    case MB_YESNO: return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
+    case MB_YESNOCANCEL: return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_CANCEL, "Cancel"}};
+    case MB_CANCEL: return {{MBID_CANCEL, "Cancel"}};
+    case MB_ENTER: return {{MBID_ENTER, "~Enter"}};
+    case MB_ENTERCANCEL: return {{MBID_ENTER, "~Enter"}, {MBID_CANCEL, "Cancel"}};
+    default: return {{MBID_OK, "OK"}};
+  }
+}
+
+const char* iconSymbol(ULONG style) {
+  switch (style & 0x00F0) {
+    case MB_ICONQUESTION: return "?";
+    case MB_ICONEXCLAMATION: return "!";
+    case MB_ICONASTERISK: return "i";
+    case MB_ICONHAND: return "X";
+    default: return nullptr;
+  }
+}
+
+MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_COMMAND: {
+      USHORT id = SHORT1FROMMP(mp1);
+      // Esc, or Close, answers Cancel only where the box has a Cancel button.
+      if (WinWindowFromID(hwnd, id)) WinDismissDlg(hwnd, id);
+      return nullptr;
+    }
+    default:
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+HWND addControl(HWND box, PCSZ cls, const std::string& text, ULONG style, RECTL r, ULONG id) {
+  CreateParams p;
+  p.parent = box;
+  p.pszClass = cls;
+  p.text = text;
+  p.style = style;
+  p.x = r.xLeft;
+  p.y = r.yBottom;
+  p.cx = r.xRight - r.xLeft;
+  p.cy = r.yTop - r.yBottom;
+  p.owner = box;
+  p.behind = HWND_BOTTOM;
+  p.id = id;
+  HWND hwnd = createWindow(p);
+  Locked tree;
+  if (Window* w = tree->find(hwnd)) w->font = kDialogFont;
+  return hwnd;
+}
+
+}  // namespace
+
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle) {
+  if (hwndParent != HWND_DESKTOP && !WinIsWindow(NULLHANDLE, hwndParent)) return badWindow(ULONG(MBID_ERROR));
+  if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !WinIsWindow(NULLHANDLE, hwndOwner)) {
+    return badWindow(ULONG(MBID_ERROR));
+  }
+  std::string text = pszText ? pszText : "";
+  std::string title = pszCaption ? pszCaption : "Error";
+  auto font = fontNamed(kDialogFont);
+  std::vector<ButtonDef> buttons = buttonsOf(flStyle);
+  const char* icon = iconSymbol(flStyle);
+  LONG buttonsWidth = LONG(buttons.size()) * (kButtonWidth + kMargin) - kMargin;
+  LONG wanted = std::max<LONG>(textWidth(kDialogFont, text), 120);
+  LONG textWidthPx = std::min(wanted, kMaxTextWidth);
+  std::vector<std::string> lines = wrapText(font.get(), text, textWidthPx);
+  LONG lineHeight = font ? font->metrics().lMaxBaselineExt : 16;
+  LONG textHeight = std::max<LONG>(LONG(lines.size()) * lineHeight, icon ? kIconSize : 0);
+  LONG iconWidth = icon ? kIconSize + kMargin : 0;
+  FrameParts parts = frameParts(FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, false);
+  LONG cx = std::max(iconWidth + textWidthPx, buttonsWidth) + 2 * kMargin + 2 * parts.border;
+  LONG cy = textHeight + kButtonHeight + 3 * kMargin + 2 * parts.border + parts.titleBar;
+
+  CreateParams frame;
+  frame.parent = hwndParent;
+  frame.pszClass = WC_FRAME;
+  frame.text = title;
+  frame.style = WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER;
+  frame.x = (os2::gpi::kDesktopWidth - cx) / 2;
+  frame.y = (os2::gpi::kDesktopHeight - cy) / 2;
+  frame.cx = cx;
+  frame.cy = cy;
+  frame.owner = hwndOwner == HWND_DESKTOP ? NULLHANDLE : hwndOwner;
+  frame.id = idWindow;
+  frame.dlgProc = MessageBoxProc;
+  frame.frameFlags = FCF_TITLEBAR | FCF_SYSMENU;
+  HWND box = createWindow(frame);
+  if (!box) return MBID_ERROR;
+  {
+    Locked tree;
+    Window* w = tree->find(box);
+    w->messageBox = true;
+    w->font = kDialogFont;
+  }
+  LONG textTop = cy - parts.border - parts.titleBar - kMargin;
+  LONG left = parts.border + kMargin;
+  if (icon) {
+    addControl(box, WC_STATIC, icon, WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER,
+               {left, textTop - kIconSize, left + kIconSize, textTop}, 0);
+  }
+  addControl(box, WC_STATIC, text, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
+             {left + iconWidth, textTop - textHeight, left + iconWidth + textWidthPx, textTop}, 0);
+  size_t defaultIndex = std::min<size_t>((flStyle >> 8) & 0x3, buttons.size() - 1);
+  LONG x = (cx - buttonsWidth) / 2;
+  HWND focus = NULLHANDLE;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == defaultIndex ? BS_DEFAULT : 0);
+    HWND button = addControl(box, WC_BUTTON, buttons[i].text, style,
+                             {x, parts.border + kMargin, x + kButtonWidth, parts.border + kMargin + kButtonHeight},
+                             buttons[i].id);
+    if (i == defaultIndex) focus = button;
+    x += kButtonWidth + kMargin;
+  }
+  report(os2::drivers::Event::Kind::messageBox, title, text, flStyle);
+  WinShowWindow(box, TRUE);
+  activate(box, focus);
+  ULONG reply = WinProcessDlg(box);
+  WinDestroyWindow(box);
+  report(os2::drivers::Event::Kind::messageBoxReply, title, "", reply);
+  return reply;
+}

@@ -1,0 +1,13 @@
+// Mnemonics: the letter after a tilde in a control's text.
+#pragma once
+
+#include <string>
+
+namespace os2::pm {
+
+// The mnemonic letter, lower-cased; 0 when the text has none ("~~" is a tilde).
+char mnemonicOf(const std::string& text);
+// The text as shown: tildes that mark a mnemonic removed.
+std::string withoutMnemonic(const std::string& text);
+
+}  // namespace os2::pm

@@ -1,0 +1,153 @@
+#include "os2/pm/paint.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <set>
+
+#include "os2/gpi/handles.h"
+#include "os2/gpi/screen.h"
+#include "os2/pm/dispatch.h"
+#include "os2/pm/display.h"
+#include "os2/pm/last_error.h"
+#include "os2/pm/queue.h"
+#include "os2/pm/tree.h"
+
+namespace os2::pm {
+namespace {
+
+constexpr uint32_t kDesktopColour = 0x008080;
+
+std::set<HWND>& dirtySet() {  // under the tree lock
+  static auto* dirty = new std::set<HWND>;
+  return *dirty;
+}
+
+RECTL screenRect(Tree* tree, const Window& window) {
+  POINTL origin = tree->screenOrigin(window);
+  return {origin.x, origin.y, origin.x + window.cx, origin.y + window.cy};
+}
+
+RECTL intersect(const RECTL& a, const RECTL& b) {
+  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+          std::min(a.yTop, b.yTop)};
+  if (r.xRight < r.xLeft) r.xRight = r.xLeft;
+  if (r.yTop < r.yBottom) r.yTop = r.yBottom;
+  return r;
+}
+
+// The part of the screen the window may paint: its own rectangle within its parents'.
+RECTL clipOf(Tree* tree, const Window& window) {
+  RECTL clip = screenRect(tree, window);
+  for (Window* parent = tree->find(window.parent); parent; parent = tree->find(parent->parent)) {
+    clip = intersect(clip, screenRect(tree, *parent));
+  }
+  return clip;
+}
+
+void collectVisible(Tree* tree, HWND hwnd, std::vector<HWND>& out) {
+  Window* window = tree->find(hwnd);
+  if (!window || !(window->style & WS_VISIBLE)) return;
+  out.push_back(hwnd);
+  // Children are painted bottom first so that the topmost ends up in front.
+  for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) collectVisible(tree, *it, out);
+}
+
+HPS makePS(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  if (!window) return NULLHANDLE;
+  auto ps = std::make_shared<os2::gpi::PresentationSpace>(os2::gpi::desktopScreen(),
+                                                          tree->screenOrigin(*window), clipOf(tree.operator->(), *window));
+  return os2::gpi::presentationSpaces().add(ps);
+}
+
+}  // namespace
+
+void invalidate(HWND hwnd) {
+  std::vector<std::shared_ptr<MessageQueue>> wake;
+  {
+    Locked tree;
+    auto& top = tree->desktopChildren();
+    Window* window = tree->find(hwnd);
+    while (window && window->parent != HWND_DESKTOP) window = tree->find(window->parent);
+    if (hwnd != NULLHANDLE && !window) return;  // not on the desktop: nothing to see
+    auto from = window ? std::find(top.begin(), top.end(), window->hwnd) + 1 : top.end();
+    if (!window) {
+      os2::gpi::Screen& screen = os2::gpi::desktopScreen();
+      screen.fill(screen.bounds(), kDesktopColour, screen.bounds());
+    }
+    for (auto it = top.begin(); it != from; ++it) {
+      dirtySet().insert(*it);
+      wake.push_back(tree->find(*it)->queue);
+    }
+  }
+  for (auto& queue : wake) queue->requestPaint();
+}
+
+bool paintDirty(ULONG tid) {
+  std::vector<HWND> order;
+  RECTL area{};
+  {
+    Locked tree;
+    auto& top = tree->desktopChildren();
+    for (auto it = top.rbegin(); it != top.rend(); ++it) {
+      Window* window = tree->find(*it);
+      if (window->tid != tid || !dirtySet().count(*it)) continue;
+      dirtySet().erase(*it);
+      if (!tree->visible(*window)) continue;
+      collectVisible(tree.operator->(), *it, order);
+      area = screenRect(tree.operator->(), *window);
+    }
+  }
+  for (HWND hwnd : order) callWindowProc(hwnd, WM_PAINT, nullptr, nullptr);
+  if (!order.empty()) display().present(os2::gpi::desktopScreen(), area);
+  return !order.empty();
+}
+
+}  // namespace os2::pm
+
+using namespace os2::pm;
+
+HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+  HPS hps = makePS(hwnd);
+  if (!hps) return badWindow(NULLHANDLE);
+  if (prclPaint) WinQueryWindowRect(hwnd, prclPaint);
+  return hps;
+}
+
+BOOL WinEndPaint(HPS hps) { return WinReleasePS(hps); }
+
+HPS WinGetPS(HWND hwnd) {
+  HPS hps = makePS(hwnd);
+  return hps ? hps : badWindow(NULLHANDLE);
+}
+
+BOOL WinReleasePS(HPS hps) {
+  if (os2::gpi::presentationSpaces().remove(hps)) return TRUE;
+  setLastError(PMERR_INVALID_HPS);
+  return FALSE;
+}
+
+BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
+  auto ps = os2::gpi::presentationSpaces().find(hps);
+  if (!ps) {
+    setLastError(PMERR_INVALID_HPS);
+    return FALSE;
+  }
+  if (!prcl || !ps->fillRect(*prcl, lColor)) {
+    setLastError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WinInvalidateRect(HWND hwnd, PRECTL, BOOL) {
+  if (hwnd == HWND_DESKTOP) {
+    invalidate(NULLHANDLE);
+    return TRUE;
+  }
+  if (!WinIsWindow(NULLHANDLE, hwnd)) return badWindow(FALSE);
+  invalidate(hwnd);
+  return TRUE;
+}

@@ -1,0 +1,93 @@
+#include "os2/pm/painter.h"
+
+#include "os2/gpi/font.h"
+#include "os2/gpi/handles.h"
+#include "os2/pm/fonts.h"
+#include "os2/pm/mnemonic.h"
+#include "os2/pm/tree.h"
+
+namespace os2::pm {
+
+std::vector<std::string> wrapText(const os2::gpi::Font* font, const std::string& text, LONG width) {
+  auto measure = [&](const std::string& s) { return font ? font->textWidth(s) : LONG(s.size()) * 6; };
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line;
+    size_t i = 0;
+    while (i < paragraph.size()) {
+      size_t blank = paragraph.find(' ', i);
+      std::string word = paragraph.substr(i, blank == std::string::npos ? std::string::npos : blank - i);
+      std::string candidate = line.empty() ? word : line + " " + word;
+      if (!line.empty() && measure(candidate) > width) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = candidate;
+      }
+      if (blank == std::string::npos) break;
+      i = blank + 1;
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+Painter::Painter(HWND hwnd) {
+  hps_ = WinBeginPaint(hwnd, NULLHANDLE, &bounds_);
+  ps_ = os2::gpi::presentationSpaces().find(hps_);
+  std::string fontName;
+  {
+    Locked tree;
+    if (Window* window = tree->find(hwnd)) fontName = window->font;
+  }
+  font_ = fontNamed(fontName.empty() ? kDialogFont : fontName);
+  if (ps_ && font_) ps_->setFont(font_);
+}
+
+Painter::~Painter() {
+  if (hps_) WinEndPaint(hps_);
+}
+
+void Painter::fill(const RECTL& rect, uint32_t rgb) {
+  if (ps_) ps_->fillRectRgb(rect, rgb);
+}
+
+void Painter::frame(const RECTL& r, uint32_t light, uint32_t dark) {
+  fill({r.xLeft, r.yTop - 1, r.xRight, r.yTop}, light);
+  fill({r.xLeft, r.yBottom, r.xLeft + 1, r.yTop}, light);
+  fill({r.xLeft, r.yBottom, r.xRight, r.yBottom + 1}, dark);
+  fill({r.xRight - 1, r.yBottom, r.xRight, r.yTop}, dark);
+}
+
+void Painter::text(const RECTL& rect, const std::string& raw, ULONG flags, uint32_t rgb) {
+  if (!ps_ || !font_) return;
+  std::string shown = (flags & DT_MNEMONIC) ? withoutMnemonic(raw) : raw;
+  LONG width = rect.xRight - rect.xLeft;
+  std::vector<std::string> lines =
+      (flags & DT_WORDBREAK) ? wrapText(font_.get(), shown, width) : std::vector<std::string>{shown};
+  const FONTMETRICS& m = font_->metrics();
+  LONG lineHeight = m.lMaxBaselineExt;
+  LONG total = lineHeight * LONG(lines.size());
+  LONG top = rect.yTop;
+  if (flags & DT_VCENTER) top = rect.yTop - (rect.yTop - rect.yBottom - total) / 2;
+  if (flags & DT_BOTTOM) top = rect.yBottom + total;
+  for (const std::string& line : lines) {
+    LONG w = font_->textWidth(line);
+    LONG x = rect.xLeft;
+    if (flags & DT_CENTER) x = rect.xLeft + (width - w) / 2;
+    if (flags & DT_RIGHT) x = rect.xRight - w;
+    ps_->drawText({x, top - m.lMaxAscender}, line, rgb);
+    top -= lineHeight;
+  }
+}
+
+void Painter::bitmap(const os2::gpi::Bitmap& bitmap, POINTL at) {
+  if (ps_) ps_->drawBitmap(bitmap, at);
+}
+
+}  // namespace os2::pm

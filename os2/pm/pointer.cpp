@@ -1,0 +1,124 @@
+// Mouse pointers (system shapes and icons from resources) and the alarm.
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "os2/gpi/bitmap_array.h"
+#include "os2/win.h"
+#include "os2/pm/display.h"
+#include "os2/pm/last_error.h"
+#include "os2/pm/resources.h"
+
+using namespace os2::pm;
+
+namespace {
+
+constexpr ULONG kSystemPointerTag = 0x31000000u;
+constexpr ULONG kLoadedPointerTag = 0x32000000u;
+
+struct Pointers {
+  std::mutex lock;
+  std::map<HPOINTER, std::string> loaded;  // handle -> its name in the transcript
+  ULONG next = 1;
+  HPOINTER current = kSystemPointerTag | SPTR_ARROW;
+};
+
+Pointers& pointers() {
+  static auto* all = new Pointers;
+  return *all;
+}
+
+const char* systemName(LONG iptr) {
+  switch (iptr) {
+    case SPTR_ARROW: return "arrow";
+    case SPTR_TEXT: return "text";
+    case SPTR_WAIT: return "wait";
+    case SPTR_SIZE: return "size";
+    case SPTR_MOVE: return "move";
+    case SPTR_ILLEGAL: return "illegal";
+    default: return nullptr;
+  }
+}
+
+// The pointer's name, or empty for a handle that names none; needs the lock.
+std::string nameOf(Pointers& all, HPOINTER hptr) {
+  if ((hptr & 0xFF000000u) == kSystemPointerTag) {
+    const char* name = systemName(LONG(hptr & 0xFFFF));
+    return name ? name : "";
+  }
+  auto it = all.loaded.find(hptr);
+  return it == all.loaded.end() ? "" : it->second;
+}
+
+}  // namespace
+
+HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
+  if (!systemName(iptr)) {
+    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return NULLHANDLE;
+  }
+  return kSystemPointerTag | ULONG(iptr);
+}
+
+BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
+  Pointers& all = pointers();
+  std::string name;
+  {
+    std::lock_guard guard(all.lock);
+    if (hptrNew != NULLHANDLE) {
+      name = nameOf(all, hptrNew);
+      if (name.empty()) {
+        setLastError(PMERR_INVALID_HPTR);
+        return FALSE;
+      }
+    } else {
+      name = "none";
+    }
+    if (all.current == hptrNew) return TRUE;
+    all.current = hptrNew;
+  }
+  report(os2::drivers::Event::Kind::pointer, "", name);
+  return TRUE;
+}
+
+HPOINTER WinQueryPointer(HWND) {
+  std::lock_guard guard(pointers().lock);
+  return pointers().current;
+}
+
+HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
+  const RESOURCEDEF* res = findResource(hmod, RT_POINTER, idres);
+  if (!res) return NULLHANDLE;
+  std::vector<os2::gpi::IconImage> images;
+  std::string error;
+  if (!os2::gpi::decodeBitmapArray({static_cast<const uint8_t*>(res->pData), res->cbData}, &images, &error) ||
+      images.empty()) {
+    setLastError(PMERR_RESOURCE_NOT_FOUND);
+    return NULLHANDLE;
+  }
+  Pointers& all = pointers();
+  std::lock_guard guard(all.lock);
+  HPOINTER hptr = kLoadedPointerTag | all.next++;
+  all.loaded[hptr] = "icon " + std::to_string(idres);
+  return hptr;
+}
+
+BOOL WinDestroyPointer(HPOINTER hptr) {
+  Pointers& all = pointers();
+  std::lock_guard guard(all.lock);
+  if (!all.loaded.erase(hptr)) {
+    setLastError(PMERR_INVALID_HPTR);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WinAlarm(HWND, ULONG rgfType) {
+  if (rgfType > WA_ERROR) {
+    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return FALSE;
+  }
+  report(os2::drivers::Event::Kind::alarm, "", "", rgfType);
+  return TRUE;
+}

@@ -1,0 +1,123 @@
+// The slider: a shaft with an arm placed in pixels along the shaft from its
+// home end, and a ribbon strip from home to the arm. With SLS_OWNERDRAW its
+// owner may draw the parts (WM_DRAWITEM); what the owner does not draw, the
+// slider draws itself.
+#include <algorithm>
+
+#include "os2/pm/classes.h"
+#include "os2/pm/painter.h"
+#include "os2/pm/windows.h"
+
+namespace os2::pm {
+namespace {
+
+constexpr LONG kArmWidth = 10;
+constexpr LONG kShaftHeight = 8;
+
+struct SliderData : ControlData {
+  USHORT increments = 2;
+  LONG armPixels = 0;  // from the home end of the shaft
+};
+
+struct Geometry {
+  RECTL shaft;
+  RECTL ribbon;
+  RECTL arm;
+  LONG length;
+};
+
+Geometry geometry(HWND hwnd, LONG armPixels) {
+  RECTL r;
+  WinQueryWindowRect(hwnd, &r);
+  ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
+  LONG length = std::max<LONG>(1, r.xRight - kArmWidth);
+  LONG middle = (r.yTop + r.yBottom) / 2;
+  if (style & SLS_BOTTOM) middle = kShaftHeight;
+  if (style & SLS_TOP) middle = r.yTop - kShaftHeight;
+  Geometry g;
+  g.length = length;
+  g.shaft = {kArmWidth / 2, middle - kShaftHeight / 2, kArmWidth / 2 + length, middle + kShaftHeight / 2};
+  bool homeRight = style & SLS_HOMERIGHT;
+  LONG at = std::clamp<LONG>(armPixels, 0, length);
+  LONG armX = homeRight ? g.shaft.xRight - at : g.shaft.xLeft + at;
+  g.ribbon = homeRight ? RECTL{armX, g.shaft.yBottom, g.shaft.xRight, g.shaft.yTop}
+                       : RECTL{g.shaft.xLeft, g.shaft.yBottom, armX, g.shaft.yTop};
+  g.arm = {armX - kArmWidth / 2, r.yBottom + 1, armX + kArmWidth / 2, r.yTop - 1};
+  return g;
+}
+
+// Asks the owner to draw the part; true when it did.
+bool ownerDraws(HWND hwnd, HPS hps, ULONG part, const RECTL& rect) {
+  if (!(WinQueryWindowULong(hwnd, QWL_STYLE) & SLS_OWNERDRAW)) return false;
+  OWNERITEM item{hwnd, hps, 0, 0, 0, 0, rect, LONG(part), 0};
+  USHORT id = WinQueryWindowUShort(hwnd, QWS_ID);
+  return LONGFROMMR(WinSendMsg(WinQueryWindow(hwnd, QW_OWNER), WM_DRAWITEM, MPFROMSHORT(id), &item)) != 0;
+}
+
+void onPaint(HWND hwnd) {
+  Painter painter(hwnd);
+  if (!painter.ok()) return;
+  ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
+  Geometry g = geometry(hwnd, controlData<SliderData>(hwnd)->armPixels);
+  if (!ownerDraws(hwnd, painter.hps(), SDA_BACKGROUND, painter.bounds())) painter.fill(painter.bounds(), colour::kFace);
+  if (!ownerDraws(hwnd, painter.hps(), SDA_SLIDERSHAFT, g.shaft)) {
+    painter.fill(g.shaft, colour::kWhite);
+    painter.frame(g.shaft, colour::kShadow, colour::kWhite);
+  }
+  if ((style & SLS_RIBBONSTRIP) && g.ribbon.xRight > g.ribbon.xLeft &&
+      !ownerDraws(hwnd, painter.hps(), SDA_RIBBONSTRIP, g.ribbon)) {
+    painter.fill(g.ribbon, colour::kShadow);
+  }
+  if (!ownerDraws(hwnd, painter.hps(), SDA_SLIDERARM, g.arm)) {
+    painter.fill(g.arm, colour::kFace);
+    painter.frame(g.arm, colour::kWhite, colour::kBlack);
+  }
+}
+
+MRESULT onCreate(HWND hwnd, MPARAM mp1) {
+  auto* data = controlData<SliderData>(hwnd);
+  if (auto* ctl = static_cast<const SLDCDATA*>(mp1); ctl && ctl->cbSize >= sizeof(SLDCDATA)) {
+    data->increments = std::max<USHORT>(ctl->usScale1Increments, 2);
+  }
+  return nullptr;
+}
+
+// SLM_SETSLIDERINFO and SLM_QUERYSLIDERINFO for the arm position.
+MRESULT armInfo(HWND hwnd, MPARAM mp1, MPARAM mp2, bool set) {
+  auto* data = controlData<SliderData>(hwnd);
+  if (SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION) return MRFROMSHORT(FALSE);
+  LONG length = geometry(hwnd, 0).length;
+  bool increments = SHORT2FROMMP(mp1) == SMA_INCREMENTVALUE;
+  if (!set) {
+    LONG value = increments ? data->armPixels * (data->increments - 1) / length : data->armPixels;
+    return MRFROMSHORT(value);
+  }
+  LONG value = SHORT1FROMMP(mp2);
+  data->armPixels = increments ? value * length / (data->increments - 1) : value;
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return MRFROMSHORT(TRUE);
+}
+
+}  // namespace
+
+MRESULT SliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE:
+      return onCreate(hwnd, mp1);
+    case SLM_SETSLIDERINFO:
+      return armInfo(hwnd, mp1, mp2, true);
+    case SLM_QUERYSLIDERINFO:
+      return armInfo(hwnd, mp1, mp2, false);
+    case WM_PAINT:
+      onPaint(hwnd);
+      return nullptr;
+    case WM_CHAR:
+    case WM_BUTTON1DOWN:
+      // Read-only sliders take no input; others are moved by the program only.
+      return msg == WM_CHAR ? WinDefWindowProc(hwnd, msg, mp1, mp2) : MRFROMSHORT(TRUE);
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace os2::pm

@@ -1,0 +1,29 @@
+// The two file operations that the platform's shared stores (the task list,
+// the Workplace Shell) are built on: a whole-file replacement that readers
+// never see half done, and a lock that orders the processes of a prefix.
+#pragma once
+
+#include <string>
+
+namespace os2::tasklist {
+
+// Writes `content` to `path` through a temporary file in the same directory,
+// flushed to disk, then renamed over it. False, with `path` unchanged, when
+// any step fails.
+bool replaceFile(const std::string& path, const std::string& content);
+
+// Holds an exclusive lock on the file `path` (created if missing) while it lives.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace os2::tasklist

@@ -1,0 +1,145 @@
+#include "os2/tasklist/switch_store.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "os2/dos/platform.h"
+#include "os2/tasklist/store_file.h"
+#include "os2/tasklist/text_fields.h"
+
+namespace os2::tasklist {
+
+namespace {
+
+constexpr const char* kEntrySuffix = ".entry";
+
+bool makeDirectory(const std::string& path) { return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }
+
+std::string entryPath(const std::string& dir, HSWITCH handle) {
+  return dir + "/" + std::to_string(handle) + kEntrySuffix;
+}
+
+std::string format(const SwitchRecord& r) {
+  const SWCNTRL& c = r.control;
+  std::ostringstream out;
+  out << "handle=" << r.handle << "\nownerPid=" << r.owner.pid << "\nownerStart=" << r.owner.startTime
+      << "\nhwnd=" << c.hwnd << "\nhwndIcon=" << c.hwndIcon << "\nhprog=" << c.hprog
+      << "\nidProcess=" << c.idProcess << "\nidSession=" << c.idSession << "\nvisibility=" << c.uchVisibility
+      << "\njump=" << c.fbJump << "\nprogType=" << c.bProgType << "\ntitle="
+      << encodeField(std::string_view(c.szSwtitle, strnlen(c.szSwtitle, sizeof c.szSwtitle))) << "\n";
+  return out.str();
+}
+
+bool parse(const std::string& text, SwitchRecord* r) {
+  std::istringstream in(text);
+  std::string line;
+  int fields = 0;
+  *r = SwitchRecord{};
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    const auto number = static_cast<ULONG>(std::strtoul(value.c_str(), nullptr, 10));
+    ++fields;
+    if (key == "handle") r->handle = number;
+    else if (key == "ownerPid") r->owner.pid = static_cast<pid_t>(number);
+    else if (key == "ownerStart") r->owner.startTime = std::strtoull(value.c_str(), nullptr, 10);
+    else if (key == "hwnd") r->control.hwnd = number;
+    else if (key == "hwndIcon") r->control.hwndIcon = number;
+    else if (key == "hprog") r->control.hprog = number;
+    else if (key == "idProcess") r->control.idProcess = number;
+    else if (key == "idSession") r->control.idSession = number;
+    else if (key == "visibility") r->control.uchVisibility = number;
+    else if (key == "jump") r->control.fbJump = number;
+    else if (key == "progType") r->control.bProgType = number;
+    else if (key == "title") {
+      const std::string title = decodeField(value);
+      std::strncpy(r->control.szSwtitle, title.c_str(), sizeof r->control.szSwtitle - 1);
+    } else {
+      --fields;
+    }
+  }
+  return r->handle != NULLHANDLE && r->owner.pid > 0 && fields >= 3;
+}
+
+}  // namespace
+
+std::string storeDirectory() {
+  const std::string run = os2::dos::prefixPath() + "/run";
+  const std::string dir = run + "/tasklist";
+  if (!makeDirectory(run) || !makeDirectory(dir)) return {};
+  return dir;
+}
+
+std::string socketPath(const ProcessIdentity& owner) {
+  return os2::dos::prefixPath() + "/run/tasklist/" + std::to_string(owner.pid) + "-" +
+         std::to_string(owner.startTime) + ".sock";
+}
+
+HSWITCH allocateHandle() {
+  const std::string dir = storeDirectory();
+  if (dir.empty()) return NULLHANDLE;
+  FileLock lock(dir + "/.lock");
+  if (!lock.held()) return NULLHANDLE;
+  const std::string counter = dir + "/.next";
+  unsigned long next = 1;
+  if (std::ifstream in(counter); in) in >> next;
+  if (next == 0 || next > 0xFFFFFFFFul) next = 1;  // wrapped or damaged: start again, skipping live entries
+  while (access(entryPath(dir, static_cast<HSWITCH>(next)).c_str(), F_OK) == 0) ++next;
+  if (!replaceFile(counter, std::to_string(next + 1) + "\n")) return NULLHANDLE;
+  return static_cast<HSWITCH>(next);
+}
+
+bool writeRecord(const SwitchRecord& record) {
+  const std::string dir = storeDirectory();
+  return !dir.empty() && replaceFile(entryPath(dir, record.handle), format(record));
+}
+
+bool readRecord(HSWITCH handle, SwitchRecord* record) {
+  const std::string dir = storeDirectory();
+  if (dir.empty() || handle == NULLHANDLE) return false;
+  std::ifstream in(entryPath(dir, handle));
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  return parse(text.str(), record) && record->handle == handle;
+}
+
+bool removeRecord(HSWITCH handle) {
+  const std::string dir = storeDirectory();
+  return !dir.empty() && handle != NULLHANDLE && unlink(entryPath(dir, handle).c_str()) == 0;
+}
+
+std::vector<SwitchRecord> liveRecords() {
+  std::vector<SwitchRecord> records;
+  const std::string dir = storeDirectory();
+  DIR* listing = dir.empty() ? nullptr : opendir(dir.c_str());
+  if (!listing) return records;
+  while (const dirent* item = readdir(listing)) {
+    const std::string name = item->d_name;
+    const size_t suffix = name.size() - std::strlen(kEntrySuffix);
+    if (name.size() <= std::strlen(kEntrySuffix) || name.compare(suffix, std::string::npos, kEntrySuffix) != 0)
+      continue;
+    const auto handle = static_cast<HSWITCH>(std::strtoul(name.c_str(), nullptr, 10));
+    SwitchRecord record;
+    if (!readRecord(handle, &record)) continue;
+    if (isAlive(record.owner)) records.push_back(record);
+    else {
+      removeRecord(handle);
+      unlink(socketPath(record.owner).c_str());
+    }
+  }
+  closedir(listing);
+  std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.handle < b.handle; });
+  return records;
+}
+
+}  // namespace os2::tasklist

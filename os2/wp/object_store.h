@@ -1,0 +1,72 @@
+// The Workplace Shell's object store: the file prefix/desktop/objects.ini,
+// one section per object, shared by every process of the prefix.
+//
+//   [0x00030002]
+//   Class=WPFolder
+//   Title=Vandrel
+//   ObjectID=<WP_VNDFOLDER>
+//   Location=<WP_DESKTOP>
+//   Setup.OPEN=DEFAULT
+//
+// The desktop itself (class WPDesktop, ID <WP_DESKTOP>) is always there.
+// Folders get handles 0x0003nnnn and other objects 0x0002nnnn, nnnn counting
+// up in [Store] NextHandle. A change runs under prefix/desktop/.lock and
+// the file is replaced through a temporary one, so two processes never lose
+// each other's updates and a reader never sees half a file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os2/os2def.h"
+#include "os2/tasklist/store_file.h"
+#include "os2/wp/setup_string.h"
+
+namespace os2::wp {
+
+struct DesktopObject {
+  HOBJECT handle = NULLHANDLE;
+  std::string className;
+  std::string title;
+  std::string objectId;  // empty for an object without one
+  std::string location;  // the object ID of the folder that holds it; empty for the desktop
+  SetupKeys setup;       // the setup string's keys other than OBJECTID
+
+  bool isFolder() const { return className == "WPFolder" || className == "WPDesktop"; }
+};
+
+constexpr const char* kDesktopId = "<WP_DESKTOP>";
+
+class ObjectStore {
+ public:
+  // Locks the store for this object's lifetime and reads it.
+  ObjectStore();
+  ObjectStore(const ObjectStore&) = delete;
+  ObjectStore& operator=(const ObjectStore&) = delete;
+
+  // False when the store's directory or lock cannot be had, or its file is unreadable.
+  bool ok() const { return ok_; }
+
+  std::vector<DesktopObject>& objects() { return objects_; }
+  DesktopObject* findByHandle(HOBJECT handle);
+  // Object IDs compare without regard to case.
+  DesktopObject* findById(const std::string& objectId);
+
+  // A handle for a new object; NULLHANDLE when all are used.
+  HOBJECT newHandle(bool folder);
+
+  // Writes the objects back; false (and the file unchanged) when it cannot.
+  bool save();
+
+ private:
+  void load(const std::string& text);
+
+  std::string dir_;
+  std::optional<os2::tasklist::FileLock> lock_;
+  bool ok_ = false;
+  ULONG nextHandle_ = 2;  // 1 is the desktop's
+  std::vector<DesktopObject> objects_;
+};
+
+}  // namespace os2::wp

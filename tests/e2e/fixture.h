@@ -1,0 +1,46 @@
+// A temporary platform with a medium as drive D:, for running the installer.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/medium.h"
+#include "e2e/runner.h"
+#include "e2e/user_script.h"
+#include "support/temp_prefix.h"
+
+// One desktop object of the store: its class, title, location, and its setup
+// string rebuilt as "KEY=value;..." in the store's order.
+struct StoredObject {
+  std::string className, title, objectId, location, setup;
+};
+
+class InstallerTest : public TempPrefix {
+ protected:
+  void SetUp() override;
+
+  // Runs the installer in the medium's directory (or another host directory).
+  InstallerRun Run(const UserScript& script, const std::vector<std::string>& args = {},
+                   const std::string& hostDirectory = "");
+
+  // The host path of a file below C:\VNDRL, and what it holds.
+  std::string Installed(const std::string& relative) const { return hostC("VNDRL/" + relative); }
+  std::vector<StoredObject> DesktopObjects() const;
+  // setup.log of the medium's directory; "<none>" when there is none.
+  std::string Log() const;
+
+  Medium medium_{""};
+};
+
+// The script answers of a plain installation: the installation directory
+// dialog with its default, the creation of C:\VNDRL, and the final message.
+UserScript AcceptDefaults(const std::string& finalMessage);
+
+// Shorthands for the texts the installer shows.
+extern const char kSuccess[];
+extern const char kFailure[];
+
+bool Contains(const std::string& text, const std::string& part);
+// A text as the transcript writes it: tabs and line ends as \\t and \\n, quotes doubled.
+std::string Shown(const std::string& text);

@@ -1,0 +1,110 @@
+// Running the installer as a child process with a bounded wait.
+#include "e2e/runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string TempFile(const char* stem) {
+  std::string path = std::string(P_tmpdir) + "/" + stem + "XXXXXX";
+  int fd = mkstemp(path.data());
+  if (fd >= 0) close(fd);
+  return path;
+}
+
+}  // namespace
+
+std::string ToolPath(const std::string& name) {
+  const char* bin = std::getenv("OS2_TEST_BIN_DIR");
+  return std::string(bin ? bin : "build/bin") + "/" + name;
+}
+
+std::string InstallerPath() { return ToolPath("install"); }
+
+StartedInstaller StartInstaller(const InstallerOptions& options) {
+  StartedInstaller started;
+  started.transcriptPath = TempFile("e2e-transcript-");
+  started.errorsPath = TempFile("e2e-errors-");
+  started.scriptPath = TempFile("e2e-script-");
+  std::ofstream(started.scriptPath) << options.script;
+
+  std::string program = InstallerPath();
+  std::vector<std::string> args = {program};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(started.transcriptPath.c_str(), O_WRONLY | O_TRUNC);
+    int err = open(started.errorsPath.c_str(), O_WRONLY | O_TRUNC);
+    int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || chdir(options.hostDirectory.c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("OS2_DISPLAY", "headless", 1);
+    setenv("OS2_SCRIPT", started.scriptPath.c_str(), 1);
+    unsetenv("OS2_TRANSCRIPT");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  started.pid = pid;
+  return started;
+}
+
+InstallerRun FinishInstaller(const StartedInstaller& started, int timeLimitSeconds) {
+  InstallerRun run;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
+  int wstatus = 0;
+  while (started.pid > 0) {
+    pid_t done = waitpid(started.pid, &wstatus, WNOHANG);
+    if (done == started.pid) {
+      if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(started.pid, SIGKILL);
+      waitpid(started.pid, &wstatus, 0);
+      run.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  run.transcript = ReadFile(started.transcriptPath);
+  run.errors = ReadFile(started.errorsPath);
+  unlink(started.transcriptPath.c_str());
+  unlink(started.errorsPath.c_str());
+  unlink(started.scriptPath.c_str());
+  return run;
+}
+
+InstallerRun RunInstaller(const InstallerOptions& options) {
+  return FinishInstaller(StartInstaller(options), options.timeLimitSeconds);
+}
+
+bool WaitForText(const std::string& path, const std::string& text, int timeLimitSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ReadFile(path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}

@@ -1,0 +1,27 @@
+// The scripted user's steps, built in C++ so the tests read as what a person does.
+#pragma once
+
+#include <string>
+
+class UserScript {
+ public:
+  UserScript& WaitWindow(const std::string& title);
+  UserScript& WaitMessage(const std::string& text);
+  // Types into a control of the window waited for last, after clearing it.
+  UserScript& Type(unsigned controlId, const std::string& text);
+  UserScript& Press(unsigned buttonId);
+  UserScript& Key(const std::string& key);  // Enter, Esc, Tab
+  UserScript& Reply(const std::string& reply);  // ok, yes, no
+  UserScript& Post(unsigned command);  // WM_COMMAND to the window waited for last
+  UserScript& Minimise();
+  UserScript& Restore();
+  UserScript& Click();
+  UserScript& Menu(unsigned command);  // a menu item of the main window
+  UserScript& Sleep(unsigned milliseconds);
+
+  const std::string& Text() const { return text_; }
+
+ private:
+  UserScript& Line(const std::string& line);
+  std::string text_;
+};

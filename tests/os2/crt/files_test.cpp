@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "os2/crt.h"
+#include "support/temp_prefix.h"
+
+namespace {
+
+class CrtFilesTest : public TempPrefix {
+ protected:
+  std::string readAll(const char* path, const char* mode) {
+    FILE* in = os2::fopen(path, mode);
+    EXPECT_NE(in, nullptr) << path;
+    if (!in) return "";
+    std::string content;
+    int c;
+    while ((c = getc(in)) != EOF) content += char(c);
+    fclose(in);
+    return content;
+  }
+};
+
+TEST_F(CrtFilesTest, TextModeWritesCrLf) {
+  FILE* out = os2::fopen("C:\\SETUP.LOG", "w");
+  ASSERT_NE(out, nullptr);
+  fprintf(out, "line %u\n\nend\n", 1u);
+  fputs("no newline", out);
+  ASSERT_EQ(fclose(out), 0);
+  EXPECT_EQ(readHostFile(hostC("SETUP.LOG")), "line 1\r\n\r\nend\r\nno newline");
+}
+
+TEST_F(CrtFilesTest, TextModeReadDropsCrAndStopsAtEndOfText) {
+  std::string raw =
+      "[SETTINGS]\r\nKey=Value\r\n\r\r\rLast\r\n\x1A"
+      "after the end\n";
+  writeHostFile(hostC("setup.ini"), raw);
+  EXPECT_EQ(readAll("C:\\SETUP.INI", "r"), "[SETTINGS]\nKey=Value\nLast\n");
+  EXPECT_EQ(readAll("C:\\SETUP.INI", "rb"), raw);
+
+  FILE* in = os2::fopen("C:\\setup.ini", "r");
+  ASSERT_NE(in, nullptr);
+  char line[256];
+  ASSERT_NE(fgets(line, sizeof line, in), nullptr);
+  EXPECT_STREQ(line, "[SETTINGS]\n");
+  fclose(in);
+}
+
+TEST_F(CrtFilesTest, BinaryModePassesEveryByte) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += char(i);
+  all += "\r\n\n\x1A\r";
+  FILE* out = os2::fopen("C:\\ALL.BIN", "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(fwrite(all.data(), 1, all.size(), out), all.size());
+  ASSERT_EQ(fclose(out), 0);
+  EXPECT_EQ(readHostFile(hostC("ALL.BIN")), all);
+  EXPECT_EQ(readAll("c:/all.bin", "rb"), all);
+
+  FILE* in = os2::fopen("C:\\ALL.BIN", "rb");
+  ASSERT_NE(in, nullptr);
+  ASSERT_EQ(fseek(in, 0, SEEK_END), 0);
+  EXPECT_EQ(ftell(in), long(all.size()));
+  fclose(in);
+}
+
+TEST_F(CrtFilesTest, WriteTruncatesAnExistingFileWhateverItsCase) {
+  writeHostFile(hostC("Readme.Txt"), "old content that is long");
+  FILE* out = os2::fopen("C:\\README.TXT", "w");
+  ASSERT_NE(out, nullptr);
+  fputs("new", out);
+  fclose(out);
+  EXPECT_EQ(readHostFile(hostC("Readme.Txt")), "new");
+  EXPECT_FALSE(hostExists(hostC("README.TXT")));
+
+  out = os2::fopen("C:\\NewName.Txt", "a");
+  ASSERT_NE(out, nullptr);
+  fclose(out);
+  EXPECT_TRUE(hostExists(hostC("NewName.Txt")));
+}
+
+TEST_F(CrtFilesTest, FailuresSetErrno) {
+  mkdir(hostC("Dir").c_str(), 0755);
+  struct {
+    const char* path;
+    const char* mode;
+    int error;
+  } cases[] = {
+      {"C:\\MISSING", "r", ENOENT}, {"C:\\NO\\NEW", "w", ENOENT}, {"Q:\\X", "w", ENODEV},
+      {"C:\\A<B", "w", EINVAL},     {"C:\\DIR", "w", EISDIR},     {"C:\\X", "q", EINVAL},
+      {"C:\\X", "rz", EINVAL},      {"C:\\X", "", EINVAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    errno = 0;
+    EXPECT_EQ(os2::fopen(c.path, c.mode), nullptr);
+    EXPECT_EQ(errno, c.error);
+  }
+}
+
+TEST_F(CrtFilesTest, RemoveAndRename) {
+  writeHostFile(hostC("Old.Txt"), "x");
+  EXPECT_EQ(os2::rename("C:\\OLD.TXT", "C:\\Moved.TXT"), 0);
+  EXPECT_EQ(readHostFile(hostC("Moved.TXT")), "x");
+  EXPECT_EQ(os2::rename("C:\\moved.txt", "C:\\MOVED.txt"), 0);  // only the case changes
+  EXPECT_TRUE(hostExists(hostC("MOVED.txt")));
+  EXPECT_FALSE(hostExists(hostC("Moved.TXT")));
+  EXPECT_EQ(os2::remove("c:\\moved.TXT"), 0);
+  EXPECT_FALSE(hostExists(hostC("MOVED.txt")));
+  errno = 0;
+  EXPECT_EQ(os2::remove("C:\\MOVED.TXT"), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(os2::rename("C:\\NONE", "C:\\OTHER"), -1);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <vector>
+
+#include "os2/dos.h"
+#include "support/small_drive.h"
+#include "support/temp_prefix.h"
+
+namespace {
+
+std::vector<std::string> listDir(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* stream = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(stream)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(stream);
+  }
+  return names;
+}
+
+class CopyTest : public TempPrefix {
+ protected:
+  void SetUp() override {
+    TempPrefix::SetUp();
+    mkdir(hostC("Src").c_str(), 0755);
+    mkdir(hostC("Dst").c_str(), 0755);
+    writeHostFile(hostC("Src/Vandrel.Exe"), content);
+    utimbuf times{1000000000, 1000000000};
+    utime(hostC("Src/Vandrel.Exe").c_str(), &times);
+  }
+  const std::string content = std::string(100000, 'v') + "\r\n\x1A end";
+};
+
+TEST_F(CopyTest, CopiesBytesAndTimesUnderTheGivenCase) {
+  ASSERT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "c:\\dst\\New.Exe", DCPY_EXISTING), NO_ERROR);
+  EXPECT_EQ(readHostFile(hostC("Dst/New.Exe")), content);
+  struct stat info;
+  ASSERT_EQ(stat(hostC("Dst/New.Exe").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtime, 1000000000);
+  EXPECT_EQ(listDir(hostC("Dst")), std::vector<std::string>{"New.Exe"});
+}
+
+TEST_F(CopyTest, ReplacesOnlyWhenAsked) {
+  writeHostFile(hostC("Dst/Old.Txt"), "old");
+  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\OLD.TXT", 0), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(readHostFile(hostC("Dst/Old.Txt")), "old");
+  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\OLD.TXT", DCPY_EXISTING), NO_ERROR);
+  EXPECT_EQ(readHostFile(hostC("Dst/Old.Txt")), content);
+  EXPECT_EQ(listDir(hostC("Dst")), std::vector<std::string>{"Old.Txt"});  // replaced in its own case
+
+  writeHostFile(hostC("Dst/Log"), "head|");
+  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\LOG", DCPY_APPEND), NO_ERROR);
+  EXPECT_EQ(readHostFile(hostC("Dst/Log")), "head|" + content);
+  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST", 0), NO_ERROR);  // into a directory
+  EXPECT_EQ(readHostFile(hostC("Dst/Vandrel.Exe")), content);
+}
+
+TEST_F(CopyTest, Codes) {
+  struct {
+    const char* source;
+    const char* target;
+    ULONG option;
+    APIRET rc;
+  } cases[] = {
+      {"C:\\SRC\\MISSING", "C:\\DST\\X", 1, ERROR_FILE_NOT_FOUND},
+      {"C:\\NODIR\\X", "C:\\DST\\X", 1, ERROR_PATH_NOT_FOUND},
+      {"C:\\SRC\\VANDREL.EXE", "C:\\NODIR\\X", 1, ERROR_PATH_NOT_FOUND},
+      {"C:\\SRC\\VANDREL.EXE", "Q:\\X", 1, ERROR_INVALID_DRIVE},
+      {"Q:\\X", "C:\\DST\\X", 1, ERROR_INVALID_DRIVE},
+      {"C:\\SRC\\VANDREL.EXE", "C:\\SRC\\vandrel.exe", 1, ERROR_SHARING_VIOLATION},
+      {"C:\\SRC", "C:\\DST\\X", 1, ERROR_ACCESS_DENIED},
+      {"C:\\SRC\\VANDREL.EXE", "C:\\DST\\A>B", 1, ERROR_INVALID_NAME},
+      {"C:\\SRC\\VANDREL.EXE", "C:\\DST\\X", 0x100, ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
+    EXPECT_EQ(DosCopy(c.source, c.target, c.option), c.rc);
+  }
+  std::string longTarget = "C:\\DST\\" + std::string(256, 'x');
+  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", longTarget.c_str(), 1), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_EQ(readHostFile(hostC("Src/Vandrel.Exe")), content);
+  EXPECT_TRUE(listDir(hostC("Dst")).empty());
+}
+
+TEST_F(CopyTest, FullDiskReportsDiskFullAndLeavesNothing) {
+  writeHostFile(hostC("Src/Big"), std::string(1 << 20, 'b'));
+  OS2_EXPECT_ISOLATED(runOnSmallDrive('T', 256, [this](const std::string& dir) -> std::string {
+    writeHostFile(dir + "/Kept", "kept");
+    APIRET rc = DosCopy("C:\\SRC\\BIG", "T:\\BIG", DCPY_EXISTING);
+    if (rc != ERROR_DISK_FULL) return "new file: " + std::to_string(rc);
+    rc = DosCopy("C:\\SRC\\BIG", "T:\\KEPT", DCPY_EXISTING);
+    if (rc != ERROR_DISK_FULL) return "replaced file: " + std::to_string(rc);
+    rc = DosCopy("C:\\SRC\\BIG", "T:\\KEPT", DCPY_APPEND);
+    if (rc != ERROR_DISK_FULL) return "appended file: " + std::to_string(rc);
+    if (listDir(dir) != std::vector<std::string>{"Kept"}) return "something was left behind";
+    if (readHostFile(dir + "/Kept") != "kept") return "the existing target changed";
+    return "";
+  }));
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Builds OS/2 bitmap files byte by byte, so that tests can make well-formed
+// ones and then break exactly one field.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gpitest {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void put16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+inline void put32(Bytes& b, uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+inline void set32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Offsets of fields in a file made by bitmap2().
+constexpr size_t kOffBits = 10;
+constexpr size_t kCbFix = 14;
+constexpr size_t kWidth = 18;
+constexpr size_t kHeight = 22;
+constexpr size_t kPlanes = 26;
+constexpr size_t kBitCount = 28;
+constexpr size_t kCompression = 30;
+constexpr size_t kImageSize = 34;
+constexpr size_t kColorsUsed = 46;
+constexpr size_t kTableStart = 78;
+
+// A "BM" file with a 64-byte header, a colour table of `palette` (0xRRGGBB,
+// 4-byte entries) and `bits` after it.
+inline Bytes bitmap2(uint32_t width, uint32_t height, uint16_t bitCount, uint32_t compression,
+                     const std::vector<uint32_t>& palette, const Bytes& bits, uint16_t type = 0x4D42) {
+  Bytes b;
+  const uint32_t offBits = 14 + 64 + 4 * static_cast<uint32_t>(palette.size());
+  put16(b, type);
+  put32(b, offBits + static_cast<uint32_t>(bits.size()));
+  put16(b, 0);
+  put16(b, 0);
+  put32(b, offBits);
+  put32(b, 64);
+  put32(b, width);
+  put32(b, height);
+  put16(b, 1);
+  put16(b, bitCount);
+  put32(b, compression);
+  put32(b, static_cast<uint32_t>(bits.size()));
+  put32(b, 0);
+  put32(b, 0);
+  put32(b, static_cast<uint32_t>(palette.size()));
+  while (b.size() < 14 + 64) b.push_back(0);
+  for (uint32_t rgb : palette) {
+    b.push_back(static_cast<uint8_t>(rgb));
+    b.push_back(static_cast<uint8_t>(rgb >> 8));
+    b.push_back(static_cast<uint8_t>(rgb >> 16));
+    b.push_back(0);
+  }
+  b.insert(b.end(), bits.begin(), bits.end());
+  return b;
+}
+
+}  // namespace gpitest

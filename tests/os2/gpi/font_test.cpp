@@ -1,0 +1,69 @@
+#include "os2/gpi/font.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using os2::gpi::Font;
+
+TEST(Font, EightPointHelvHasRealPlausibleMetrics) {
+  std::string error;
+  auto font = Font::open("8.Helv", &error);
+  ASSERT_TRUE(font) << error;
+  const FONTMETRICS& m = font->metrics();
+  EXPECT_FALSE(font->family().empty());
+  EXPECT_STREQ(m.szFamilyname, font->family().c_str());
+  // 8 points at 96 dpi is an em of 10 to 11 pixels.
+  EXPECT_GE(m.lEmHeight, 10);
+  EXPECT_LE(m.lEmHeight, 11);
+  EXPECT_EQ(m.lEmInc, m.lEmHeight);
+  EXPECT_GE(m.lMaxAscender, 8);
+  EXPECT_LE(m.lMaxAscender, 13);
+  EXPECT_GE(m.lMaxDescender, 2);
+  EXPECT_LE(m.lMaxDescender, 5);
+  EXPECT_EQ(m.lMaxBaselineExt, m.lMaxAscender + m.lMaxDescender);
+  EXPECT_GE(m.lAveCharWidth, 4);
+  EXPECT_LE(m.lAveCharWidth, 8);
+  EXPECT_GE(m.lMaxCharInc, m.lAveCharWidth);
+  EXPECT_GT(m.lXHeight, 3);
+  EXPECT_LT(m.lXHeight, m.lMaxAscender);
+  EXPECT_EQ(m.sXDeviceRes, 96);
+  EXPECT_EQ(m.sNominalPointSize, 80);
+  EXPECT_EQ(m.fsType & 1, 0) << "a sans face is proportional";
+}
+
+TEST(Font, LargerSizesMeasureLarger) {
+  std::string error;
+  auto small = Font::open("8.Helv", &error);
+  auto large = Font::open("24.Helv", &error);
+  ASSERT_TRUE(small && large) << error;
+  EXPECT_GT(large->metrics().lMaxBaselineExt, 2 * small->metrics().lMaxBaselineExt);
+  EXPECT_EQ(Font::open("8.Helv", &error), small) << "fonts are shared";
+}
+
+TEST(Font, MeasuresTextAsDrawn) {
+  std::string error;
+  auto font = Font::open("8.Helv", &error);
+  ASSERT_TRUE(font) << error;
+  EXPECT_EQ(font->textWidth(""), 0);
+  EXPECT_LT(font->textWidth("iiii"), font->textWidth("WWWW"));
+  EXPECT_EQ(font->textWidth("ab") + font->textWidth("cd"), font->textWidth("abcd"));
+  const LONG width = font->textWidth("Install");
+  EXPECT_EQ(font->fitting("Install Path", width), 7u);
+  EXPECT_EQ(font->fitting("Install", width), 7u);
+  EXPECT_EQ(font->fitting("Install", 0), 0u);
+  // Code page 437 bytes are glyphs too: 0x81 is u with diaeresis.
+  EXPECT_GT(font->textWidth("\x81"), 0);
+}
+
+TEST(Font, MalformedNamesGiveAClearError) {
+  for (const char* name : {"Helv", "8.", ".Helv", "x.Helv", "0.Helv", "-8.Helv", "8x.Helv", "99999.Helv", ""}) {
+    std::string error;
+    EXPECT_EQ(Font::open(name, &error), nullptr) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
+}
+
+}  // namespace

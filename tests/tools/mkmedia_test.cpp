@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/reference_expander.h"
+#include "tools/run_program.h"
+#include "tools/sample_data.h"
+#include "tools/temp_dir.h"
+
+namespace tools {
+namespace {
+
+using testing::RunProgram;
+
+class MkmediaTest : public testing::TempDir {
+ protected:
+  std::filesystem::path Src() const { return root() / "src"; }
+  std::filesystem::path Dest() const { return root() / "dest"; }
+  std::vector<uint8_t> Expanded(const std::string& stored) {
+    auto bytes = lzss::testing::ReferenceExpander(0x33).Expand(Read(Dest() / stored));
+    return bytes ? *bytes : std::vector<uint8_t>{'?'};
+  }
+};
+
+TEST_F(MkmediaTest, WritesTheScriptAndTheStoredFiles) {
+  auto program = lzss::testing::Text(30000, 21);
+  auto noise = lzss::testing::RandomBytes(2000, 22);
+  auto maps = lzss::testing::Text(5000, 23);
+  Write(Src() / "VANDREL.EXE", program);
+  Write(Src() / "README", std::string("read me\r\n"));  // too short to shrink: stored as it is
+  Write(Src() / "NOISE.BIN", noise);                     // random: stored as it is
+  Write(Src() / "MY_NOISE.BIN", noise);                  // an underscore: stored compressed all the same
+  Write(Src() / "DATA" / "PART1.DAT", maps);
+  Write(Src() / "DATA" / "MAPS" / "WORLD", maps);
+  std::filesystem::create_directories(Src() / "EMPTY");
+
+  auto run = RunProgram("mkmedia", {Src(), Dest()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("EMPTY"), std::string::npos) << "an empty directory is reported";
+
+  const size_t total = program.size() + 9 + 2 * noise.size() + 2 * maps.size();
+  EXPECT_EQ(ReadText(Dest() / "setup.ini"),
+            "\r\n[SETTINGS]\r\nRequiredSpace=" + std::to_string(total) +
+                "\r\nCopy=TRUE\r\nCompression=TRUE\r\nDebug=FALSE\r\n"
+                "\r\n[BASE]\r\nMY_NOISE.BIN=MY_NOISE.BI_\r\nNOISE.BIN=\r\nREADME=\r\nVANDREL.EXE=VANDREL.EX_\r\n"
+                "\r\n[DATA]\r\nPART1.DAT=DATA\\PART1.DA_\r\n"
+                "\r\n[DATA\\MAPS]\r\nWORLD=DATA\\MAPS\\WORLD._\r\n");
+  EXPECT_EQ(Listing(Dest()), (std::vector<std::string>{"DATA", "DATA/MAPS", "DATA/MAPS/WORLD._", "DATA/PART1.DA_",
+                                                       "MY_NOISE.BI_", "NOISE.BIN", "README", "VANDREL.EX_",
+                                                       "setup.ini"}));
+  EXPECT_TRUE(Expanded("VANDREL.EX_") == program);
+  EXPECT_TRUE(Expanded("MY_NOISE.BI_") == noise);
+  EXPECT_TRUE(Expanded("DATA/PART1.DA_") == maps);
+  EXPECT_TRUE(Expanded("DATA/MAPS/WORLD._") == maps);
+  EXPECT_TRUE(Read(Dest() / "NOISE.BIN") == noise);
+  EXPECT_LT(Read(Dest() / "VANDREL.EX_").size(), program.size() / 2);
+}
+
+TEST_F(MkmediaTest, SettingsFollowTheOptions) {
+  Write(Src() / "A_B.TXT", lzss::testing::Text(4000, 24));
+  auto dest = root() / "with_underscore";  // allowed: nothing is expanded without compression
+  auto run = RunProgram("mkmedia", {"--no-copy", "--no-compression", "--debug", Src(), dest});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(ReadText(dest / "setup.ini"),
+            "\r\n[SETTINGS]\r\nRequiredSpace=4000\r\nCopy=FALSE\r\nCompression=FALSE\r\nDebug=TRUE\r\n"
+            "\r\n[BASE]\r\nA_B.TXT=\r\n");
+  EXPECT_TRUE(Read(dest / "A_B.TXT") == Read(Src() / "A_B.TXT"));
+}
+
+TEST_F(MkmediaTest, ReplacesAnEarlierMedium) {
+  Write(Src() / "ONE.TXT", lzss::testing::Text(4000, 25));
+  ASSERT_EQ(RunProgram("mkmedia", {Src(), Dest()}).status, 0);
+  std::filesystem::remove(Src() / "ONE.TXT");
+  Write(Src() / "TWO.TXT", lzss::testing::Text(5000, 26));
+  ASSERT_EQ(RunProgram("mkmedia", {Src(), Dest()}).status, 0);
+  std::string script = ReadText(Dest() / "setup.ini");
+  EXPECT_NE(script.find("TWO.TXT=TWO.TX_"), std::string::npos);
+  EXPECT_EQ(script.find("ONE"), std::string::npos);
+}
+
+// Trees the installer could not install as they stand are refused as a
+// whole, before anything is written.
+TEST_F(MkmediaTest, RefusesWhatTheInstallerCannotInstall) {
+  struct Case {
+    std::vector<std::string> files;  // relative paths under SRC
+    std::string message;
+  };
+  std::vector<std::string> crowded;  // 100 names of 12 characters: 1301 bytes of key names
+  for (int i = 0; i < 100; ++i) crowded.push_back("FILE" + std::to_string(1000 + i) + ".DAT");
+  const std::vector<Case> cases = {
+      {{"A.EXE", "A.EXX"}, "share one name"},
+      {{"README", "readme"}, "share one name"},
+      {{"DATA.EX_", "DATA.EXE"}, "share one name"},
+      {{"A=B.TXT"}, "'='"},
+      {{"[A.TXT"}, "starts with '['"},
+      {{";A.TXT"}, "starts with ';'"},
+      {{" A.TXT"}, "blanks"},
+      {{"A.TXT "}, "blanks"},
+      {{"A\tB.TXT"}, "printable ASCII"},
+      {{"\xC3\x89T\xC3\x89.TXT"}, "printable ASCII"},
+      {{"A\\B.TXT"}, "'\\'"},
+      {{std::string(64, 'N')}, "longer than 63"},
+      {{std::string(62, 'N')}, "stored path"},
+      {{"DATA/" + std::string(60, 'D') + "/X"}, "longer than 63"},
+      {{"settings/A.TXT"}, "own section"},
+      {{"Base/A.TXT"}, "own section"},
+      {{"DATA/MAPS/A.TXT"}, "holds no file of its own"},
+      {{"Setup.Ini"}, "medium's own script"},
+      {crowded, "too many files"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Src());
+    std::filesystem::remove_all(Dest());
+    for (const auto& file : c.files) Write(Src() / file, lzss::testing::Text(100, 27));
+    auto run = RunProgram("mkmedia", {Src(), Dest()});
+    EXPECT_EQ(run.status, 1) << c.files[0];
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.files[0] << ": " << run.output;
+    EXPECT_FALSE(std::filesystem::exists(Dest())) << c.files[0];
+  }
+}
+
+TEST_F(MkmediaTest, RefusesBadPlaces) {
+  Write(Src() / "A.TXT", std::string("a"));
+  struct Case {
+    std::filesystem::path source, destination;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Src(), root() / "my_medium", "holds an '_'"},
+      {Src(), Src() / "medium", "inside each other"},
+      {root() / "missing", Dest(), "not a directory"},
+  };
+  for (const auto& c : cases) {
+    auto run = RunProgram("mkmedia", {c.source, c.destination});
+    EXPECT_EQ(run.status, 1) << c.destination;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(c.destination));
+  }
+  EXPECT_EQ(RunProgram("mkmedia", {Src()}).status, 2);
+}
+
+}  // namespace
+}  // namespace tools

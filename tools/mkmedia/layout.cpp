@@ -1,0 +1,132 @@
+#include "tools/mkmedia/layout.h"
+
+#include <map>
+
+#include "tools/mkmedia/names.h"
+
+namespace mkmedia {
+
+namespace {
+
+constexpr uint64_t kMaxSize = 0xFFFFFFFFu;  // sizes are 32-bit in the installer
+
+std::string Where(const SourceDirectory& directory, const std::string& name) {
+  std::string path = JoinSection(directory.section, name);
+  return path.empty() ? "the top directory" : path;
+}
+
+// Bytes that a list of these names takes in a name list.
+size_t NameListSize(const std::vector<std::string>& names) {
+  size_t size = 1;
+  for (const auto& name : names) size += name.size() + 1;
+  return size;
+}
+
+bool HoldsFiles(const std::vector<SourceDirectory>& tree, const std::string& section) {
+  for (const auto& directory : tree) {
+    bool inside = directory.section == section || directory.section.starts_with(section + "\\");
+    if (inside && !directory.files.empty()) return true;
+  }
+  return false;
+}
+
+// Names that share one name on the medium, where OS/2 does not tell case apart.
+void CheckClashes(const SourceDirectory& directory, const std::vector<PlannedFile>& files,
+                  std::vector<std::string>& problems) {
+  std::map<std::string, std::string> taken;  // folded name -> what uses it
+  auto claim = [&](const std::string& name, const std::string& user) {
+    auto [it, added] = taken.emplace(FoldCase(name), user);
+    if (!added && it->second != user) {
+      problems.push_back(Where(directory, name) + ": " + user + " and " + it->second + " would share one name");
+    }
+  };
+  for (const auto& name : directory.directories) claim(name, "the directory " + Where(directory, name));
+  for (const auto& file : files) claim(file.source->name, "the file " + Where(directory, file.source->name));
+  for (const auto& file : files) {
+    if (file.compressedName != file.source->name)
+      claim(file.compressedName, "the compressed file " + Where(directory, file.source->name));
+  }
+}
+
+void CheckDirectory(const SourceDirectory& directory, const std::vector<SourceDirectory>& tree,
+                    std::vector<std::string>& problems) {
+  const std::string& section = directory.section;
+  if (section.size() > kMaxSectionName)
+    problems.push_back(section + ": the directory path is longer than " + std::to_string(kMaxSectionName) +
+                       " characters");
+  std::string folded = FoldCase(section);
+  if (folded == "SETTINGS" || folded == "BASE")
+    problems.push_back(section + ": the script uses this name for its own section");
+  // The installer creates one level per file it installs, so a parent must
+  // have a file of its own; its section comes first, as the tree is in order.
+  size_t slash = section.rfind('\\');
+  if (slash != std::string::npos) {
+    std::string parent = section.substr(0, slash);
+    for (const auto& other : tree) {
+      if (other.section == parent && other.files.empty())
+        problems.push_back(parent + " holds no file of its own, so the installer cannot create it before " +
+                           section);
+    }
+  }
+}
+
+}  // namespace
+
+Layout PlanLayout(const std::vector<SourceDirectory>& tree, const Settings& settings,
+                  std::vector<std::string>& problems, std::vector<std::string>& warnings) {
+  Layout layout;
+  std::vector<std::string> sections = {"SETTINGS", "BASE"};
+  for (const auto& directory : tree) {
+    for (const auto& name : directory.directories) {
+      std::string problem = ProblemWithName(name);
+      if (!problem.empty()) problems.push_back(Where(directory, name) + ": " + problem);
+    }
+    if (!directory.section.empty() && !HoldsFiles(tree, directory.section)) {
+      warnings.push_back(directory.section + " holds no files and is left out: the installer creates no empty directories");
+      continue;
+    }
+    if (!directory.section.empty()) {
+      CheckDirectory(directory, tree, problems);
+      sections.push_back(directory.section);
+    }
+    PlannedDirectory planned{&directory, {}};
+    std::vector<std::string> keys;
+    for (const auto& file : directory.files) {
+      const std::string& name = file.name;
+      std::string problem = ProblemWithName(name);
+      if (!problem.empty()) problems.push_back(Where(directory, name) + ": " + problem);
+      PlannedFile entry{&file, settings.compression ? UnderscoreName(name) : name, false};
+      entry.mustCompress = settings.compression &&
+                           (name.find('_') != std::string::npos || directory.section.find('_') != std::string::npos);
+      std::string value = JoinSection(directory.section, entry.compressedName);
+      if (name.size() > kMaxFileName)
+        problems.push_back(Where(directory, name) + ": the name is longer than " + std::to_string(kMaxFileName) +
+                           " characters");
+      else if (value.size() > kMaxFileName)
+        problems.push_back(Where(directory, name) + ": its stored path " + value + " is longer than " +
+                           std::to_string(kMaxFileName) + " characters");
+      if (directory.section.empty() && FoldCase(name) == "SETUP.INI")
+        problems.push_back(Where(directory, name) + ": the medium's own script has this name");
+      if (file.size > kMaxSize)
+        problems.push_back(Where(directory, name) + ": larger than the installer's 4 GiB limit");
+      layout.requiredSpace += file.size;
+      keys.push_back(name);
+      planned.files.push_back(entry);
+    }
+    CheckClashes(directory, planned.files, problems);
+    if (NameListSize(keys) > kMaxNameList)
+      problems.push_back(Where(directory, "") + ": too many files for one section (their names take " +
+                         std::to_string(NameListSize(keys)) + " bytes of the installer's " +
+                         std::to_string(kMaxNameList) + ")");
+    layout.directories.push_back(std::move(planned));
+  }
+  if (NameListSize(sections) > kMaxNameList)
+    problems.push_back("too many directories: their names take " + std::to_string(NameListSize(sections)) +
+                       " bytes of the installer's " + std::to_string(kMaxNameList));
+  if (layout.requiredSpace > kMaxSize)
+    problems.push_back("the files take " + std::to_string(layout.requiredSpace) +
+                       " bytes, more than the installer's 4 GiB limit");
+  return layout;
+}
+
+}  // namespace mkmedia

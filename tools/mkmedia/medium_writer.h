@@ -1,0 +1,30 @@
+// Writes the files of a planned medium: each compressed under its underscore
+// name, or as it is under its own name when compression would not make it
+// smaller and its path holds no underscore.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/mkmedia/layout.h"
+
+namespace mkmedia {
+
+struct StoredFile {
+  std::string target;  // the key: the name it is installed under
+  std::string source;  // the value: its path on the medium, empty when it equals the key
+  uint64_t storedSize = 0;
+};
+
+struct StoredSection {
+  std::string name;  // "BASE" for the top
+  std::vector<StoredFile> files;
+};
+
+// Writes every file of `layout` under `destination`. On failure returns false
+// with the reason in `error`; files written before stay, each one complete.
+bool WriteFiles(const Layout& layout, const Settings& settings, const std::filesystem::path& destination,
+                std::vector<StoredSection>& sections, std::string& error);
+
+}  // namespace mkmedia
