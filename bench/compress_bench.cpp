@@ -14,8 +14,8 @@ void CompressVsGzip(benchmark::State& state) {
   auto ours = options.cacheDir / "compressed.lz_";
   auto theirs = options.cacheDir / "compressed.gz";
   for (auto _ : state) {
-    double oursSeconds = bench::TimeCommand(bench::Quote(options.binDir / "lzss") + " -c " + bench::Quote(corpus) +
-                                            " " + bench::Quote(ours));
+    double oursSeconds = bench::TimeCommand(bench::Quote(options.binDir / "lzss") + " -c " +
+                                            bench::Quote(corpus) + " " + bench::Quote(ours));
     double theirsSeconds =
         bench::TimeCommand("gzip -6 -c < " + bench::Quote(corpus) + " > " + bench::Quote(theirs));
     if (oursSeconds <= 0 || theirsSeconds <= 0) {

@@ -37,8 +37,10 @@ inline Options ParseOptions(int& argc, char** argv) {
   Options options;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) options.quick = true;
-    else argv[kept++] = argv[i];
+    if (std::strcmp(argv[i], "--quick") == 0)
+      options.quick = true;
+    else
+      argv[kept++] = argv[i];
   }
   argc = kept;
   std::error_code error;
@@ -49,7 +51,8 @@ inline Options ParseOptions(int& argc, char** argv) {
 }
 
 inline bool LooksCompressed(const fs::path& path) {
-  static const char* kinds[] = {".gz", ".xz", ".bz2", ".zst", ".lz4", ".zip", ".jar", ".png", ".jpg", ".gif", ".svgz"};
+  static const char* kinds[] = {".gz",  ".xz",  ".bz2", ".zst", ".lz4", ".zip",
+                                ".jar", ".png", ".jpg", ".gif", ".svgz"};
   std::string extension = path.extension().string();
   return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* kind) { return extension == kind; });
 }
@@ -81,7 +84,8 @@ inline void Gather(const std::vector<fs::path>& roots, bool textOnly, uint64_t b
   const uint64_t goal = written + budget;
   for (const auto& file : files) {
     std::ifstream in(file, std::ios::binary);
-    while (written < goal && in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())).gcount() > 0) {
+    while (written < goal &&
+           in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())).gcount() > 0) {
       uint64_t take = std::min<uint64_t>(static_cast<uint64_t>(in.gcount()), goal - written);
       out.write(buffer.data(), static_cast<std::streamsize>(take));
       written += take;

@@ -65,8 +65,9 @@ void Compare(benchmark::State& state, const std::string& suffix, const char* mak
   }
   for (auto _ : state) {
     double ours = TimeCopyExpand(packed);
-    double theirs = Best([&] { return bench::TimeCommand(std::string(undo) + " " + bench::Quote(other) + " " +
-                                                         bench::Quote(Output())); });
+    double theirs = Best([&] {
+      return bench::TimeCommand(std::string(undo) + " " + bench::Quote(other) + " " + bench::Quote(Output()));
+    });
     if (ours <= 0 || theirs <= 0) {
       state.SkipWithError("a run failed");
       return;

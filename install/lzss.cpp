@@ -86,16 +86,21 @@ void storeWindow(const Output& out) {
   std::memcpy(window, first + head, slot);
 }
 
-inline void copyMatch(UCHAR* to, size_t distance, size_t length) {
+// A match from at least 8 bytes back: each 8-byte step reads only bytes that
+// are final by then. It copies 24 bytes, past the match's end.
+inline void copyBlocks(UCHAR* to, size_t distance) {
   const UCHAR* from = to - distance;
-  if (distance >= 8) {
-    // Each 8-byte step reads only bytes that are final by then; the copy may run past `length`.
-    std::memcpy(to, from, 8);
-    std::memcpy(to + 8, from + 8, 8);
-    std::memcpy(to + 16, from + 16, 8);
-  } else {
-    for (size_t i = 0; i < length; ++i) to[i] = from[i];
+  for (int i = 0; i < 24; i += 8) {
+    uint64_t block;
+    std::memcpy(&block, from + i, sizeof block);
+    std::memcpy(to + i, &block, sizeof block);
   }
+}
+
+// A match from closer by repeats the bytes it is writing, one at a time.
+inline void repeatBytes(UCHAR* to, size_t distance, size_t length) {
+  const UCHAR* from = to - distance;
+  for (size_t i = 0; i < length; ++i) to[i] = from[i];
 }
 
 // Decodes tokens until the end token or the end of the input.
@@ -125,7 +130,7 @@ EXPANDSTOP decode(expand::BitReader& in, Output& out) {
         }
         size_t length = (token & ((1u << LZSS_LENGTH_BITS) - 1)) + LZSS_MIN_MATCH;
         size_t distance = ((out.slotOf(out.next) - 1 - position) & kWindowMask) + 1;
-        copyMatch(out.next, distance, length);
+        if (distance < 8) repeatBytes(out.next, distance, length); else copyBlocks(out.next, distance);
         out.next += length;
         in.skip(LZSS_MATCH_BITS);
       }

@@ -105,17 +105,18 @@ void releaseProfile() {
   AppList = nullptr;
 }
 
-// One piece of a line, already cut at its line feed. Updates the current key
-// list at a section header; 0, or 8 when a key could not be stored.
+// One piece of a line, already cut at its line feed. A section header makes
+// its key list the current one. 0, or 8 when a section or key could not be
+// stored.
 SHORT readLine(char* line, HLST& keys) {
   if (line[0] == '\0' || line[0] == ' ') return 0;
   if (line[0] == '[') {
     char* name = line + 1;
     if (char* close = std::strchr(name, ']')) *close = '\0';
     AppEntry* app = addApp(name);
-    // Keys under a header whose section could not be stored go nowhere.
-    keys = app ? app->keys : nullptr;
-    return app ? 0 : kNoMemory;
+    if (!app) return kNoMemory;
+    keys = app->keys;
+    return 0;
   }
   char* equals = std::strchr(line, '=');
   // Key lines in front of the first header have no section and are passed over.
@@ -135,12 +136,15 @@ LONG SaveApp(PVOID app, PVOID file) {
   return 1;
 }
 
-LONG addNameSize(PVOID entry, PVOID total) {
+// List callbacks for name lists, used by every listing operation: one adds
+// the size of an entry's name and its zero to a total, the other copies the
+// name and its zero to a write position and moves the position on.
+LONG GetReqBufLen(PVOID entry, PVOID total) {
   *static_cast<ULONG*>(total) += ULONG(std::strlen(static_cast<char*>(entry)) + 1);
   return 1;
 }
 
-LONG copyName(PVOID entry, PVOID position) {
+LONG BuildASCIIZBuf(PVOID entry, PVOID position) {
   char*& at = *static_cast<char**>(position);
   size_t size = std::strlen(static_cast<char*>(entry)) + 1;
   std::memcpy(at, entry, size);
@@ -150,13 +154,13 @@ LONG copyName(PVOID entry, PVOID position) {
 
 ULONG nameListSize(HLST list) {
   ULONG total = 0;
-  LstEnumerate(list, addNameSize, &total);
+  LstEnumerate(list, GetReqBufLen, &total);
   return total + 1;
 }
 
 void writeNameList(HLST list, char* buffer) {
   char* at = buffer;
-  LstEnumerate(list, copyName, &at);
+  LstEnumerate(list, BuildASCIIZBuf, &at);
   *at = '\0';
 }
 

@@ -92,6 +92,7 @@ bool ScriptedUser::perform(const Step& step) {
         return false;
       });
       if (!ok) return fail(step, "timed out waiting for " + what, kTimedOut);
+      if (current_ != found) previous_ = current_;
       current_ = found;
       return true;
     } else if (w[0] == "text") {
@@ -122,6 +123,11 @@ bool ScriptedUser::perform(const Step& step) {
   }
   std::vector<WindowInfo> all = desktop_->windows();
   const WindowInfo* here = current(all);
+  if (!here && previous_) {
+    current_ = previous_;  // the message box is answered: back to the window it came from
+    previous_ = NULLHANDLE;
+    here = current(all);
+  }
   if (c == "snapshot") {
     std::string error;
     if (!os2::gpi::writePng(os2::gpi::desktopScreen(), w[0], &error)) return fail(step, error, kStepFailed);

@@ -46,7 +46,8 @@ class ScriptedUser {
   Finish finish_;
   Desktop* desktop_ = nullptr;
   std::chrono::milliseconds timeout_{10000};
-  HWND current_ = NULLHANDLE;  // the window the last wait found
+  HWND current_ = NULLHANDLE;   // the window the last wait found
+  HWND previous_ = NULLHANDLE;  // current before a message box: current again once the box is gone
   std::string failure_;
 };
 

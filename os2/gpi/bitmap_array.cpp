@@ -21,8 +21,10 @@ bool readImage(std::span<const uint8_t> file, size_t offset, IconImage* icon, st
   StoredImage mask;
   if (!readStoredImage(file, offset, &mask, error)) return false;
   const bool color = mask.type == kTypeColorIcon || mask.type == kTypeColorPointer;
-  if (!color && mask.type != kTypeIcon && mask.type != kTypePointer) return fail(error, "image is not an icon or pointer");
-  if (mask.bitCount != 1 || mask.height % 2 != 0) return fail(error, "mask is not a 1-bit bitmap of even height");
+  if (!color && mask.type != kTypeIcon && mask.type != kTypePointer)
+    return fail(error, "image is not an icon or pointer");
+  if (mask.bitCount != 1 || mask.height % 2 != 0)
+    return fail(error, "mask is not a 1-bit bitmap of even height");
   icon->width = mask.width;
   icon->height = mask.height / 2;
   icon->hotspot = mask.hotspot;
@@ -45,7 +47,8 @@ bool readImage(std::span<const uint8_t> file, size_t offset, IconImage* icon, st
       const size_t i = static_cast<size_t>(y) * icon->width + x;
       // AND 1 lets the screen through (inverted where XOR is 1, shown as transparent here).
       uint32_t argb = 0;
-      if (!icon->andMask[i]) argb = color ? colours.pixel(x, y) : (kOpaque | (icon->xorMask[i] ? 0xFFFFFF : 0));
+      if (!icon->andMask[i])
+        argb = color ? colours.pixel(x, y) : (kOpaque | (icon->xorMask[i] ? 0xFFFFFF : 0));
       icon->image.setPixel(x, y, argb);
     }
   }
@@ -84,7 +87,8 @@ bool decodeBitmapArray(std::span<const uint8_t> file, std::vector<IconImage>* im
   }
 }
 
-const IconImage* pickIcon(const std::vector<IconImage>& images, ULONG size, USHORT cxDisplay, USHORT cyDisplay) {
+const IconImage* pickIcon(const std::vector<IconImage>& images, ULONG size, USHORT cxDisplay,
+                          USHORT cyDisplay) {
   const IconImage* best = nullptr;
   long bestScore = 0;
   for (const IconImage& icon : images) {

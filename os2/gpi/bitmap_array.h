@@ -24,10 +24,10 @@ struct IconImage {
   USHORT cxDisplay = 0;  // 0 x 0: meant for any display
   USHORT cyDisplay = 0;
   bool color = false;
-  USHORT bitCount = 1;             // of the colour bitmap, 1 for a monochrome image
-  std::vector<uint8_t> andMask;    // 0 or 1 per pixel, bottom row first
+  USHORT bitCount = 1;           // of the colour bitmap, 1 for a monochrome image
+  std::vector<uint8_t> andMask;  // 0 or 1 per pixel, bottom row first
   std::vector<uint8_t> xorMask;
-  Bitmap image;                    // the composed picture; alpha 0 where the AND mask shows the screen
+  Bitmap image;  // the composed picture; alpha 0 where the AND mask shows the screen
 };
 
 // Every image of the array, in order. False with a reason for a malformed one.
@@ -36,6 +36,7 @@ bool decodeBitmapArray(std::span<const uint8_t> file, std::vector<IconImage>* im
 // The image to show at `size` pixels on a display of the given size: the
 // colour one of that size meant for the display, else any of that size
 // (colour first), else the nearest size. Null for an empty list.
-const IconImage* pickIcon(const std::vector<IconImage>& images, ULONG size, USHORT cxDisplay, USHORT cyDisplay);
+const IconImage* pickIcon(const std::vector<IconImage>& images, ULONG size, USHORT cxDisplay,
+                          USHORT cyDisplay);
 
 }  // namespace os2::gpi

@@ -76,7 +76,8 @@ bool readPalette(ByteReader& in, const InfoHeader& info, std::vector<uint32_t>* 
   if (info.bitCount > 8) return true;
   const ULONG most = 1u << info.bitCount;
   const ULONG count = info.colorsUsed ? info.colorsUsed : most;
-  if (count > most) return fail(error, std::to_string(count) + " colours for " + std::to_string(info.bitCount) + " bits");
+  if (count > most)
+    return fail(error, std::to_string(count) + " colours for " + std::to_string(info.bitCount) + " bits");
   const bool wide = info.cbFix != kOldInfoSize;  // RGB2 entries carry a fourth byte
   palette->resize(count);
   for (uint32_t& rgb : *palette) {
@@ -97,10 +98,17 @@ bool readUncompressed(std::span<const uint8_t> bits, const InfoHeader& info, std
     uint32_t* out = values->data() + y * info.width;
     for (uint64_t x = 0; x < info.width; ++x) {
       switch (info.bitCount) {
-        case 1: out[x] = (row[x / 8] >> (7 - x % 8)) & 1u; break;
-        case 4: out[x] = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xFu; break;
-        case 8: out[x] = row[x]; break;
-        default: out[x] = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
+        case 1:
+          out[x] = (row[x / 8] >> (7 - x % 8)) & 1u;
+          break;
+        case 4:
+          out[x] = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xFu;
+          break;
+        case 8:
+          out[x] = row[x];
+          break;
+        default:
+          out[x] = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
       }
     }
   }
@@ -117,7 +125,8 @@ bool readStoredImage(std::span<const uint8_t> file, size_t offset, StoredImage* 
   image->hotspot.y = static_cast<SHORT>(in.u16());
   const ULONG offBits = in.u32();
   if (in.failed()) return fail(error, "file header cut short");
-  if (!isKnownType(image->type)) return fail(error, "not an OS/2 bitmap (type " + std::to_string(image->type) + ")");
+  if (!isKnownType(image->type))
+    return fail(error, "not an OS/2 bitmap (type " + std::to_string(image->type) + ")");
   InfoHeader info;
   if (!readInfoHeader(in, &info, error) || !readPalette(in, info, &image->palette, error)) return false;
   image->headerEnd = in.offset();

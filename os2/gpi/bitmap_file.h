@@ -34,11 +34,11 @@ struct StoredImage {
 };
 
 // The file header type codes.
-constexpr USHORT kTypeBitmap = 0x4D42;       // "BM"
-constexpr USHORT kTypeArray = 0x4142;        // "BA"
-constexpr USHORT kTypeIcon = 0x4349;         // "IC"
-constexpr USHORT kTypeColorIcon = 0x4943;    // "CI"
-constexpr USHORT kTypePointer = 0x5450;      // "PT"
+constexpr USHORT kTypeBitmap = 0x4D42;        // "BM"
+constexpr USHORT kTypeArray = 0x4142;         // "BA"
+constexpr USHORT kTypeIcon = 0x4349;          // "IC"
+constexpr USHORT kTypeColorIcon = 0x4943;     // "CI"
+constexpr USHORT kTypePointer = 0x5450;       // "PT"
 constexpr USHORT kTypeColorPointer = 0x5043;  // "CP"
 
 // Reads the bitmap whose file header starts at `offset` of `file`; its bits

@@ -16,8 +16,10 @@ class ByteReader {
   uint16_t u16() { return static_cast<uint16_t>(take(2)); }
   uint32_t u32() { return static_cast<uint32_t>(take(4)); }
   void skip(size_t n) {
-    if (!has(n)) failed_ = true;
-    else offset_ += n;
+    if (!has(n))
+      failed_ = true;
+    else
+      offset_ += n;
   }
 
   bool has(size_t n) const { return offset_ <= data_.size() && data_.size() - offset_ >= n; }

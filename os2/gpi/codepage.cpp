@@ -18,6 +18,9 @@ constexpr char32_t kUpperHalf[128] = {
 
 }  // namespace
 
-char32_t unicodeFromCp437(unsigned char ch) { return ch < 0x80 ? char32_t{ch} : kUpperHalf[ch - 0x80]; }
+char32_t unicodeFromCp437(unsigned char ch) {
+  if (ch < 0x20) return U' ';  // control bytes (a tab in a title, say) take a blank's room
+  return ch < 0x80 ? char32_t{ch} : kUpperHalf[ch - 0x80];
+}
 
 }  // namespace os2::gpi

@@ -1,4 +1,5 @@
-// Code page 437, the code page of the installer's texts, to Unicode.
+// Code page 437, the code page of the installer's texts, to Unicode. Control
+// bytes below 0x20 are drawn as blanks.
 #pragma once
 
 #include <cstdint>

@@ -124,12 +124,9 @@ void Font::render(std::string_view text, const GlyphSink& draw) const {
     const FT_GlyphSlot slot = face_->face->glyph;
     const FT_Bitmap& bits = slot->bitmap;
     if (bits.pixel_mode == FT_PIXEL_MODE_GRAY && bits.pitch > 0 && bits.rows > 0 && bits.width > 0) {
-      const GlyphImage glyph{slot->bitmap_left,
-                             slot->bitmap_top,
-                             static_cast<LONG>(bits.width),
-                             static_cast<LONG>(bits.rows),
-                             bits.pitch,
-                             bits.buffer};
+      const GlyphImage glyph{
+          slot->bitmap_left, slot->bitmap_top, static_cast<LONG>(bits.width), static_cast<LONG>(bits.rows),
+          bits.pitch,        bits.buffer};
       draw(glyph, pen);
     }
     pen += static_cast<LONG>((slot->advance.x + 32) >> 6);

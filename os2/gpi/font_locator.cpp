@@ -1,10 +1,10 @@
 #include "os2/gpi/font_locator.h"
 
 #include <fontconfig/fontconfig.h>
+#include <strings.h>
 
 #include <array>
 #include <mutex>
-#include <strings.h>
 
 namespace os2::gpi {
 
@@ -72,7 +72,8 @@ bool locateFont(std::string_view face, FontLocation* found, std::string* error) 
   FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) {
-    *error = "no font found for \"" + std::string(face) + "\" (" + family + "): install a font, e.g. fonts-dejavu-core";
+    *error = "no font found for \"" + std::string(face) + "\" (" + family +
+             "): install a font, e.g. fonts-dejavu-core";
     return false;
   }
   found->family = stringOf(match, FC_FAMILY);

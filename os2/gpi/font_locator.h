@@ -9,7 +9,7 @@ namespace os2::gpi {
 struct FontLocation {
   std::string family;  // the family that was found, e.g. "DejaVu Sans"
   std::string file;
-  int index = 0;       // face index inside the file
+  int index = 0;  // face index inside the file
 };
 
 // The generic family that a classic PM face stands for, or the face itself.

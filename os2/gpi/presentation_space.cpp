@@ -39,7 +39,9 @@ bool PresentationSpace::fillRect(const RECTL& rect, LONG color) {
   return true;
 }
 
-void PresentationSpace::fillRectRgb(const RECTL& rect, uint32_t rgb) { screen_.fill(toScreen(rect), rgb, clip_); }
+void PresentationSpace::fillRectRgb(const RECTL& rect, uint32_t rgb) {
+  screen_.fill(toScreen(rect), rgb, clip_);
+}
 
 void PresentationSpace::invertRect(const RECTL& rect) { screen_.invert(toScreen(rect), clip_); }
 

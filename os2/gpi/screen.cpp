@@ -35,19 +35,19 @@ void Screen::invert(const RECTL& area, const RECTL& clip) {
     for (LONG x = r.xLeft; x < r.xRight; ++x) at(x, y) ^= 0xFFFFFF;
 }
 
-void Screen::blit(const Bitmap& bitmap, POINTL at_, const RECTL& clip) {
+void Screen::blit(const Bitmap& bitmap, POINTL origin, const RECTL& clip) {
   // 64-bit sums: a bitmap may be as wide as ULONG allows.
-  const int64_t right = int64_t{at_.x} + bitmap.width();
-  const int64_t top = int64_t{at_.y} + bitmap.height();
-  const RECTL area{at_.x, at_.y, static_cast<LONG>(std::min<int64_t>(right, width_)),
+  const int64_t right = int64_t{origin.x} + bitmap.width();
+  const int64_t top = int64_t{origin.y} + bitmap.height();
+  const RECTL area{origin.x, origin.y, static_cast<LONG>(std::min<int64_t>(right, width_)),
                    static_cast<LONG>(std::min<int64_t>(top, height_))};
   RECTL r;
   std::lock_guard lock(mutex_);
   if (!clipTo(area, clip, &r)) return;
   for (LONG y = r.yBottom; y < r.yTop; ++y) {
-    const uint32_t* source = bitmap.row(static_cast<ULONG>(y - at_.y));
+    const uint32_t* source = bitmap.row(static_cast<ULONG>(y - origin.y));
     for (LONG x = r.xLeft; x < r.xRight; ++x) {
-      const uint32_t argb = source[x - at_.x];
+      const uint32_t argb = source[x - origin.x];
       if (argb >> 24) at(x, y) = argb & 0xFFFFFF;
     }
   }

@@ -32,8 +32,8 @@ class Screen {
   void fill(const RECTL& area, uint32_t rgb, const RECTL& clip);
   // Swaps every pixel with its complement (cursors, selections).
   void invert(const RECTL& area, const RECTL& clip);
-  // The bitmap's lower-left corner goes to `at`; transparent pixels are skipped.
-  void blit(const Bitmap& bitmap, POINTL at, const RECTL& clip);
+  // The bitmap's lower-left corner goes to `origin`; transparent pixels are skipped.
+  void blit(const Bitmap& bitmap, POINTL origin, const RECTL& clip);
   // Text in `font` starting at `baseline` (the left end of the base line);
   // the glyphs' coverage blends `rgb` into what is there.
   void drawText(const Font& font, POINTL baseline, std::string_view text, uint32_t rgb, const RECTL& clip);

@@ -3,6 +3,26 @@
 #include "os2/pm/tree.h"
 
 namespace os2::pm {
+namespace {
+
+thread_local const QMSG* dispatching = nullptr;
+
+}  // namespace
+
+bool takePosted(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const QMSG* q = dispatching;
+  if (!q || q->hwnd != hwnd || q->msg != msg || q->mp1 != mp1 || q->mp2 != mp2) return false;
+  dispatching = nullptr;
+  return true;
+}
+
+MRESULT dispatchPosted(const QMSG& qmsg) {
+  const QMSG* saved = dispatching;
+  dispatching = &qmsg;
+  MRESULT result = callWindowProc(qmsg.hwnd, qmsg.msg, qmsg.mp1, qmsg.mp2);
+  dispatching = saved;
+  return result;
+}
 
 MRESULT callWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   PFNWP proc = nullptr;

@@ -12,4 +12,11 @@ MRESULT callWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Sends to the owner of `hwnd` when it is a window, else does nothing.
 MRESULT notifyOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// WinDispatchMsg: calls the procedure for a posted message.
+MRESULT dispatchPosted(const QMSG& qmsg);
+
+// True when the message is the one WinDispatchMsg is handing over on this
+// thread, that is, it was posted; answers once per dispatch.
+bool takePosted(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 }  // namespace os2::pm

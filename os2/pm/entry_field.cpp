@@ -84,7 +84,7 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if ((vk == VK_BACKSPACE || vk == VK_DELETE) && !readOnly) {
       std::string text = windowText(hwnd);
       if (data->cursor == data->anchor) {
-        if (vk == VK_BACKSPACE && data->cursor > 0) data->anchor = --data->cursor;
+        if (vk == VK_BACKSPACE && data->cursor > 0) data->anchor = data->cursor - 1;
         if (vk == VK_DELETE && data->cursor < text.size()) data->anchor = data->cursor + 1;
       }
       insert(hwnd, data, "");

@@ -50,8 +50,14 @@ BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG ms
 }
 
 MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
-  if (!pqmsg || pqmsg->hwnd == NULLHANDLE) return nullptr;
-  return callWindowProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+  if (!pqmsg) return nullptr;
+  if (pqmsg->hwnd == NULLHANDLE) {
+    if (MessageQueue* queue = currentQueue()) queue->inputHandled();
+    return nullptr;
+  }
+  MRESULT result = dispatchPosted(*pqmsg);
+  if (MessageQueue* queue = currentQueue()) queue->inputHandled();
+  return result;
 }
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -87,11 +87,17 @@ void MessageQueue::handleSent() {
   }
 }
 
-void MessageQueue::get(QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
+void MessageQueue::inputHandled() {
   if (handling_) {
     handling_->signal();
     handling_.reset();
   }
+}
+
+void MessageQueue::get(QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
+  // Coming back for more means the last input is dealt with, also when its
+  // dispatch has not returned yet (it runs a modal loop, say).
+  inputHandled();
   std::unique_lock guard(lock_);
   for (;;) {
     if (!sent_.empty()) {

@@ -48,6 +48,8 @@ class MessageQueue {
   // On the owning thread: the next posted message that passes the filter,
   // handling sent messages while it waits. Blocks.
   void get(QMSG& qmsg, HWND filter, ULONG first, ULONG last);
+  // The input message last taken has been handled (its dispatch returned).
+  void inputHandled();
   // Handles the messages sent to this thread so far.
   void handleSent();
   // Wakes the owning thread so that it looks at its state again.

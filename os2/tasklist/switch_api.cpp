@@ -45,4 +45,6 @@ HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
   return record.handle;
 }
 
-ULONG WinRemoveSwitchEntry(HSWITCH hswitch) { return removeRecord(hswitch) ? NO_ERROR : ERROR_INVALID_HANDLE; }
+ULONG WinRemoveSwitchEntry(HSWITCH hswitch) {
+  return removeRecord(hswitch) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}

@@ -63,8 +63,13 @@ void deliver(Listener& state, HSWITCH hswitch) {
 
 void listen(Listener& state, int socket, int wakeup) {
   pollfd fds[2] = {{socket, POLLIN, 0}, {wakeup, POLLIN, 0}};
-  while (poll(fds, 2, -1) >= 0 || errno == EINTR) {
+  while (true) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
     if (fds[1].revents) return;
+    if (fds[0].revents & (POLLERR | POLLNVAL)) return;
     if (!(fds[0].revents & POLLIN)) continue;
     HSWITCH hswitch = NULLHANDLE;
     const ssize_t got = recv(socket, &hswitch, sizeof hswitch, MSG_DONTWAIT | MSG_TRUNC);

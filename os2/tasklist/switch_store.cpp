@@ -19,12 +19,28 @@ namespace os2::tasklist {
 
 namespace {
 
-constexpr const char* kEntrySuffix = ".entry";
+constexpr std::string_view kEntrySuffix = ".entry";
+constexpr std::string_view kSocketSuffix = ".sock";
+
+bool endsWith(const std::string& name, std::string_view suffix) {
+  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A socket "<pid>-<start>.sock" outlives its process when that process
+// ended without stopping its listener.
+void removeDeadSocket(const std::string& dir, const std::string& name) {
+  ProcessIdentity owner;
+  char* end = nullptr;
+  owner.pid = static_cast<pid_t>(std::strtol(name.c_str(), &end, 10));
+  if (*end != '-') return;
+  owner.startTime = std::strtoull(end + 1, &end, 10);
+  if (std::string_view(end) == kSocketSuffix && !isAlive(owner)) unlink((dir + "/" + name).c_str());
+}
 
 bool makeDirectory(const std::string& path) { return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }
 
 std::string entryPath(const std::string& dir, HSWITCH handle) {
-  return dir + "/" + std::to_string(handle) + kEntrySuffix;
+  return dir + "/" + std::to_string(handle) + std::string(kEntrySuffix);
 }
 
 std::string format(const SwitchRecord& r) {
@@ -33,41 +49,34 @@ std::string format(const SwitchRecord& r) {
   out << "handle=" << r.handle << "\nownerPid=" << r.owner.pid << "\nownerStart=" << r.owner.startTime
       << "\nhwnd=" << c.hwnd << "\nhwndIcon=" << c.hwndIcon << "\nhprog=" << c.hprog
       << "\nidProcess=" << c.idProcess << "\nidSession=" << c.idSession << "\nvisibility=" << c.uchVisibility
-      << "\njump=" << c.fbJump << "\nprogType=" << c.bProgType << "\ntitle="
-      << encodeField(std::string_view(c.szSwtitle, strnlen(c.szSwtitle, sizeof c.szSwtitle))) << "\n";
+      << "\njump=" << c.fbJump << "\nprogType=" << c.bProgType
+      << "\ntitle=" << encodeField(std::string_view(c.szSwtitle, strnlen(c.szSwtitle, sizeof c.szSwtitle)))
+      << "\n";
   return out.str();
 }
 
 bool parse(const std::string& text, SwitchRecord* r) {
+  *r = SwitchRecord{};
+  SWCNTRL& c = r->control;
+  const std::pair<const char*, ULONG*> numbers[] = {
+      {"handle", &r->handle},           {"hwnd", &c.hwnd},
+      {"hwndIcon", &c.hwndIcon},        {"hprog", &c.hprog},
+      {"idProcess", &c.idProcess},      {"idSession", &c.idSession},
+      {"visibility", &c.uchVisibility}, {"jump", &c.fbJump},
+      {"progType", &c.bProgType}};
   std::istringstream in(text);
   std::string line;
-  int fields = 0;
-  *r = SwitchRecord{};
   while (std::getline(in, line)) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    const auto number = static_cast<ULONG>(std::strtoul(value.c_str(), nullptr, 10));
-    ++fields;
-    if (key == "handle") r->handle = number;
-    else if (key == "ownerPid") r->owner.pid = static_cast<pid_t>(number);
-    else if (key == "ownerStart") r->owner.startTime = std::strtoull(value.c_str(), nullptr, 10);
-    else if (key == "hwnd") r->control.hwnd = number;
-    else if (key == "hwndIcon") r->control.hwndIcon = number;
-    else if (key == "hprog") r->control.hprog = number;
-    else if (key == "idProcess") r->control.idProcess = number;
-    else if (key == "idSession") r->control.idSession = number;
-    else if (key == "visibility") r->control.uchVisibility = number;
-    else if (key == "jump") r->control.fbJump = number;
-    else if (key == "progType") r->control.bProgType = number;
-    else if (key == "title") {
-      const std::string title = decodeField(value);
-      std::strncpy(r->control.szSwtitle, title.c_str(), sizeof r->control.szSwtitle - 1);
-    } else {
-      --fields;
-    }
+    if (key == "ownerPid") r->owner.pid = static_cast<pid_t>(std::strtol(value.c_str(), nullptr, 10));
+    if (key == "ownerStart") r->owner.startTime = std::strtoull(value.c_str(), nullptr, 10);
+    if (key == "title") std::strncpy(c.szSwtitle, decodeField(value).c_str(), sizeof c.szSwtitle - 1);
+    for (const auto& [name, field] : numbers)
+      if (key == name) *field = static_cast<ULONG>(std::strtoul(value.c_str(), nullptr, 10));
   }
-  return r->handle != NULLHANDLE && r->owner.pid > 0 && fields >= 3;
+  return r->handle != NULLHANDLE && r->owner.pid > 0;
 }
 
 }  // namespace
@@ -125,14 +134,17 @@ std::vector<SwitchRecord> liveRecords() {
   if (!listing) return records;
   while (const dirent* item = readdir(listing)) {
     const std::string name = item->d_name;
-    const size_t suffix = name.size() - std::strlen(kEntrySuffix);
-    if (name.size() <= std::strlen(kEntrySuffix) || name.compare(suffix, std::string::npos, kEntrySuffix) != 0)
+    if (endsWith(name, kSocketSuffix)) {
+      removeDeadSocket(dir, name);
       continue;
+    }
+    if (!endsWith(name, kEntrySuffix)) continue;
     const auto handle = static_cast<HSWITCH>(std::strtoul(name.c_str(), nullptr, 10));
     SwitchRecord record;
     if (!readRecord(handle, &record)) continue;
-    if (isAlive(record.owner)) records.push_back(record);
-    else {
+    if (isAlive(record.owner)) {
+      records.push_back(record);
+    } else {
       removeRecord(handle);
       unlink(socketPath(record.owner).c_str());
     }

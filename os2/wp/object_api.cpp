@@ -50,7 +50,8 @@ void removeObject(ObjectStore& store, HOBJECT handle) {
 
 }  // namespace
 
-HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation, ULONG ulFlags) {
+HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation,
+                        ULONG ulFlags) {
   if (!pszClassName || !isCreatableClass(pszClassName)) return fail(WPERR_INVALID_CLASS);
   if (ulFlags > CO_UPDATEIFEXISTS) return fail(PMERR_INVALID_FLAG);
   DesktopObject wanted;
@@ -67,7 +68,8 @@ HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, P
   if (!folder || !folder->isFolder()) return fail(WPERR_INVALID_FOLDER);
 
   if (DesktopObject* existing = existingObject(store, wanted, ulFlags)) {
-    if (ulFlags == CO_FAILIFEXISTS || existing->className != wanted.className) return fail(WPERR_ALREADY_EXISTS);
+    if (ulFlags == CO_FAILIFEXISTS || existing->className != wanted.className)
+      return fail(WPERR_ALREADY_EXISTS);
     if (ulFlags == CO_UPDATEIFEXISTS) {
       // The setup applies to the object where it is; its place does not change.
       existing->title = wanted.title;

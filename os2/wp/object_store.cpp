@@ -1,5 +1,6 @@
 #include "os2/wp/object_store.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <strings.h>
 
 #include "os2/dos/platform.h"
 #include "os2/tasklist/store_file.h"
@@ -84,11 +84,13 @@ void ObjectStore::load(const std::string& text) {
     } else if (key == "Location") {
       current->location = value;
     } else if (key.rfind(kSetupPrefix, 0) == 0) {
-      setSetupKey(&current->setup, decodeField(key.substr(std::char_traits<char>::length(kSetupPrefix))), value);
+      setSetupKey(&current->setup, decodeField(key.substr(std::char_traits<char>::length(kSetupPrefix))),
+                  value);
     }
   }
   // Sections without a handle or class are damage, not objects.
-  std::erase_if(objects_, [](const DesktopObject& o) { return o.handle == NULLHANDLE || o.className.empty(); });
+  std::erase_if(objects_,
+                [](const DesktopObject& o) { return o.handle == NULLHANDLE || o.className.empty(); });
   if (!findById(kDesktopId)) objects_.insert(objects_.begin(), desktopObject());
   if (nextHandle_ < 2) nextHandle_ = 2;
 }
@@ -122,7 +124,8 @@ bool ObjectStore::save() {
     out << "\n[" << hexHandle(o.handle) << "]\nClass=" << encodeField(o.className)
         << "\nTitle=" << encodeField(o.title) << "\nObjectID=" << encodeField(o.objectId)
         << "\nLocation=" << encodeField(o.location) << "\n";
-    for (const auto& [key, value] : o.setup) out << kSetupPrefix << encodeField(key) << "=" << encodeField(value) << "\n";
+    for (const auto& [key, value] : o.setup)
+      out << kSetupPrefix << encodeField(key) << "=" << encodeField(value) << "\n";
   }
   return ok_ && os2::tasklist::replaceFile(dir_ + "/objects.ini", out.str());
 }

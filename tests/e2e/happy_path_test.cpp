@@ -33,7 +33,7 @@ TEST_F(HappyPath, InstallsFilesFoldersAndObjects) {
   EXPECT_FALSE(Contains(run.transcript, "Select Source Directory")) << run.transcript;
   EXPECT_TRUE(Contains(run.transcript, "C:\\VNDRL")) << run.transcript;
   EXPECT_TRUE(Contains(run.transcript, "Creating Directory C:\\VNDRL\\DATA")) << run.transcript;
-  EXPECT_TRUE(Contains(run.transcript, "Installing PART2.DAT")) << run.transcript;
+  EXPECT_TRUE(Contains(run.transcript, "Installing PART1.DAT")) << run.transcript;
   EXPECT_TRUE(Contains(run.transcript, kSuccess)) << run.transcript;
 
   auto objects = DesktopObjects();

@@ -30,7 +30,7 @@ TEST_F(InstallDialog, WarningNoStaysAndYesCreatesSeveralLevels) {
   medium_.Script("[BASE]\nREADME=\n");
   UserScript script = AskPath("C:\\APPS\\A\\B\\");
   script.WaitMessage(kCreateIt).Reply("no");
-  script.Press(1).WaitMessage(kCreateIt).Reply("yes").WaitMessage(kSuccess).Reply("ok");
+  script.WaitWindow("Select Installation Directory").Press(1).WaitMessage(kCreateIt).Reply("yes").WaitMessage(kSuccess).Reply("ok");
   InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(readHostFile(hostC("APPS/A/B/README")), "text");
@@ -41,11 +41,11 @@ TEST_F(InstallDialog, WarningNoStaysAndYesCreatesSeveralLevels) {
 }
 
 TEST_F(InstallDialog, CreatePathFailureStaysInTheDialog) {
-  medium_.Script("[BASE]\nREADME=\n");
+  medium_.Script("[SETTINGS]\nDebug=1\n[BASE]\nREADME=\n");
   writeHostFile(hostC("BLOCK"), "a file where a directory should go");
   UserScript script = AskPath("C:\\BLOCK\\SUB");
   script.WaitMessage(kCreateIt).Reply("yes").WaitMessage("creating directory 'C:\\BLOCK\\SUB'").Reply("ok");
-  script.Press(2);
+  script.WaitWindow("Select Installation Directory").Press(2);
   InstallerRun run = Run(script, {"/d"});
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_TRUE(Contains(Log(), "creating new path C:\\BLOCK\\SUB\r\n")) << Log();
@@ -57,8 +57,9 @@ TEST_F(InstallDialog, PathWithoutDriveLetterIsRefused) {
   medium_.Script("[BASE]\nREADME=\n");
   UserScript script = AskPath("VNDRL");
   script.WaitMessage("must begin with a drive letter").Reply("ok");
-  script.Type(kPathField, "\\VNDRL").Press(1).WaitMessage("must begin with a drive letter").Reply("ok");
-  script.Press(2);
+  script.WaitWindow("Select Installation Directory").Type(kPathField, "\\VNDRL").Press(1);
+  script.WaitMessage("must begin with a drive letter").Reply("ok");
+  script.WaitWindow("Select Installation Directory").Press(2);
   InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_FALSE(hostExists(hostC("VNDRL")));
@@ -78,7 +79,8 @@ TEST_F(InstallDialog, NotEnoughSpaceOnASmallDrive) {
                            " bytes are available.\nPlease re-enter the desired path or free up some space on drive t"
                            " and continue.";
     UserScript script = AskPath("t:\\apps");
-    script.WaitMessage("There is not enough space on drive t.").Reply("ok").Press(2);
+    script.WaitMessage("There is not enough space on drive t.").Reply("ok");
+    script.WaitWindow("Select Installation Directory").Press(2);
     InstallerOptions options{mediumDir, {}, script.Text(), 60};
     InstallerRun run = RunInstaller(options);
     if (run.status != 0) return "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;

@@ -19,6 +19,7 @@ void Medium::Put(const std::string& name, const std::string& bytes) const {
 }
 
 bool Medium::PutCompressed(const std::string& name, const std::string& bytes) const {
+  std::filesystem::create_directories((std::filesystem::path(host_) / name).parent_path());
   std::string plain = host_ + "/.plain-" + std::to_string(std::hash<std::string>{}(name));
   std::ofstream(plain, std::ios::binary) << bytes;
   std::string command = ToolPath("lzss") + " -c '" + plain + "' '" + host_ + "/" + name + "' >/dev/null 2>&1";

@@ -44,8 +44,9 @@ TEST_F(SourceDialog, BadPathsAskAgainOnYes) {
   medium_.Put("INSTALL/setup.ini", "[BASE]\nREADME=\n");
   UserScript script = AskSource("D:\\NOPE");
   script.WaitMessage(kNoSuchPath).Reply("yes");
-  script.Type(kSourceField, "D:\\").Press(1).WaitMessage(kNoScript).Reply("yes");
-  script.Type(kSourceField, "D:\\INSTALL\\").Press(1);
+  script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\").Press(1);
+  script.WaitMessage(kNoScript).Reply("yes");
+  script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\INSTALL\\").Press(1);
   script.WaitWindow("Select Installation Directory").Press(1)
       .WaitMessage("would you like to create it?").Reply("yes")
       .WaitMessage(kSuccess).Reply("ok");

@@ -68,7 +68,8 @@ TEST_F(Startup, SecondCopyBringsTheFirstForward) {
 
 TEST_F(Startup, MinimiseAndRestoreTitles) {
   UserScript script;
-  script.WaitWindow("Select Installation Directory").Minimise().Restore().WaitWindow("Vandrel for OS/2 Installation")
+  script.WaitWindow("Select Installation Directory").WaitWindow("Vandrel for OS/2 Installation").Minimise()
+      .WaitWindow("Vandrel Install*").Restore().WaitWindow("Vandrel for OS/2 Installation")
       .WaitWindow("Select Installation Directory").Press(2);
   InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
@@ -77,13 +78,14 @@ TEST_F(Startup, MinimiseAndRestoreTitles) {
 
 TEST_F(Startup, AboutBoxClosesOnKeyAndOnMouse) {
   UserScript script;
-  script.WaitWindow("Select Installation Directory").Menu(0xB00B)
-      .WaitWindow("About Vandrel for OS/2 Installation").Key("Tab")
-      .Menu(0xB00B).WaitWindow("About Vandrel for OS/2 Installation").Click()
-      .WaitWindow("Select Installation Directory").Press(2);
+  script.WaitWindow("Select Installation Directory").WaitWindow("Vandrel for OS/2 Installation").Menu("About...")
+      .WaitWindow("About Vandrel for OS/2 Installation").Key("Tab").WaitGone();
+  script.WaitWindow("Vandrel for OS/2 Installation").Menu("About...")
+      .WaitWindow("About Vandrel for OS/2 Installation").Click().WaitGone();
+  script.WaitWindow("Select Installation Directory").Press(2);
   InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_TRUE(Contains(run.transcript, "Version 1.0")) << run.transcript;
+  EXPECT_TRUE(Contains(run.transcript, "destroyed \"About Vandrel for OS/2 Installation\"")) << run.transcript;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ UserScript& UserScript::Line(const std::string& line) {
 
 UserScript& UserScript::WaitWindow(const std::string& title) { return Line("wait window " + Quote(title)); }
 UserScript& UserScript::WaitMessage(const std::string& text) { return Line("wait msgbox " + Quote(text)); }
+UserScript& UserScript::WaitGone() { return Line("wait gone"); }
 UserScript& UserScript::Type(unsigned controlId, const std::string& text) {
   Line("clear " + std::to_string(controlId));
   return Line("type " + std::to_string(controlId) + " " + Quote(text));
@@ -30,5 +31,5 @@ UserScript& UserScript::Post(unsigned command) { return Line("post " + std::to_s
 UserScript& UserScript::Minimise() { return Line("minimize"); }
 UserScript& UserScript::Restore() { return Line("restore"); }
 UserScript& UserScript::Click() { return Line("click"); }
-UserScript& UserScript::Menu(unsigned command) { return Line("menu " + std::to_string(command)); }
-UserScript& UserScript::Sleep(unsigned milliseconds) { return Line("sleep " + std::to_string(milliseconds)); }
+UserScript& UserScript::Menu(const std::string& item) { return Line("menu " + Quote(item)); }
+UserScript& UserScript::Snapshot(const std::string& path) { return Line("snapshot " + Quote(path)); }

@@ -7,6 +7,7 @@ class UserScript {
  public:
   UserScript& WaitWindow(const std::string& title);
   UserScript& WaitMessage(const std::string& text);
+  UserScript& WaitGone();  // until the window waited for last has gone
   // Types into a control of the window waited for last, after clearing it.
   UserScript& Type(unsigned controlId, const std::string& text);
   UserScript& Press(unsigned buttonId);
@@ -16,8 +17,9 @@ class UserScript {
   UserScript& Minimise();
   UserScript& Restore();
   UserScript& Click();
-  UserScript& Menu(unsigned command);  // a menu item of the main window
-  UserScript& Sleep(unsigned milliseconds);
+  UserScript& Menu(const std::string& item);  // an item of the current window's menu, by its text
+  // Writes a picture of the screen; to a FIFO it waits until the test reads it.
+  UserScript& Snapshot(const std::string& path);
 
   const std::string& Text() const { return text_; }
 

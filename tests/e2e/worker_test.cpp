@@ -1,9 +1,16 @@
 // The install worker's three ways, and its failures.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "e2e/fixture.h"
+#include "support/small_drive.h"
 
 namespace {
 
@@ -60,34 +67,67 @@ TEST_F(Worker, WindowIsKeptBetweenCompressedFiles) {
 
 TEST_F(Worker, MissingSourceIsAskedForUntilItAppears) {
   medium_.Script("[BASE]\nLATE.DAT=\n");
+  // The scripted user writes a snapshot before it answers the prompt. The
+  // snapshot goes to a temporary file named after the process, renamed into
+  // place; made a FIFO here, it holds the answer until the file is on the medium.
+  std::string gate = prefix() + "/gate.png";
   UserScript script;
   script.WaitWindow("Select Installation Directory").Press(1).WaitMessage("would you like to create it?")
-      .Reply("yes").WaitMessage("Insert disc in CDROM Drive").Sleep(1500).Reply("ok")
+      .Reply("yes").WaitMessage("Insert disc in CDROM Drive").Snapshot(gate).Reply("ok")
       .WaitMessage(kSuccess).Reply("ok");
-  InstallerOptions options{medium_.host(), {}, script.Text(), 60};
-  StartedInstaller started = StartInstaller(options);
-  ASSERT_TRUE(WaitForText(started.transcriptPath, "Insert disc in CDROM Drive", 30));
+  StartedInstaller started = StartInstaller({medium_.host(), {}, script.Text(), 60});
+  std::string fifo = gate + ".tmp" + std::to_string(started.pid);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  bool prompted = WaitForText(started.transcriptPath, "Insert disc in CDROM Drive", 30);
   medium_.Put("LATE.DAT", "at last");
+  int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  std::thread drain([fd] {
+    // Until the snapshot has come and gone, for at most 30 s: without a writer
+    // a non-blocking read gives 0 at once, so 0 only ends it after some data.
+    char buffer[4096];
+    bool seen = false;
+    for (int waits = 0; fd >= 0 && waits < 3000; waits++) {
+      ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got > 0) seen = true;
+      if (got == 0 && seen) break;
+      if (got <= 0) usleep(10000);
+    }
+    if (fd >= 0) close(fd);
+  });
   InstallerRun run = FinishInstaller(started, 60);
+  drain.join();
+  EXPECT_TRUE(prompted) << run.transcript;
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(readHostFile(Installed("LATE.DAT")), "at last");
 }
 
+// A read-only drive T: with the directory already there: the copy and the expansion fail.
 TEST_F(Worker, FailedCopyStopsAtThatFile) {
   medium_.Put("A.DAT", "a");
   medium_.Put("B.DAT", "b");
-  medium_.Put("C.DAT", "c");
-  medium_.Script("[BASE]\nA.DAT=\nB.DAT=\nC.DAT=\n");
-  std::filesystem::create_directories(Installed("B.DAT"));  // a directory where B.DAT should go
-  UserScript script;
-  script.WaitWindow("Select Installation Directory").Press(1).WaitMessage("installing Vandrel for OS/2")
-      .Reply("ok").WaitMessage(kFailure).Reply("ok");
-  InstallerRun run = Run(script, {"/d"});
-  EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_EQ(readHostFile(Installed("A.DAT")), "a");
-  EXPECT_FALSE(hostExists(Installed("C.DAT")));
-  EXPECT_TRUE(Contains(run.transcript, "Error 5 installing Vandrel for OS/2")) << run.transcript;
-  EXPECT_TRUE(Contains(Log(), "Error 5 during DosCopy(D:\\B.DAT, C:\\VNDRL\\B.DAT, 1)\r\n")) << Log();
+  ASSERT_TRUE(medium_.PutCompressed("C.DA_", SampleText(30, "C")));
+  std::string prefixDir = prefix(), mediumDir = medium_.host();
+  OS2_EXPECT_ISOLATED(runOnSmallDrive('T', 256, [&](const std::string& hostDir) -> std::string {
+    std::ofstream(prefixDir + "/drives") << "D: " << mediumDir << "\nT: " << hostDir << "\n";
+    std::filesystem::create_directories(hostDir + "/VNDRL");
+    if (!remountReadOnly(hostDir)) return "cannot make T: read-only";
+    std::string failures;
+    for (const char* script : {"[SETTINGS]\nDebug=1\n[BASE]\nB.DAT=\nA.DAT=\n", "[SETTINGS]\nDebug=1\n[BASE]\nC.DAT=C.DA_\nA.DAT=\n"}) {
+      std::ofstream(mediumDir + "/setup.ini") << script;
+      UserScript user;
+      user.WaitWindow("Select Installation Directory").Type(1280, "T:\\VNDRL").Press(1)
+          .WaitMessage("installing Vandrel for OS/2").Reply("ok").WaitMessage(kFailure).Reply("ok");
+      InstallerRun run = RunInstaller({mediumDir, {"/d"}, user.Text(), 60});
+      std::string log = ReadHost(mediumDir + "/setup.log");
+      if (run.status != 0) failures += "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;
+      if (!Contains(run.transcript, "msgbox \"Information...\" \"Error ")) failures += "no error shown\n" + run.transcript;
+      if (Contains(log, "Copy 'D:\\A.DAT'")) failures += "went on after the failure\n" + log;
+      if (Contains(script, "B.DAT=") && !Contains(log, "during DosCopy(D:\\B.DAT, T:\\VNDRL\\B.DAT, 1)\r\n")) {
+        failures += "no DosCopy line\n" + log;
+      }
+    }
+    return failures;
+  }));
   EXPECT_TRUE(DesktopObjects().empty());
 }
 

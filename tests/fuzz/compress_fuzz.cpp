@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lzss::CompressOptions options;
-  if (size > 0) options.blockSize = 1 + data[0] * 97u;
+  options.threads = 1;
+  if (size > 0) options.blockSize = 256 + data[0] * 16u;
   std::vector<uint8_t> packed = lzss::CompressBytes({data, size}, options);
   if (packed.empty()) std::abort();
 

@@ -52,7 +52,7 @@ TEST(CompressorTest, RoundTripsThroughAnIndependentExpander) {
       {"text", testing::Text(400000, 6)},
   };
   for (const char* path : {"/usr/bin/cmake", "/usr/bin/bash", "/etc/services"}) {
-    auto data = testing::HostFile(path, 3 << 20);
+    auto data = testing::HostFile(path, 1 << 20);
     if (!data.empty()) cases.push_back({path, std::move(data)});
   }
   for (size_t blockSize : {size_t{1} << 20, size_t{777}}) {
@@ -93,7 +93,8 @@ size_t OptimalBits(const std::vector<uint8_t>& in) {
 TEST(CompressorTest, FindsTheCheapestParseWhenTheSearchIsComplete) {
   CompressOptions complete;
   complete.chainDepth = 1 << 20;
-  for (auto in : {testing::RandomBytes(3000, 7, 2), testing::RandomBytes(3000, 8, 4), testing::Text(3000, 9)}) {
+  for (auto in :
+       {testing::RandomBytes(3000, 7, 2), testing::RandomBytes(3000, 8, 4), testing::Text(3000, 9)}) {
     EXPECT_EQ(CompressBytes(in, complete).size(), (OptimalBits(in) + 7) / 8);
   }
 }

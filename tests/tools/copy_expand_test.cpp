@@ -1,10 +1,9 @@
 // The compressor's output through the installer's own expansion: every file
 // of a run must come back byte for byte, whatever earlier files left in the
 // window they share.
-#include "install/comp.h"
-
 #include <gtest/gtest.h>
 
+#include "install/comp.h"
 #include "support/temp_prefix.h"
 #include "tools/encoder/compressor.h"
 #include "tools/sample_data.h"

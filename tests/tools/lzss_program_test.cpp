@@ -41,7 +41,8 @@ TEST_F(LzssProgramTest, CompressesAndExpandsFilesExactly) {
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
     EXPECT_TRUE(Read(out) == c.data) << c.name;
   }
-  EXPECT_EQ(Listing(root()), (std::vector<std::string>{"in", "out", "packed"})) << "no temporary file is left";
+  EXPECT_EQ(Listing(root()), (std::vector<std::string>{"in", "out", "packed"}))
+      << "no temporary file is left";
 }
 
 // A failed run says why, exits with 1, and leaves an existing OUT as it was

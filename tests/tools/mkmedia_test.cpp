@@ -28,8 +28,8 @@ TEST_F(MkmediaTest, WritesTheScriptAndTheStoredFiles) {
   auto maps = lzss::testing::Text(5000, 23);
   Write(Src() / "VANDREL.EXE", program);
   Write(Src() / "README", std::string("read me\r\n"));  // too short to shrink: stored as it is
-  Write(Src() / "NOISE.BIN", noise);                     // random: stored as it is
-  Write(Src() / "MY_NOISE.BIN", noise);                  // an underscore: stored compressed all the same
+  Write(Src() / "NOISE.BIN", noise);                    // random: stored as it is
+  Write(Src() / "MY_NOISE.BIN", noise);                 // an underscore: stored compressed all the same
   Write(Src() / "DATA" / "PART1.DAT", maps);
   Write(Src() / "DATA" / "MAPS" / "WORLD", maps);
   std::filesystem::create_directories(Src() / "EMPTY");
@@ -39,15 +39,16 @@ TEST_F(MkmediaTest, WritesTheScriptAndTheStoredFiles) {
   EXPECT_NE(run.output.find("EMPTY"), std::string::npos) << "an empty directory is reported";
 
   const size_t total = program.size() + 9 + 2 * noise.size() + 2 * maps.size();
-  EXPECT_EQ(ReadText(Dest() / "setup.ini"),
-            "\r\n[SETTINGS]\r\nRequiredSpace=" + std::to_string(total) +
-                "\r\nCopy=TRUE\r\nCompression=TRUE\r\nDebug=FALSE\r\n"
-                "\r\n[BASE]\r\nMY_NOISE.BIN=MY_NOISE.BI_\r\nNOISE.BIN=\r\nREADME=\r\nVANDREL.EXE=VANDREL.EX_\r\n"
-                "\r\n[DATA]\r\nPART1.DAT=DATA\\PART1.DA_\r\n"
-                "\r\n[DATA\\MAPS]\r\nWORLD=DATA\\MAPS\\WORLD._\r\n");
-  EXPECT_EQ(Listing(Dest()), (std::vector<std::string>{"DATA", "DATA/MAPS", "DATA/MAPS/WORLD._", "DATA/PART1.DA_",
-                                                       "MY_NOISE.BI_", "NOISE.BIN", "README", "VANDREL.EX_",
-                                                       "setup.ini"}));
+  EXPECT_EQ(
+      ReadText(Dest() / "setup.ini"),
+      "\r\n[SETTINGS]\r\nRequiredSpace=" + std::to_string(total) +
+          "\r\nCopy=TRUE\r\nCompression=TRUE\r\nDebug=FALSE\r\n"
+          "\r\n[BASE]\r\nMY_NOISE.BIN=MY_NOISE.BI_\r\nNOISE.BIN=\r\nREADME=\r\nVANDREL.EXE=VANDREL.EX_\r\n"
+          "\r\n[DATA]\r\nPART1.DAT=DATA\\PART1.DA_\r\n"
+          "\r\n[DATA\\MAPS]\r\nWORLD=DATA\\MAPS\\WORLD._\r\n");
+  EXPECT_EQ(Listing(Dest()),
+            (std::vector<std::string>{"DATA", "DATA/MAPS", "DATA/MAPS/WORLD._", "DATA/PART1.DA_",
+                                      "MY_NOISE.BI_", "NOISE.BIN", "README", "VANDREL.EX_", "setup.ini"}));
   EXPECT_TRUE(Expanded("VANDREL.EX_") == program);
   EXPECT_TRUE(Expanded("MY_NOISE.BI_") == noise);
   EXPECT_TRUE(Expanded("DATA/PART1.DA_") == maps);
@@ -99,6 +100,7 @@ TEST_F(MkmediaTest, RefusesWhatTheInstallerCannotInstall) {
       {{"A\tB.TXT"}, "printable ASCII"},
       {{"\xC3\x89T\xC3\x89.TXT"}, "printable ASCII"},
       {{"A\\B.TXT"}, "'\\'"},
+      {{"A]B/X.TXT"}, "']'"},
       {{std::string(64, 'N')}, "longer than 63"},
       {{std::string(62, 'N')}, "stored path"},
       {{"DATA/" + std::string(60, 'D') + "/X"}, "longer than 63"},

@@ -24,8 +24,8 @@ inline std::vector<uint8_t> Repeated(const std::vector<uint8_t>& unit, size_t si
 
 // English-like text: words drawn from a small vocabulary, lines of varying length.
 inline std::vector<uint8_t> Text(size_t size, uint32_t seed) {
-  static const char* words[] = {"the", "installer", "copies", "every", "file", "of", "a", "section",
-                                "into", "directory", "Vandrel", "window", "and", "expands", "it"};
+  static const char* words[] = {"the",  "installer", "copies",  "every",  "file", "of",      "a", "section",
+                                "into", "directory", "Vandrel", "window", "and",  "expands", "it"};
   std::mt19937 rng(seed);
   std::string text;
   while (text.size() < size) {

@@ -24,7 +24,10 @@ bool AtomicFile::Open(const std::filesystem::path& target, std::string& error) {
   Discard();
   target_ = target;
   std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
-  std::string pattern = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";  // built step by step: g++ 12 warns wrongly about "." + string
+  hidden += target.filename().string();
+  hidden += ".XXXXXX";
+  std::string pattern = (directory / hidden).string();
   int fd = mkstemp(pattern.data());
   if (fd < 0) {
     error = "cannot create a file in " + directory.string() + ": " + std::strerror(errno);

@@ -47,8 +47,10 @@ void ParseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_
     if (from >= to) continue;
     auto run = [&workers, k, data, base, from, to] { workers[k].Parse(data, base, from, to); };
     try {
-      if (k + 1 < workers.size() && to < end) threads.emplace_back(run);
-      else run();
+      if (k + 1 < workers.size() && to < end)
+        threads.emplace_back(run);
+      else
+        run();
     } catch (const std::system_error&) {
       run();  // no thread to be had: parse it here
     }

@@ -14,7 +14,7 @@
 namespace lzss {
 
 struct CompressOptions {
-  int chainDepth = 32;         // candidates looked at per position; more is slower and a little smaller
+  int chainDepth = 64;         // candidates looked at per position; more is slower and a little smaller
   size_t blockSize = 1 << 20;  // bytes parsed together
   int threads = 4;             // blocks parsed at the same time; the output does not depend on it
 };

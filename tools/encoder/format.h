@@ -19,9 +19,11 @@ inline constexpr int kMatchCost = LZSS_MATCH_BITS;
 inline constexpr int kEndCost = LZSS_END_BITS;
 
 // The expander stores byte k of a file (counting from 0) in slot
-// (k + LZSS_START_POSITION) mod kWindowSize, and slot 0 is never a match start because position LZSS_END_OF_STREAM ends
-// the stream.
-inline constexpr uint32_t SlotOf(uint64_t offset) { return static_cast<uint32_t>(offset + LZSS_START_POSITION) & kWindowMask; }
+// (k + LZSS_START_POSITION) mod kWindowSize, and slot 0 is never a match start because position
+// LZSS_END_OF_STREAM ends the stream.
+inline constexpr uint32_t SlotOf(uint64_t offset) {
+  return static_cast<uint32_t>(offset + LZSS_START_POSITION) & kWindowMask;
+}
 
 // A match reaches back at most this far, so that its first source slot is
 // never the slot it is about to overwrite. The window is not cleared between

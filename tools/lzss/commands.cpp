@@ -42,8 +42,8 @@ bool CompressFile(const std::string& in, const std::string& out, std::string& er
   std::FILE* input = OpenInput(in, error);
   if (input == nullptr) return false;
   AtomicFile output;
-  bool ok = output.Open(out, error) && lzss::CompressStream(input, output.stream(), error) &&
-            output.Commit(error);
+  bool ok =
+      output.Open(out, error) && lzss::CompressStream(input, output.stream(), error) && output.Commit(error);
   std::fclose(input);
   return ok;
 }

@@ -10,9 +10,10 @@ namespace {
 
 constexpr uint64_t kMaxSize = 0xFFFFFFFFu;  // sizes are 32-bit in the installer
 
-std::string Where(const SourceDirectory& directory, const std::string& name) {
-  std::string path = JoinSection(directory.section, name);
-  return path.empty() ? "the top directory" : path;
+// "DATA\A.TXT", or the directory itself when `name` is empty.
+std::string Where(const SourceDirectory& directory, const std::string& name = "") {
+  if (name.empty()) return directory.section.empty() ? "the top directory" : directory.section;
+  return JoinSection(directory.section, name);
 }
 
 // Bytes that a list of these names takes in a name list.
@@ -37,7 +38,8 @@ void CheckClashes(const SourceDirectory& directory, const std::vector<PlannedFil
   auto claim = [&](const std::string& name, const std::string& user) {
     auto [it, added] = taken.emplace(FoldCase(name), user);
     if (!added && it->second != user) {
-      problems.push_back(Where(directory, name) + ": " + user + " and " + it->second + " would share one name");
+      problems.push_back(Where(directory, name) + ": " + user + " and " + it->second +
+                         " would share one name");
     }
   };
   for (const auto& name : directory.directories) claim(name, "the directory " + Where(directory, name));
@@ -70,6 +72,29 @@ void CheckDirectory(const SourceDirectory& directory, const std::vector<SourceDi
   }
 }
 
+PlannedFile PlanFile(const SourceDirectory& directory, const SourceFile& file, const Settings& settings,
+                     std::vector<std::string>& problems) {
+  const std::string& name = file.name;
+  const std::string where = Where(directory, name);
+  std::string problem = ProblemWithName(name, false);
+  if (!problem.empty()) problems.push_back(where + ": " + problem);
+  PlannedFile entry{&file, settings.compression ? UnderscoreName(name) : name, false};
+  entry.mustCompress = settings.compression && (name.find('_') != std::string::npos ||
+                                                directory.section.find('_') != std::string::npos);
+  // The stored path is checked in its longer, compressed form, so that the
+  // outcome does not depend on how well the file compresses.
+  std::string value = JoinSection(directory.section, entry.compressedName);
+  if (name.size() > kMaxFileName)
+    problems.push_back(where + ": the name is longer than " + std::to_string(kMaxFileName) + " characters");
+  else if (value.size() > kMaxFileName)
+    problems.push_back(where + ": its stored path " + value + " is longer than " +
+                       std::to_string(kMaxFileName) + " characters");
+  if (directory.section.empty() && FoldCase(name) == "SETUP.INI")
+    problems.push_back(where + ": the medium's own script has this name");
+  if (file.size > kMaxSize) problems.push_back(where + ": larger than the installer's 4 GiB limit");
+  return entry;
+}
+
 }  // namespace
 
 Layout PlanLayout(const std::vector<SourceDirectory>& tree, const Settings& settings,
@@ -78,11 +103,12 @@ Layout PlanLayout(const std::vector<SourceDirectory>& tree, const Settings& sett
   std::vector<std::string> sections = {"SETTINGS", "BASE"};
   for (const auto& directory : tree) {
     for (const auto& name : directory.directories) {
-      std::string problem = ProblemWithName(name);
+      std::string problem = ProblemWithName(name, true);
       if (!problem.empty()) problems.push_back(Where(directory, name) + ": " + problem);
     }
     if (!directory.section.empty() && !HoldsFiles(tree, directory.section)) {
-      warnings.push_back(directory.section + " holds no files and is left out: the installer creates no empty directories");
+      warnings.push_back(directory.section +
+                         " holds no files and is left out: the installer creates no empty directories");
       continue;
     }
     if (!directory.section.empty()) {
@@ -92,30 +118,13 @@ Layout PlanLayout(const std::vector<SourceDirectory>& tree, const Settings& sett
     PlannedDirectory planned{&directory, {}};
     std::vector<std::string> keys;
     for (const auto& file : directory.files) {
-      const std::string& name = file.name;
-      std::string problem = ProblemWithName(name);
-      if (!problem.empty()) problems.push_back(Where(directory, name) + ": " + problem);
-      PlannedFile entry{&file, settings.compression ? UnderscoreName(name) : name, false};
-      entry.mustCompress = settings.compression &&
-                           (name.find('_') != std::string::npos || directory.section.find('_') != std::string::npos);
-      std::string value = JoinSection(directory.section, entry.compressedName);
-      if (name.size() > kMaxFileName)
-        problems.push_back(Where(directory, name) + ": the name is longer than " + std::to_string(kMaxFileName) +
-                           " characters");
-      else if (value.size() > kMaxFileName)
-        problems.push_back(Where(directory, name) + ": its stored path " + value + " is longer than " +
-                           std::to_string(kMaxFileName) + " characters");
-      if (directory.section.empty() && FoldCase(name) == "SETUP.INI")
-        problems.push_back(Where(directory, name) + ": the medium's own script has this name");
-      if (file.size > kMaxSize)
-        problems.push_back(Where(directory, name) + ": larger than the installer's 4 GiB limit");
+      planned.files.push_back(PlanFile(directory, file, settings, problems));
       layout.requiredSpace += file.size;
-      keys.push_back(name);
-      planned.files.push_back(entry);
+      keys.push_back(file.name);
     }
     CheckClashes(directory, planned.files, problems);
     if (NameListSize(keys) > kMaxNameList)
-      problems.push_back(Where(directory, "") + ": too many files for one section (their names take " +
+      problems.push_back(Where(directory) + ": too many files for one section (their names take " +
                          std::to_string(NameListSize(keys)) + " bytes of the installer's " +
                          std::to_string(kMaxNameList) + ")");
     layout.directories.push_back(std::move(planned));

@@ -27,9 +27,10 @@ int main(int argc, char** argv) {
     }
   }
   if (paths.size() != 2) {
-    std::fprintf(stderr,
-                 "usage: mkmedia [--no-copy] [--no-compression] [--debug] SRC DEST\n"
-                 "  writes the distribution directory DEST (setup.ini and the stored files) from the tree SRC\n");
+    std::fprintf(
+        stderr,
+        "usage: mkmedia [--no-copy] [--no-compression] [--debug] SRC DEST\n"
+        "  writes the distribution directory DEST (setup.ini and the stored files) from the tree SRC\n");
     return 2;
   }
   std::vector<std::string> problems;

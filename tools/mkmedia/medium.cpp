@@ -36,7 +36,8 @@ void CheckPlaces(const fs::path& source, const fs::path& destination, const Sett
   if (Inside(to, from) || Inside(from, to))
     problems.push_back(destination.string() + " and " + source.string() + " must not lie inside each other");
   if (settings.compression && to.string().find('_') != std::string::npos)
-    problems.push_back(to.string() + ": the installer would expand every file of a medium whose path holds an '_'");
+    problems.push_back(to.string() +
+                       ": the installer would expand every file of a medium whose path holds an '_'");
   if (fs::exists(to, error) && !fs::is_directory(to, error))
     problems.push_back(destination.string() + " exists and is not a directory");
 }

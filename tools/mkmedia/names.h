@@ -22,7 +22,7 @@ std::string FoldCase(const std::string& name);
 // Why the installer cannot install a file or directory of this name, or
 // empty when it can: it must be a plain OS/2 name of printable ASCII that the
 // script's syntax carries unchanged (no '=', no '[' or ';' in front, no
-// blanks at either end).
-std::string ProblemWithName(const std::string& name);
+// blanks at either end; a directory's name, which heads a section, no ']').
+std::string ProblemWithName(const std::string& name, bool directory);
 
 }  // namespace mkmedia

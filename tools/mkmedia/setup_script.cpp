@@ -10,7 +10,8 @@ void Line(std::string& text, const std::string& line) { text += line + "\r\n"; }
 
 }  // namespace
 
-std::string SetupScript(const Settings& settings, uint64_t requiredSpace, const std::vector<StoredSection>& sections) {
+std::string SetupScript(const Settings& settings, uint64_t requiredSpace,
+                        const std::vector<StoredSection>& sections) {
   std::string text;
   Line(text, "");
   Line(text, "[SETTINGS]");

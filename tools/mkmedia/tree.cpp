@@ -14,7 +14,8 @@ void Scan(const fs::path& root, SourceDirectory directory, std::vector<SourceDir
   std::error_code error;
   fs::path here = root / directory.relative;
   std::vector<fs::directory_entry> entries;
-  for (fs::directory_iterator it(here, error), end; !error && it != end; it.increment(error)) entries.push_back(*it);
+  for (fs::directory_iterator it(here, error), end; !error && it != end; it.increment(error))
+    entries.push_back(*it);
   if (error) {
     problems.push_back("cannot read the directory " + here.string() + ": " + error.message());
     return;

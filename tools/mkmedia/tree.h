@@ -16,8 +16,8 @@ struct SourceFile {
 };
 
 struct SourceDirectory {
-  std::string section;                   // relative path with backslashes; empty for the top
-  std::filesystem::path relative;        // the same, as a host path
+  std::string section;             // relative path with backslashes; empty for the top
+  std::filesystem::path relative;  // the same, as a host path
   std::vector<SourceFile> files;
   std::vector<std::string> directories;  // names of the subdirectories
 };

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,13 @@ inline Bytes bitmap2(uint32_t width, uint32_t height, uint16_t bitCount, uint32_
   }
   b.insert(b.end(), bits.begin(), bits.end());
   return b;
+}
+
+// A file of the installer's resources, empty when it cannot be read.
+inline Bytes resourceFile(const std::string& name) {
+  const char* source = std::getenv("OS2_TEST_SOURCE_DIR");
+  std::ifstream in(std::string(source ? source : ".") + "/install/resources/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace gpitest

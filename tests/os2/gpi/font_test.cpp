@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -56,14 +59,48 @@ TEST(Font, MeasuresTextAsDrawn) {
   EXPECT_EQ(font->fitting("Install", 0), 0u);
   // Code page 437 bytes are glyphs too: 0x81 is u with diaeresis.
   EXPECT_GT(font->textWidth("\x81"), 0);
+  // A tab in a title takes a blank's room and draws no box.
+  EXPECT_EQ(font->textWidth("\t"), font->textWidth(" "));
+  int glyphs = 0;
+  font->render("a\tb", [&](const os2::gpi::GlyphImage&, LONG) { ++glyphs; });
+  EXPECT_EQ(glyphs, 2);
 }
 
 TEST(Font, MalformedNamesGiveAClearError) {
-  for (const char* name : {"Helv", "8.", ".Helv", "x.Helv", "0.Helv", "-8.Helv", "8x.Helv", "99999.Helv", ""}) {
+  for (const char* name :
+       {"Helv", "8.", ".Helv", "x.Helv", "0.Helv", "-8.Helv", "8x.Helv", "99999.Helv", ""}) {
     std::string error;
     EXPECT_EQ(Font::open(name, &error), nullptr) << name;
     EXPECT_FALSE(error.empty()) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Font, MachineWithoutFontsGivesAClearError) {
+  // A fontconfig configuration that knows no font directory.
+  const std::string config = testing::TempDir() + "/no-fonts.conf";
+  {
+    std::ofstream out(config);
+    out << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << testing::TempDir()
+        << "/fc-cache</cachedir></fontconfig>\n";
+  }
+  const char* old = std::getenv("FONTCONFIG_FILE");
+  const std::string saved = old ? old : "";
+  setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  std::string error;
+  auto font = Font::open("13.Helv", &error);
+  if (old)
+    setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  else
+    unsetenv("FONTCONFIG_FILE");
+  EXPECT_EQ(font, nullptr);
+  EXPECT_NE(error.find("font found for \"Helv\""), std::string::npos) << error;
+  EXPECT_TRUE(Font::open("13.Helv", &error)) << "found again with the machine's fonts: " << error;
+  std::filesystem::remove(config);
+  std::filesystem::remove_all(testing::TempDir() + "/fc-cache");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "os2/drivers/transcript.h"
 #include "os2/os2.h"
 #include "os2/pm/display.h"
+#include "os2/pm/queue.h"
 
 namespace pmtest {
 
@@ -88,17 +90,32 @@ inline void PmTest::onOtherThread(const std::function<void()>& fn) { std::thread
 
 inline bool PmTest::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
-  // A timer thread keeps the loop turning so that the limit is checked.
-  HWND self = NULLHANDLE;
+  // A ticker wakes the loop now and then so that the limit is checked; the
+  // loop is idle in between, so windows get painted as usual.
+  std::atomic<bool> stop{false};
+  auto queue = os2::pm::currentQueueShared();
+  std::thread ticker([&] {
+    while (!stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      queue->wake();
+    }
+  });
   QMSG qmsg;
+  bool ok = true;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    WinPostMsg(self, WM_NULL, nullptr, nullptr);
-    if (!WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) return done();
-    if (qmsg.msg == WM_NULL) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (std::chrono::steady_clock::now() > deadline) {
+      ok = false;
+      break;
+    }
+    if (!WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) {
+      ok = done();
+      break;
+    }
     WinDispatchMsg(hab_, &qmsg);
   }
-  return true;
+  stop = true;
+  ticker.join();
+  return ok;
 }
 
 }  // namespace pmtest

@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "os2/shl.h"
 #include "os2/tasklist/switch_listener.h"
+#include "os2/tasklist/switch_store.h"
 #include "support/temp_prefix.h"
 
 namespace {
@@ -102,7 +104,8 @@ TEST_F(TaskListAcrossProcesses, SecondProcessSeesTheEntryAndItsSwitchReachesTheF
   ASSERT_TRUE(findEntry("Vandrel For OS/2 Installation", &entry));
   EXPECT_EQ(entry.swctl.hwnd, 0x77u);
   ASSERT_EQ(WinSwitchToProgram(entry.hswitch), 0u);
-  EXPECT_EQ(readWithin(child.output, std::chrono::seconds(10)), "switched " + std::to_string(entry.hswitch) + "\n");
+  EXPECT_EQ(readWithin(child.output, std::chrono::seconds(10)),
+            "switched " + std::to_string(entry.hswitch) + "\n");
   int status = 0;
   ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -121,6 +124,13 @@ TEST_F(TaskListAcrossProcesses, EntryOfAKilledProcessIsIgnored) {
   finish(child);
   EXPECT_EQ(WinQuerySwitchList(0, nullptr, 0), 1u);
   EXPECT_NE(WinSwitchToProgram(entry.hswitch), 0u);
+  // Its socket went with its entry; ours stays.
+  std::vector<std::string> sockets;
+  for (const auto& item : std::filesystem::directory_iterator(os2::tasklist::storeDirectory()))
+    if (item.path().extension() == ".sock") sockets.push_back(item.path().filename());
+  EXPECT_EQ(sockets,
+            std::vector<std::string>{std::to_string(getpid()) + "-" +
+                                     std::to_string(os2::tasklist::selfIdentity().startTime) + ".sock"});
   os2::tasklist::stopSwitchListener();
 }
 

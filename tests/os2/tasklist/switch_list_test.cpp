@@ -137,7 +137,8 @@ TEST_F(SwitchList, EntriesOfDeadProcessesAreIgnoredAndRemoved) {
   }
   EXPECT_EQ(WinQuerySwitchList(0, nullptr, 0), 1u);
   for (HSWITCH h : stale) {
-    EXPECT_FALSE(std::filesystem::exists(os2::tasklist::storeDirectory() + "/" + std::to_string(h) + ".entry"));
+    EXPECT_FALSE(
+        std::filesystem::exists(os2::tasklist::storeDirectory() + "/" + std::to_string(h) + ".entry"));
     EXPECT_NE(WinSwitchToProgram(h), 0u);
   }
 }

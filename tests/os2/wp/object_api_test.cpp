@@ -23,8 +23,8 @@ class DesktopObjects : public TempPrefix {
 
   // The three objects of an installation into `dir`.
   void install(const std::string& dir, HOBJECT handles[3]) {
-    handles[0] = WinCreateObject("WPFolder", "Vandrel", "OBJECTID=<WP_VNDFOLDER>", "<WP_DESKTOP>",
-                                 CO_UPDATEIFEXISTS);
+    handles[0] =
+        WinCreateObject("WPFolder", "Vandrel", "OBJECTID=<WP_VNDFOLDER>", "<WP_DESKTOP>", CO_UPDATEIFEXISTS);
     const std::string app = "EXENAME=" + dir + "\\VANDREL.EXE;PROGTYPE=PM;STARTUPDIR=" + dir;
     handles[1] = WinCreateObject("WPProgram", "Vandrel", app.c_str(), "<WP_VNDFOLDER>", CO_UPDATEIFEXISTS);
     const std::string readme = "EXENAME=C:\\OS2\\E.EXE;PROGTYPE=PM;STARTUPDIR=" + dir + ";PARAMETERS=README";
@@ -33,7 +33,9 @@ class DesktopObjects : public TempPrefix {
 
   std::string storeText() const { return readHostFile(prefix() + "/desktop/objects.ini"); }
 
-  static const os2::wp::DesktopObject* find(os2::wp::ObjectStore& store, HOBJECT h) { return store.findByHandle(h); }
+  static const os2::wp::DesktopObject* find(os2::wp::ObjectStore& store, HOBJECT h) {
+    return store.findByHandle(h);
+  }
 };
 
 size_t occurrences(const std::string& text, const std::string& what) {
@@ -84,14 +86,16 @@ TEST_F(DesktopObjects, RefusedCreationsSetTheErrorAndCreateNothing) {
       {"WPProgram", "EXENAME=X.EXE", "<WP_NOWHERE>", CO_UPDATEIFEXISTS, WPERR_INVALID_FOLDER},
       {"WPProgram", "EXENAME=X.EXE", "", CO_UPDATEIFEXISTS, WPERR_INVALID_FOLDER},
       {"WPProgram", "EXENAME=X.EXE", nullptr, CO_FAILIFEXISTS, WPERR_INVALID_FOLDER},
-      {"WPProgram", "EXENAME=X.EXE", "<WP_APP>", CO_UPDATEIFEXISTS, WPERR_INVALID_FOLDER},  // a program, no folder
+      {"WPProgram", "EXENAME=X.EXE", "<WP_APP>", CO_UPDATEIFEXISTS,
+       WPERR_INVALID_FOLDER},  // a program, no folder
       {"WPNoSuchClass", "", "<WP_DESKTOP>", CO_UPDATEIFEXISTS, WPERR_INVALID_CLASS},
       {nullptr, "", "<WP_DESKTOP>", CO_UPDATEIFEXISTS, WPERR_INVALID_CLASS},
       {"WPFolder", "OBJECTID=<WP_VNDFOLDER>", "<WP_DESKTOP>", CO_FAILIFEXISTS, WPERR_ALREADY_EXISTS},
       {"WPProgram", "OBJECTID=<WP_VNDFOLDER>", "<WP_DESKTOP>", CO_UPDATEIFEXISTS, WPERR_ALREADY_EXISTS},
       {"WPFolder", "", "<WP_DESKTOP>", 7, PMERR_INVALID_FLAG},
   };
-  ASSERT_NE(WinCreateObject("WPProgram", "App", "OBJECTID=<WP_APP>", "<WP_DESKTOP>", CO_FAILIFEXISTS), NULLHANDLE);
+  ASSERT_NE(WinCreateObject("WPProgram", "App", "OBJECTID=<WP_APP>", "<WP_DESKTOP>", CO_FAILIFEXISTS),
+            NULLHANDLE);
   const std::string withApp = storeText();
   for (const Refusal& r : cases) {
     EXPECT_EQ(WinCreateObject(r.className, "T", r.setup, r.location, r.flags), NULLHANDLE) << r.setup;
@@ -104,7 +108,8 @@ TEST_F(DesktopObjects, RefusedCreationsSetTheErrorAndCreateNothing) {
 TEST_F(DesktopObjects, ObjectsWithoutIdMatchByClassTitleAndFolder) {
   const HOBJECT a = WinCreateObject("WPProgram", "Tool", "EXENAME=A.EXE", "<WP_DESKTOP>", CO_UPDATEIFEXISTS);
   const HOBJECT b = WinCreateObject("WPProgram", "Tool", "EXENAME=B.EXE", "<WP_DESKTOP>", CO_UPDATEIFEXISTS);
-  const HOBJECT other = WinCreateObject("WPProgram", "Other", "EXENAME=C.EXE", "<WP_DESKTOP>", CO_UPDATEIFEXISTS);
+  const HOBJECT other =
+      WinCreateObject("WPProgram", "Other", "EXENAME=C.EXE", "<WP_DESKTOP>", CO_UPDATEIFEXISTS);
   ASSERT_NE(a, NULLHANDLE);
   EXPECT_EQ(b, a);
   EXPECT_NE(other, a);
@@ -146,7 +151,8 @@ TEST_F(DesktopObjects, TwoProcessesCreatingAtOnceLoseNothing) {
   const char* who = child == 0 ? "child" : "parent";
   for (int i = 0; i < kEach; ++i) {
     const std::string title = std::string(who) + " " + std::to_string(i);
-    if (WinCreateObject("WPProgram", title.c_str(), "EXENAME=X.EXE", "<WP_DESKTOP>", CO_FAILIFEXISTS) == NULLHANDLE &&
+    if (WinCreateObject("WPProgram", title.c_str(), "EXENAME=X.EXE", "<WP_DESKTOP>", CO_FAILIFEXISTS) ==
+            NULLHANDLE &&
         child == 0)
       _exit(1);
   }

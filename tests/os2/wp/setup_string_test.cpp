@@ -19,19 +19,17 @@ TEST_P(SetupStringParses, IntoKeysAndValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, SetupStringParses,
-    ::testing::Values(
-        SetupCase{"OBJECTID=<WP_VNDFOLDER>", {{"OBJECTID", "<WP_VNDFOLDER>"}}},
-        SetupCase{"EXENAME=C:\\OS2\\E.EXE;PROGTYPE=PM;STARTUPDIR=C:\\VNDRL;PARAMETERS=README",
-                  {{"EXENAME", "C:\\OS2\\E.EXE"},
-                   {"PROGTYPE", "PM"},
-                   {"STARTUPDIR", "C:\\VNDRL"},
-                   {"PARAMETERS", "README"}}},
-        // Values keep blanks, '%' and '=' as they stand; a closing semicolon is allowed.
-        SetupCase{"PARAMETERS=%* /x = y ;STARTUPDIR=C:\\Program Files;",
-                  {{"PARAMETERS", "%* /x = y "}, {"STARTUPDIR", "C:\\Program Files"}}},
-        // Keys fold to upper case; the last value of a key wins.
-        SetupCase{"exename=a.exe; ExeName =b.exe", {{"EXENAME", "b.exe"}}},
-        SetupCase{"EMPTY=;;NOVALUE;=orphan", {{"EMPTY", ""}}},
-        SetupCase{"", {}}));
+    ::testing::Values(SetupCase{"OBJECTID=<WP_VNDFOLDER>", {{"OBJECTID", "<WP_VNDFOLDER>"}}},
+                      SetupCase{"EXENAME=C:\\OS2\\E.EXE;PROGTYPE=PM;STARTUPDIR=C:\\VNDRL;PARAMETERS=README",
+                                {{"EXENAME", "C:\\OS2\\E.EXE"},
+                                 {"PROGTYPE", "PM"},
+                                 {"STARTUPDIR", "C:\\VNDRL"},
+                                 {"PARAMETERS", "README"}}},
+                      // Values keep blanks, '%' and '=' as they stand; a closing semicolon is allowed.
+                      SetupCase{"PARAMETERS=%* /x = y ;STARTUPDIR=C:\\Program Files;",
+                                {{"PARAMETERS", "%* /x = y "}, {"STARTUPDIR", "C:\\Program Files"}}},
+                      // Keys fold to upper case; the last value of a key wins.
+                      SetupCase{"exename=a.exe; ExeName =b.exe", {{"EXENAME", "b.exe"}}},
+                      SetupCase{"EMPTY=;;NOVALUE;=orphan", {{"EMPTY", ""}}}, SetupCase{"", {}}));
 
 }  // namespace

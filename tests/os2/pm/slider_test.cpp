@@ -1,0 +1,74 @@
+// The slider: the arm set in pixels or increments, and an owner-drawn ribbon
+// strip that really lands on the screen.
+#include "os2/gpi/screen.h"
+#include "pm_fixture.h"
+#include "test_program.h"
+
+namespace {
+
+using namespace pmtest;
+
+class SliderTest : public PmTest {
+ protected:
+  void SetUp() override {
+    PmTest::SetUp();
+    registerTestResources();
+  }
+};
+
+RECTL ribbon{};
+int ribbonsDrawn = 0;
+
+MRESULT RibbonDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_DRAWITEM && SHORT1FROMMP(mp1) == IDC_SLIDER) {
+    auto* item = static_cast<POWNERITEM>(PVOIDFROMMP(mp2));
+    if (item->idItem != SDA_RIBBONSTRIP) return MRFROMSHORT(FALSE);
+    WinFillRect(item->hps, &item->rclItem, CLR_BLUE);
+    ribbon = item->rclItem;
+    ++ribbonsDrawn;
+    return MRFROMSHORT(TRUE);
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(SliderTest, TheOwnerDrawnRibbonIsBlueOnTheScreenUpToTheArm) {
+  ribbonsDrawn = 0;
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RibbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  ASSERT_NE(dialog, NULLHANDLE);
+  WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  // 57 percent: the arm goes to 114 pixels from the home end.
+  ASSERT_TRUE(WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO,
+                                MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), MPFROMSHORT(114)));
+  EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_QUERYSLIDERINFO,
+                                           MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), nullptr)),
+            114);
+  ASSERT_TRUE(pumpUntil([] { return ribbonsDrawn > 0; }));
+  EXPECT_EQ(ribbon.xRight - ribbon.xLeft, 114);
+  HWND slider = WinWindowFromID(dialog, IDC_SLIDER);
+  SWP dlg, sld;
+  WinQueryWindowPos(dialog, &dlg);
+  WinQueryWindowPos(slider, &sld);
+  LONG y = dlg.y + sld.y + (ribbon.yBottom + ribbon.yTop) / 2;
+  auto& screen = os2::gpi::desktopScreen();
+  EXPECT_EQ(screen.pixel(dlg.x + sld.x + ribbon.xLeft + 1, y), 0x0000FFu);
+  EXPECT_EQ(screen.pixel(dlg.x + sld.x + (ribbon.xLeft + ribbon.xRight) / 2, y), 0x0000FFu);
+  EXPECT_EQ(screen.pixel(dlg.x + sld.x + ribbon.xRight - 6, y), 0x0000FFu);  // up to the arm
+  EXPECT_NE(screen.pixel(dlg.x + sld.x + ribbon.xRight + 8, y), 0x0000FFu);  // past the arm it is not
+  WinDestroyWindow(dialog);
+}
+
+TEST_F(SliderTest, IncrementsMapOntoTheShaft) {
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RibbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  MPARAM byIncrement = MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE);
+  MPARAM byPixel = MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE);
+  WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, byIncrement, MPFROMSHORT(200));  // the far end
+  USHORT far = SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_QUERYSLIDERINFO, byPixel, nullptr));
+  WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, byIncrement, MPFROMSHORT(100));
+  USHORT half = SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_QUERYSLIDERINFO, byPixel, nullptr));
+  EXPECT_GT(far, 100);
+  EXPECT_NEAR(half, far / 2, 1);
+  EXPECT_FALSE(WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SHAFTPOSITION, 0), nullptr));
+  WinDestroyWindow(dialog);
+}
+
+}  // namespace
