@@ -59,8 +59,9 @@ Child Run(const std::vector<std::string>& args, const std::vector<std::string>& 
 
 // Text-like content: words from a small vocabulary, so the compressor has work to do.
 std::string Content(size_t bytes, unsigned seed) {
-  static const char* words[] = {"vandrel ", "note ", "table ", "map ", "north ", "south ", "record ", "entry ",
-                                "0x1f ", "value=", "\r\n", "data ", "index ", "12345 ", "link "};
+  static const char* words[] = {
+      "vandrel ", "note ",  "table ", "map ",  "north ", "south ", "record ", "entry ",
+      "0x1f ",    "value=", "\r\n",   "data ", "index ", "12345 ", "link "};
   std::mt19937 random(seed);
   std::string text;
   text.reserve(bytes + 16);
@@ -73,7 +74,8 @@ void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path,
 
 // The medium: setup.ini, plain files F0000.DAT.., and compressed ones C0000.DA_.
 // Compressed contents repeat every few files, so making the medium stays quick.
-bool MakeMedium(const fs::path& medium, const fs::path& expanded, const Sizes& sizes, const std::string& bin) {
+bool MakeMedium(const fs::path& medium, const fs::path& expanded, const Sizes& sizes,
+                const std::string& bin) {
   if (fs::exists(medium / "setup.ini")) return true;
   fs::remove_all(medium);
   fs::remove_all(expanded);
@@ -109,9 +111,12 @@ bool MakeMedium(const fs::path& medium, const fs::path& expanded, const Sizes& s
 }
 
 const char kAnswers[] =
+    "timeout 600\n"
     "wait window \"Select Installation Directory\"\n"
-    "press DID_OK\n"
-    "wait message \"Installation of Vandrel for OS/2 completed successfully!\" 600000\n"
+    "press id 1\n"
+    "wait msgbox \"would you like to create it?\"\n"
+    "reply yes\n"
+    "wait msgbox \"Installation of Vandrel for OS/2 completed successfully!\"\n"
     "reply ok\n";
 
 Child RunInstaller(const fs::path& medium, const fs::path& prefix, const std::string& bin) {
@@ -119,10 +124,11 @@ Child RunInstaller(const fs::path& medium, const fs::path& prefix, const std::st
   fs::create_directories(prefix / "drive_c");
   Write(prefix / "drives", "D: " + medium.string() + "\n");
   Write(prefix / "answers", kAnswers);
-  return Run({bin + "/install"},
-             {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless", "OS2_SCRIPT=" + (prefix / "answers").string(),
-              "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
-             medium);
+  return Run(
+      {bin + "/install"},
+      {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless", "OS2_SCRIPT=" + (prefix / "answers").string(),
+       "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
+      medium);
 }
 
 // The same work by the host's tools: cp -r of the plain files, lzss -d of the others.

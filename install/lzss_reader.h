@@ -1,6 +1,10 @@
 // The LZSS decoder's view of its input: a 64-bit bit buffer over the blocks of
 // a BITFILE, filled eight bytes at a time while a block has them. It takes over
 // the file's pending bits at the start and gives back what it has not used.
+//
+// The buffer itself (BitCursor) is a plain value that the decoder keeps in
+// local variables: the decoder's byte stores could otherwise alias it and
+// force it through memory on every byte.
 #pragma once
 
 #include <bit>
@@ -11,46 +15,52 @@
 
 namespace expand {
 
-class BitReader {
- public:
-  explicit BitReader(PBITFILE file);
-
-  // Fills the buffer to at least 56 bits, or to all that the input has left.
-  void refill() {
-    if (end_ - next_ >= 8) {
-      uint64_t bytes;
-      std::memcpy(&bytes, next_, sizeof bytes);
-      if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
-      // Bits beyond `count` are zero or the stream's own next bits, so loading them again is harmless.
-      bits_ |= bytes >> count;
-      next_ += (63 - count) >> 3;
-      count |= 56;
-    } else {
-      refillSlowly();
-    }
-  }
+struct BitCursor {
+  uint64_t bits = 0;   // the next bits of the stream, from the top; zeros or the stream's own bits below count
+  unsigned count = 0;  // how many of them are valid
+  const UCHAR* next = nullptr;
+  const UCHAR* end = nullptr;
 
   // The next `n` (1 to 32) bits, most significant first, without using them.
-  ULONG peek(unsigned n) const { return static_cast<ULONG>(bits_ >> (64 - n)); }
+  ULONG peek(unsigned n) const { return static_cast<ULONG>(bits >> (64 - n)); }
   void skip(unsigned n) {
-    bits_ <<= n;
+    bits <<= n;
     count -= n;
+  }
+};
+
+class BitReader {
+ public:
+  // Takes the bits of the file's current byte that are not read yet.
+  explicit BitReader(PBITFILE file);
+
+  BitCursor start() const { return first_; }
+
+  // Fills the cursor to at least 56 bits, or to all that the input has left.
+  void refill(BitCursor& cursor) {
+    if (cursor.end - cursor.next >= 8) {
+      uint64_t bytes;
+      std::memcpy(&bytes, cursor.next, sizeof bytes);
+      if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
+      // Loading the stream's own bits below count again is harmless.
+      cursor.bits |= bytes >> cursor.count;
+      cursor.next += (63 - cursor.count) >> 3;
+      cursor.count |= 56;
+    } else {
+      cursor = refillSlowly(cursor);
+    }
   }
 
   bool failed() const { return file_->rc != 0; }
 
-  // Leaves the file as if its bits had been read one at a time up to here.
-  void giveBack();
-
-  unsigned count = 0;  // bits in the buffer, from its top
+  // Leaves the file as if its bits had been read one at a time up to the cursor.
+  void giveBack(const BitCursor& cursor);
 
  private:
-  void refillSlowly();
+  BitCursor refillSlowly(BitCursor cursor);
 
   PBITFILE file_;
-  const UCHAR* next_ = nullptr;
-  const UCHAR* end_ = nullptr;
-  uint64_t bits_ = 0;
+  BitCursor first_;
   bool ended_ = false;
 };
 

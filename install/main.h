@@ -25,10 +25,10 @@
 
 // One file to install.
 typedef struct _FILEENTRY {
-  CHAR SourceName[NAME_SIZE];     // relative to SourcePath
-  CHAR TargetName[NAME_SIZE];     // name in the target directory
-  ULONG FileSize;                 // of the source when the list was built; 0 if unreadable
-  CHAR SubDirectory[PATH_SIZE];   // section name; empty for [BASE]
+  CHAR SourceName[NAME_SIZE];    // relative to SourcePath
+  CHAR TargetName[NAME_SIZE];    // name in the target directory
+  ULONG FileSize;                // of the source when the list was built; 0 if unreadable
+  CHAR SubDirectory[PATH_SIZE];  // section name; empty for [BASE]
 } FILEENTRY, *PFILEENTRY;
 
 // Global installation state; everything starts as zero.

@@ -21,8 +21,7 @@ VOID AppendVersion(HWND hwnd) {
 
 // The logo sits a fifth of its width from the left and a tenth of its height below the top.
 VOID PlaceLogo(HWND hwnd) {
-  HBITMAP logo =
-      (HBITMAP)LONGFROMMR(WinSendDlgItemMsg(hwnd, IDB_ABOUTLOGO, SM_QUERYHANDLE, MPVOID, MPVOID));
+  HBITMAP logo = (HBITMAP)LONGFROMMR(WinSendDlgItemMsg(hwnd, IDB_ABOUTLOGO, SM_QUERYHANDLE, MPVOID, MPVOID));
   BITMAPINFOHEADER info = {};
   info.cbFix = sizeof info;
   GpiQueryBitmapParameters(logo, &info);
@@ -34,8 +33,8 @@ VOID PlaceLogo(HWND hwnd) {
   RECTL rect = {swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
   WinCalcFrameRect(hwnd, &rect, TRUE);
   LONG clientHeight = rect.yTop - rect.yBottom;
-  WinSetWindowPos(WinWindowFromID(hwnd, IDB_ABOUTLOGO), NULLHANDLE, bw / 5, clientHeight - bh / 10 - bh, 0,
-                  0, SWP_MOVE);
+  WinSetWindowPos(WinWindowFromID(hwnd, IDB_ABOUTLOGO), NULLHANDLE, bw / 5, clientHeight - bh / 10 - bh, 0, 0,
+                  SWP_MOVE);
 }
 
 VOID OnInitDlg(HWND hwnd) {

@@ -1,9 +1,10 @@
 // The installation flow: the handlers of the private messages that lead from the
 // source directory to the final message.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "install/main.h"
 #include "install/main_progress.h"

@@ -1,10 +1,11 @@
 // Reading the installation script: the settings and the file sections.
+#include <strings.h>
+
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "install/main.h"
 #include "install/misc.h"
@@ -50,8 +51,9 @@ BOOL TakeName(PSZ field, size_t size, PCSZ name, PCSZ section, BOOL written) {
     return FALSE;
   }
   if (written && !StaysInside(name)) {
-    RefuseScript("The entry '%s' in section [%s] of setup.ini would install outside the installation directory.",
-                 name, section);
+    RefuseScript(
+        "The entry '%s' in section [%s] of setup.ini would install outside the installation directory.", name,
+        section);
     return FALSE;
   }
   strcpy(field, name);
@@ -129,7 +131,8 @@ VOID AddFilesToList(HLST list, PCSZ section) {
     return;
   }
   FILEENTRY entry = {};
-  if (strcasecmp(section, "BASE") != 0 && !TakeName(entry.SubDirectory, sizeof entry.SubDirectory, section, section, TRUE)) {
+  if (strcasecmp(section, "BASE") != 0 &&
+      !TakeName(entry.SubDirectory, sizeof entry.SubDirectory, section, section, TRUE)) {
     free(keys);
     return;
   }
@@ -145,7 +148,8 @@ VOID AddFilesToList(HLST list, PCSZ section) {
     strcpy(sourcePath, SourcePath);
     JoinPath(sourcePath, entry.SourceName, sizeof sourcePath);
     entry.FileSize = (ULONG)GetFileSize(sourcePath);
-    DebugMsg("For '%s', adding '%s', size %u to list\n", entry.SubDirectory, entry.TargetName, entry.FileSize);
+    DebugMsg("For '%s', adding '%s', size %u to list\n", entry.SubDirectory, entry.TargetName,
+             entry.FileSize);
     LstAddEntry(list, &entry, sizeof entry);
   }
   free(keys);

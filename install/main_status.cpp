@@ -29,7 +29,8 @@ VOID OnProgress(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     CHAR text[16];
     snprintf(text, sizeof text, "%u%%", (unsigned)percent);
     WinSetDlgItemText(hwnd, IDT_PERCENT, text);
-    WinSendDlgItemMsg(hwnd, IDC_PROGRESS, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+    WinSendDlgItemMsg(hwnd, IDC_PROGRESS, SLM_SETSLIDERINFO,
+                      MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
                       MPFROMSHORT((USHORT)(2 * LONGFROMMP(mp1))));
     if (ProgressHidden) ShowProgress(hwnd, TRUE);
   }
@@ -50,7 +51,8 @@ MRESULT OnDrawItem(MPARAM mp1, MPARAM mp2) {
 }
 
 VOID OnAbort(HWND hwnd) {
-  if (WinMessageBox(HWND_DESKTOP, hwnd, kAbortQuestion, kAbortTitle, kAbortBoxId, MB_YESNO) == MBID_NO) return;
+  if (WinMessageBox(HWND_DESKTOP, hwnd, kAbortQuestion, kAbortTitle, kAbortBoxId, MB_YESNO) == MBID_NO)
+    return;
   WinSetPointer(HWND_DESKTOP, Wait);
   WinSetDlgItemText(hwnd, IDT_STATUS, "Aborting Download At User Request");
   DosKillThread(Install);

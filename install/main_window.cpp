@@ -11,8 +11,8 @@ namespace {
 constexpr LONG kMaxWindowWidth = 630;
 constexpr char kMinimisedTitle[] = "Vandrel Install\t\t\t\t\t\t";
 
-SWCNTRL SwitchControl = {NULLHANDLE, NULLHANDLE, NULLHANDLE, 0, 0, SWL_VISIBLE, SWL_JUMPABLE,
-                         SWITCH_TITLE, PROG_DEFAULT};
+SWCNTRL SwitchControl = {NULLHANDLE,  NULLHANDLE,   NULLHANDLE,   0,           0,
+                         SWL_VISIBLE, SWL_JUMPABLE, SWITCH_TITLE, PROG_DEFAULT};
 HSWITCH SwitchEntry;
 
 // Two and a half times a value, truncated toward zero.

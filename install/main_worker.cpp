@@ -82,9 +82,7 @@ BOOL AwaitSource(PCSZ source) {
 }
 
 // Expands and returns 0, or the OS/2 code when the target is not the whole expansion.
-APIRET Expand(PCSZ source, PCSZ target, ULONG* size) {
-  return CopyExpandResult(source, target, size);
-}
+APIRET Expand(PCSZ source, PCSZ target, ULONG* size) { return CopyExpandResult(source, target, size); }
 
 }  // namespace
 

@@ -28,6 +28,16 @@ char* keyValue(PVOID keyEntry) { return static_cast<char*>(keyEntry) + kNameFiel
 
 HLST AppList = nullptr;
 
+// The first name of the file that did not fit its field, as read; empty when
+// every name fit.
+char CutName[kPiece];
+
+// Names are stored cut to 63 characters; the first one cut is remembered so
+// that a caller can refuse a file whose names it must take whole.
+void noteCut(const char* name) {
+  if (CutName[0] == '\0' && std::strlen(name) > kNameMax) std::snprintf(CutName, sizeof CutName, "%s", name);
+}
+
 char foldLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 // List callback: 0 on a match, so LstEnumerate stops at the first entry of
@@ -100,6 +110,7 @@ LONG closeKeys(PVOID app, PVOID) {
 }
 
 void releaseProfile() {
+  CutName[0] = '\0';
   LstEnumerate(AppList, closeKeys, nullptr);
   LstClose(AppList);
   AppList = nullptr;
@@ -113,6 +124,7 @@ SHORT readLine(char* line, HLST& keys) {
   if (line[0] == '[') {
     char* name = line + 1;
     if (char* close = std::strchr(name, ']')) *close = '\0';
+    noteCut(name);
     AppEntry* app = addApp(name);
     if (!app) return kNoMemory;
     keys = app->keys;
@@ -122,7 +134,8 @@ SHORT readLine(char* line, HLST& keys) {
   // Key lines in front of the first header have no section and are passed over.
   if (!equals || !keys) return 0;
   *equals = '\0';
-  return addKey(keys, KillWhiteSpace(line), KillWhiteSpace(equals + 1)) ? 0 : kNoMemory;
+  noteCut(KillWhiteSpace(line));
+  return addKey(keys, line, KillWhiteSpace(equals + 1)) ? 0 : kNoMemory;
 }
 
 LONG SaveKey(PVOID key, PVOID file) {
@@ -288,4 +301,9 @@ SHORT QueryProfileKeys(PCSZ section, PCH* buffer, PULONG size) {
   PVOID app = findApp(section);
   if (!app) return kMissing;
   return allocNameList(keysOf(app), buffer, size);
+}
+
+SHORT QueryProfileCutName(PCH buffer, USHORT size) {
+  copyCut(buffer, size, CutName);
+  return CutName[0] ? 1 : 0;
 }

@@ -44,3 +44,8 @@ SHORT QueryProfileSize(PCSZ section, PULONG size);
 // size needed); -1 (keys only): no such section, buffer null and size 0.
 SHORT QueryProfileApps(PCH* buffer, PULONG size);
 SHORT QueryProfileKeys(PCSZ section, PCH* buffer, PULONG size);
+
+// The first section or key name of the open profile's file that was longer
+// than 63 characters and so was cut, as read, cut to size - 1 characters.
+// 1 when a name was cut, 0 when every name fit (the buffer is then empty).
+SHORT QueryProfileCutName(PCH buffer, USHORT size);

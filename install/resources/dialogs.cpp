@@ -65,18 +65,39 @@ const MENUITEMDEF kMenuItems[] = {{IDM_ABOUT, MIS_TEXT, 0, "~About...", nullptr}
 
 }  // namespace
 
-const DLGDEF kMainDialog = {IDD_MAIN, "Vandrel Installation", kMainFrame,
+const DLGDEF kMainDialog = {IDD_MAIN,
+                            "Vandrel Installation",
+                            kMainFrame,
                             FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_NOBYTEALIGN,
-                            132, 146, 195, 80, kFont, kCodePage, Count(kMainItems), kMainItems};
-const DLGDEF kSourcePathDialog = {IDD_SOURCEPATH, "Select Source Directory", kDialogFrame, FCF_TITLEBAR,
-                                  124, 143, 173, 57, kFont, kCodePage, Count(kSourcePathItems), kSourcePathItems};
-const DLGDEF kInstallPathDialog = {IDD_INSTALLPATH, "Select Installation Directory", kDialogFrame, FCF_TITLEBAR,
-                                   136, 135, 173, 57, kFont, kCodePage, Count(kInstallPathItems),
+                            132,
+                            146,
+                            195,
+                            80,
+                            kFont,
+                            kCodePage,
+                            Count(kMainItems),
+                            kMainItems};
+const DLGDEF kSourcePathDialog = {
+    IDD_SOURCEPATH, "Select Source Directory", kDialogFrame,    FCF_TITLEBAR, 124, 143, 173, 57, kFont,
+    kCodePage,      Count(kSourcePathItems),   kSourcePathItems};
+const DLGDEF kInstallPathDialog = {IDD_INSTALLPATH,
+                                   "Select Installation Directory",
+                                   kDialogFrame,
+                                   FCF_TITLEBAR,
+                                   136,
+                                   135,
+                                   173,
+                                   57,
+                                   kFont,
+                                   kCodePage,
+                                   Count(kInstallPathItems),
                                    kInstallPathItems};
-const DLGDEF kAboutDialog = {IDD_ABOUT, "About Vandrel", kDialogFrame, FCF_TITLEBAR | FCF_SYSMENU,
-                             93, 114, 152, 46, kFont, kCodePage, Count(kAboutItems), kAboutItems};
-const DLGDEF kPlsWaitDialog = {IDD_PLSWAIT, "", kDialogFrame, 0, 44, 86, 110, 34, kFont, kCodePage,
-                               Count(kPlsWaitItems), kPlsWaitItems};
-const DLGDEF kStatusDialog = {IDD_STATUS, "Installation Status", kDialogFrame, FCF_TITLEBAR, 72, 82, 169, 48,
-                              kFont, kCodePage, Count(kStatusItems), kStatusItems};
+const DLGDEF kAboutDialog = {
+    IDD_ABOUT, "About Vandrel", kDialogFrame, FCF_TITLEBAR | FCF_SYSMENU, 93,         114, 152,
+    46,        kFont,           kCodePage,    Count(kAboutItems),         kAboutItems};
+const DLGDEF kPlsWaitDialog = {
+    IDD_PLSWAIT, "", kDialogFrame, 0, 44, 86, 110, 34, kFont, kCodePage, Count(kPlsWaitItems), kPlsWaitItems};
+const DLGDEF kStatusDialog = {
+    IDD_STATUS, "Installation Status", kDialogFrame, FCF_TITLEBAR, 72, 82, 169, 48, kFont,
+    kCodePage,  Count(kStatusItems),   kStatusItems};
 const MENUDEF kMainMenu = {ID_MAINMENU, kCodePage, 1, kMenuItems};

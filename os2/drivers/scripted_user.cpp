@@ -88,8 +88,11 @@ const WindowInfo* ScriptedUser::control(const std::vector<WindowInfo>& windows, 
 
 bool ScriptedUser::click(const WindowInfo& window, LONG x, LONG y) {
   MPARAM at = MPFROM2SHORT(x, y);
-  return desktop_->deliver(window.hwnd, WM_BUTTON1DOWN, at, MPFROM2SHORT(0, KC_NONE), timeout_) &&
-         desktop_->deliver(window.hwnd, WM_BUTTON1UP, at, MPFROM2SHORT(0, KC_NONE), timeout_);
+  if (!desktop_->deliver(window.hwnd, WM_BUTTON1DOWN, at, MPFROM2SHORT(0, KC_NONE), timeout_)) return false;
+  // The press may have closed the window already (an About box does): then
+  // the release has nowhere to go, and that is fine.
+  desktop_->deliver(window.hwnd, WM_BUTTON1UP, at, MPFROM2SHORT(0, KC_NONE), timeout_);
+  return true;
 }
 
 bool ScriptedUser::key(HWND hwnd, MPARAM mp1, MPARAM mp2) { return desktop_->deliver(hwnd, WM_CHAR, mp1, mp2, timeout_); }

@@ -9,10 +9,13 @@ namespace {
 
 bool isMouse(ULONG msg) { return msg >= WM_MOUSEMOVE && msg <= WM_BUTTON3DBLCLK; }
 
-// A window a person can reach: it and all its parents enabled.
+// A window a person can reach: it and its parents enabled, up to the frame
+// or dialog that holds it. A dialog inside a disabled owner (a modal dialog
+// whose parent is its owner) still takes input.
 bool reachable(Tree* tree, const Window& window) {
   for (const Window* w = &window; w; w = tree->find(w->parent)) {
     if (w->style & WS_DISABLED) return false;
+    if (w->className == "frame" || w->className == "dialog") return true;
   }
   return true;
 }

@@ -1,5 +1,6 @@
 // Loading, running and ending dialogs; reaching their controls.
 #include <cstring>
+#include <utility>
 
 #include "os2/pm/dialog.h"
 #include "os2/pm/focus.h"
@@ -48,7 +49,11 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     owner = window->owner;
     if (Window* o = tree->find(owner)) ownerWasEnabled = !(o->style & WS_DISABLED);
   }
-  if (ownerWasEnabled) WinEnableWindow(owner, FALSE);
+  if (ownerWasEnabled) {
+    WinEnableWindow(owner, FALSE);
+    Locked tree;
+    if (Window* window = tree->find(hwndDlg)) window->disabledOwner = owner;
+  }
   if (!WinIsWindowVisible(hwndDlg)) {
     WinShowWindow(hwndDlg, TRUE);
     if (WinQueryActiveWindow(HWND_DESKTOP) != hwndDlg) WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
@@ -66,10 +71,14 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     WinDispatchMsg(NULLHANDLE, &qmsg);
   }
   --modalDepth;
-  if (ownerWasEnabled && WinIsWindow(NULLHANDLE, owner)) {
-    WinEnableWindow(owner, TRUE);
-    WinSetActiveWindow(HWND_DESKTOP, owner);
+  if (MessageQueue* queue = currentQueue()) queue->settleInput();
+  HWND stillDisabled = NULLHANDLE;
+  {
+    Locked tree;
+    if (Window* window = tree->find(hwndDlg)) std::swap(stillDisabled, window->disabledOwner);
   }
+  if (stillDisabled) WinEnableWindow(stillDisabled, TRUE);  // ended by WM_QUIT
+  if (ownerWasEnabled && WinIsWindow(NULLHANDLE, owner)) WinSetActiveWindow(HWND_DESKTOP, owner);
   return result;
 }
 
@@ -84,6 +93,7 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
 
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
   std::shared_ptr<MessageQueue> queue;
+  HWND owner = NULLHANDLE;
   {
     Locked tree;
     Window* window = tree->find(hwndDlg);
@@ -91,8 +101,11 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
     window->dismissed = true;
     window->result = usResult;
     window->style &= ~WS_VISIBLE;  // a dismissed dialog is hidden at once
+    std::swap(owner, window->disabledOwner);
     queue = window->queue;
   }
+  // The owner takes input again as soon as the dialog is dismissed.
+  if (owner) WinEnableWindow(owner, TRUE);
   queue->wake();
   invalidate(NULLHANDLE);
   return TRUE;

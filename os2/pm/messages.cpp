@@ -51,13 +51,8 @@ BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG ms
 
 MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
   if (!pqmsg) return nullptr;
-  if (pqmsg->hwnd == NULLHANDLE) {
-    if (MessageQueue* queue = currentQueue()) queue->inputHandled();
-    return nullptr;
-  }
-  MRESULT result = dispatchPosted(*pqmsg);
-  if (MessageQueue* queue = currentQueue()) queue->inputHandled();
-  return result;
+  if (pqmsg->hwnd == NULLHANDLE) return nullptr;
+  return dispatchPosted(*pqmsg);
 }
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -87,17 +87,12 @@ void MessageQueue::handleSent() {
   }
 }
 
-void MessageQueue::inputHandled() {
-  if (handling_) {
-    handling_->signal();
-    handling_.reset();
-  }
+void MessageQueue::settleInput() {
+  for (auto& token : unsettled_) token->signal();
+  unsettled_.clear();
 }
 
 void MessageQueue::get(QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
-  // Coming back for more means the last input is dealt with, also when its
-  // dispatch has not returned yet (it runs a modal loop, say).
-  inputHandled();
   std::unique_lock guard(lock_);
   for (;;) {
     if (!sent_.empty()) {
@@ -110,9 +105,16 @@ void MessageQueue::get(QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
                            [&](const Posted& p) { return passes(p.qmsg, filter, first, last); });
     if (it != posted_.end()) {
       qmsg = it->qmsg;
-      handling_ = std::move(it->token);
+      if (it->token) unsettled_.push_back(std::move(it->token));
       posted_.erase(it);
       return;
+    }
+    if (!unsettled_.empty()) {
+      // Nothing left to do: the input so far has had its effect.
+      guard.unlock();
+      settleInput();
+      guard.lock();
+      continue;
     }
     if (wakeups_ > 0) {
       --wakeups_;
@@ -155,8 +157,7 @@ void MessageQueue::close() {
   for (Posted& p : dropped) {
     if (p.token) p.token->signal();
   }
-  if (handling_) handling_->signal();
-  handling_.reset();
+  settleInput();
 }
 
 }  // namespace os2::pm

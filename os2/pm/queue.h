@@ -6,13 +6,16 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "os2/win.h"
 
 namespace os2::pm {
 
-// Signalled once the thread that received an input message comes back to its
-// queue for more, that is, once the input has been handled.
+// Signalled once the input message has been dealt with: its thread has run
+// out of messages to handle (whatever the input caused has happened), or a
+// modal loop on that thread has ended (a worker thread that answered a
+// message box goes back to work, not to its queue).
 struct InputToken {
   std::mutex lock;
   std::condition_variable changed;
@@ -48,8 +51,8 @@ class MessageQueue {
   // On the owning thread: the next posted message that passes the filter,
   // handling sent messages while it waits. Blocks.
   void get(QMSG& qmsg, HWND filter, ULONG first, ULONG last);
-  // The input message last taken has been handled (its dispatch returned).
-  void inputHandled();
+  // The input taken so far counts as handled; see InputToken.
+  void settleInput();
   // Handles the messages sent to this thread so far.
   void handleSent();
   // Wakes the owning thread so that it looks at its state again.
@@ -74,7 +77,7 @@ class MessageQueue {
   std::condition_variable wake_;
   std::deque<Posted> posted_;
   std::deque<SentMessage*> sent_;
-  std::shared_ptr<InputToken> handling_;  // input taken and not yet reported handled
+  std::vector<std::shared_ptr<InputToken>> unsettled_;  // input taken, not yet reported handled
   bool closed_ = false;
   bool paintPending_ = false;
   unsigned wakeups_ = 0;

@@ -53,6 +53,7 @@ struct Window {
   PFNWP dlgProc = nullptr;
   bool dialog = false;
   bool dismissed = false;
+  HWND disabledOwner = NULLHANDLE;  // the owner its modal loop disabled, enabled again on dismissal
   ULONG result = 0;
 };
 

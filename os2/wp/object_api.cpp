@@ -19,6 +19,11 @@ HOBJECT fail(ERRORID error) {
   return NULLHANDLE;
 }
 
+BOOL refuse(ERRORID error) {
+  fail(error);
+  return FALSE;
+}
+
 bool isCreatableClass(const std::string& name) { return name == "WPFolder" || name == "WPProgram"; }
 
 // The object that a new one with these properties stands for: the one with
@@ -87,11 +92,11 @@ HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, P
 
 BOOL WinDestroyObject(HOBJECT hObject) {
   ObjectStore store;
-  if (!store.ok()) return static_cast<BOOL>(fail(WPERR_INI_FILE_WRITE));
+  if (!store.ok()) return refuse(WPERR_INI_FILE_WRITE);
   const DesktopObject* object = store.findByHandle(hObject);
-  if (!object || object->className == "WPDesktop") return static_cast<BOOL>(fail(WPERR_OBJECT_NOT_FOUND));
+  if (!object || object->className == "WPDesktop") return refuse(WPERR_OBJECT_NOT_FOUND);
   removeObject(store, hObject);
-  return store.save() ? TRUE : static_cast<BOOL>(fail(WPERR_INI_FILE_WRITE));
+  return store.save() ? TRUE : refuse(WPERR_INI_FILE_WRITE);
 }
 
 HOBJECT WinQueryObject(PCSZ pszObjectID) {

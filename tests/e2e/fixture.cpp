@@ -62,6 +62,7 @@ std::string InstallerTest::Log() const {
 UserScript AcceptDefaults(const std::string& finalMessage) {
   UserScript script;
   script.WaitWindow("Select Installation Directory")
+      .WaitText(1280, "C:\\VNDRL")
       .Press(1)
       .WaitMessage("The specified path does not exist, would you like to create it?")
       .Reply("yes")
@@ -70,15 +71,21 @@ UserScript AcceptDefaults(const std::string& finalMessage) {
   return script;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 std::string Shown(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else if (c == '"') out += "\"\"";
-    else out += c;
+    if (c == '\t')
+      out += "\\t";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '"')
+      out += "\"\"";
+    else
+      out += c;
   }
   return out;
 }

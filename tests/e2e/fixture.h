@@ -34,7 +34,7 @@ class InstallerTest : public TempPrefix {
 };
 
 // The script answers of a plain installation: the installation directory
-// dialog with its default, the creation of C:\VNDRL, and the final message.
+// dialog with its default (checked to be C:\VNDRL), the creation of C:\VNDRL, and the final message.
 UserScript AcceptDefaults(const std::string& finalMessage);
 
 // Shorthands for the texts the installer shows.

@@ -30,7 +30,12 @@ TEST_F(InstallDialog, WarningNoStaysAndYesCreatesSeveralLevels) {
   medium_.Script("[BASE]\nREADME=\n");
   UserScript script = AskPath("C:\\APPS\\A\\B\\");
   script.WaitMessage(kCreateIt).Reply("no");
-  script.WaitWindow("Select Installation Directory").Press(1).WaitMessage(kCreateIt).Reply("yes").WaitMessage(kSuccess).Reply("ok");
+  script.WaitWindow("Select Installation Directory")
+      .Press(1)
+      .WaitMessage(kCreateIt)
+      .Reply("yes")
+      .WaitMessage(kSuccess)
+      .Reply("ok");
   InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(readHostFile(hostC("APPS/A/B/README")), "text");
@@ -73,25 +78,30 @@ TEST_F(InstallDialog, NotEnoughSpaceOnASmallDrive) {
     if (statvfs(hostDir.c_str(), &fs) != 0) return "statvfs failed";
     unsigned long long available = (unsigned long long)fs.f_bavail * fs.f_frsize;
     std::ofstream(prefixDir + "/drives") << "D: " << mediumDir << "\nT: " << hostDir << "\n";
-    std::ofstream(mediumDir + "/setup.ini") << "[SETTINGS]\nRequiredSpace=" << available << "\n[BASE]\nREADME=\n";
-    std::string expected = "There is not enough space on drive t.\n" + std::to_string(available) +
-                           " bytes are needed. " + std::to_string(available) +
-                           " bytes are available.\nPlease re-enter the desired path or free up some space on drive t"
-                           " and continue.";
+    std::ofstream(mediumDir + "/setup.ini")
+        << "[SETTINGS]\nRequiredSpace=" << available << "\n[BASE]\nREADME=\n";
+    std::string expected =
+        "There is not enough space on drive t.\n" + std::to_string(available) + " bytes are needed. " +
+        std::to_string(available) +
+        " bytes are available.\nPlease re-enter the desired path or free up some space on drive t"
+        " and continue.";
     UserScript script = AskPath("t:\\apps");
     script.WaitMessage("There is not enough space on drive t.").Reply("ok");
     script.WaitWindow("Select Installation Directory").Press(2);
     InstallerOptions options{mediumDir, {}, script.Text(), 60};
     InstallerRun run = RunInstaller(options);
     if (run.status != 0) return "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;
-    if (!Contains(run.transcript, Shown(expected))) return "message not shown as expected:\n" + run.transcript;
+    if (!Contains(run.transcript, Shown(expected)))
+      return "message not shown as expected:\n" + run.transcript;
 
     // One byte less is enough.
-    std::ofstream(mediumDir + "/setup.ini") << "[SETTINGS]\nRequiredSpace=" << available - 1 << "\n[BASE]\nREADME=\n";
+    std::ofstream(mediumDir + "/setup.ini")
+        << "[SETTINGS]\nRequiredSpace=" << available - 1 << "\n[BASE]\nREADME=\n";
     UserScript again = AskPath("T:\\APPS");
     again.WaitMessage(kCreateIt).Reply("yes").WaitMessage(kSuccess).Reply("ok");
     run = RunInstaller({mediumDir, {}, again.Text(), 60});
-    if (run.status != 0 || !Contains(run.transcript, kSuccess)) return "second run failed:\n" + run.transcript;
+    if (run.status != 0 || !Contains(run.transcript, kSuccess))
+      return "second run failed:\n" + run.transcript;
     std::ifstream installed(hostDir + "/APPS/README");
     std::string text;
     installed >> text;

@@ -61,9 +61,15 @@ TEST_F(Mends, ExpansionOntoAFullDiskFails) {
   OS2_EXPECT_ISOLATED(runOnSmallDrive('T', 128, [&](const std::string& hostDir) -> std::string {
     std::ofstream(prefixDir + "/drives") << "D: " << mediumDir << "\nT: " << hostDir << "\n";
     UserScript script;
-    script.WaitWindow("Select Installation Directory").Type(1280, "T:\\VNDRL").Press(1)
-        .WaitMessage("would you like to create it?").Reply("yes")
-        .WaitMessage("Error 112 installing Vandrel for OS/2").Reply("ok").WaitMessage(kFailure).Reply("ok");
+    script.WaitWindow("Select Installation Directory")
+        .Type(1280, "T:\\VNDRL")
+        .Press(1)
+        .WaitMessage("would you like to create it?")
+        .Reply("yes")
+        .WaitMessage("Error 112 installing Vandrel for OS/2")
+        .Reply("ok")
+        .WaitMessage(kFailure)
+        .Reply("ok");
     InstallerRun run = RunInstaller({mediumDir, {}, script.Text(), 60});
     if (run.status != 0) return "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;
     return Contains(run.transcript, kSuccess) ? "reported as installed" : "";

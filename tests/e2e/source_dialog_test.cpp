@@ -29,9 +29,12 @@ TEST_F(SourceDialog, RootOfADriveIsAccepted) {
   medium_.Put("README", "root");
   medium_.Script("[BASE]\nREADME=\n");
   UserScript script = AskSource("D:\\");
-  script.WaitWindow("Select Installation Directory").Press(1)
-      .WaitMessage("would you like to create it?").Reply("yes")
-      .WaitMessage(kSuccess).Reply("ok");
+  script.WaitWindow("Select Installation Directory")
+      .Press(1)
+      .WaitMessage("would you like to create it?")
+      .Reply("yes")
+      .WaitMessage(kSuccess)
+      .Reply("ok");
   InstallerRun run = Run(script, {"-d"}, elsewhere_);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(readHostFile(Installed("README")), "root");
@@ -47,9 +50,12 @@ TEST_F(SourceDialog, BadPathsAskAgainOnYes) {
   script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\").Press(1);
   script.WaitMessage(kNoScript).Reply("yes");
   script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\INSTALL\\").Press(1);
-  script.WaitWindow("Select Installation Directory").Press(1)
-      .WaitMessage("would you like to create it?").Reply("yes")
-      .WaitMessage(kSuccess).Reply("ok");
+  script.WaitWindow("Select Installation Directory")
+      .Press(1)
+      .WaitMessage("would you like to create it?")
+      .Reply("yes")
+      .WaitMessage(kSuccess)
+      .Reply("ok");
   InstallerRun run = Run(script, {}, elsewhere_);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_TRUE(Contains(run.transcript, "Bad Path")) << run.transcript;
@@ -60,9 +66,12 @@ TEST_F(SourceDialog, NoAcceptsAPathWithoutScript) {
   // Both boxes answered No: an empty script, an empty installation that counts as done.
   UserScript script = AskSource("D:\\NOPE");
   script.WaitMessage(kNoSuchPath).Reply("no").WaitMessage(kNoScript).Reply("no");
-  script.WaitWindow("Select Installation Directory").Press(1)
-      .WaitMessage("would you like to create it?").Reply("yes")
-      .WaitMessage(kSuccess).Reply("ok");
+  script.WaitWindow("Select Installation Directory")
+      .Press(1)
+      .WaitMessage("would you like to create it?")
+      .Reply("yes")
+      .WaitMessage(kSuccess)
+      .Reply("ok");
   InstallerRun run = Run(script, {}, elsewhere_);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(DesktopObjects().size(), 3u);

@@ -25,14 +25,15 @@ TEST_F(Startup, DebugSwitchForms) {
   struct Case {
     const char* arg;
     bool logs;
-  } cases[] = {{"/d", true}, {"-D", true}, {"/debug", true}, {"d-", true},
-               {"d", false}, {"/x", false}, {"-", false}, {"", false}};
+  } cases[] = {{"/d", true}, {"-D", true},  {"/debug", true}, {"d-", true},
+               {"d", false}, {"/x", false}, {"-", false},     {"", false}};
   for (const Case& c : cases) {
     std::remove((medium_.host() + "/setup.log").c_str());
     InstallerRun run = Run(CancelAtInstallPath(), {c.arg, "/d"});  // a second argument is never read
     EXPECT_EQ(run.status, 0) << c.arg << run.transcript << run.errors;
     std::string log = Log();
-    EXPECT_EQ(Contains(log, "Vandrel for OS/2 Installaion - Version 1.0\r\n\r\n"), c.logs) << c.arg << ": " << log;
+    EXPECT_EQ(Contains(log, "Vandrel for OS/2 Installaion - Version 1.0\r\n\r\n"), c.logs)
+        << c.arg << ": " << log;
   }
 }
 
@@ -41,7 +42,8 @@ TEST_F(Startup, ScriptDebugOverridesTheSwitch) {
   InstallerRun run = Run(CancelAtInstallPath(), {"/d"});
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   // Only what was written before the settings were read.
-  EXPECT_EQ(Log(), "Vandrel for OS/2 Installaion - Version 1.0\r\n\r\nDosQueryPathInfo('D:\\setup.ini') = 0\r\n");
+  EXPECT_EQ(Log(),
+            "Vandrel for OS/2 Installaion - Version 1.0\r\n\r\nDosQueryPathInfo('D:\\setup.ini') = 0\r\n");
 
   medium_.Script("[SETTINGS]\nDebug=1\n");
   run = Run(CancelAtInstallPath());
@@ -68,9 +70,14 @@ TEST_F(Startup, SecondCopyBringsTheFirstForward) {
 
 TEST_F(Startup, MinimiseAndRestoreTitles) {
   UserScript script;
-  script.WaitWindow("Select Installation Directory").WaitWindow("Vandrel for OS/2 Installation").Minimise()
-      .WaitWindow("Vandrel Install*").Restore().WaitWindow("Vandrel for OS/2 Installation")
-      .WaitWindow("Select Installation Directory").Press(2);
+  script.WaitWindow("Select Installation Directory")
+      .WaitWindow("Vandrel for OS/2 Installation")
+      .Minimise()
+      .WaitWindow("Vandrel Install*")
+      .Restore()
+      .WaitWindow("Vandrel for OS/2 Installation")
+      .WaitWindow("Select Installation Directory")
+      .Press(2);
   InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_TRUE(Contains(run.transcript, Shown("Vandrel Install\t\t\t\t\t\t"))) << run.transcript;
@@ -78,14 +85,22 @@ TEST_F(Startup, MinimiseAndRestoreTitles) {
 
 TEST_F(Startup, AboutBoxClosesOnKeyAndOnMouse) {
   UserScript script;
-  script.WaitWindow("Select Installation Directory").WaitWindow("Vandrel for OS/2 Installation").Menu("About...")
-      .WaitWindow("About Vandrel for OS/2 Installation").Key("Tab").WaitGone();
-  script.WaitWindow("Vandrel for OS/2 Installation").Menu("About...")
-      .WaitWindow("About Vandrel for OS/2 Installation").Click().WaitGone();
+  script.WaitWindow("Select Installation Directory")
+      .WaitWindow("Vandrel for OS/2 Installation")
+      .Menu("About...")
+      .WaitWindow("About Vandrel for OS/2 Installation")
+      .Key("Tab")
+      .WaitGone();
+  script.WaitWindow("Vandrel for OS/2 Installation")
+      .Menu("About...")
+      .WaitWindow("About Vandrel for OS/2 Installation")
+      .Click()
+      .WaitGone();
   script.WaitWindow("Select Installation Directory").Press(2);
   InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_TRUE(Contains(run.transcript, "destroyed \"About Vandrel for OS/2 Installation\"")) << run.transcript;
+  EXPECT_TRUE(Contains(run.transcript, "destroyed \"About Vandrel for OS/2 Installation\""))
+      << run.transcript;
 }
 
 }  // namespace

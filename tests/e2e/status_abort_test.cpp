@@ -19,8 +19,14 @@ class StatusAbort : public InstallerTest {
 
   UserScript UpToTheAbort(const std::string& reply) {
     UserScript script;
-    script.WaitWindow("Select Installation Directory").Press(1).WaitMessage("would you like to create it?")
-        .Reply("yes").WaitWindow("Installation Status").Post(kAbortCommand).WaitMessage(kQuestion).Reply(reply);
+    script.WaitWindow("Select Installation Directory")
+        .Press(1)
+        .WaitMessage("would you like to create it?")
+        .Reply("yes")
+        .WaitWindow("Installation Status")
+        .Post(kAbortCommand)
+        .WaitMessage(kQuestion)
+        .Reply(reply);
     return script;
   }
 };
@@ -47,8 +53,15 @@ TEST_F(StatusAbort, DeclinedAbortGoesOn) {
 
 TEST_F(StatusAbort, EnterAndEscChangeNothing) {
   UserScript script;
-  script.WaitWindow("Select Installation Directory").Press(1).WaitMessage("would you like to create it?")
-      .Reply("yes").WaitWindow("Installation Status").Key("Enter").Key("Esc").WaitMessage(kSuccess).Reply("ok");
+  script.WaitWindow("Select Installation Directory")
+      .Press(1)
+      .WaitMessage("would you like to create it?")
+      .Reply("yes")
+      .WaitWindow("Installation Status")
+      .Key("Enter")
+      .Key("Esc")
+      .WaitMessage(kSuccess)
+      .Reply("ok");
   InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_FALSE(Contains(run.transcript, kQuestion)) << run.transcript;

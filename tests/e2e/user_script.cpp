@@ -20,6 +20,9 @@ UserScript& UserScript::Line(const std::string& line) {
 UserScript& UserScript::WaitWindow(const std::string& title) { return Line("wait window " + Quote(title)); }
 UserScript& UserScript::WaitMessage(const std::string& text) { return Line("wait msgbox " + Quote(text)); }
 UserScript& UserScript::WaitGone() { return Line("wait gone"); }
+UserScript& UserScript::WaitText(unsigned controlId, const std::string& text) {
+  return Line("wait text " + std::to_string(controlId) + " " + Quote(text));
+}
 UserScript& UserScript::Type(unsigned controlId, const std::string& text) {
   Line("clear " + std::to_string(controlId));
   return Line("type " + std::to_string(controlId) + " " + Quote(text));

@@ -7,13 +7,14 @@ class UserScript {
  public:
   UserScript& WaitWindow(const std::string& title);
   UserScript& WaitMessage(const std::string& text);
-  UserScript& WaitGone();  // until the window waited for last has gone
+  UserScript& WaitGone();
+  UserScript& WaitText(unsigned controlId, const std::string& text);  // until the control shows it  // until the window waited for last has gone
   // Types into a control of the window waited for last, after clearing it.
   UserScript& Type(unsigned controlId, const std::string& text);
   UserScript& Press(unsigned buttonId);
-  UserScript& Key(const std::string& key);  // Enter, Esc, Tab
+  UserScript& Key(const std::string& key);      // Enter, Esc, Tab
   UserScript& Reply(const std::string& reply);  // ok, yes, no
-  UserScript& Post(unsigned command);  // WM_COMMAND to the window waited for last
+  UserScript& Post(unsigned command);           // WM_COMMAND to the window waited for last
   UserScript& Minimise();
   UserScript& Restore();
   UserScript& Click();

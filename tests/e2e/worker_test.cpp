@@ -1,7 +1,6 @@
 // The install worker's three ways, and its failures.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +31,15 @@ TEST_F(Worker, CopyOffWaitsAndWritesNothing) {
   EXPECT_FALSE(hostExists(Installed("README")));
   EXPECT_FALSE(hostExists(Installed("DATA/PART1.DAT")));
   EXPECT_EQ(DesktopObjects().size(), 3u);
+  // Each file takes a second, so the status dialog shows every step; the new
+  // directory is announced before its file.
+  const std::string status = "text \"Installation Status\" 1540 ";
+  size_t readme = run.transcript.find(status + "\"Installing README\"");
+  size_t creating = run.transcript.find(status + "\"Creating Directory C:\\VNDRL\\DATA\"");
+  size_t part1 = run.transcript.find(status + "\"Installing PART1.DAT\"");
+  EXPECT_TRUE(readme < creating && creating < part1) << run.transcript;
+  // Without RequiredSpace the listed sizes make the 100 %: one of two bytes is half.
+  EXPECT_TRUE(Contains(run.transcript, "text \"Installation Status\" 1539 \"50%\"")) << run.transcript;
 }
 
 TEST_F(Worker, CompressionOffCopiesUnderscoreNamesUnchanged) {
@@ -47,8 +55,12 @@ TEST_F(Worker, UnderscoreInTheSourceDirectoryExpandsEveryFile) {
   medium_.Put("MY_DISK/setup.ini", "[BASE]\nREADME=\n");
   UserScript script;
   script.WaitWindow("Select Source Directory").Type(201, "D:\\MY_DISK").Press(1);
-  script.WaitWindow("Select Installation Directory").Press(1).WaitMessage("would you like to create it?")
-      .Reply("yes").WaitMessage(kSuccess).Reply("ok");
+  script.WaitWindow("Select Installation Directory")
+      .Press(1)
+      .WaitMessage("would you like to create it?")
+      .Reply("yes")
+      .WaitMessage(kSuccess)
+      .Reply("ok");
   InstallerRun run = Run(script, {}, hostC(""));
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(readHostFile(Installed("README")), SampleText(40, "R"));
@@ -72,9 +84,15 @@ TEST_F(Worker, MissingSourceIsAskedForUntilItAppears) {
   // place; made a FIFO here, it holds the answer until the file is on the medium.
   std::string gate = prefix() + "/gate.png";
   UserScript script;
-  script.WaitWindow("Select Installation Directory").Press(1).WaitMessage("would you like to create it?")
-      .Reply("yes").WaitMessage("Insert disc in CDROM Drive").Snapshot(gate).Reply("ok")
-      .WaitMessage(kSuccess).Reply("ok");
+  script.WaitWindow("Select Installation Directory")
+      .Press(1)
+      .WaitMessage("would you like to create it?")
+      .Reply("yes")
+      .WaitMessage("Insert disc in CDROM Drive")
+      .Snapshot(gate)
+      .Reply("ok")
+      .WaitMessage(kSuccess)
+      .Reply("ok");
   StartedInstaller started = StartInstaller({medium_.host(), {}, script.Text(), 60});
   std::string fifo = gate + ".tmp" + std::to_string(started.pid);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -112,17 +130,26 @@ TEST_F(Worker, FailedCopyStopsAtThatFile) {
     std::filesystem::create_directories(hostDir + "/VNDRL");
     if (!remountReadOnly(hostDir)) return "cannot make T: read-only";
     std::string failures;
-    for (const char* script : {"[SETTINGS]\nDebug=1\n[BASE]\nB.DAT=\nA.DAT=\n", "[SETTINGS]\nDebug=1\n[BASE]\nC.DAT=C.DA_\nA.DAT=\n"}) {
+    for (const char* script : {"[SETTINGS]\nDebug=1\n[BASE]\nB.DAT=\nA.DAT=\n",
+                               "[SETTINGS]\nDebug=1\n[BASE]\nC.DAT=C.DA_\nA.DAT=\n"}) {
       std::ofstream(mediumDir + "/setup.ini") << script;
       UserScript user;
-      user.WaitWindow("Select Installation Directory").Type(1280, "T:\\VNDRL").Press(1)
-          .WaitMessage("installing Vandrel for OS/2").Reply("ok").WaitMessage(kFailure).Reply("ok");
+      user.WaitWindow("Select Installation Directory")
+          .Type(1280, "T:\\VNDRL")
+          .Press(1)
+          .WaitMessage("installing Vandrel for OS/2")
+          .Reply("ok")
+          .WaitMessage(kFailure)
+          .Reply("ok");
       InstallerRun run = RunInstaller({mediumDir, {"/d"}, user.Text(), 60});
       std::string log = ReadHost(mediumDir + "/setup.log");
-      if (run.status != 0) failures += "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;
-      if (!Contains(run.transcript, "msgbox \"Information...\" \"Error ")) failures += "no error shown\n" + run.transcript;
+      if (run.status != 0)
+        failures += "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;
+      if (!Contains(run.transcript, "msgbox \"Information...\" \"Error "))
+        failures += "no error shown\n" + run.transcript;
       if (Contains(log, "Copy 'D:\\A.DAT'")) failures += "went on after the failure\n" + log;
-      if (Contains(script, "B.DAT=") && !Contains(log, "during DosCopy(D:\\B.DAT, T:\\VNDRL\\B.DAT, 1)\r\n")) {
+      if (Contains(script, "B.DAT=") &&
+          !Contains(log, "during DosCopy(D:\\B.DAT, T:\\VNDRL\\B.DAT, 1)\r\n")) {
         failures += "no DosCopy line\n" + log;
       }
     }
@@ -136,8 +163,12 @@ TEST_F(Worker, FailedExpansionFailsThatFile) {
   medium_.Script("[BASE]\nB.DAT=B.DA_\n");
   std::filesystem::create_directories(Installed("B.DAT"));
   UserScript script;
-  script.WaitWindow("Select Installation Directory").Press(1).WaitMessage("installing Vandrel for OS/2")
-      .Reply("ok").WaitMessage(kFailure).Reply("ok");
+  script.WaitWindow("Select Installation Directory")
+      .Press(1)
+      .WaitMessage("installing Vandrel for OS/2")
+      .Reply("ok")
+      .WaitMessage(kFailure)
+      .Reply("ok");
   InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_TRUE(Contains(run.transcript, "Error 5 installing Vandrel for OS/2")) << run.transcript;

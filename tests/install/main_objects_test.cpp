@@ -52,7 +52,8 @@ TEST_F(DesktopObjectsTest, FolderAndProgramsCarryTheirSetupStrings) {
   EXPECT_TRUE(AddProgram("Vandrel", "E:\\V\\VANDREL.EXE", "E:\\V", nullptr));
   os2::wp::ObjectStore store;
   int programs = 0;
-  for (const auto& object : store.objects()) programs += object.className == "WPProgram" && object.title == "Vandrel";
+  for (const auto& object : store.objects())
+    programs += object.className == "WPProgram" && object.title == "Vandrel";
   EXPECT_EQ(programs, 1);
 }
 

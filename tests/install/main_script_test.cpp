@@ -51,8 +51,8 @@ TEST_F(ScriptTest, BooleanValues) {
   struct Case {
     const char* value;
     LONG expected;
-  } cases[] = {{"1", 1}, {"2", 1}, {"01", 1}, {"TRUE", 1}, {"true", 1}, {"0", 0}, {"", 0},
-               {"yes", 0}, {"on", 0}, {"-1", 0}, {"00", 0}, {"7x", 1}};
+  } cases[] = {{"1", 1}, {"2", 1},   {"01", 1}, {"TRUE", 1}, {"true", 1}, {"0", 0},
+               {"", 0},  {"yes", 0}, {"on", 0}, {"-1", 0},   {"00", 0},   {"7x", 1}};
   for (const Case& c : cases) {
     Open(std::string("[SETTINGS]\nFlag=") + c.value + "\n");
     EXPECT_EQ(GetBooleanSetting("Flag", "TRUE"), c.expected) << "value '" << c.value << "'";
@@ -67,9 +67,12 @@ TEST_F(ScriptTest, RequiredSpaceIsReadModulo32Bits) {
   struct Case {
     const char* line;
     ULONG expected;
-  } cases[] = {{"RequiredSpace=9500000", 9500000u}, {"RequiredSpace=12,000,000", 12u},
-               {"RequiredSpace=-1", 4294967295u},   {"RequiredSpace=", 0u},
-               {"RequiredSpace=+42abc", 42u},       {"RequiredSpace=4294967297", 1u},
+  } cases[] = {{"RequiredSpace=9500000", 9500000u},
+               {"RequiredSpace=12,000,000", 12u},
+               {"RequiredSpace=-1", 4294967295u},
+               {"RequiredSpace=", 0u},
+               {"RequiredSpace=+42abc", 42u},
+               {"RequiredSpace=4294967297", 1u},
                {"Other=5", 0u}};
   for (const Case& c : cases) {
     RequiredDiskSpace = 0;
@@ -132,7 +135,7 @@ TEST_F(ScriptTest, EntriesThatDoNotFitOrLeaveTheDirectoryAreRefused) {
     bool refused;
   } cases[] = {
       {"BASE", name63 + ".DAT=", false},
-      {"BASE", "A.DAT=" + name63 + "X.DA_", true},   // source of 64
+      {"BASE", "A.DAT=" + name63 + "X.DA_", true},       // source of 64
       {"BASE", "A.DAT=" + std::string(130, 'v'), true},  // value over 127
       {"BASE", "..\\EVIL.EXE=", true},
       {"BASE", "SUB\\..\\..\\EVIL.EXE=", true},
@@ -160,11 +163,9 @@ TEST_F(ScriptTest, NamesLongerThanTheProfileKeepsAreRefused) {
     std::string script;
     bool refused;
   } cases[] = {
-      {"[BASE]\n" + name63 + "=A\n", false},
-      {"[BASE]\n" + name63 + "X=A\n", true},
+      {"[BASE]\n" + name63 + "=A\n", false},       {"[BASE]\n" + name63 + "X=A\n", true},
       {"[BASE]\n\t" + name63 + " \t= A\n", false},  // blanks around the name do not count
-      {"[" + name63 + "]\nA=\n", false},
-      {"[" + name63 + "X]\nA=\n", true},
+      {"[" + name63 + "]\nA=\n", false},           {"[" + name63 + "X]\nA=\n", true},
       {"[BASE]\n " + name63 + "X=A\n", false},  // a line that begins with a blank is no key
       {"[BASE]\r\n" + name63 + "\r\n", false},  // no "=": no key
   };
@@ -189,7 +190,9 @@ TEST(JoinPathTest, OneBackslashBetween) {
   struct Case {
     const char* base;
     const char* expected;
-  } cases[] = {{"D:\\", "D:\\setup.ini"}, {"D:", "D:\\setup.ini"}, {"D:\\INSTALL", "D:\\INSTALL\\setup.ini"},
+  } cases[] = {{"D:\\", "D:\\setup.ini"},
+               {"D:", "D:\\setup.ini"},
+               {"D:\\INSTALL", "D:\\INSTALL\\setup.ini"},
                {"", "\\setup.ini"}};
   for (const Case& c : cases) {
     CHAR text[PATH_SIZE];

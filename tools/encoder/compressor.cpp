@@ -16,7 +16,8 @@ namespace lzss {
 
 namespace {
 
-constexpr size_t kPadding = 8;  // MatchFinder compares 8 bytes at a time
+constexpr size_t kPadding = 8;                     // MatchFinder compares 8 bytes at a time
+constexpr size_t kMaxBlockSize = size_t{1} << 28;  // keeps MatchFinder's positions within 32 bits
 
 // One block's parse. Each block starts its chains afresh from the window's
 // worth of bytes in front of it, so blocks can be parsed in any order, at
@@ -24,22 +25,29 @@ constexpr size_t kPadding = 8;  // MatchFinder compares 8 bytes at a time
 struct BlockWorker {
   explicit BlockWorker(int chainDepth) : finder(chainDepth) {}
 
+  // Runs on a thread of its own, so no exception may leave it.
   void Parse(const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end) {
     uint64_t warmUp = begin - base > kMaxDistance ? begin - kMaxDistance : base;
-    finder.Reset(warmUp);
-    finder.SetData(data, base, end);
-    parser.ParseBlock(finder, data, base, begin, end, tokens);
+    try {
+      finder.Reset(warmUp);
+      finder.SetData(data, base, end);
+      parser.ParseBlock(finder, data, base, begin, end, tokens);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
   }
 
   MatchFinder finder;
   OptimalParser parser;
   std::vector<Token> tokens;
+  bool outOfMemory = false;
 };
 
 // Parses the blocks of [begin, end) on up to workers.size() threads.
 void ParseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_t base, uint64_t begin,
                  uint64_t end, size_t blockSize) {
   std::vector<std::thread> threads;
+  threads.reserve(workers.size());  // so that adding a running thread cannot throw
   for (size_t k = 0; k < workers.size(); ++k) {
     uint64_t from = begin + k * blockSize;
     uint64_t to = std::min<uint64_t>(from + blockSize, end);
@@ -56,12 +64,15 @@ void ParseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_
     }
   }
   for (auto& thread : threads) thread.join();
+  for (const auto& worker : workers) {
+    if (worker.outOfMemory) throw std::bad_alloc();
+  }
 }
 
 bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::string& error,
                     const CompressOptions& options) {
   const size_t history = kMaxDistance;
-  const size_t blockSize = std::max<size_t>(options.blockSize, 1);
+  const size_t blockSize = std::clamp<size_t>(options.blockSize, 1, kMaxBlockSize);
   std::vector<BlockWorker> workers(static_cast<size_t>(std::clamp(options.threads, 1, 64)),
                                    BlockWorker(std::max(options.chainDepth, 1)));
   const size_t segment = blockSize * workers.size();

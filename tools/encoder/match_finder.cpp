@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kHash3Bits = 14;
 constexpr int kHash4Bits = 16;
-constexpr uint64_t kRebaseAt = uint64_t{3} << 30;
-constexpr uint32_t kRebaseBy = uint32_t{1} << 30;
 
 uint32_t Load32(const uint8_t* p) {
   uint32_t v;
@@ -66,7 +64,6 @@ void MatchFinder::Reset(uint64_t offset) {
 // behind them, only enter the three-byte table.
 void MatchFinder::InsertUpTo(uint64_t offset) {
   for (; inserted_ < offset && inserted_ + kMinMatch <= end_; ++inserted_) {
-    if (inserted_ - origin_ >= kRebaseAt) Rebase();
     const uint8_t* p = At(inserted_);
     head3_[Hash3(p)] = Entry(inserted_);
     if (inserted_ + 4 > end_) continue;  // no fourth byte yet
@@ -75,14 +72,6 @@ void MatchFinder::InsertUpTo(uint64_t offset) {
     head4_[h] = Entry(inserted_);
     __builtin_prefetch(&head4_[Hash4(p + 1)]);  // the next lookup's chain head; padding covers p + 4
   }
-}
-
-// Entries older than the shift are out of the window anyway.
-void MatchFinder::Rebase() {
-  for (auto* table : {&head3_, &head4_, &chain_}) {
-    for (uint32_t& entry : *table) entry = entry > kRebaseBy ? entry - kRebaseBy : 0;
-  }
-  origin_ += kRebaseBy;
 }
 
 Match MatchFinder::Longest(uint64_t offset, uint32_t limit, uint32_t hint) const {

@@ -42,10 +42,10 @@ class MatchFinder {
  private:
   const uint8_t* At(uint64_t offset) const { return data_ + (offset - base_); }
   // Entries hold offset - origin_ + 1, 0 for none: 32 bits keep the tables
-  // small enough for the cache; Rebase moves the origin on in long inputs.
+  // small enough for the cache. The data entered between two Resets must
+  // therefore stay below 4 GiB.
   uint32_t Entry(uint64_t offset) const { return static_cast<uint32_t>(offset - origin_ + 1); }
   uint64_t OffsetOf(uint32_t entry) const { return origin_ + entry - 1; }
-  void Rebase();
 
   int chainDepth_;
   std::vector<uint32_t> head3_;  // per hash of three bytes: the latest position

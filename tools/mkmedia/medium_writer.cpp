@@ -39,9 +39,9 @@ bool CopyAsIs(std::FILE* in, const fs::path& source, const fs::path& target, std
   return out.Commit(error);
 }
 
-// Stores one file; sets the name it is stored under and its stored size.
+// Stores one file; sets the name it is stored under.
 bool StoreFile(const PlannedFile& file, const Settings& settings, const fs::path& directory,
-               std::string& storedName, uint64_t& storedSize, std::string& error) {
+               std::string& storedName, std::string& error) {
   const SourceFile& source = *file.source;
   File in = OpenSource(source.host, error);
   if (!in) return false;
@@ -55,14 +55,12 @@ bool StoreFile(const PlannedFile& file, const Settings& settings, const fs::path
     long size = std::ftell(out.stream());
     if (file.mustCompress || (size >= 0 && static_cast<uint64_t>(size) < source.size)) {
       storedName = file.compressedName;
-      storedSize = static_cast<uint64_t>(size);
       return out.Commit(error);
     }
     out.Discard();
     std::rewind(in.get());
   }
   storedName = source.name;
-  storedSize = source.size;
   return CopyAsIs(in.get(), source.host, directory / source.name, error);
 }
 
@@ -81,9 +79,9 @@ bool WriteFiles(const Layout& layout, const Settings& settings, const fs::path& 
     }
     StoredSection section{source.section.empty() ? "BASE" : source.section, {}};
     for (const auto& file : directory.files) {
-      StoredFile stored{file.source->name, "", 0};
+      StoredFile stored{file.source->name, ""};
       std::string storedName;
-      if (!StoreFile(file, settings, here, storedName, stored.storedSize, error)) return false;
+      if (!StoreFile(file, settings, here, storedName, error)) return false;
       std::string path = JoinSection(source.section, storedName);
       if (path != stored.target) stored.source = path;
       section.files.push_back(stored);

@@ -14,7 +14,6 @@ namespace mkmedia {
 struct StoredFile {
   std::string target;  // the key: the name it is installed under
   std::string source;  // the value: its path on the medium, empty when it equals the key
-  uint64_t storedSize = 0;
 };
 
 struct StoredSection {

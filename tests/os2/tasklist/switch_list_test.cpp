@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "os2/dos.h"
+#include "os2/dos/platform.h"
 #include "os2/shl.h"
 #include "os2/tasklist/switch_listener.h"
 #include "os2/tasklist/switch_store.h"
@@ -97,7 +98,8 @@ TEST_F(SwitchList, LongTitlesAreCutAndHandlesAreNotReused) {
   EXPECT_GT(WinAddSwitchEntry(&c), first);
 }
 
-TEST_F(SwitchList, SwitchToOwnEntryReachesTheRegisteredHandler) {
+// The handler sees the entry's window when a switch to the entry arrives.
+void expectSwitchArrives() {
   std::mutex mutex;
   std::condition_variable arrived;
   std::vector<std::pair<HSWITCH, HWND>> requests;
@@ -113,6 +115,20 @@ TEST_F(SwitchList, SwitchToOwnEntryReachesTheRegisteredHandler) {
   std::unique_lock lock(mutex);
   ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !requests.empty(); }));
   EXPECT_EQ(requests[0], std::make_pair(h, HWND{0x1234}));
+  os2::tasklist::setSwitchRequestHandler(nullptr);
+}
+
+TEST_F(SwitchList, SwitchToOwnEntryReachesTheRegisteredHandler) { expectSwitchArrives(); }
+
+TEST_F(SwitchList, SwitchWorksUnderAPrefixTooLongForASocketPath) {
+  const std::string deep = prefix() + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+  std::filesystem::create_directories(deep);
+  setenv("OS2_PREFIX", deep.c_str(), 1);
+  os2::dos::resetPlatform();
+  expectSwitchArrives();
+  os2::tasklist::stopSwitchListener();
+  setenv("OS2_PREFIX", prefix().c_str(), 1);
+  os2::dos::resetPlatform();
 }
 
 TEST_F(SwitchList, EntriesOfDeadProcessesAreIgnoredAndRemoved) {

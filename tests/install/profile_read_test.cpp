@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "install/profile.h"
+#include "install/profile_fixture.h"
+
+namespace {
+
+using namespace profiletest;
+
+struct SyntaxCase {
+  const char* what;
+  std::string text;
+  std::string model;  // as saved
+};
+
+TEST_F(ProfileTest, ReadsLinesAsTheirFirstCharacterSays) {
+  const std::string a253(253, 'a');
+  const std::string s70(70, 'S');
+  const std::string s63(63, 'S');
+  const SyntaxCase cases[] = {
+      {"blanks around name, = and value", "[A]\n \tx\t = 1 \t\n", "\n[A]\n"},
+      {"tab first", "[A]\n\t x = 1 \t\n", "\n[A]\nx=1\n"},
+      {"blanks around =", "[A]\nx \t=\t 1  \n", "\n[A]\nx=1\n"},
+      {"blanks in brackets, text after ]", "[ A ] tail=1\nx=1\n", "\n[ A ]\nx=1\n"},
+      {"header without ]", "[A\nx=1\n", "\n[A]\nx=1\n"},
+      {"empty brackets", "[]\nx=1\n", "\n[]\nx=1\n"},
+      {"; lines", "[A]\n;note\n;k=v\n", "\n[A]\n;k=v\n"},
+      {"several =", "[A]\na=b=c\n", "\n[A]\na=b=c\n"},
+      {"empty name and value", "[A]\n=v\nk=\n \n", "\n[A]\n=v\nk=\n"},
+      {"blank value", "[A]\nk= \t \n", "\n[A]\nk=\n"},
+      {"quotes and ; stay", "[A]\nk = \"a b\" ; c\n", "\n[A]\nk=\"a b\" ; c\n"},
+      {"no = is no key", "[A]\nplain text\n", "\n[A]\n"},
+      {"keys before first header", "x=1\n[A]\ny=2\n", "\n[A]\ny=2\n"},
+      {"duplicate sections and keys", "[A]\nx=1\nx=2\n[a]\ny=3\n", "\n[A]\nx=1\nx=2\n\n[a]\ny=3\n"},
+      {"line in pieces of 255", "[A]\nk=" + a253 + "q=tail" + std::string(39, 'z') + "\n",
+       "\n[A]\nk=" + a253 + "\nq=tail" + std::string(39, 'z') + "\n"},
+      {"second piece starting with a space", "[A]\nk=" + a253 + " q=1\n", "\n[A]\nk=" + a253 + "\n"},
+      {"line of exactly 255", "[A]\nk=" + a253 + "\nx=1\n", "\n[A]\nk=" + a253 + "\nx=1\n"},
+      {"CR LF", "[A]\r\nx = 1\r\n\r\n[B]\r\n", "\n[A]\nx=1\n\n[B]\n"},
+      {"0x1A ends the text", "[A]\nx=1\n\x1a[B]\ny=2\n", "\n[A]\nx=1\n"},
+      {"last line without line feed", "[A]\nx=1", "\n[A]\nx=1\n"},
+      {"long names cut to 63", "[" + s70 + "]\n" + s70 + "=v\n", "\n[" + s63 + "]\n" + s63 + "=v\n"},
+      {"empty file", "", ""},
+  };
+  for (const SyntaxCase& c : cases) EXPECT_EQ(reread(c.text), c.model) << c.what;
+}
+
+TEST_F(ProfileTest, OpensMissingFileAsEmptyProfile) {
+  EXPECT_EQ(OpenProfile("absent.ini"), 0);
+  EXPECT_EQ(nameList(nullptr), "\0"s);
+  EXPECT_EQ(saved(), "");
+}
+
+TEST_F(ProfileTest, RefusesNoNameAndKeepsOpenProfile) {
+  reread("[A]\nx=1\n");
+  EXPECT_EQ(OpenProfile(""), -1);
+  EXPECT_EQ(OpenProfile(nullptr), -1);
+  EXPECT_EQ(value("A", "x"), "1");
+}
+
+TEST_F(ProfileTest, OpeningAgainReplacesProfile) {
+  reread("[A]\nx=1\n");
+  EXPECT_EQ(reread("[B]\ny=2\n"), "\n[B]\ny=2\n");
+}
+
+TEST_F(ProfileTest, SavesExactBytes) {
+  writeFile("in.ini", "[A]\nx = 1\n[B]\n");
+  ASSERT_EQ(OpenProfile("in.ini"), 0);
+  ASSERT_EQ(SaveProfile("out.ini"), 0);
+  EXPECT_EQ(readFile("out.ini"), "\r\n[A]\r\nx=1\r\n\r\n[B]\r\n");
+}
+
+TEST_F(ProfileTest, SaveReportsFileThatCannotBeWritten) {
+  reread("[A]\nx=1\n");
+  writeFile("out.ini", "old");
+  EXPECT_EQ(SaveProfile("nosuchdir\\out.ini"), 1);
+  EXPECT_EQ(SaveProfile(""), 1);
+  EXPECT_EQ(readFile("out.ini"), "old");
+  // A device that takes no data: the file opens, but the writes fail.
+  EXPECT_EQ(SaveProfile("Z:\\dev\\full"), 1);
+}
+
+TEST_F(ProfileTest, NothingRemainsOfClosedProfile) {
+  reread("[A]\nx=1\n");
+  EXPECT_EQ(CloseProfile("setup.ini"), 0);
+  EXPECT_EQ(value("A", "x"), "<none>");
+  EXPECT_EQ(WritePrivateProfileString("A", "x", "2"), -1);
+  EXPECT_EQ(nameList(nullptr), "\0"s);
+}
+
+TEST_F(ProfileTest, RemembersFirstNameThatWasCut) {
+  const std::string key64(64, 'K');
+  char buffer[128];
+  reread("[BASE]\n" + std::string(63, 'A') + "=fits\n");
+  EXPECT_EQ(QueryProfileCutName(buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+
+  reread("[BASE]\n" + key64 + "=v\n[" + std::string(70, 'S') + "]\n");
+  EXPECT_EQ(QueryProfileCutName(buffer, sizeof buffer), 1);
+  EXPECT_EQ(std::string(buffer), key64);
+
+  CloseProfile("in.ini");
+  EXPECT_EQ(QueryProfileCutName(buffer, sizeof buffer), 0);
+}
+
+}  // namespace
