@@ -19,7 +19,7 @@ struct StreamCloser {
   void operator()(FILE* stream) const { std::fclose(stream); }
 };
 
-ULONG openError() {
+ULONG lastError() {
   ULONG rc = os2::dos::apiretFromErrno(errno);
   return rc == NO_ERROR ? ERROR_GEN_FAILURE : rc;
 }
@@ -28,15 +28,15 @@ ULONG openError() {
 ULONG expand(PCSZ source, PCSZ target, bool* opened) {
   *opened = false;
   std::unique_ptr<BITFILE, BitFileCloser> input(OpenInputBitFile(source));
-  if (!input) return openError();
+  if (!input) return lastError();
   std::unique_ptr<FILE, StreamCloser> output(os2::fopen(target, "wb"));
-  if (!output) return openError();
+  if (!output) return lastError();
   *opened = true;
 
   EXPANDRESULT result = ExpandStream(input.get(), output.get());
   input.reset();
   ULONG rc = result.rc;
-  if (std::fclose(output.release()) != 0 && rc == NO_ERROR) rc = openError();
+  if (std::fclose(output.release()) != 0 && rc == NO_ERROR) rc = lastError();
   // The target keeps what was expanded up to the fault, as it would had the decoder ended the process itself.
   if (result.stop == EXPAND_TRUNCATED || result.stop == EXPAND_READ_FAILED) {
     fatal_error("Fatal error in InputBit!\n");

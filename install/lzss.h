@@ -39,7 +39,7 @@ inline constexpr ULONG LZSS_START_POSITION = 1;                   // where each 
 inline constexpr ULONG LZSS_LITERAL_FLAG = 1;
 inline constexpr ULONG LZSS_MATCH_FLAG = 0;
 inline constexpr ULONG LZSS_BREAK_EVEN = 2;  // a match this long or shorter costs more than literals
-inline constexpr ULONG LZSS_MIN_MATCH = LZSS_BREAK_EVEN + 1;                      // length code 0
+inline constexpr ULONG LZSS_MIN_MATCH = LZSS_BREAK_EVEN + 1;                            // length code 0
 inline constexpr ULONG LZSS_MAX_MATCH = LZSS_MIN_MATCH + (1u << LZSS_LENGTH_BITS) - 1;  // 18
 inline constexpr ULONG LZSS_LITERAL_BITS = 1 + 8;
 inline constexpr ULONG LZSS_MATCH_BITS = 1 + LZSS_INDEX_BITS + LZSS_LENGTH_BITS;
@@ -57,7 +57,7 @@ typedef enum _EXPANDSTOP {
 typedef struct _EXPANDRESULT {
   EXPANDSTOP stop;
   ULONG rc;           // OS/2 code of the failure, 0 for EXPAND_DONE and EXPAND_TRUNCATED
-  uint64_t cbOutput;  // expanded bytes handed to the output (all of them reached it unless a write failed)
+  uint64_t cbOutput;  // expanded bytes that the output stream took
 } EXPANDRESULT;
 
 // The decoder, which never ends the process: expands `input` from its next

@@ -16,7 +16,7 @@
 namespace expand {
 
 struct BitCursor {
-  uint64_t bits = 0;   // the next bits of the stream, from the top; zeros or the stream's own bits below count
+  uint64_t bits = 0;  // the next bits of the stream, from the top; zeros or the stream's own bits below count
   unsigned count = 0;  // how many of them are valid
   const UCHAR* next = nullptr;
   const UCHAR* end = nullptr;

@@ -71,9 +71,9 @@ LONG GetBooleanSetting(PCSZ key, PCSZ defaultText);
 VOID DoSettings(VOID);
 VOID AddFilesToList(HLST list, PCSZ section);
 ULONG ScanDecimal(PCSZ text);
-// FALSE, with ScriptError set, when a section or key name of the script is
-// longer than the profile engine keeps.
-BOOL ScriptNamesFit(PCSZ scriptPath);
+// FALSE, with ScriptError set, when a section or key name of the open script
+// is longer than the profile engine keeps.
+BOOL ScriptNamesFit(VOID);
 // Why the script cannot be installed (an entry too long or aiming outside the
 // installation directory); empty while the script is sound.
 extern CHAR ScriptError[2 * PATH_SIZE];

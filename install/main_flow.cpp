@@ -60,11 +60,9 @@ VOID FlowSourceOk(HWND hwnd) {
   RequiredDiskSpace = 0;
   strcpy(InstallPath, SourcePath);
   JoinPath(InstallPath, kScriptName, sizeof InstallPath);
-  if (ScriptNamesFit(InstallPath)) {
-    OpenProfile(InstallPath);
-    ReadScript();
-    CloseProfile(kScriptName);
-  }
+  OpenProfile(InstallPath);
+  if (ScriptNamesFit()) ReadScript();
+  CloseProfile(kScriptName);
   WinSetPointer(HWND_DESKTOP, Arrow);
 
   if (ScriptError[0] != '\0') {
@@ -86,6 +84,7 @@ VOID FlowInstall(HWND hwnd) {
     InsMsg(MainWndFrame, "System Error: %u", rc);
     return;
   }
+  StatusDlg = NULLHANDLE;
   rc = DosCreateThread(&Install, InstallFilesTo, InstallPath, CREATE_READY, kWorkerStack);
   if (rc != NO_ERROR) {
     DosCloseEventSem(StatusSem);
@@ -93,6 +92,8 @@ VOID FlowInstall(HWND hwnd) {
     return;
   }
   WinDlgBox(hwnd, hwnd, StatusDlgProc, NULLHANDLE, IDD_STATUS, nullptr);
+  // A status dialog that never came up never posts StatusSem: end the waiting worker.
+  if (StatusDlg == NULLHANDLE) DosKillThread(Install);
   // The worker may still be undoing its queue; after an abort it is gone already.
   TID worker = Install;
   DosWaitThread(&worker, DCWW_WAIT);

@@ -10,7 +10,6 @@
 #include "install/main.h"
 #include "install/misc.h"
 #include "install/profile.h"
-#include "os2/crt.h"
 
 namespace {
 
@@ -74,28 +73,12 @@ SHORT ReadValue(PCSZ section, PCSZ key, PCSZ defaultText, PSZ value) {
 
 }  // namespace
 
-BOOL ScriptNamesFit(PCSZ scriptPath) {
+BOOL ScriptNamesFit(VOID) {
   // The profile engine keeps names of at most 63 characters and cuts longer
-  // ones; such a name would install a file under another name, so the lines
-  // are read here as the engine reads them, in pieces of 255 characters.
-  FILE* script = os2::fopen(scriptPath, "r");
-  if (script == nullptr) return TRUE;
-  CHAR line[256];
-  while (ScriptError[0] == '\0' && fgets(line, sizeof line, script) != nullptr) {
-    line[strcspn(line, "\n")] = '\0';
-    PCSZ name = line;
-    size_t length = 0;
-    if (line[0] == '[') {
-      name = line + 1;
-      length = strcspn(name, "]");
-    } else if (line[0] != ' ' && strchr(line, '=') != nullptr) {
-      name = line + strspn(line, " \t");
-      length = strcspn(name, "=");
-      while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\t')) length--;
-    }
-    if (length >= NAME_SIZE) RefuseScript("The name '%.*s' in setup.ini is too long.", (int)length, name);
-  }
-  fclose(script);
+  // ones; such a name would install a file under another name.
+  CHAR name[256];
+  if (QueryProfileCutName(name, sizeof name) == 1)
+    RefuseScript("The name '%s' in setup.ini is too long.", name);
   return ScriptError[0] == '\0';
 }
 

@@ -96,6 +96,7 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
   CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
   if (!TargetDirectory(directory, (PCSZ)installDirectory, entry->SubDirectory) ||
       !JoinFits(target, directory, entry->TargetName) || !JoinFits(source, SourcePath, entry->SourceName)) {
+    DebugMsg("Error %u: the paths of '%s' are too long\n", ERROR_FILENAME_EXCED_RANGE, entry->TargetName);
     return FailFile(ERROR_FILENAME_EXCED_RANGE);
   }
 

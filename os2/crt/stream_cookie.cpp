@@ -61,9 +61,11 @@ ssize_t cookieRead(void* raw, char* buffer, size_t size) {
   return 0;
 }
 
+// A failed write gives 0, never -1: the C library adds a negative count to its
+// buffer arithmetic (and overruns the caller's data) instead of seeing an error.
 ssize_t cookieWrite(void* raw, const char* data, size_t size) {
   auto* cookie = static_cast<Cookie*>(raw);
-  if (!cookie->text) return writeAll(cookie->fd, data, size) ? ssize_t(size) : -1;
+  if (!cookie->text) return writeAll(cookie->fd, data, size) ? ssize_t(size) : 0;
   char translated[2 * 4096];
   size_t done = 0;
   while (done < size) {
@@ -72,7 +74,7 @@ ssize_t cookieWrite(void* raw, const char* data, size_t size) {
       if (data[done] == '\n') translated[used++] = '\r';
       translated[used++] = data[done++];
     }
-    if (!writeAll(cookie->fd, translated, used)) return -1;
+    if (!writeAll(cookie->fd, translated, used)) return 0;
   }
   return ssize_t(size);
 }

@@ -26,9 +26,11 @@ StreamRegistry& registry() {
 
 }  // namespace
 
+// Every open stream is listed, those of threads the platform did not start
+// (never killed) too: the C library does not close streams at exit, and the
+// list keeps a stream left open until then from counting as leaked.
 void adoptStream(void* cookie, FILE* stream) {
   TID owner = currentThreadId();
-  if (owner == 1) return;  // threads the platform did not start are never killed
   StreamRegistry& r = registry();
   std::lock_guard guard(r.lock);
   r.streams[cookie] = {stream, owner};

@@ -17,15 +17,15 @@ struct WindowInfo {
   HWND hwnd = NULLHANDLE;
   HWND parent = NULLHANDLE;  // NULLHANDLE for a window whose parent is the desktop
   HWND owner = NULLHANDLE;
-  int depth = 0;             // 0 for a child of the desktop
-  ULONG id = 0;              // QWS_ID: a dialog's template ID, a control's ID
-  std::string className;     // "frame", "dialog", "messagebox", "button", "entryfield", "static", ...
-  std::string text;          // the window text (a frame's title), mnemonic tildes kept
+  int depth = 0;          // 0 for a child of the desktop
+  ULONG id = 0;           // QWS_ID: a dialog's template ID, a control's ID
+  std::string className;  // "frame", "dialog", "messagebox", "button", "entryfield", "static", ...
+  std::string text;       // the window text (a frame's title), mnemonic tildes kept
   ULONG style = 0;
-  bool visible = false;      // this window and all its ancestors are shown
+  bool visible = false;  // this window and all its ancestors are shown
   bool enabled = false;
-  bool focused = false;      // holds the input focus
-  RECTL rect{};              // in screen coordinates, origin lower left
+  bool focused = false;                              // holds the input focus
+  RECTL rect{};                                      // in screen coordinates, origin lower left
   std::vector<std::pair<ULONG, std::string>> items;  // a menu's items: ID and text
 };
 

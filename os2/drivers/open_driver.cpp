@@ -37,7 +37,8 @@ std::unique_ptr<Driver> openHeadless(std::string* reason) {
   std::string transcriptPath = env("OS2_TRANSCRIPT");
   if (!transcriptPath.empty()) {
     out = std::fopen(transcriptPath.c_str(), "a");
-    if (!out) return fail(reason, "cannot write the transcript " + transcriptPath + ": " + std::strerror(errno));
+    if (!out)
+      return fail(reason, "cannot write the transcript " + transcriptPath + ": " + std::strerror(errno));
   }
   return makeHeadlessDriver(out, std::move(steps));
 }
@@ -52,8 +53,10 @@ std::unique_ptr<Driver> openDriver(std::string* reason) {
   }
   if (display == "headless") return openHeadless(reason);
   if (display == "null") return makeNullDriver();
-  if (display == "x11") return fail(reason, "the X11 display driver is not available yet; use OS2_DISPLAY=headless");
-  if (display.empty()) return fail(reason, "no display: set DISPLAY for X11, or OS2_SCRIPT for a scripted headless run");
+  if (display == "x11")
+    return fail(reason, "the X11 display driver is not available yet; use OS2_DISPLAY=headless");
+  if (display.empty())
+    return fail(reason, "no display: set DISPLAY for X11, or OS2_SCRIPT for a scripted headless run");
   return fail(reason, "unknown OS2_DISPLAY '" + display + "' (x11, headless or null)");
 }
 

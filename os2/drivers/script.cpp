@@ -13,9 +13,9 @@ struct Arity {
 
 const std::map<std::string, Arity>& commands() {
   static const std::map<std::string, Arity> table = {
-      {"timeout", {1, 1}}, {"wait", {1, 3}},  {"type", {2, 2}},    {"clear", {1, 1}},   {"press", {1, 2}},
-      {"key", {1, 1}},     {"reply", {1, 1}}, {"post", {1, 1}},    {"menu", {1, 1}},    {"minimize", {0, 0}},
-      {"restore", {0, 0}}, {"close", {0, 0}}, {"click", {0, 2}},   {"snapshot", {1, 1}}, {"end", {0, 0}},
+      {"timeout", {1, 1}}, {"wait", {1, 3}},  {"type", {2, 2}},  {"clear", {1, 1}},    {"press", {1, 2}},
+      {"key", {1, 1}},     {"reply", {1, 1}}, {"post", {1, 1}},  {"menu", {1, 1}},     {"minimize", {0, 0}},
+      {"restore", {0, 0}}, {"close", {0, 0}}, {"click", {0, 2}}, {"snapshot", {1, 1}}, {"end", {0, 0}},
   };
   return table;
 }
@@ -69,10 +69,14 @@ bool checkArguments(const Step& step, std::string* why) {
     bool ok = (w[0] == "window" && (w.size() == 2 || (w.size() == 3 && w[1] == "id" && isNumber(w[2])))) ||
               (w[0] == "msgbox" && w.size() == 2) || (w[0] == "text" && w.size() == 3 && isNumber(w[1])) ||
               (w[0] == "gone" && w.size() == 1);
-    if (!ok) return *why = "wait needs: window \"title\", window id N, msgbox \"text\", text ID \"text\" or gone", false;
+    if (!ok)
+      return *why = "wait needs: window \"title\", window id N, msgbox \"text\", text ID \"text\" or gone",
+             false;
   }
-  if ((c == "type" || c == "clear" || c == "post") && !isNumber(w[0])) return *why = c + " needs a control ID", false;
-  if (c == "press" && w.size() == 2 && !(w[0] == "id" && isNumber(w[1]))) return *why = "press needs \"text\" or id N", false;
+  if ((c == "type" || c == "clear" || c == "post") && !isNumber(w[0]))
+    return *why = c + " needs a control ID", false;
+  if (c == "press" && w.size() == 2 && !(w[0] == "id" && isNumber(w[1])))
+    return *why = "press needs \"text\" or id N", false;
   if (c == "click" && w.size() != 0 && !(w.size() == 2 && isNumber(w[0]) && isNumber(w[1]))) {
     return *why = "click takes no arguments or x y", false;
   }

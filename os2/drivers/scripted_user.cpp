@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "os2/drivers/transcript.h"
+#include "os2/drivers/window_match.h"
 #include "os2/win.h"
 
 namespace os2::drivers {
@@ -11,26 +12,12 @@ namespace {
 
 constexpr std::chrono::milliseconds kPoll{10};
 
-const WindowInfo* byHandle(const std::vector<WindowInfo>& windows, HWND hwnd) {
-  for (const WindowInfo& w : windows) {
-    if (w.hwnd == hwnd) return &w;
-  }
-  return nullptr;
-}
-
-bool inside(const std::vector<WindowInfo>& windows, const WindowInfo& w, HWND ancestor) {
-  for (const WindowInfo* at = &w; at; at = byHandle(windows, at->parent)) {
-    if (at->hwnd == ancestor) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 ScriptedUser::ScriptedUser(std::vector<Step> steps, Finish finish)
     : steps_(std::move(steps)), finish_(std::move(finish)) {}
 
-std::string ScriptedUser::windowTree(const std::vector<WindowInfo>& windows) {
+std::string ScriptedUser::windowTree(const Windows& windows) {
   std::string out = "window tree:\n";
   for (const WindowInfo& w : windows) {
     char line[64];
@@ -57,16 +44,15 @@ void ScriptedUser::run(Desktop& desktop) {
 }
 
 bool ScriptedUser::fail(const Step& step, const std::string& why, int status) {
-  std::string message = "script line " + std::to_string(step.line) + ": " + why + "\n" +
-                        windowTree(desktop_->windows());
+  std::string message =
+      "script line " + std::to_string(step.line) + ": " + why + "\n" + windowTree(desktop_->windows());
   std::fputs(message.c_str(), stderr);
   std::fflush(stderr);
-  std::fflush(stdout);
   finish_(status);
   return false;
 }
 
-bool ScriptedUser::waitFor(const std::function<bool(const std::vector<WindowInfo>&)>& found) {
+bool ScriptedUser::waitFor(const std::function<bool(const Windows&)>& found) {
   auto deadline = std::chrono::steady_clock::now() + timeout_;
   for (;;) {
     if (found(desktop_->windows())) return true;
@@ -75,13 +61,9 @@ bool ScriptedUser::waitFor(const std::function<bool(const std::vector<WindowInfo
   }
 }
 
-const WindowInfo* ScriptedUser::current(const std::vector<WindowInfo>& windows) const {
-  return byHandle(windows, current_);
-}
-
-const WindowInfo* ScriptedUser::control(const std::vector<WindowInfo>& windows, ULONG id) const {
+const WindowInfo* ScriptedUser::control(const Windows& windows, ULONG id) const {
   for (const WindowInfo& w : windows) {
-    if (w.hwnd != current_ && w.id == id && inside(windows, w, current_)) return &w;
+    if (w.id == id && isInside(windows, w, current_)) return &w;
   }
   return nullptr;
 }
@@ -95,6 +77,8 @@ bool ScriptedUser::click(const WindowInfo& window, LONG x, LONG y) {
   return true;
 }
 
-bool ScriptedUser::key(HWND hwnd, MPARAM mp1, MPARAM mp2) { return desktop_->deliver(hwnd, WM_CHAR, mp1, mp2, timeout_); }
+bool ScriptedUser::key(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  return desktop_->deliver(hwnd, WM_CHAR, mp1, mp2, timeout_);
+}
 
 }  // namespace os2::drivers

@@ -33,11 +33,26 @@ class ScriptedUser {
   static std::string windowTree(const std::vector<WindowInfo>& windows);
 
  private:
+  using Windows = std::vector<WindowInfo>;
+
   bool perform(const Step& step);
-  // Polls the desktop until `found` picks a window, or the time-out.
-  bool waitFor(const std::function<bool(const std::vector<WindowInfo>&)>& found);
-  const WindowInfo* current(const std::vector<WindowInfo>& windows) const;
-  const WindowInfo* control(const std::vector<WindowInfo>& windows, ULONG id) const;
+  bool onTimeout(const Step& step);
+  bool onWait(const Step& step);
+  bool onWaitMessageBox(const Step& step);
+  bool onWaitText(const Step& step);
+  bool onWaitGone(const Step& step);
+  bool onType(const Step& step, const Windows& all);
+  bool onPress(const Step& step, const Windows& all);
+  bool onKey(const Step& step, const WindowInfo& here);
+  bool onPost(const Step& step, const WindowInfo& here);
+  bool onMenu(const Step& step, const Windows& all);
+  bool onSystemCommand(const Step& step, const WindowInfo& here);
+  bool onClick(const Step& step, const WindowInfo& here);
+  bool onSnapshot(const Step& step);
+
+  // Polls the desktop until `found` says yes, or the time-out.
+  bool waitFor(const std::function<bool(const Windows&)>& found);
+  const WindowInfo* control(const Windows& windows, ULONG id) const;
   bool click(const WindowInfo& window, LONG x, LONG y);
   bool key(HWND hwnd, MPARAM mp1, MPARAM mp2);
   bool fail(const Step& step, const std::string& why, int status);
@@ -48,7 +63,6 @@ class ScriptedUser {
   std::chrono::milliseconds timeout_{10000};
   HWND current_ = NULLHANDLE;   // the window the last wait found
   HWND previous_ = NULLHANDLE;  // current before a message box: current again once the box is gone
-  std::string failure_;
 };
 
 }  // namespace os2::drivers

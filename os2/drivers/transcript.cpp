@@ -7,24 +7,37 @@ namespace {
 
 std::string replyName(ULONG reply) {
   switch (reply) {
-    case MBID_OK: return "ok";
-    case MBID_CANCEL: return "cancel";
-    case MBID_ABORT: return "abort";
-    case MBID_RETRY: return "retry";
-    case MBID_IGNORE: return "ignore";
-    case MBID_YES: return "yes";
-    case MBID_NO: return "no";
-    case MBID_HELP: return "help";
-    case MBID_ENTER: return "enter";
-    default: return "error";
+    case MBID_OK:
+      return "ok";
+    case MBID_CANCEL:
+      return "cancel";
+    case MBID_ABORT:
+      return "abort";
+    case MBID_RETRY:
+      return "retry";
+    case MBID_IGNORE:
+      return "ignore";
+    case MBID_YES:
+      return "yes";
+    case MBID_NO:
+      return "no";
+    case MBID_HELP:
+      return "help";
+    case MBID_ENTER:
+      return "enter";
+    default:
+      return "error";
   }
 }
 
 std::string alarmName(ULONG type) {
   switch (type) {
-    case WA_WARNING: return "warning";
-    case WA_NOTE: return "note";
-    default: return "error";
+    case WA_WARNING:
+      return "warning";
+    case WA_NOTE:
+      return "note";
+    default:
+      return "error";
   }
 }
 
@@ -58,15 +71,22 @@ std::string quoted(const std::string& text) {
 
 std::string transcriptLine(const Event& e) {
   switch (e.kind) {
-    case Event::Kind::windowShown: return "shown " + quoted(e.title);
-    case Event::Kind::windowDestroyed: return "destroyed " + quoted(e.title);
-    case Event::Kind::messageBox: return "msgbox " + quoted(e.title) + " " + quoted(e.text) + " " + hex4(e.value);
-    case Event::Kind::messageBoxReply: return "reply " + quoted(e.title) + " " + replyName(e.value);
+    case Event::Kind::windowShown:
+      return "shown " + quoted(e.title);
+    case Event::Kind::windowDestroyed:
+      return "destroyed " + quoted(e.title);
+    case Event::Kind::messageBox:
+      return "msgbox " + quoted(e.title) + " " + quoted(e.text) + " " + hex4(e.value);
+    case Event::Kind::messageBoxReply:
+      return "reply " + quoted(e.title) + " " + replyName(e.value);
     case Event::Kind::textChanged:
       return "text " + quoted(e.title) + " " + std::to_string(e.value) + " " + quoted(e.text);
-    case Event::Kind::pointer: return "pointer " + e.text;
-    case Event::Kind::alarm: return "alarm " + alarmName(e.value);
-    case Event::Kind::foreground: return "foreground " + quoted(e.title);
+    case Event::Kind::pointer:
+      return "pointer " + e.text;
+    case Event::Kind::alarm:
+      return "alarm " + alarmName(e.value);
+    case Event::Kind::foreground:
+      return "foreground " + quoted(e.title);
   }
   return "?";
 }

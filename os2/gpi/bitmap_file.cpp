@@ -8,7 +8,6 @@ namespace os2::gpi {
 
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
 constexpr ULONG kOldInfoSize = 12;
 constexpr ULONG kMinInfoSize2 = 16;
 constexpr uint64_t kMaxPixels = 16u << 20;  // far beyond any resource; bounds the memory a header can ask for

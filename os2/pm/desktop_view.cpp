@@ -26,7 +26,7 @@ class View : public os2::drivers::Desktop {
     std::vector<os2::drivers::WindowInfo> out;
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     Locked tree;
-    for (HWND hwnd : tree->desktopChildren()) add(tree.operator->(), hwnd, 0, focus, out);
+    for (HWND hwnd : tree->desktopChildren()) add(tree.get(), hwnd, 0, focus, out);
     return out;
   }
 
@@ -34,13 +34,16 @@ class View : public os2::drivers::Desktop {
     HWND target = msg == WM_CHAR ? keyTarget(hwnd) : hwnd;
     if (isMouse(msg)) {
       HWND capture = WinQueryCapture(HWND_DESKTOP);
-      if (capture && capture != hwnd) mp1 = moveTo(hwnd, capture, mp1), target = capture;
+      if (capture && capture != hwnd) {
+        mp1 = moveTo(hwnd, capture, mp1);
+        target = capture;
+      }
     }
     std::shared_ptr<MessageQueue> queue;
     {
       Locked tree;
       Window* window = tree->find(target);
-      if (!window || !reachable(tree.operator->(), *window)) return false;
+      if (!window || !reachable(tree.get(), *window)) return false;
       queue = window->queue;
     }
     auto token = std::make_shared<InputToken>();

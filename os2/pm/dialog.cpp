@@ -1,8 +1,9 @@
 // Loading, running and ending dialogs; reaching their controls.
+#include "os2/pm/dialog.h"
+
 #include <cstring>
 #include <utility>
 
-#include "os2/pm/dialog.h"
 #include "os2/pm/focus.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/paint.h"

@@ -77,7 +77,7 @@ void activate(HWND frame, HWND focus) {
   {
     Locked tree;
     if (!tree->find(now)) return;
-    old = setFocusLocked(tree.operator->(), now);
+    old = setFocusLocked(tree.get(), now);
   }
   tellFocus(old, now);
 }
@@ -120,7 +120,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
   HWND target;
   {
     Locked tree;
-    Window* top = topLevel(tree.operator->(), hwnd);
+    Window* top = topLevel(tree.get(), hwnd);
     if (!top) return badWindow(FALSE);
     target = top->focus && tree->find(top->focus) ? top->focus : top->hwnd;
   }
@@ -137,7 +137,7 @@ BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
       focusWindow = NULLHANDLE;
     } else {
       if (!tree->find(hwndSetFocus)) return badWindow(FALSE);
-      old = setFocusLocked(tree.operator->(), hwndSetFocus);
+      old = setFocusLocked(tree.get(), hwndSetFocus);
     }
   }
   tellFocus(old, hwndSetFocus == HWND_DESKTOP ? NULLHANDLE : hwndSetFocus);

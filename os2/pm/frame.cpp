@@ -12,7 +12,7 @@ namespace {
 struct Layout {
   FrameParts parts;
   RECTL titleBar{};
-  RECTL closeBox{};     // the system menu's place: a click closes
+  RECTL closeBox{};  // the system menu's place: a click closes
   RECTL minimizeBox{};
   ULONG frameFlags = 0;
   HWND menu = NULLHANDLE;
@@ -45,7 +45,9 @@ void placeMenu(HWND hwnd) {
                   swp.cx - 2 * b, kMenuBarHeight, SWP_MOVE | SWP_SIZE);
 }
 
-bool inside(const RECTL& r, LONG x, LONG y) { return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop; }
+bool inside(const RECTL& r, LONG x, LONG y) {
+  return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+}
 
 MRESULT onSysCommand(HWND hwnd, USHORT command) {
   switch (command) {
@@ -90,7 +92,8 @@ void onPaint(HWND hwnd) {
   RECTL caption = layout.titleBar;
   if (layout.frameFlags & FCF_SYSMENU) {
     painter.fill({layout.closeBox.xLeft + 3, layout.closeBox.yBottom + 3, layout.closeBox.xRight - 3,
-                  layout.closeBox.yTop - 3}, colour::kFace);
+                  layout.closeBox.yTop - 3},
+                 colour::kFace);
     caption.xLeft = layout.closeBox.xRight;
   }
   if (layout.frameFlags & FCF_MINBUTTON) {

@@ -9,9 +9,7 @@ thread_local ERRORID lastError = 0;
 
 }  // namespace
 
-void setLastError(ERRORID error) {
-  lastError = (error >> 16) ? error : MAKEERRORID(SEVERITY_ERROR, error);
-}
+void setLastError(ERRORID error) { lastError = (error >> 16) ? error : MAKEERRORID(SEVERITY_ERROR, error); }
 
 ERRORID takeLastError() {
   ERRORID error = lastError;

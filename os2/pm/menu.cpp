@@ -49,7 +49,8 @@ void onPaint(HWND hwnd) {
   LONG left = 0;
   for (auto& [id, text] : itemsOf(hwnd)) {
     std::string shown = withoutMnemonic(text);
-    LONG width = (painter.font() ? painter.font()->textWidth(shown) : LONG(shown.size()) * 6) + 2 * kItemPadding;
+    LONG width =
+        (painter.font() ? painter.font()->textWidth(shown) : LONG(shown.size()) * 6) + 2 * kItemPadding;
     painter.text({left, r.yBottom, left + width, r.yTop}, text, DT_CENTER | DT_VCENTER | DT_MNEMONIC,
                  colour::kBlack);
     left += width;
@@ -94,8 +95,8 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
     return NULLHANDLE;
   }
   if (HWND old = WinWindowFromID(hwndFrame, FID_MENU)) WinDestroyWindow(old);
-  HWND hwnd = WinCreateWindow(hwndFrame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, kMenuBarHeight, hwndFrame, HWND_TOP,
-                              FID_MENU, nullptr, nullptr);
+  HWND hwnd = WinCreateWindow(hwndFrame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, kMenuBarHeight, hwndFrame,
+                              HWND_TOP, FID_MENU, nullptr, nullptr);
   if (!hwnd) return NULLHANDLE;
   {
     Locked tree;

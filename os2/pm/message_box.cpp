@@ -33,25 +33,39 @@ struct ButtonDef {
 
 std::vector<ButtonDef> buttonsOf(ULONG style) {
   switch (style & 0x000F) {
-    case MB_OKCANCEL: return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
-    case MB_RETRYCANCEL: return {{MBID_RETRY, "~Retry"}, {MBID_CANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{MBID_ABORT, "~Abort"}, {MBID_RETRY, "~Retry"}, {MBID_IGNORE, "~Ignore"}};
-    case MB_YESNO: return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
-    case MB_YESNOCANCEL: return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_CANCEL, "Cancel"}};
-    case MB_CANCEL: return {{MBID_CANCEL, "Cancel"}};
-    case MB_ENTER: return {{MBID_ENTER, "~Enter"}};
-    case MB_ENTERCANCEL: return {{MBID_ENTER, "~Enter"}, {MBID_CANCEL, "Cancel"}};
-    default: return {{MBID_OK, "OK"}};
+    case MB_OKCANCEL:
+      return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
+    case MB_RETRYCANCEL:
+      return {{MBID_RETRY, "~Retry"}, {MBID_CANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{MBID_ABORT, "~Abort"}, {MBID_RETRY, "~Retry"}, {MBID_IGNORE, "~Ignore"}};
+    case MB_YESNO:
+      return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
+    case MB_YESNOCANCEL:
+      return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_CANCEL, "Cancel"}};
+    case MB_CANCEL:
+      return {{MBID_CANCEL, "Cancel"}};
+    case MB_ENTER:
+      return {{MBID_ENTER, "~Enter"}};
+    case MB_ENTERCANCEL:
+      return {{MBID_ENTER, "~Enter"}, {MBID_CANCEL, "Cancel"}};
+    default:
+      return {{MBID_OK, "OK"}};
   }
 }
 
 const char* iconSymbol(ULONG style) {
   switch (style & 0x00F0) {
-    case MB_ICONQUESTION: return "?";
-    case MB_ICONEXCLAMATION: return "!";
-    case MB_ICONASTERISK: return "i";
-    case MB_ICONHAND: return "X";
-    default: return nullptr;
+    case MB_ICONQUESTION:
+      return "?";
+    case MB_ICONEXCLAMATION:
+      return "!";
+    case MB_ICONASTERISK:
+      return "i";
+    case MB_ICONHAND:
+      return "X";
+    default:
+      return nullptr;
   }
 }
 
@@ -145,9 +159,9 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   HWND focus = NULLHANDLE;
   for (size_t i = 0; i < buttons.size(); ++i) {
     ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == defaultIndex ? BS_DEFAULT : 0);
-    HWND button = addControl(box, WC_BUTTON, buttons[i].text, style,
-                             {x, parts.border + kMargin, x + kButtonWidth, parts.border + kMargin + kButtonHeight},
-                             buttons[i].id);
+    HWND button = addControl(
+        box, WC_BUTTON, buttons[i].text, style,
+        {x, parts.border + kMargin, x + kButtonWidth, parts.border + kMargin + kButtonHeight}, buttons[i].id);
     if (i == defaultIndex) focus = button;
     x += kButtonWidth + kMargin;
   }

@@ -45,20 +45,23 @@ RECTL clipOf(Tree* tree, const Window& window) {
   return clip;
 }
 
-void collectVisible(Tree* tree, HWND hwnd, std::vector<HWND>& out) {
+// The visible windows of thread `tid` from hwnd down; a procedure only ever
+// runs on its window's own thread.
+void collectVisible(Tree* tree, HWND hwnd, ULONG tid, std::vector<HWND>& out) {
   Window* window = tree->find(hwnd);
-  if (!window || !(window->style & WS_VISIBLE)) return;
+  if (!window || !(window->style & WS_VISIBLE) || window->tid != tid) return;
   out.push_back(hwnd);
   // Children are painted bottom first so that the topmost ends up in front.
-  for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) collectVisible(tree, *it, out);
+  for (auto it = window->children.rbegin(); it != window->children.rend(); ++it)
+    collectVisible(tree, *it, tid, out);
 }
 
 HPS makePS(HWND hwnd) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return NULLHANDLE;
-  auto ps = std::make_shared<os2::gpi::PresentationSpace>(os2::gpi::desktopScreen(),
-                                                          tree->screenOrigin(*window), clipOf(tree.operator->(), *window));
+  auto ps = std::make_shared<os2::gpi::PresentationSpace>(
+      os2::gpi::desktopScreen(), tree->screenOrigin(*window), clipOf(tree.get(), *window));
   return os2::gpi::presentationSpaces().add(ps);
 }
 
@@ -96,8 +99,8 @@ bool paintDirty(ULONG tid) {
       if (window->tid != tid || !dirtySet().count(*it)) continue;
       dirtySet().erase(*it);
       if (!tree->visible(*window)) continue;
-      collectVisible(tree.operator->(), *it, order);
-      area = screenRect(tree.operator->(), *window);
+      collectVisible(tree.get(), *it, tid, order);
+      area = screenRect(tree.get(), *window);
     }
   }
   for (HWND hwnd : order) callWindowProc(hwnd, WM_PAINT, nullptr, nullptr);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "os2/gpi/bitmap_array.h"
-#include "os2/win.h"
 #include "os2/pm/display.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/resources.h"
+#include "os2/win.h"
 
 using namespace os2::pm;
 
@@ -31,13 +31,20 @@ Pointers& pointers() {
 
 const char* systemName(LONG iptr) {
   switch (iptr) {
-    case SPTR_ARROW: return "arrow";
-    case SPTR_TEXT: return "text";
-    case SPTR_WAIT: return "wait";
-    case SPTR_SIZE: return "size";
-    case SPTR_MOVE: return "move";
-    case SPTR_ILLEGAL: return "illegal";
-    default: return nullptr;
+    case SPTR_ARROW:
+      return "arrow";
+    case SPTR_TEXT:
+      return "text";
+    case SPTR_WAIT:
+      return "wait";
+    case SPTR_SIZE:
+      return "size";
+    case SPTR_MOVE:
+      return "move";
+    case SPTR_ILLEGAL:
+      return "illegal";
+    default:
+      return nullptr;
   }
 }
 

@@ -87,7 +87,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         window->cy = std::max<LONG>(0, cy);
       }
     }
-    if (fl & SWP_ZORDER) restack(tree.operator->(), *window, hwndInsertBehind);
+    if (fl & SWP_ZORDER) restack(tree.get(), *window, hwndInsertBehind);
     newSize = {window->cx, window->cy};
     swp = {fl, window->cy, window->cx, window->y, window->x, hwndInsertBehind, hwnd, 0, 0};
   }
@@ -108,7 +108,8 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
     return FALSE;
   }
   if (hwnd == HWND_DESKTOP) {
-    *pswp = {SWP_SHOW, os2::gpi::kDesktopHeight, os2::gpi::kDesktopWidth, 0, 0, NULLHANDLE, HWND_DESKTOP, 0, 0};
+    *pswp = {SWP_SHOW, os2::gpi::kDesktopHeight, os2::gpi::kDesktopWidth, 0, 0, NULLHANDLE, HWND_DESKTOP, 0,
+             0};
     return TRUE;
   }
   Locked tree;
@@ -142,7 +143,7 @@ BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
     Locked tree;
     Window* window = tree->find(hwndFrame);
     if (!window) return badWindow(FALSE);
-    parts = frameParts(window->style, window->frameFlags, hasMenu(tree.operator->(), *window));
+    parts = frameParts(window->style, window->frameFlags, hasMenu(tree.get(), *window));
   }
   LONG top = parts.border + parts.titleBar + parts.menuBar;
   LONG sign = fClient ? -1 : 1;  // TRUE: the rectangle is a frame, give its client

@@ -24,7 +24,8 @@ void onPaint(HWND hwnd, const ScrollData* data) {
   LONG length = vertical ? r.yTop : r.xRight;
   LONG thumb = std::min<LONG>(16, length);
   LONG at = (data->position - data->first) * (length - thumb) / span;
-  RECTL box = vertical ? RECTL{0, r.yTop - at - thumb, r.xRight, r.yTop - at} : RECTL{at, 0, at + thumb, r.yTop};
+  RECTL box =
+      vertical ? RECTL{0, r.yTop - at - thumb, r.xRight, r.yTop - at} : RECTL{at, 0, at + thumb, r.yTop};
   painter.fill(box, colour::kFace);
   painter.frame(box, colour::kWhite, colour::kBlack);
 }

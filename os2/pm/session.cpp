@@ -1,6 +1,4 @@
 // Anchor blocks and message queues: one of each per thread.
-#include <unistd.h>
-
 #include <atomic>
 
 #include "os2/gpi/error_hook.h"
@@ -8,7 +6,6 @@
 #include "os2/pm/foreground.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
-#include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
 
 using namespace os2::pm;

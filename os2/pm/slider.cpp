@@ -59,7 +59,8 @@ void onPaint(HWND hwnd) {
   if (!painter.ok()) return;
   ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
   Geometry g = geometry(hwnd, controlData<SliderData>(hwnd)->armPixels);
-  if (!ownerDraws(hwnd, painter.hps(), SDA_BACKGROUND, painter.bounds())) painter.fill(painter.bounds(), colour::kFace);
+  if (!ownerDraws(hwnd, painter.hps(), SDA_BACKGROUND, painter.bounds()))
+    painter.fill(painter.bounds(), colour::kFace);
   if (!ownerDraws(hwnd, painter.hps(), SDA_SLIDERSHAFT, g.shaft)) {
     painter.fill(g.shaft, colour::kWhite);
     painter.frame(g.shaft, colour::kShadow, colour::kWhite);

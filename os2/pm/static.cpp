@@ -1,8 +1,8 @@
 // Static controls: text (aligned, optionally word-wrapped) and bitmaps.
 #include <cstdlib>
 
-#include "os2/gpi/services.h"
 #include "os2/gpi/handles.h"
+#include "os2/gpi/services.h"
 #include "os2/pm/classes.h"
 #include "os2/pm/dialog.h"
 #include "os2/pm/painter.h"

@@ -46,6 +46,7 @@ class Locked {
  public:
   Locked() : guard_(Tree::instance().lock()) {}
   Tree* operator->() { return &Tree::instance(); }
+  Tree* get() { return &Tree::instance(); }
   void unlock() { guard_.unlock(); }
 
  private:

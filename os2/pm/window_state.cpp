@@ -39,8 +39,9 @@ bool setText(HWND hwnd, const std::string& text, bool announce) {
     if (changed && announce && !window->messageBox) {
       Window* frame = isFrameClass(window->className) ? window : tree->find(window->parent);
       while (frame && !isFrameClass(frame->className)) frame = tree->find(frame->parent);
-      if (frame && tree->visible(*frame) && (window->className == "static" || window->className == "entryfield" ||
-                                             window->className == "button" || frame == window)) {
+      if (frame && tree->visible(*frame) &&
+          (window->className == "static" || window->className == "entryfield" ||
+           window->className == "button" || frame == window)) {
         title = frame->text;
       } else {
         changed = false;
@@ -118,7 +119,8 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
       window->style |= WS_DISABLED;
     }
   }
-  if (changed && sameThread(hwnd)) callWindowProc(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), nullptr);
+  if (changed && sameThread(hwnd))
+    callWindowProc(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), nullptr);
   if (changed) invalidate(hwnd);
   return TRUE;
 }

@@ -1,7 +1,5 @@
 #include "os2/pm/windows.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "os2/pm/classes.h"
@@ -9,13 +7,12 @@
 #include "os2/pm/display.h"
 #include "os2/pm/focus.h"
 #include "os2/pm/last_error.h"
+#include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
 
 namespace os2::pm {
 namespace {
-
-using Kind_ = os2::drivers::Event::Kind;
 
 bool validParent(Tree* tree, HWND parent) {
   return parent == HWND_DESKTOP || parent == HWND_OBJECT || tree->find(parent) != nullptr;
@@ -55,7 +52,7 @@ HWND createWindow(const CreateParams& params) {
   HWND hwnd;
   {
     Locked tree;
-    if (!validParent(tree.operator->(), params.parent) ||
+    if (!validParent(tree.get(), params.parent) ||
         (params.owner != NULLHANDLE && params.owner != HWND_DESKTOP && !tree->find(params.owner))) {
       return badWindow(NULLHANDLE);
     }
@@ -68,7 +65,7 @@ HWND createWindow(const CreateParams& params) {
     window->dialog = params.dlgProc != nullptr;
     window->queue = queue;
     window->tid = queue->tid();
-    window->style = params.style | cls.style;
+    window->style = params.style;
     window->id = params.id;
     window->text = params.text;
     window->x = params.x;
@@ -79,7 +76,7 @@ HWND createWindow(const CreateParams& params) {
     bool frame = cls.kind == Kind::frame;
     window->words.resize(std::max<ULONG>(frame ? kFrameWords : 4, cls.cbWindowData));
     Window& added = tree->add(std::move(window));
-    insert(tree.operator->(), added, params.behind);
+    insert(tree.get(), added, params.behind);
     hwnd = added.hwnd;
   }
   // A dialog procedure hears WM_INITDLG instead, once its controls exist.
@@ -103,7 +100,7 @@ void reportIfShown(HWND hwnd) {
     if (window->messageBox) return;  // the box reports itself, with its text
     title = window->text;
   }
-  report(Kind_::windowShown, title);
+  report(os2::drivers::Event::Kind::windowShown, title);
 }
 
 bool snapshotWindow(HWND hwnd, Window& out) {
@@ -194,20 +191,23 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
 
 BOOL WinDestroyWindow(HWND hwnd) {
   std::vector<HWND> doomed;
+  bool wasVisible = false;
   {
     Locked tree;
     Window* window = tree->find(hwnd);
     if (!window || window->destroying) return badWindow(FALSE);
     if (window->tid != currentTid()) return badWindow(FALSE);
-    collect(tree.operator->(), hwnd, doomed);
+    collect(tree.get(), hwnd, doomed);
     // Top-level windows it owns on this thread go with it.
     for (auto* list : {&tree->childrenOf(HWND_DESKTOP), &tree->childrenOf(HWND_OBJECT)}) {
       for (HWND other : *list) {
         Window* w = tree->find(other);
-        if (w->owner == hwnd && w->tid == window->tid && !w->destroying) collect(tree.operator->(), other, doomed);
+        if (w->owner == hwnd && w->tid == window->tid && !w->destroying)
+          collect(tree.get(), other, doomed);
       }
     }
     for (HWND each : doomed) tree->find(each)->destroying = true;
+    wasVisible = tree->visible(*window);
     window->style &= ~WS_VISIBLE;
   }
   for (HWND each : doomed) callWindowProc(each, WM_DESTROY, nullptr, nullptr);
@@ -222,6 +222,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
     }
   }
   forgetFocus(doomed);
+  if (wasVisible) invalidate(NULLHANDLE);
   for (auto& title : gone) report(os2::drivers::Event::Kind::windowDestroyed, title);
   return TRUE;
 }
@@ -229,48 +230,4 @@ BOOL WinDestroyWindow(HWND hwnd) {
 BOOL WinIsWindow(HAB, HWND hwnd) {
   Locked tree;
   return tree->find(hwnd) && !tree->find(hwnd)->destroying;
-}
-
-HWND WinWindowFromID(HWND hwndParent, ULONG id) {
-  Locked tree;
-  if (!tree->find(hwndParent) && hwndParent != HWND_DESKTOP) return badWindow(NULLHANDLE);
-  for (HWND child : tree->childrenOf(hwndParent)) {
-    if (tree->find(child)->id == id) return child;
-  }
-  return NULLHANDLE;
-}
-
-HWND WinQueryWindow(HWND hwnd, LONG cmd) {
-  Locked tree;
-  Window* window = tree->find(hwnd);
-  if (!window) return badWindow(NULLHANDLE);
-  auto& siblings = tree->childrenOf(window->parent);
-  auto at = std::find(siblings.begin(), siblings.end(), hwnd);
-  switch (cmd) {
-    case QW_PARENT:
-      return window->parent;
-    case QW_OWNER:
-      return window->owner;
-    case QW_NEXT:
-      return at + 1 < siblings.end() ? *(at + 1) : NULLHANDLE;
-    case QW_PREV:
-      return at > siblings.begin() ? *(at - 1) : NULLHANDLE;
-    case QW_TOP:
-      return window->children.empty() ? NULLHANDLE : window->children.front();
-    case QW_BOTTOM:
-      return window->children.empty() ? NULLHANDLE : window->children.back();
-    case QW_FRAMEOWNER:
-      return window->owner;
-  }
-  setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
-  return NULLHANDLE;
-}
-
-BOOL WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {
-  Locked tree;
-  Window* window = tree->find(hwnd);
-  if (!window) return badWindow(FALSE);
-  if (ppid) *ppid = PID(getpid());
-  if (ptid) *ptid = window->tid;
-  return TRUE;
 }

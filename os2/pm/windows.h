@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "os2/win.h"
 #include "os2/pm/window.h"
+#include "os2/win.h"
 
 namespace os2::pm {
 

@@ -86,4 +86,20 @@ TEST_F(HappyPath, WithoutDebugNoLogIsWritten) {
   EXPECT_EQ(Log(), "<none>");
 }
 
+TEST_F(HappyPath, DesktopObjectFailuresAreLoggedOnly) {
+  medium_.Put("README", "x");
+  medium_.Script("[SETTINGS]\nDebug=1\n[BASE]\nREADME=\n");
+  writeHostFile(prefix() + "/desktop", "a file where the object store's directory goes");
+  InstallerRun run = Run(AcceptDefaults(kSuccess));
+  EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_EQ(readHostFile(Installed("README")), "x");
+  std::string log = Log();
+  const std::regex folderError("WinCreateObject\\(Folder\\) error: 0x[0-9a-f]{8}\r\n");
+  const std::regex programError("WinCreateObject\\(Program\\) error: 0x[0-9a-f]{8}\r\n");
+  EXPECT_TRUE(std::regex_search(log, folderError)) << log;
+  auto programErrors =
+      std::distance(std::sregex_iterator(log.begin(), log.end(), programError), std::sregex_iterator());
+  EXPECT_EQ(programErrors, 2) << log;
+}
+
 }  // namespace

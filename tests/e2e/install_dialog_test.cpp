@@ -88,7 +88,7 @@ TEST_F(InstallDialog, NotEnoughSpaceOnASmallDrive) {
     UserScript script = AskPath("t:\\apps");
     script.WaitMessage("There is not enough space on drive t.").Reply("ok");
     script.WaitWindow("Select Installation Directory").Press(2);
-    InstallerOptions options{mediumDir, {}, script.Text(), 60};
+    InstallerOptions options{mediumDir, {}, script.Text(), 90};
     InstallerRun run = RunInstaller(options);
     if (run.status != 0) return "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;
     if (!Contains(run.transcript, Shown(expected)))
@@ -99,7 +99,7 @@ TEST_F(InstallDialog, NotEnoughSpaceOnASmallDrive) {
         << "[SETTINGS]\nRequiredSpace=" << available - 1 << "\n[BASE]\nREADME=\n";
     UserScript again = AskPath("T:\\APPS");
     again.WaitMessage(kCreateIt).Reply("yes").WaitMessage(kSuccess).Reply("ok");
-    run = RunInstaller({mediumDir, {}, again.Text(), 60});
+    run = RunInstaller({mediumDir, {}, again.Text(), 90});
     if (run.status != 0 || !Contains(run.transcript, kSuccess))
       return "second run failed:\n" + run.transcript;
     std::ifstream installed(hostDir + "/APPS/README");

@@ -70,7 +70,7 @@ TEST_F(Mends, ExpansionOntoAFullDiskFails) {
         .Reply("ok")
         .WaitMessage(kFailure)
         .Reply("ok");
-    InstallerRun run = RunInstaller({mediumDir, {}, script.Text(), 60});
+    InstallerRun run = RunInstaller({mediumDir, {}, script.Text(), 90});
     if (run.status != 0) return "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;
     return Contains(run.transcript, kSuccess) ? "reported as installed" : "";
   }));

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -47,6 +49,23 @@ StartedInstaller StartInstaller(const InstallerOptions& options) {
   std::string program = InstallerPath();
   std::vector<std::string> args = {program};
   args.insert(args.end(), options.args.begin(), options.args.end());
+  // The environment and arguments are made before the fork: the child only
+  // calls what is safe there.
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; entry++) {
+    std::string pair = *entry;
+    if (pair.rfind("OS2_DISPLAY=", 0) != 0 && pair.rfind("OS2_SCRIPT=", 0) != 0 &&
+        pair.rfind("OS2_TRANSCRIPT=", 0) != 0) {
+      env.push_back(pair);
+    }
+  }
+  env.push_back("OS2_DISPLAY=headless");
+  env.push_back("OS2_SCRIPT=" + started.scriptPath);
+  std::vector<char*> argv, envp;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  for (std::string& pair : env) envp.push_back(pair.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
 
   pid_t pid = fork();
   if (pid == 0) {
@@ -57,13 +76,7 @@ StartedInstaller StartInstaller(const InstallerOptions& options) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    setenv("OS2_DISPLAY", "headless", 1);
-    setenv("OS2_SCRIPT", started.scriptPath.c_str(), 1);
-    unsetenv("OS2_TRANSCRIPT");
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   started.pid = pid;

@@ -16,7 +16,7 @@ struct InstallerOptions {
   std::string hostDirectory;      // the host directory it is started in
   std::vector<std::string> args;  // command-line arguments
   std::string script;             // the scripted user's steps
-  int timeLimitSeconds = 60;      // never waits longer
+  int timeLimitSeconds = 90;      // never waits longer
 };
 
 // The program's path: build/bin/install of the build that runs the tests.

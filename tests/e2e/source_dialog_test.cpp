@@ -1,6 +1,8 @@
 // The source directory dialog, when the installer starts away from setup.ini.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e/fixture.h"
 
 namespace {
@@ -77,12 +79,17 @@ TEST_F(SourceDialog, NoAcceptsAPathWithoutScript) {
   EXPECT_EQ(DesktopObjects().size(), 3u);
 }
 
-TEST_F(SourceDialog, OnlySettingsInstallsNothing) {
-  medium_.Script("[SETTINGS]\nRequiredSpace=0\n");
-  InstallerRun run = Run(AcceptDefaults(kSuccess));
-  EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_TRUE(hostExists(hostC("VNDRL")));
-  EXPECT_EQ(DesktopObjects().size(), 3u);
+TEST_F(SourceDialog, ScriptsWithoutFilesInstallNothing) {
+  for (const char* script :
+       {"[SETTINGS]\nRequiredSpace=0\n", "", "\x01\x02 junk\nno equals sign\n[unterminated\n"}) {
+    std::filesystem::remove_all(hostC("VNDRL"));
+    std::filesystem::remove_all(prefix() + "/desktop");
+    medium_.Script(script);
+    InstallerRun run = Run(AcceptDefaults(kSuccess));
+    EXPECT_EQ(run.status, 0) << script << run.transcript << run.errors;
+    EXPECT_TRUE(std::filesystem::is_empty(hostC("VNDRL"))) << script;
+    EXPECT_EQ(DesktopObjects().size(), 3u) << script;
+  }
 }
 
 TEST_F(SourceDialog, CancelEndsQuietly) {

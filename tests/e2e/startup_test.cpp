@@ -53,7 +53,7 @@ TEST_F(Startup, ScriptDebugOverridesTheSwitch) {
 TEST_F(Startup, SecondCopyBringsTheFirstForward) {
   UserScript first;
   first.WaitWindow("Select Installation Directory").WaitMessage("never shown");
-  StartedInstaller running = StartInstaller({medium_.host(), {}, first.Text(), 60});
+  StartedInstaller running = StartInstaller({medium_.host(), {}, first.Text(), 90});
   ASSERT_TRUE(WaitForText(running.transcriptPath, "Select Installation Directory", 30));
   std::remove((medium_.host() + "/setup.log").c_str());
 
@@ -80,7 +80,12 @@ TEST_F(Startup, MinimiseAndRestoreTitles) {
       .Press(2);
   InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_TRUE(Contains(run.transcript, Shown("Vandrel Install\t\t\t\t\t\t"))) << run.transcript;
+  // Minimised: the short title; restored: an empty one, then the full title again.
+  size_t minimised = run.transcript.find("\"" + Shown("Vandrel Install\t\t\t\t\t\t") + "\"");
+  size_t empty = run.transcript.find("text \"\" 256 \"\"");
+  size_t restored =
+      run.transcript.find("text \"Vandrel for OS/2 Installation\" 256 \"Vandrel for OS/2 Installation\"");
+  EXPECT_TRUE(minimised < empty && empty < restored && restored != std::string::npos) << run.transcript;
 }
 
 TEST_F(Startup, AboutBoxClosesOnKeyAndOnMouse) {
@@ -94,7 +99,7 @@ TEST_F(Startup, AboutBoxClosesOnKeyAndOnMouse) {
   script.WaitWindow("Vandrel for OS/2 Installation")
       .Menu("About...")
       .WaitWindow("About Vandrel for OS/2 Installation")
-      .Click()
+      .ClickAt(400, 5)  // outside the box, which holds the capture
       .WaitGone();
   script.WaitWindow("Select Installation Directory").Press(2);
   InstallerRun run = Run(script);

@@ -34,5 +34,8 @@ UserScript& UserScript::Post(unsigned command) { return Line("post " + std::to_s
 UserScript& UserScript::Minimise() { return Line("minimize"); }
 UserScript& UserScript::Restore() { return Line("restore"); }
 UserScript& UserScript::Click() { return Line("click"); }
+UserScript& UserScript::ClickAt(unsigned x, unsigned y) {
+  return Line("click " + std::to_string(x) + " " + std::to_string(y));
+}
 UserScript& UserScript::Menu(const std::string& item) { return Line("menu " + Quote(item)); }
 UserScript& UserScript::Snapshot(const std::string& path) { return Line("snapshot " + Quote(path)); }

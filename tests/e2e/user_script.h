@@ -5,10 +5,15 @@
 
 class UserScript {
  public:
+  // Each wait allows 60 s, for slow machines and sanitizer builds; a run never hangs.
+  UserScript() : text_("timeout 60\n") {}
+
   UserScript& WaitWindow(const std::string& title);
   UserScript& WaitMessage(const std::string& text);
   UserScript& WaitGone();
-  UserScript& WaitText(unsigned controlId, const std::string& text);  // until the control shows it  // until the window waited for last has gone
+  UserScript& WaitText(
+      unsigned controlId,
+      const std::string& text);  // until the control shows it  // until the window waited for last has gone
   // Types into a control of the window waited for last, after clearing it.
   UserScript& Type(unsigned controlId, const std::string& text);
   UserScript& Press(unsigned buttonId);
@@ -18,7 +23,8 @@ class UserScript {
   UserScript& Minimise();
   UserScript& Restore();
   UserScript& Click();
-  UserScript& Menu(const std::string& item);  // an item of the current window's menu, by its text
+  UserScript& ClickAt(unsigned x, unsigned y);  // relative to the current window
+  UserScript& Menu(const std::string& item);    // an item of the current window's menu, by its text
   // Writes a picture of the screen; to a FIFO it waits until the test reads it.
   UserScript& Snapshot(const std::string& path);
 

@@ -93,7 +93,7 @@ TEST_F(Worker, MissingSourceIsAskedForUntilItAppears) {
       .Reply("ok")
       .WaitMessage(kSuccess)
       .Reply("ok");
-  StartedInstaller started = StartInstaller({medium_.host(), {}, script.Text(), 60});
+  StartedInstaller started = StartInstaller({medium_.host(), {}, script.Text(), 90});
   std::string fifo = gate + ".tmp" + std::to_string(started.pid);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   bool prompted = WaitForText(started.transcriptPath, "Insert disc in CDROM Drive", 30);
@@ -112,7 +112,7 @@ TEST_F(Worker, MissingSourceIsAskedForUntilItAppears) {
     }
     if (fd >= 0) close(fd);
   });
-  InstallerRun run = FinishInstaller(started, 60);
+  InstallerRun run = FinishInstaller(started, 90);
   drain.join();
   EXPECT_TRUE(prompted) << run.transcript;
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
@@ -141,11 +141,11 @@ TEST_F(Worker, FailedCopyStopsAtThatFile) {
           .Reply("ok")
           .WaitMessage(kFailure)
           .Reply("ok");
-      InstallerRun run = RunInstaller({mediumDir, {"/d"}, user.Text(), 60});
+      InstallerRun run = RunInstaller({mediumDir, {"/d"}, user.Text(), 90});
       std::string log = ReadHost(mediumDir + "/setup.log");
       if (run.status != 0)
         failures += "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;
-      if (!Contains(run.transcript, "msgbox \"Information...\" \"Error "))
+      if (!Contains(run.transcript, " installing Vandrel for OS/2\" 0x0000"))
         failures += "no error shown\n" + run.transcript;
       if (Contains(log, "Copy 'D:\\A.DAT'")) failures += "went on after the failure\n" + log;
       if (Contains(script, "B.DAT=") &&

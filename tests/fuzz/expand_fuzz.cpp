@@ -26,7 +26,8 @@ const std::string& primingStream() {
 
 uint32_t bitsAt(const std::string& bytes, size_t at, int count) {
   uint32_t value = 0;
-  for (int i = 0; i < count; ++i, ++at) value = value << 1 | ((static_cast<uint8_t>(bytes[at / 8]) >> (7 - at % 8)) & 1);
+  for (int i = 0; i < count; ++i, ++at)
+    value = value << 1 | ((static_cast<uint8_t>(bytes[at / 8]) >> (7 - at % 8)) & 1);
   return value;
 }
 

@@ -18,7 +18,9 @@ class TokenStream {
     return *this;
   }
   TokenStream& literal(uint8_t byte) { return bits(1, 1).bits(byte, 8); }
-  TokenStream& match(uint32_t position, uint32_t length) { return bits(0, 1).bits(position, 14).bits(length - 3, 4); }
+  TokenStream& match(uint32_t position, uint32_t length) {
+    return bits(0, 1).bits(position, 14).bits(length - 3, 4);
+  }
   TokenStream& end() { return bits(0, 1).bits(0, 14); }
   TokenStream& text(const std::string& literals) {
     for (char c : literals) literal(static_cast<uint8_t>(c));

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "install/comp.h"
 #include "lzss_streams.h"
@@ -77,7 +81,8 @@ TEST_F(ExpandTest, SmallStreams) {
       {"only the end token", std::string("\x00\x00", 2), ""},
       {"a match just behind repeats the last byte", TokenStream().text("xy").match(2, 5).end().bytes(),
        "xyyyyyy"},
-      {"bits and bytes after the end are ignored", TokenStream().text("A").end().bits(0xFFFF, 16).bytes(), "A"},
+      {"bits and bytes after the end are ignored", TokenStream().text("A").end().bits(0xFFFF, 16).bytes(),
+       "A"},
       {"the longest match", TokenStream().text("ab").match(1, 18).end().bytes(), "abababababababababab"},
   };
   for (const Case& c : cases) {
@@ -141,7 +146,8 @@ TEST_F(ExpandTest, AStreamCutShortEndsInTheExpansionErrorNeverInACleanEnd) {
       {"one byte short", ababa.substr(0, 6), "ABABABA"},
       {"three bytes short", ababa.substr(0, 4), "AB"},
       {"half an end token", std::string("\x00", 1), ""},
-      {"a literal without its last bit", TokenStream().text("Z").bits(1, 1).bits(0x55, 7).bytes().substr(0, 2), "Z"},
+      {"a literal without its last bit",
+       TokenStream().text("Z").bits(1, 1).bits(0x55, 7).bytes().substr(0, 2), "Z"},
       {"a match without its length", TokenStream().text("Z").bits(0, 1).bits(1, 14).bytes(), "Z"},
   };
   for (const Case& c : cases) {
@@ -193,6 +199,49 @@ TEST_F(ExpandTest, AFullDiskIsReportedNotCountedAsInstalled) {
     if (size > 256 * 1024) return "size " + std::to_string(size);
     return "";
   }));
+}
+
+size_t openDescriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TEST_F(ExpandTest, AKilledExpansionStopsAndClosesItsFiles) {
+  TokenStream stream;
+  stream.literal('k');
+  for (int i = 0; i < 4'000'000; ++i) stream.match(1, 18);  // about 70 MiB of output
+  writeHostFile(hostC("FILE.EX_"), stream.end().bytes());
+  size_t descriptors = openDescriptors();
+
+  static std::atomic<bool> returned;
+  returned = false;
+  TID tid = 0;
+  auto body = [](PVOID) {
+    CopyExpand(kSource, kTarget);
+    returned = true;
+  };
+  ASSERT_EQ(DosCreateThread(&tid, body, nullptr, CREATE_READY, 65536), NO_ERROR);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto targetSize = [&] {
+    std::error_code error;
+    auto size = std::filesystem::file_size(hostC("FILE.EXE"), error);
+    return error ? 0 : size;
+  };
+  while (targetSize() < (1u << 20) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(DosKillThread(tid), NO_ERROR) << "the expansion ended before the kill";
+  APIRET rc;
+  while ((rc = DosWaitThread(&tid, DCWW_NOWAIT)) == ERROR_THREAD_NOT_TERMINATED &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(rc, NO_ERROR) << "the killed thread did not end";
+  EXPECT_FALSE(returned);
+  EXPECT_LT(targetSize(), 4'000'000u * 18);
+  EXPECT_EQ(openDescriptors(), descriptors);
+  EXPECT_EQ(expandFile(TokenStream().text("after").end().bytes()), "after") << "the next expansion works";
 }
 
 TEST_F(ExpandTest, DecodesAsAPlainDecoderDoes) {

@@ -87,10 +87,14 @@ TEST_F(DebugLogTest, HexDumpLayout) {
   std::string expected =
       "Dump of 17 bytes\n"
       "41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50      ABCDEFGHIJKLMNOP\n"
-      "0a " + std::string(50, ' ') + ".\n"
+      "0a " +
+      std::string(50, ' ') +
+      ".\n"
       "\n"
       "chars\n"
-      "41 0a 85 7f e9 " + std::string(38, ' ') + "A..\x7f\xe9\n"
+      "41 0a 85 7f e9 " +
+      std::string(38, ' ') +
+      "A..\x7f\xe9\n"
       "\n";
   EXPECT_EQ(log(), expected);
 }
@@ -162,12 +166,9 @@ TEST(SwapAny, ReversesUpToFourBytes) {
     USHORT length;
     std::string expected;
   };
-  const Case cases[] = {{0, "\xEE\xEE\xEE\xEE\xEE"},
-                        {1, "\x01\xEE\xEE\xEE\xEE"},
-                        {2, "\x02\x01\xEE\xEE\xEE"},
-                        {3, "\x03\x02\x01\xEE\xEE"},
-                        {4, "\x04\x03\x02\x01\xEE"},
-                        {5, "\xEE\xEE\xEE\xEE\xEE"}};
+  const Case cases[] = {{0, "\xEE\xEE\xEE\xEE\xEE"}, {1, "\x01\xEE\xEE\xEE\xEE"},
+                        {2, "\x02\x01\xEE\xEE\xEE"}, {3, "\x03\x02\x01\xEE\xEE"},
+                        {4, "\x04\x03\x02\x01\xEE"}, {5, "\xEE\xEE\xEE\xEE\xEE"}};
   for (const Case& c : cases) {
     const UCHAR source[5] = {1, 2, 3, 4, 5};
     char destination[5];

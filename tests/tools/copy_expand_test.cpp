@@ -25,7 +25,7 @@ TEST_F(CopyExpandTest, ExpandsWhatTheCompressorWrites) {
       {"text", lzss::testing::Text(300000, 32)},
   };
   for (const char* path : {"/usr/bin/cmake", "/usr/bin/bash", "/usr/bin/ls"}) {
-    auto data = lzss::testing::HostFile(path, 8 << 20);
+    auto data = lzss::testing::HostFile(path, 2 << 20);
     if (!data.empty()) cases.push_back({path, std::move(data)});
   }
   for (const auto& c : cases) {

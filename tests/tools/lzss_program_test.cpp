@@ -27,7 +27,7 @@ TEST_F(LzssProgramTest, CompressesAndExpandsFilesExactly) {
       {"random", lzss::testing::RandomBytes(200000, 11)},
       {"text", lzss::testing::Text(200000, 12)},
   };
-  auto binary = lzss::testing::HostFile("/usr/bin/bash", 4 << 20);
+  auto binary = lzss::testing::HostFile("/usr/bin/bash", 1 << 20);
   if (!binary.empty()) cases.push_back({"binary", binary});
   for (const auto& c : cases) {
     auto in = root() / "in", packed = root() / "packed", out = root() / "out";

@@ -69,11 +69,16 @@ void ParseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_
   }
 }
 
+size_t ThreadCount(int wanted) {
+  if (wanted > 0) return static_cast<size_t>(std::min(wanted, 64));
+  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
 bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::string& error,
                     const CompressOptions& options) {
   const size_t history = kMaxDistance;
   const size_t blockSize = std::clamp<size_t>(options.blockSize, 1, kMaxBlockSize);
-  std::vector<BlockWorker> workers(static_cast<size_t>(std::clamp(options.threads, 1, 64)),
+  std::vector<BlockWorker> workers(ThreadCount(options.threads),
                                    BlockWorker(std::max(options.chainDepth, 1)));
   const size_t segment = blockSize * workers.size();
   std::vector<uint8_t> buffer(history + segment + kPadding, 0);

@@ -16,7 +16,8 @@ namespace lzss {
 struct CompressOptions {
   int chainDepth = 64;         // candidates looked at per position; more is slower and a little smaller
   size_t blockSize = 1 << 20;  // bytes parsed together
-  int threads = 4;             // blocks parsed at the same time; the output does not depend on it
+  int threads = 0;             // blocks parsed at the same time, 0 for one per core (at most 8);
+                               // the output does not depend on it
 };
 
 // Reads into the buffer and returns the count read; 0 at the end; -1 on error.

@@ -89,7 +89,7 @@ Match MatchFinder::Longest(uint64_t offset, uint32_t limit, uint32_t hint) const
     uint32_t length = CommonLength(here, there, limit);
     if (length > bestLength) {
       bestLength = length;
-      best = {length, static_cast<uint32_t>(distance)};
+      best = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
     }
   };
   if (hint != 0 && hint <= offset - origin_) {

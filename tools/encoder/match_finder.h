@@ -9,9 +9,10 @@
 
 namespace lzss {
 
+// Small, as the parser keeps one per position of a block.
 struct Match {
-  uint32_t length = 0;    // 0 when there is no match of kMinMatch bytes or more
-  uint32_t distance = 0;  // bytes back from the position
+  uint16_t length = 0;    // 0 when there is no match of kMinMatch bytes or more
+  uint16_t distance = 0;  // bytes back from the position
 };
 
 class MatchFinder {

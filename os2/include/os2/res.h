@@ -38,11 +38,11 @@
 
 // One control of a dialog template.
 typedef struct _DLGITEMDEF {
-  PCSZ pszClass;      // WC_* or the name of a registered class
-  PCSZ pszText;       // the control's text; "#n" in a bitmap static names bitmap resource n
-  ULONG flStyle;      // WS_*, and the class' own styles
-  SHORT x, y, cx, cy; // dialog units, relative to the dialog's lower left corner
-  ULONG id;           // control ID, at most 0xFFFF
+  PCSZ pszClass;         // WC_* or the name of a registered class
+  PCSZ pszText;          // the control's text; "#n" in a bitmap static names bitmap resource n
+  ULONG flStyle;         // WS_*, and the class' own styles
+  SHORT x, y, cx, cy;    // dialog units, relative to the dialog's lower left corner
+  ULONG id;              // control ID, at most 0xFFFF
   const void* pCtlData;  // class data, e.g. SLDCDATA for a slider; may be null
 } DLGITEMDEF, *PDLGITEMDEF;
 
@@ -50,10 +50,10 @@ typedef struct _DLGITEMDEF {
 typedef struct _DLGDEF {
   ULONG id;
   PCSZ pszTitle;
-  ULONG flStyle;         // frame style: WS_*, FS_*
-  ULONG flCreateFlags;   // FCF_*
-  SHORT x, y, cx, cy;    // dialog units, relative to the parent
-  PCSZ pszFont;          // PP_FONTNAMESIZE, "8.Helv"; null for the system font
+  ULONG flStyle;        // frame style: WS_*, FS_*
+  ULONG flCreateFlags;  // FCF_*
+  SHORT x, y, cx, cy;   // dialog units, relative to the parent
+  PCSZ pszFont;         // PP_FONTNAMESIZE, "8.Helv"; null for the system font
   USHORT usCodePage;
   ULONG cItems;
   const DLGITEMDEF* pItems;
@@ -63,9 +63,9 @@ struct _MENUDEF;
 
 typedef struct _MENUITEMDEF {
   ULONG id;
-  USHORT afStyle;          // MIS_*
-  USHORT afAttribute;      // MIA_*
-  PCSZ pszText;            // "~About..." (tilde marks the mnemonic)
+  USHORT afStyle;                   // MIS_*
+  USHORT afAttribute;               // MIA_*
+  PCSZ pszText;                     // "~About..." (tilde marks the mnemonic)
   const struct _MENUDEF* pSubmenu;  // with MIS_SUBMENU
 } MENUITEMDEF, *PMENUITEMDEF;
 
@@ -77,10 +77,10 @@ typedef struct _MENUDEF {
 } MENUDEF, *PMENUDEF;
 
 typedef struct _RESOURCEDEF {
-  ULONG idType;      // RT_*
+  ULONG idType;  // RT_*
   ULONG idName;
-  const void* pData; // DLGDEF, MENUDEF, or the file bytes of a pointer or bitmap
-  ULONG cbData;      // size of what pData points to
+  const void* pData;  // DLGDEF, MENUDEF, or the file bytes of a pointer or bitmap
+  ULONG cbData;       // size of what pData points to
 } RESOURCEDEF, *PRESOURCEDEF;
 
 // Makes the resources known under hmod (NULLHANDLE for the program itself).

@@ -11,15 +11,16 @@ using os2::drivers::Step;
 TEST(ScriptTest, StepsKeepTheirWordsQuotesAndLineNumbers) {
   std::vector<Step> steps;
   std::string error;
-  ASSERT_TRUE(parseScript("# a comment\n"
-                          "\n"
-                          "timeout 20\n"
-                          "wait window \"Select Installation Directory\"\r\n"
-                          "type 1280 \"C:\\VNDRL\\A \"\"B\"\"\"   # paths need no doubling\n"
-                          "press id 1\n"
-                          "wait window id 259\n"
-                          "key Shift+Tab\n",
-                          &steps, &error))
+  ASSERT_TRUE(
+      parseScript("# a comment\n"
+                  "\n"
+                  "timeout 20\n"
+                  "wait window \"Select Installation Directory\"\r\n"
+                  "type 1280 \"C:\\VNDRL\\A \"\"B\"\"\"   # paths need no doubling\n"
+                  "press id 1\n"
+                  "wait window id 259\n"
+                  "key Shift+Tab\n",
+                  &steps, &error))
       << error;
   ASSERT_EQ(steps.size(), 6u);
   EXPECT_EQ(steps[0].line, 3);

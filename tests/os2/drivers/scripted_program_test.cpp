@@ -2,11 +2,10 @@
 // driver: a script plays the user, the transcript and the exit status tell
 // what happened.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +23,9 @@ namespace {
 
 using namespace pmtest;
 
-MRESULT ChildDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefDlgProc(hwnd, msg, mp1, mp2); }
+MRESULT ChildDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
 
 MRESULT ProgramDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -52,7 +53,8 @@ MRESULT ProgramDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return nullptr;
     case WM_MINMAXFRAME:
-      WinSetWindowText(hwnd, (static_cast<PSWP>(PVOIDFROMMP(mp1))->fl & SWP_MINIMIZE) ? "Minimised" : "Test Dialog");
+      WinSetWindowText(
+          hwnd, (static_cast<PSWP>(PVOIDFROMMP(mp1))->fl & SWP_MINIMIZE) ? "Minimised" : "Test Dialog");
       return nullptr;
     case WM_BUTTON1DOWN:
       WinAlarm(HWND_DESKTOP, WA_NOTE);
@@ -110,8 +112,9 @@ class ScriptedProgramTest : public ::testing::Test {
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
   // Runs the program with the script (none when empty); kills it after 30 s.
-  Outcome run(const std::string& script, bool withScript = true) {
-    std::string scriptPath = dir_ + "/user.script", transcriptPath = dir_ + "/transcript", errorPath = dir_ + "/stderr";
+  Outcome run(const std::string& script, bool withScript = true, const char* display = nullptr) {
+    std::string scriptPath = dir_ + "/user.script", transcriptPath = dir_ + "/transcript",
+                errorPath = dir_ + "/stderr";
     std::ofstream(scriptPath) << script;
     std::remove(transcriptPath.c_str());
     pid_t pid = fork();
@@ -119,7 +122,11 @@ class ScriptedProgramTest : public ::testing::Test {
       setenv("OS2_TEST_PROGRAM", "1", 1);
       setenv("OS2_PREFIX", dir_.c_str(), 1);
       unsetenv("DISPLAY");
-      unsetenv("OS2_DISPLAY");
+      if (display) {
+        setenv("OS2_DISPLAY", display, 1);
+      } else {
+        unsetenv("OS2_DISPLAY");
+      }
       if (withScript) {
         setenv("OS2_SCRIPT", scriptPath.c_str(), 1);
       } else {
@@ -153,18 +160,18 @@ class ScriptedProgramTest : public ::testing::Test {
 };
 
 TEST_F(ScriptedProgramTest, TypingAndAnsweringRunTheProgramThrough) {
-  Outcome r = run(
-      "timeout 10\n"
-      "wait window \"Test Dialog\"\n"
-      "clear 10\n"
-      "type 10 \"D:\\APPS\"\n"
-      "press \"Install\"\n"
-      "wait msgbox \"D:\\APPS\"\n"
-      "reply no\n"
-      "key Shift+Tab\n"  // the focus went back to Install; from there to the entry field
-      "key Enter\n"       // which leaves Enter to the default button
-      "wait msgbox \"You typed\"\n"
-      "reply yes\n");
+  Outcome r =
+      run("timeout 10\n"
+          "wait window \"Test Dialog\"\n"
+          "clear 10\n"
+          "type 10 \"D:\\APPS\"\n"
+          "press \"Install\"\n"
+          "wait msgbox \"D:\\APPS\"\n"
+          "reply no\n"
+          "key Shift+Tab\n"  // the focus went back to Install; from there to the entry field
+          "key Enter\n"      // which leaves Enter to the default button
+          "wait msgbox \"You typed\"\n"
+          "reply yes\n");
   EXPECT_EQ(r.status, 40) << r.errors;
   EXPECT_EQ(r.transcript,
             "pointer wait\n"
@@ -177,19 +184,20 @@ TEST_F(ScriptedProgramTest, TypingAndAnsweringRunTheProgramThrough) {
 }
 
 TEST_F(ScriptedProgramTest, HiddenCommandsModalChildrenMinimiseAndClose) {
-  Outcome r = run(
-      "wait window \"Test Dialog\"\n"
-      "post 30\n"  // the hidden Abort button's command
-      "wait window \"Child Dialog\"\n"
-      "press \"OK\"\n"
-      "wait window \"Test Dialog\"\n"
-      "wait text 50 \"child ok\"\n"
-      "minimize\n"
-      "wait window \"Minimised\"\n"
-      "restore\n"
-      "wait window \"Test Dialog\"\n"
-      "click 5 5\n"
-      "close\n");
+  Outcome r =
+      run("wait window \"Test Dialog\"\n"
+          "post 30\n"  // the hidden Abort button's command
+          "wait window \"Child Dialog\"\n"
+          "press \"OK\"\n"
+          "wait window \"Test Dialog\"\n"
+          "wait text 50 \"child ok\"\n"
+          "minimize\n"
+          "wait window \"Minimised\"\n"
+          "restore\n"
+          "wait window \"Test Dialog\"\n"
+          "click 5 5\n"
+          "snapshot \"" + dir_ + "/screen.png\"\n"
+          "close\n");
   EXPECT_EQ(r.status, 42) << r.errors;
   EXPECT_EQ(r.transcript,
             "pointer wait\n"
@@ -201,17 +209,19 @@ TEST_F(ScriptedProgramTest, HiddenCommandsModalChildrenMinimiseAndClose) {
             "text \"Test Dialog\" 100 \"Test Dialog\"\n"
             "alarm note\n"
             "destroyed \"Test Dialog\"\n");
+  EXPECT_EQ(readFile(dir_ + "/screen.png").substr(1, 3), "PNG");
 }
 
 TEST_F(ScriptedProgramTest, ADisabledOwnerTakesNoInput) {
-  Outcome r = run(
-      "wait window \"Test Dialog\"\n"
-      "post 30\n"
-      "wait window \"Child Dialog\"\n"
-      "wait window \"Test Dialog\"\n"
-      "press \"Cancel\"\n");
+  Outcome r =
+      run("wait window \"Test Dialog\"\n"
+          "post 30\n"
+          "wait window \"Child Dialog\"\n"
+          "wait window \"Test Dialog\"\n"
+          "press \"Cancel\"\n");
   EXPECT_EQ(r.status, os2::drivers::kStepFailed);
-  EXPECT_NE(r.errors.find("script line 5: the button takes no input (disabled?)"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("script line 5: the button takes no input (disabled?)"), std::string::npos)
+      << r.errors;
   EXPECT_NE(r.errors.find("\"Test Dialog\" visible disabled"), std::string::npos) << r.errors;
 }
 
@@ -222,7 +232,8 @@ TEST_F(ScriptedProgramTest, WaitsThatNeverEndTimeOutWithTheWindowTree) {
   };
   const Case cases[] = {
       {"timeout 1\nwait window \"Never\"\n", "script line 2: timed out waiting for window \"Never\""},
-      {"timeout 1\nwait window \"Test Dialog\"\nwait msgbox \"Never\"\n", "script line 3: timed out waiting for message box"},
+      {"timeout 1\nwait window \"Test Dialog\"\nwait msgbox \"Never\"\n",
+       "script line 3: timed out waiting for message box"},
       {"timeout 1\nwait window \"Test Dialog\"\n", "the program did not end after the script"},
   };
   for (const Case& c : cases) {
@@ -237,7 +248,11 @@ TEST_F(ScriptedProgramTest, WaitsThatNeverEndTimeOutWithTheWindowTree) {
 TEST_F(ScriptedProgramTest, WithoutADisplayOrAGoodScriptInitialisationFails) {
   Outcome noDisplay = run("", false);
   EXPECT_EQ(noDisplay.status, 1);
-  EXPECT_EQ(noDisplay.errors, "PM: no display: set DISPLAY for X11, or OS2_SCRIPT for a scripted headless run\n");
+  EXPECT_EQ(noDisplay.errors,
+            "PM: no display: set DISPLAY for X11, or OS2_SCRIPT for a scripted headless run\n");
+  Outcome x11 = run("", false, "x11");
+  EXPECT_EQ(x11.status, 1);
+  EXPECT_EQ(x11.errors, "PM: the X11 display driver is not available yet; use OS2_DISPLAY=headless\n");
   Outcome badScript = run("wait window \"Test Dialog\"\nprss \"OK\"\n");
   EXPECT_EQ(badScript.status, 1);
   EXPECT_NE(badScript.errors.find("user.script line 2: unknown command 'prss'\n"), std::string::npos)

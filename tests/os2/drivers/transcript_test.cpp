@@ -21,14 +21,16 @@ TEST(TranscriptTest, EachEventHasItsLine) {
   const Case cases[] = {
       {{Kind::windowShown, "Select Source Directory", "", 0}, "shown \"Select Source Directory\""},
       {{Kind::windowDestroyed, "Installation Status", "", 0}, "destroyed \"Installation Status\""},
-      {{Kind::messageBox, "Bad Path", "Yes \"or\" no?", 0x24}, "msgbox \"Bad Path\" \"Yes \"\"or\"\" no?\" 0x0024"},
+      {{Kind::messageBox, "Bad Path", "Yes \"or\" no?", 0x24},
+       "msgbox \"Bad Path\" \"Yes \"\"or\"\" no?\" 0x0024"},
       {{Kind::messageBoxReply, "Bad Path", "", MBID_NO}, "reply \"Bad Path\" no"},
       {{Kind::messageBoxReply, "Gone", "", MBID_ERROR}, "reply \"Gone\" error"},
       {{Kind::textChanged, "Vandrel Install\t\t", "Line\nC:\\VNDRL\x01", 1540},
        "text \"Vandrel Install\\t\\t\" 1540 \"Line\\nC:\\VNDRL\\x01\""},
       {{Kind::pointer, "", "wait", 0}, "pointer wait"},
       {{Kind::alarm, "", "", WA_ERROR}, "alarm error"},
-      {{Kind::foreground, "Vandrel For OS/2 Installation", "", 0}, "foreground \"Vandrel For OS/2 Installation\""},
+      {{Kind::foreground, "Vandrel For OS/2 Installation", "", 0},
+       "foreground \"Vandrel For OS/2 Installation\""},
   };
   for (const Case& c : cases) EXPECT_EQ(os2::drivers::transcriptLine(c.event), c.line);
 }
@@ -52,7 +54,8 @@ TEST(TranscriptTest, LinesFromTwoThreadsDoNotMix) {
   size_t lines = 0, start = 0;
   for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1, ++lines) {
     std::string line = all.substr(start, end - start);
-    EXPECT_TRUE(line == "shown \"AAAAAAAAAAAAAAAAAAAAAAAA\"" || line == "shown \"BBBBBBBBBBBBBBBBBBBBBBBB\"") << line;
+    EXPECT_TRUE(line == "shown \"AAAAAAAAAAAAAAAAAAAAAAAA\"" || line == "shown \"BBBBBBBBBBBBBBBBBBBBBBBB\"")
+        << line;
   }
   EXPECT_EQ(lines, 400u);
 }

@@ -19,7 +19,9 @@ class DialogTest : public PmTest {
   }
 };
 
-MRESULT PlainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefDlgProc(hwnd, msg, mp1, mp2); }
+MRESULT PlainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
 
 // Runs the test dialog modally while another thread types the keys.
 ULONG runWithKeys(const std::vector<std::string>& keys) {
@@ -38,15 +40,16 @@ TEST_F(DialogTest, KeysWorkTheDialogAsPeopleExpect) {
     ULONG result;
   };
   const Case cases[] = {
-      {{"Enter"}, DID_OK},                          // the default button, from the entry field
+      {{"Enter"}, DID_OK},  // the default button, from the entry field
       {{"Esc"}, DID_CANCEL},
-      {{"Tab", "Tab", "Enter"}, DID_CANCEL},        // Enter presses the push button that has the focus
+      {{"Tab", "Tab", "Enter"}, DID_CANCEL},  // Enter presses the push button that has the focus
       {{"Tab", "Space"}, DID_OK},
-      {{"Shift+Tab", "Shift+Tab", "Enter"}, DID_CANCEL},  // backwards from the first stop wraps: slider, Cancel
-      {{"Tab", "Tab", "Tab", "Tab", "Enter"}, DID_OK},    // forwards from the last wraps to the entry field
-      {{"x", "c", "Alt+c"}, DID_CANCEL},            // letters go into the entry field; Alt reaches the mnemonic
-      {{"Tab", "c"}, DID_CANCEL},                   // from a button, the letter alone is enough
-      {{"Tab", "a"}, DID_OK},                       // the hidden Abort button has no mnemonic; focus stays, Enter follows
+      {{"Shift+Tab", "Shift+Tab", "Enter"},
+       DID_CANCEL},                                     // backwards from the first stop wraps: slider, Cancel
+      {{"Tab", "Tab", "Tab", "Tab", "Enter"}, DID_OK},  // forwards from the last wraps to the entry field
+      {{"x", "c", "Alt+c"}, DID_CANCEL},  // letters go into the entry field; Alt reaches the mnemonic
+      {{"Tab", "c"}, DID_CANCEL},         // from a button, the letter alone is enough
+      {{"Tab", "a"}, DID_OK},  // the hidden Abort button has no mnemonic; focus stays, Enter follows
   };
   for (const Case& c : cases) {
     std::vector<std::string> keys = c.keys;
@@ -120,12 +123,14 @@ MRESULT SelfEndingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(DialogTest, ADialogThatEndsItselfInInitDlgLeavesNothing) {
   size_t before = os2::pm::desktopView().windows().size();
-  EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, SelfEndingDlgProc, NULLHANDLE, IDD_ASK, nullptr), NULLHANDLE);
+  EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, SelfEndingDlgProc, NULLHANDLE, IDD_ASK, nullptr),
+            NULLHANDLE);
   EXPECT_EQ(os2::pm::desktopView().windows().size(), before);
 }
 
 TEST_F(DialogTest, BadTemplatesGiveAnErrorValue) {
-  static const DLGITEMDEF unknownClass[] = {{reinterpret_cast<PCSZ>("NoSuchClass"), "", 0, 0, 0, 1, 1, 1, nullptr}};
+  static const DLGITEMDEF unknownClass[] = {
+      {reinterpret_cast<PCSZ>("NoSuchClass"), "", 0, 0, 0, 1, 1, 1, nullptr}};
   static const DLGITEMDEF negative[] = {{WC_BUTTON, "", 0, 0, 0, -5, 1, 1, nullptr}};
   static const DLGITEMDEF bigId[] = {{WC_BUTTON, "", 0, 0, 0, 5, 1, 0x10000, nullptr}};
   static const DLGDEF bad[] = {

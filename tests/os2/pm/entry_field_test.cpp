@@ -14,8 +14,8 @@ class EntryFieldTest : public PmTest {
   HWND entry_ = NULLHANDLE;
   void SetUp() override {
     PmTest::SetUp();
-    entry_ = WinCreateWindow(HWND_DESKTOP, WC_ENTRYFIELD, "", WS_VISIBLE | ES_AUTOSCROLL, 0, 0, 200, 20, NULLHANDLE,
-                             HWND_TOP, 10, nullptr, nullptr);
+    entry_ = WinCreateWindow(HWND_DESKTOP, WC_ENTRYFIELD, "", WS_VISIBLE | ES_AUTOSCROLL, 0, 0, 200, 20,
+                             NULLHANDLE, HWND_TOP, 10, nullptr, nullptr);
   }
   void TearDown() override {
     WinDestroyWindow(entry_);
@@ -25,16 +25,7 @@ class EntryFieldTest : public PmTest {
     std::thread user([&] {
       for (const auto& name : names) pressKey(entry_, name);
     });
-    pump(user);
-  }
-  void pump(std::thread& user) {
-    std::atomic<bool> done{false};
-    std::thread waiter([&] {
-      user.join();
-      done = true;
-    });
-    pumpUntil([&] { return done.load(); });
-    waiter.join();
+    joinPumping(user);
   }
   std::string text() {
     char buffer[300];
@@ -51,7 +42,7 @@ TEST_F(EntryFieldTest, KeysEditTheText) {
   };
   const Case cases[] = {
       {"", {"C", ":", "\\", "x"}, "C:\\x"},
-      {"abc", {"Backspace"}, "ab"},                          // a program's text puts the cursor at its end
+      {"abc", {"Backspace"}, "ab"},  // a program's text puts the cursor at its end
       {"abc", {"Home", "Delete", "X"}, "Xbc"},
       {"abc", {"Left", "Left", "Backspace"}, "bc"},
       {"abc", {"Home", "Right", "Space"}, "a bc"},
@@ -73,7 +64,8 @@ TEST_F(EntryFieldTest, TheLimitStopsTypingAndSoundsTheAlarm) {
   auto lines = Recorder::instance().take();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "alarm warning"), 2);
   // The default limit is 32 characters.
-  HWND other = WinCreateWindow(HWND_DESKTOP, WC_ENTRYFIELD, "", 0, 0, 0, 9, 9, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  HWND other = WinCreateWindow(HWND_DESKTOP, WC_ENTRYFIELD, "", 0, 0, 0, 9, 9, NULLHANDLE, HWND_TOP, 1,
+                               nullptr, nullptr);
   std::swap(other, entry_);
   keys(std::vector<std::string>(40, "z"));
   EXPECT_EQ(text().size(), 32u);

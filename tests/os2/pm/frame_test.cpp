@@ -41,7 +41,8 @@ TEST_F(FrameTest, MinimiseKeepsTheRestoreValuesAndRestoreUsesThem) {
   HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   ASSERT_TRUE(WinSetWindowPos(dialog, HWND_TOP, 111, 122, 333, 244, SWP_MOVE | SWP_SIZE));
   std::thread user([&] {
-    os2::pm::desktopView().deliver(dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr, std::chrono::seconds(5));
+    os2::pm::desktopView().deliver(dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr,
+                                   std::chrono::seconds(5));
   });
   ASSERT_TRUE(pumpUntil([] { return minmaxFlags.size() == 1; }));
   SWP swp;
@@ -55,12 +56,12 @@ TEST_F(FrameTest, MinimiseKeepsTheRestoreValuesAndRestoreUsesThem) {
   EXPECT_EQ(WinQueryWindowUShort(dialog, QWS_CYRESTORE), 244);
   WinPostMsg(dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
   ASSERT_TRUE(pumpUntil([] { return minmaxFlags.size() == 2; }));
-  user.join();  // its input counts as handled once this thread came back for more
   EXPECT_TRUE(minmaxFlags[1] & SWP_RESTORE);
   WinQueryWindowPos(dialog, &swp);
   EXPECT_FALSE(swp.fl & SWP_MINIMIZE);
   EXPECT_EQ(swp.x, 111);
   EXPECT_EQ(swp.cy, 244);
+  joinPumping(user);
   WinDestroyWindow(dialog);
 }
 
@@ -98,16 +99,16 @@ TEST_F(FrameTest, MenuItemsAndCloseReachTheWindowAsCommands) {
     clickAt(menu, 5, 5);  // the first item starts at the left
     view.deliver(dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr, std::chrono::seconds(5));
   });
-  ASSERT_TRUE(pumpUntil([] { return commands.size() == 3; }));
-  user.join();
+  joinPumping(user);
   std::vector<ULONG> expected = {45067 | (CMDSRC_MENU << 24), 45067 | (CMDSRC_MENU << 24), DID_CANCEL};
+  pumpUntil([] { return commands.size() == 3; }, std::chrono::milliseconds(500));
   EXPECT_EQ(commands, expected);
   WinDestroyWindow(dialog);
 }
 
 TEST_F(FrameTest, CloseOnAPlainFramePostsQuit) {
-  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Plain", WS_VISIBLE, 0, 0, 50, 50, NULLHANDLE, HWND_TOP, 1,
-                               nullptr, nullptr);
+  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Plain", WS_VISIBLE, 0, 0, 50, 50, NULLHANDLE,
+                               HWND_TOP, 1, nullptr, nullptr);
   WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
   QMSG qmsg;
   int dispatched = 0;

@@ -74,7 +74,8 @@ TEST_F(HandlesTest, WindowsNeedAQueueOnTheirThread) {
   ERRORID error = 0;
   onOtherThread([&] {
     HAB hab = WinInitialize(0);
-    made = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    made = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 1, nullptr,
+                           nullptr);
     error = WinGetLastError(hab);
     WinTerminate(hab);
   });

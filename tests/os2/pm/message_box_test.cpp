@@ -64,7 +64,7 @@ TEST_F(MessageBoxTest, EachStyleHasItsButtonsAndAnswersThePressedOne) {
     BoxSeen seen;
     std::thread user([&] { seen = answer("Question", c.press); });
     ULONG reply = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Go on?", "Question", 0, c.style);
-    user.join();
+    joinPumping(user);
     EXPECT_EQ(reply, c.press) << "style 0x" << std::hex << c.style;
     EXPECT_EQ(seen.buttons, c.buttons) << "style 0x" << std::hex << c.style;
     EXPECT_EQ(seen.defaultButton, c.defaultButton) << "style 0x" << std::hex << c.style;
@@ -86,27 +86,32 @@ TEST_F(MessageBoxTest, KeysAnswerAsInADialog) {
   for (const Case& c : cases) {
     std::thread user([&] { answer("Keys", 0, c.key); });
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Keys?", "Keys", 0, c.style), c.reply) << c.key;
-    user.join();
+    joinPumping(user);
   }
 }
 
 TEST_F(MessageBoxTest, TheTranscriptShowsTheBoxAndTheReplyAndTheOwnerWaits) {
-  HWND owner = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Owner", WS_VISIBLE, 0, 0, 100, 100, NULLHANDLE, HWND_TOP,
-                               5, nullptr, nullptr);
+  HWND owner = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Owner", WS_VISIBLE, 0, 0, 100, 100, NULLHANDLE,
+                               HWND_TOP, 5, nullptr, nullptr);
   Recorder::instance().take();
   BOOL ownerEnabled = TRUE;
+  HWND chainAnswer = NULLHANDLE, box = NULLHANDLE;
   BoxSeen seen;
   std::thread user([&] {
-    HWND box = waitForWindow("Bad Path");
+    box = waitForWindow("Bad Path");
     ownerEnabled = WinIsWindowEnabled(owner);
-    (void)box;
+    // The owner's focus chain leads to the box while it is up.
+    chainAnswer = HWNDFROMMP(WinSendMsg(owner, WM_QUERYFOCUSCHAIN, MPFROMSHORT(QFC_SELECTACTIVE), nullptr));
     seen = answer("Bad Path", MBID_YES);
   });
   const char* text = "The specified path does not exist, please enter another.";
-  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, owner, text, "Bad Path", 0, MB_YESNO | MB_ICONEXCLAMATION), ULONG(MBID_YES));
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, owner, text, "Bad Path", 0, MB_YESNO | MB_ICONEXCLAMATION),
+            ULONG(MBID_YES));
   user.join();
   EXPECT_FALSE(ownerEnabled);
+  EXPECT_EQ(chainAnswer, box);
   EXPECT_TRUE(WinIsWindowEnabled(owner));
+  EXPECT_EQ(HWNDFROMMP(WinSendMsg(owner, WM_QUERYFOCUSCHAIN, MPFROMSHORT(QFC_SELECTACTIVE), nullptr)), owner);
   EXPECT_EQ(seen.text, text);
   std::vector<std::string> lines = Recorder::instance().take();
   std::vector<std::string> expected = {"msgbox \"Bad Path\" \"" + std::string(text) + "\" 0x0024",

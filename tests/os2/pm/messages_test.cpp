@@ -26,7 +26,8 @@ HWND entryField = NULLHANDLE;
 MRESULT RecordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_INITDLG) entryField = WinWindowFromID(hwnd, IDC_ENTRY);
   // Painting comes whenever the thread is idle; the order of the rest is fixed.
-  if (msg != WM_PAINT && msg != WM_DRAWITEM) heard.push_back({msg, os2::pm::takePosted(hwnd, msg, mp1, mp2), mp1, mp2});
+  if (msg != WM_PAINT && msg != WM_DRAWITEM)
+    heard.push_back({msg, os2::pm::takePosted(hwnd, msg, mp1, mp2), mp1, mp2});
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
@@ -107,14 +108,16 @@ MRESULT EchoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(MessagesTest, SendingToAnotherThreadRunsThereAndWaitsForTheAnswer) {
   ASSERT_TRUE(WinRegisterClass(hab_, "Echo", EchoProc, 0, 4));
-  HWND mine = WinCreateWindow(HWND_OBJECT, "Echo", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  HWND mine =
+      WinCreateWindow(HWND_OBJECT, "Echo", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   std::atomic<HWND> theirs{NULLHANDLE};
   std::atomic<bool> stop{false};
   TID theirTid = 0;
   std::thread other([&] {
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
-    HWND w = WinCreateWindow(HWND_OBJECT, "Echo", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
+    HWND w =
+        WinCreateWindow(HWND_OBJECT, "Echo", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
     theirs = w;
     QMSG qmsg;
     while (!stop && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);

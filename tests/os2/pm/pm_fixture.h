@@ -9,9 +9,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <vector>
-
 #include <thread>
+#include <vector>
 
 #include "os2/drivers/driver.h"
 #include "os2/drivers/transcript.h"
@@ -43,7 +42,11 @@ class PmTest : public ::testing::Test {
   // Runs fn on a thread of its own and joins it; the thread may make its own queue.
   static void onOtherThread(const std::function<void()>& fn);
   // Handles messages on this thread until done() or the time runs out; false then.
-  bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
+  bool pumpUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds limit = std::chrono::seconds(5));
+  // Joins the thread while handling this thread's messages, so that input it
+  // gives to our windows gets handled.
+  void joinPumping(std::thread& thread);
   // The low word of WinGetLastError: the PMERR_ code.
   USHORT lastError() { return ERRORIDERROR(WinGetLastError(hab_)); }
 
@@ -84,6 +87,16 @@ inline void PmTest::SetUp() {
 inline void PmTest::TearDown() {
   WinDestroyMsgQueue(hmq_);
   WinTerminate(hab_);
+}
+
+inline void PmTest::joinPumping(std::thread& thread) {
+  std::atomic<bool> done{false};
+  std::thread waiter([&] {
+    thread.join();
+    done = true;
+  });
+  pumpUntil([&] { return done.load(); }, std::chrono::seconds(20));
+  waiter.join();
 }
 
 inline void PmTest::onOtherThread(const std::function<void()>& fn) { std::thread(fn).join(); }

@@ -67,7 +67,8 @@ TEST_F(SliderTest, IncrementsMapOntoTheShaft) {
   USHORT half = SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_QUERYSLIDERINFO, byPixel, nullptr));
   EXPECT_GT(far, 100);
   EXPECT_NEAR(half, far / 2, 1);
-  EXPECT_FALSE(WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SHAFTPOSITION, 0), nullptr));
+  EXPECT_FALSE(
+      WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SHAFTPOSITION, 0), nullptr));
   WinDestroyWindow(dialog);
 }
 

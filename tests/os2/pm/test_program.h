@@ -32,14 +32,15 @@ inline const DLGITEMDEF kAskItems[] = {
     {WC_SLIDER, "", 0x800301C8, 1, 32, 167, 16, IDC_SLIDER, &kSliderData},
     {WC_STATIC, "0%", 0x80010501, 72, 50, 25, 8, IDT_PERCENT, nullptr},
 };
-inline const DLGDEF kAsk = {IDD_ASK, "Test Dialog", 0x94000080, FCF_TITLEBAR | FCF_SYSMENU, 20, 20, 173, 70,
-                            "8.Helv", 437, 7, kAskItems};
+inline const DLGDEF kAsk = {
+    IDD_ASK, "Test Dialog", 0x94000080, FCF_TITLEBAR | FCF_SYSMENU, 20, 20, 173, 70, "8.Helv", 437,
+    7,       kAskItems};
 
 inline const DLGITEMDEF kChildItems[] = {
     {WC_BUTTON, "OK", 0x80020400, 10, 3, 35, 12, DID_OK, nullptr},
 };
-inline const DLGDEF kChild = {IDD_CHILD, "Child Dialog", 0x94000080, FCF_TITLEBAR, 30, 30, 80, 40, "8.Helv", 437,
-                              1, kChildItems};
+inline const DLGDEF kChild = {
+    IDD_CHILD, "Child Dialog", 0x94000080, FCF_TITLEBAR, 30, 30, 80, 40, "8.Helv", 437, 1, kChildItems};
 
 inline void registerTestResources() {
   static const RESOURCEDEF resources[] = {

@@ -22,7 +22,8 @@ std::atomic<BOOL> dismissedFromWorker{FALSE};
 void work(HWND dialog) {
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
-  for (ULONG percent = 0; percent <= 100; percent += 25) WinPostMsg(dialog, WMU_PROGRESS, MPFROMLONG(percent), nullptr);
+  for (ULONG percent = 0; percent <= 100; percent += 25)
+    WinPostMsg(dialog, WMU_PROGRESS, MPFROMLONG(percent), nullptr);
   workerReply = WinMessageBox(HWND_DESKTOP, dialog, "Insert disc in CDROM Drive", "Worker", 0, MB_OKCANCEL);
   dismissedFromWorker = WinDismissDlg(dialog, TRUE);
   WinDestroyMsgQueue(hmq);
@@ -38,7 +39,8 @@ MRESULT StatusDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       char text[16];
       std::snprintf(text, sizeof text, "%u%%", unsigned(LONGFROMMP(mp1)));
       WinSetDlgItemText(hwnd, IDT_PERCENT, text);
-      WinSendDlgItemMsg(hwnd, IDC_SLIDER, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+      WinSendDlgItemMsg(hwnd, IDC_SLIDER, SLM_SETSLIDERINFO,
+                        MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
                         MPFROMSHORT(2 * LONGFROMMP(mp1)));
       return nullptr;
     }
@@ -74,7 +76,9 @@ TEST_F(ThreadsTest, AWorkerReportsAsksAndEndsTheMainThreadsDialog) {
   EXPECT_TRUE(dismissedFromWorker.load());
   EXPECT_FALSE(ownerEnabled.load());  // the worker's box is modal for its owner on the other thread
   std::vector<std::string> lines = Recorder::instance().take();
-  auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  auto at = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) - lines.begin();
+  };
   ASSERT_LT(size_t(at("text \"Test Dialog\" 50 \"100%\"")), lines.size());
   EXPECT_LT(at("shown \"Test Dialog\""), at("text \"Test Dialog\" 50 \"25%\""));
   EXPECT_LT(at("text \"Test Dialog\" 50 \"75%\""), at("text \"Test Dialog\" 50 \"100%\""));
