@@ -51,7 +51,9 @@ VOID CreateDesktopObjects(VOID) {
 VOID FlowStartup(HWND hwnd) {
   CHAR current[3 + PATH_SIZE + 1] = "";
   GetCurrentDir(0, current);
-  strncpy(SourcePath, current, sizeof SourcePath - 1);
+  size_t length = strnlen(current, sizeof SourcePath - 1);
+  memcpy(SourcePath, current, length);
+  SourcePath[length] = '\0';
   LstOpen(&FileList);
   WinLoadDlg(hwnd, hwnd, GetSourcePathDlgProc, NULLHANDLE, IDD_SOURCEPATH, nullptr);
 }

@@ -1,6 +1,5 @@
 // The install worker: puts every entry of FileList on the disk, one of three ways,
 // and reports its progress to the status dialog.
-#include <cstdio>
 #include <cstring>
 
 #include "install/comp.h"
@@ -68,7 +67,9 @@ BOOL TargetDirectory(PSZ directory, PCSZ installDirectory, PCSZ subDirectory) {
   }
   // Joined with a backslash even when the installation directory ends with one.
   if (strlen(installDirectory) + 1 + strlen(subDirectory) >= PATH_SIZE) return FALSE;
-  snprintf(directory, PATH_SIZE, "%s\\%s", installDirectory, subDirectory);
+  strcpy(directory, installDirectory);
+  strcat(directory, "\\");
+  strcat(directory, subDirectory);
   return TRUE;
 }
 
