@@ -202,8 +202,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
     for (auto* list : {&tree->childrenOf(HWND_DESKTOP), &tree->childrenOf(HWND_OBJECT)}) {
       for (HWND other : *list) {
         Window* w = tree->find(other);
-        if (w->owner == hwnd && w->tid == window->tid && !w->destroying)
-          collect(tree.get(), other, doomed);
+        if (w->owner == hwnd && w->tid == window->tid && !w->destroying) collect(tree.get(), other, doomed);
       }
     }
     for (HWND each : doomed) tree->find(each)->destroying = true;

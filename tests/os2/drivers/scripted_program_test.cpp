@@ -196,7 +196,9 @@ TEST_F(ScriptedProgramTest, HiddenCommandsModalChildrenMinimiseAndClose) {
           "restore\n"
           "wait window \"Test Dialog\"\n"
           "click 5 5\n"
-          "snapshot \"" + dir_ + "/screen.png\"\n"
+          "snapshot \"" +
+          dir_ +
+          "/screen.png\"\n"
           "close\n");
   EXPECT_EQ(r.status, 42) << r.errors;
   EXPECT_EQ(r.transcript,
