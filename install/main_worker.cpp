@@ -82,9 +82,6 @@ BOOL AwaitSource(PCSZ source) {
   return TRUE;
 }
 
-// Expands and returns 0, or the OS/2 code when the target is not the whole expansion.
-APIRET Expand(PCSZ source, PCSZ target, ULONG* size) { return CopyExpandResult(source, target, size); }
-
 }  // namespace
 
 ULONG ProgressPercent(ULONG bytesInstalled) {
@@ -120,7 +117,8 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     BytesInstalled += entry->FileSize;
   } else if (strchr(source, '_') != nullptr && Compression) {
     ULONG size = 0;
-    APIRET rc = Expand(source, target, &size);
+    // 0, or the OS/2 code when the target is not the whole expansion.
+    APIRET rc = CopyExpandResult(source, target, &size);
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during CopyExpand(%s, %s)\n", rc, source, target);
       return FailFile(rc);

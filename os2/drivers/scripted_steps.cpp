@@ -107,6 +107,8 @@ bool ScriptedUser::onClick(const Step& step, const WindowInfo& here) {
 }
 
 bool ScriptedUser::onSnapshot(const Step& step) {
+  // A message through the current window's thread lets it finish painting.
+  if (current_) desktop_->deliver(current_, WM_NULL, nullptr, nullptr, timeout_);
   std::string error;
   return os2::gpi::writePng(os2::gpi::desktopScreen(), step.words[0], &error) ||
          fail(step, error, kStepFailed);

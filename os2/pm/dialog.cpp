@@ -40,6 +40,32 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
                      pCreateParams);
 }
 
+namespace {
+
+// One modal loop of this thread. Its end, also by the unwind of a killed
+// thread, gives back the owner it disabled unless the dismissal already did.
+class ModalScope {
+ public:
+  explicit ModalScope(HWND dialog) : dialog_(dialog) { ++modalDepth; }
+  ~ModalScope() {
+    --modalDepth;
+    if (MessageQueue* queue = currentQueue()) queue->settleInput();
+    HWND stillDisabled = NULLHANDLE;
+    {
+      Locked tree;
+      if (Window* window = tree->find(dialog_)) std::swap(stillDisabled, window->disabledOwner);
+    }
+    if (stillDisabled) WinEnableWindow(stillDisabled, TRUE);  // ended by WM_QUIT or a kill
+  }
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  HWND dialog_;
+};
+
+}  // namespace
+
 ULONG WinProcessDlg(HWND hwndDlg) {
   HWND owner;
   bool ownerWasEnabled = false;
@@ -59,26 +85,20 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     WinShowWindow(hwndDlg, TRUE);
     if (WinQueryActiveWindow(HWND_DESKTOP) != hwndDlg) WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
   }
-  ++modalDepth;
   ULONG result = DID_ERROR;
-  QMSG qmsg;
-  while (!takeDismissed(hwndDlg, &result)) {
-    if (!WinGetMsg(NULLHANDLE, &qmsg, NULLHANDLE, 0, 0)) {
-      // WM_QUIT ends every modal loop it passes through on its way out.
-      if (modalDepth > 1) WinPostMsg(NULLHANDLE, WM_QUIT, qmsg.mp1, qmsg.mp2);
-      result = DID_ERROR;
-      break;
-    }
-    WinDispatchMsg(NULLHANDLE, &qmsg);
-  }
-  --modalDepth;
-  if (MessageQueue* queue = currentQueue()) queue->settleInput();
-  HWND stillDisabled = NULLHANDLE;
   {
-    Locked tree;
-    if (Window* window = tree->find(hwndDlg)) std::swap(stillDisabled, window->disabledOwner);
+    ModalScope scope(hwndDlg);
+    QMSG qmsg;
+    while (!takeDismissed(hwndDlg, &result)) {
+      if (!WinGetMsg(NULLHANDLE, &qmsg, NULLHANDLE, 0, 0)) {
+        // WM_QUIT ends every modal loop it passes through on its way out.
+        if (modalDepth > 1) WinPostMsg(NULLHANDLE, WM_QUIT, qmsg.mp1, qmsg.mp2);
+        result = DID_ERROR;
+        break;
+      }
+      WinDispatchMsg(NULLHANDLE, &qmsg);
+    }
   }
-  if (stillDisabled) WinEnableWindow(stillDisabled, TRUE);  // ended by WM_QUIT
   if (ownerWasEnabled && WinIsWindow(NULLHANDLE, owner)) WinSetActiveWindow(HWND_DESKTOP, owner);
   return result;
 }

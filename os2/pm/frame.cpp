@@ -1,8 +1,10 @@
 // The frame: border, title bar with the system menu's Close and the minimise
 // button, an optional menu bar, and the icon.
+#include "os2/gpi/bitmap.h"
 #include "os2/pm/classes.h"
 #include "os2/pm/frame_metrics.h"
 #include "os2/pm/painter.h"
+#include "os2/pm/pointer.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
 
@@ -16,6 +18,7 @@ struct Layout {
   RECTL minimizeBox{};
   ULONG frameFlags = 0;
   HWND menu = NULLHANDLE;
+  HPOINTER icon = NULLHANDLE;
 };
 
 Layout layoutOf(HWND hwnd) {
@@ -27,6 +30,7 @@ Layout layoutOf(HWND hwnd) {
     if (tree->find(child)->id == FID_MENU) layout.menu = child;
   }
   layout.frameFlags = window->frameFlags;
+  layout.icon = window->icon;
   layout.parts = frameParts(window->style, window->frameFlags, layout.menu != NULLHANDLE);
   LONG b = layout.parts.border, t = layout.parts.titleBar;
   layout.titleBar = {b, window->cy - b - t, window->cx - b, window->cy - b};
@@ -91,10 +95,14 @@ void onPaint(HWND hwnd) {
   painter.fill(layout.titleBar, colour::kTitle);
   RECTL caption = layout.titleBar;
   if (layout.frameFlags & FCF_SYSMENU) {
-    painter.fill({layout.closeBox.xLeft + 3, layout.closeBox.yBottom + 3, layout.closeBox.xRight - 3,
-                  layout.closeBox.yTop - 3},
-                 colour::kFace);
-    caption.xLeft = layout.closeBox.xRight;
+    const RECTL& box = layout.closeBox;
+    if (auto icon = pointerPicture(layout.icon)) {
+      painter.bitmap(*icon, {box.xLeft + (box.xRight - box.xLeft - LONG(icon->width())) / 2,
+                             box.yBottom + (box.yTop - box.yBottom - LONG(icon->height())) / 2});
+    } else {
+      painter.fill({box.xLeft + 3, box.yBottom + 3, box.xRight - 3, box.yTop - 3}, colour::kFace);
+    }
+    caption.xLeft = box.xRight;
   }
   if (layout.frameFlags & FCF_MINBUTTON) {
     RECTL box = layout.minimizeBox;

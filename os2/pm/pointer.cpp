@@ -1,5 +1,8 @@
 // Mouse pointers (system shapes and icons from resources) and the alarm.
+#include "os2/pm/pointer.h"
+
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@ constexpr ULONG kLoadedPointerTag = 0x32000000u;
 struct Pointers {
   std::mutex lock;
   std::map<HPOINTER, std::string> loaded;  // handle -> its name in the transcript
+  std::map<HPOINTER, std::shared_ptr<const os2::gpi::Bitmap>> pictures;  // the small image of each
   ULONG next = 1;
   HPOINTER current = kSystemPointerTag | SPTR_ARROW;
 };
@@ -59,6 +63,17 @@ std::string nameOf(Pointers& all, HPOINTER hptr) {
 }
 
 }  // namespace
+
+namespace os2::pm {
+
+std::shared_ptr<const os2::gpi::Bitmap> pointerPicture(HPOINTER hptr) {
+  Pointers& all = pointers();
+  std::lock_guard guard(all.lock);
+  auto it = all.pictures.find(hptr);
+  return it == all.pictures.end() ? nullptr : it->second;
+}
+
+}  // namespace os2::pm
 
 HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
   if (!systemName(iptr)) {
@@ -108,12 +123,16 @@ HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
   std::lock_guard guard(all.lock);
   HPOINTER hptr = kLoadedPointerTag | all.next++;
   all.loaded[hptr] = "icon " + std::to_string(idres);
+  if (const os2::gpi::IconImage* small = os2::gpi::pickIcon(images, 16, 0, 0)) {
+    all.pictures[hptr] = std::make_shared<const os2::gpi::Bitmap>(small->image);
+  }
   return hptr;
 }
 
 BOOL WinDestroyPointer(HPOINTER hptr) {
   Pointers& all = pointers();
   std::lock_guard guard(all.lock);
+  all.pictures.erase(hptr);
   if (!all.loaded.erase(hptr)) {
     setLastError(PMERR_INVALID_HPTR);
     return FALSE;

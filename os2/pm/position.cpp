@@ -56,13 +56,24 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     if (!window) return badWindow(FALSE);
     oldSize = {window->cx, window->cy};
     bool frame = window->words.size() >= kFrameWords;
-    if ((fl & SWP_MINIMIZE) && frame && !(window->style & WS_MINIMIZED)) {
-      if (!(window->style & WS_MAXIMIZED)) {
-        putWord(*window, QWS_XRESTORE, window->x);
-        putWord(*window, QWS_YRESTORE, window->y);
-        putWord(*window, QWS_CXRESTORE, window->cx);
-        putWord(*window, QWS_CYRESTORE, window->cy);
-      }
+    bool normal = !(window->style & (WS_MINIMIZED | WS_MAXIMIZED));
+    if (frame && normal && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) {
+      putWord(*window, QWS_XRESTORE, window->x);
+      putWord(*window, QWS_YRESTORE, window->y);
+      putWord(*window, QWS_CXRESTORE, window->cx);
+      putWord(*window, QWS_CYRESTORE, window->cy);
+    }
+    if ((fl & SWP_MAXIMIZE) && frame && !(window->style & WS_MAXIMIZED)) {
+      // A maximised frame fills its parent.
+      SIZEL area{os2::gpi::kDesktopWidth, os2::gpi::kDesktopHeight};
+      if (Window* parent = tree->find(window->parent)) area = {parent->cx, parent->cy};
+      window->style = (window->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
+      window->x = 0;
+      window->y = 0;
+      window->cx = area.cx;
+      window->cy = area.cy;
+      minmax = true;
+    } else if ((fl & SWP_MINIMIZE) && frame && !(window->style & WS_MINIMIZED)) {
       FrameParts parts = frameParts(window->style, window->frameFlags, false);
       window->style = (window->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
       window->cx = std::min(window->cx, kMinimizedWidth);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "os2/dos/cancel.h"
 #include "os2/pm/dispatch.h"
 #include "os2/pm/paint.h"
 
@@ -42,7 +43,7 @@ bool MessageQueue::post(const QMSG& qmsg, std::shared_ptr<InputToken> token) {
 
 MRESULT MessageQueue::send(SentMessage& message, MessageQueue* own) {
   std::mutex localLock;
-  std::condition_variable localWake;
+  std::condition_variable_any localWake;
   message.senderLock = own ? &own->lock_ : &localLock;
   message.senderWake = own ? &own->wake_ : &localWake;
   {
@@ -109,8 +110,17 @@ void MessageQueue::get(QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
       posted_.erase(it);
       return;
     }
+    // Painting comes after every message, and before input counts as handled,
+    // so that what a person sees is there once it does.
+    if (paintPending_) {
+      paintPending_ = false;
+      guard.unlock();
+      paintDirty(tid_);
+      guard.lock();
+      continue;
+    }
     if (!unsettled_.empty()) {
-      // Nothing left to do: the input so far has had its effect.
+      // Nothing left to do: the input so far has had its effect, on screen too.
       guard.unlock();
       settleInput();
       guard.lock();
@@ -121,14 +131,12 @@ void MessageQueue::get(QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
       qmsg = QMSG{};  // WM_NULL: look at your state again
       return;
     }
-    if (paintPending_) {
-      paintPending_ = false;
-      guard.unlock();
-      paintDirty(tid_);
-      guard.lock();
-      continue;
-    }
-    wake_.wait(guard);
+    // A killed thread ends here (os2/dos/cancel.h): the unwind releases the lock.
+    os2::dos::cancellableWait(wake_, guard, [&] {
+      return !sent_.empty() || paintPending_ || !unsettled_.empty() || wakeups_ > 0 ||
+             std::any_of(posted_.begin(), posted_.end(),
+                         [&](const Posted& p) { return passes(p.qmsg, filter, first, last); });
+    });
   }
 }
 

@@ -32,7 +32,7 @@ struct SentMessage {
   MRESULT result = nullptr;
   bool done = false;  // guarded by the sender's lock
   std::mutex* senderLock;
-  std::condition_variable* senderWake;
+  std::condition_variable_any* senderWake;
 };
 
 class MessageQueue {
@@ -74,7 +74,8 @@ class MessageQueue {
   HMQ handle_;
   ULONG tid_;
   std::mutex lock_;
-  std::condition_variable wake_;
+  // Any-lock form, so that a wait of a killed thread wakes and ends it.
+  std::condition_variable_any wake_;
   std::deque<Posted> posted_;
   std::deque<SentMessage*> sent_;
   std::vector<std::shared_ptr<InputToken>> unsettled_;  // input taken, not yet reported handled

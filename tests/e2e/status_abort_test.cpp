@@ -51,6 +51,28 @@ TEST_F(StatusAbort, DeclinedAbortGoesOn) {
   EXPECT_EQ(DesktopObjects().size(), 3u);
 }
 
+// The worker is inside its own message box when the user aborts: the kill must
+// still end it, and the installation fails.
+TEST_F(StatusAbort, AbortWhileTheWorkerAsksForTheDisc) {
+  medium_.Script("[BASE]\nMISSING.DAT=\n");
+  UserScript script;
+  script.WaitWindow("Select Installation Directory")
+      .Press(1)
+      .WaitMessage("would you like to create it?")
+      .Reply("yes")
+      .WaitMessage("Insert disc in CDROM Drive")
+      .WaitWindow("Installation Status")
+      .Post(kAbortCommand)
+      .WaitMessage(kQuestion)
+      .Reply("yes")
+      .WaitMessage(kFailure)
+      .Reply("ok");
+  InstallerRun run = Run(script);
+  EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_TRUE(Contains(run.transcript, "Aborting Download At User Request")) << run.transcript;
+  EXPECT_TRUE(DesktopObjects().empty());
+}
+
 TEST_F(StatusAbort, EnterAndEscChangeNothing) {
   UserScript script;
   script.WaitWindow("Select Installation Directory")

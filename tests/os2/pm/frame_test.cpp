@@ -65,6 +65,29 @@ TEST_F(FrameTest, MinimiseKeepsTheRestoreValuesAndRestoreUsesThem) {
   WinDestroyWindow(dialog);
 }
 
+TEST_F(FrameTest, MaximiseFillsTheDesktopAndKeepsTheRestoreValues) {
+  minmaxFlags.clear();
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  WinSetWindowPos(dialog, HWND_TOP, 10, 20, 300, 200, SWP_MOVE | SWP_SIZE);
+  ASSERT_TRUE(WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE));
+  SWP swp;
+  WinQueryWindowPos(dialog, &swp);
+  EXPECT_TRUE(swp.fl & SWP_MAXIMIZE);
+  EXPECT_EQ(swp.cx, 1024);
+  EXPECT_EQ(swp.cy, 768);
+  // Minimised from there, it still restores to the rectangle it had before.
+  WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_MINIMIZE);
+  EXPECT_EQ(WinQueryWindowUShort(dialog, QWS_CXRESTORE), 300);
+  WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE);
+  WinQueryWindowPos(dialog, &swp);
+  EXPECT_EQ(swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE), 0u);
+  EXPECT_EQ(swp.x, 10);
+  EXPECT_EQ(swp.cy, 200);
+  ASSERT_EQ(minmaxFlags.size(), 3u);
+  EXPECT_TRUE(minmaxFlags[0] & SWP_MAXIMIZE);
+  WinDestroyWindow(dialog);
+}
+
 TEST_F(FrameTest, FrameRectangleEnclosesTheClientWithTitleBarAndMenu) {
   HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   RECTL client{0, 0, 249, 279};
