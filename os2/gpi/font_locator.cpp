@@ -15,11 +15,10 @@ struct FaceAlias {
   const char* family;
 };
 
-constexpr std::array<FaceAlias, 9> kAliases = {{
+constexpr std::array<FaceAlias, 8> kAliases = {{
     {"Helv", "sans-serif"},
     {"Helvetica", "sans-serif"},
     {"System Proportional", "sans-serif"},
-    {"WarpSans", "sans-serif"},
     {"Tms Rmn", "serif"},
     {"Times New Roman", "serif"},
     {"Courier", "monospace"},

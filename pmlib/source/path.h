@@ -29,6 +29,6 @@ PSZ MergePath(ULONG drive, PCSZ directory, PCSZ name, PSZ output);
 // directory; the code of DosSetCurrentDir.
 ULONG SetPath(PCSZ path);
 
-// TRUE when a search for the specification (wildcards allowed) finds a file
+// TRUE when a search for the file pattern (wildcards allowed) finds a file
 // or a directory.
 BOOL IsDirectory(PCSZ spec);
