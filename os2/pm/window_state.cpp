@@ -21,6 +21,16 @@ bool sameThread(HWND hwnd) {
 
 bool isFrameClass(const std::string& name) { return name == "frame" || name == "dialog"; }
 
+// The `width` bytes of window words at `index`; null, with the error set, when
+// they are not all within the window's words.
+unsigned char* windowWord(Window* window, LONG index, size_t width) {
+  if (index < 0 || size_t(index) + width > window->words.size()) {
+    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return nullptr;
+  }
+  return &window->words[size_t(index)];
+}
+
 }  // namespace
 
 namespace os2::pm {
@@ -137,12 +147,10 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(USHORT(0));
   if (index == QWS_ID) return USHORT(window->id);
-  if (index < 0 || size_t(index) + 2 > window->words.size()) {
-    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
-    return 0;
-  }
+  const unsigned char* word = windowWord(window, index, 2);
+  if (!word) return 0;
   USHORT value;
-  std::memcpy(&value, &window->words[size_t(index)], 2);
+  std::memcpy(&value, word, 2);
   return value;
 }
 
@@ -154,11 +162,9 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
     window->id = us;
     return TRUE;
   }
-  if (index < 0 || size_t(index) + 2 > window->words.size()) {
-    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
-    return FALSE;
-  }
-  std::memcpy(&window->words[size_t(index)], &us, 2);
+  unsigned char* word = windowWord(window, index, 2);
+  if (!word) return FALSE;
+  std::memcpy(word, &us, 2);
   return TRUE;
 }
 
@@ -167,12 +173,10 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(ULONG(0));
   if (index == QWL_STYLE) return window->style;
-  if (index < 0 || size_t(index) + 4 > window->words.size()) {
-    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
-    return 0;
-  }
+  const unsigned char* word = windowWord(window, index, 4);
+  if (!word) return 0;
   ULONG value;
-  std::memcpy(&value, &window->words[size_t(index)], 4);
+  std::memcpy(&value, word, 4);
   return value;
 }
 
@@ -184,11 +188,9 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
     window->style = ul;
     return TRUE;
   }
-  if (index < 0 || size_t(index) + 4 > window->words.size()) {
-    setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
-    return FALSE;
-  }
-  std::memcpy(&window->words[size_t(index)], &ul, 4);
+  unsigned char* word = windowWord(window, index, 4);
+  if (!word) return FALSE;
+  std::memcpy(word, &ul, 4);
   return TRUE;
 }
 
