@@ -18,6 +18,7 @@ constexpr char kScriptName[] = "setup.ini";
 constexpr char kDefaultInstallPath[] = "C:\\VNDRL";
 constexpr ULONG kWorkerStack = 8192;
 constexpr char kFailedMessage[] = "Installation of Vandrel for OS/2 failed!";
+constexpr SHORT kProfileNoMemory = 8;
 
 // Room for the installation directory and the program name, so neither is cut.
 CHAR ProgramPath[PATH_SIZE + sizeof "\\VANDREL.EXE"];
@@ -62,8 +63,15 @@ VOID FlowSourceOk(HWND hwnd) {
   RequiredDiskSpace = 0;
   strcpy(InstallPath, SourcePath);
   JoinPath(InstallPath, kScriptName, sizeof InstallPath);
-  OpenProfile(InstallPath);
-  if (ScriptNamesFit()) ReadScript();
+  // A script read only in part would install part of the product and report success.
+  SHORT opened = OpenProfile(InstallPath);
+  if (opened == kProfileNoMemory) {
+    strcpy(ScriptError, "There is not enough memory to read setup.ini.");
+  } else if (opened != 0) {
+    strcpy(ScriptError, "setup.ini cannot be read completely.");
+  } else if (ScriptNamesFit()) {
+    ReadScript();
+  }
   CloseProfile(kScriptName);
   WinSetPointer(HWND_DESKTOP, Arrow);
 

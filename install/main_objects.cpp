@@ -15,7 +15,8 @@ BOOL Given(PCSZ text) { return text != nullptr && text[0] != '\0'; }
 
 BOOL AddFolder(PCSZ title) {
   WinGetLastError(hab);
-  if (WinCreateObject("WPFolder", title, "OBJECTID=<WP_VNDFOLDER>", "<WP_DESKTOP>", CO_UPDATEIFEXISTS)) {
+  std::string setup = std::string("OBJECTID=") + kFolderId;
+  if (WinCreateObject("WPFolder", title, setup.c_str(), "<WP_DESKTOP>", CO_UPDATEIFEXISTS)) {
     return TRUE;
   }
   DebugMsg("WinCreateObject(Folder) error: 0x%8.8x\n", WinGetLastError(hab));

@@ -133,7 +133,11 @@ VOID AddFilesToList(HLST list, PCSZ section) {
     entry.FileSize = (ULONG)GetFileSize(sourcePath);
     DebugMsg("For '%s', adding '%s', size %u to list\n", entry.SubDirectory, entry.TargetName,
              entry.FileSize);
-    LstAddEntry(list, &entry, sizeof entry);
+    // A file left out of the list would be missing from an installation reported as complete.
+    if (LstAddEntry(list, &entry, sizeof entry) == nullptr) {
+      RefuseScript("There is not enough memory to read section [%s] of setup.ini.", section);
+      break;
+    }
   }
   free(keys);
 }

@@ -58,11 +58,11 @@ int InstallerMain(int argc, char* argv[]) {
   if (hab == NULLHANDLE) return 1;
 
   BOOL failed = FALSE;
-  if (SwitchToRunningCopy(&failed)) {
+  BOOL running = SwitchToRunningCopy(&failed);
+  if (running || failed) {
     WinTerminate(hab);
-    return 0;
+    return failed ? 1 : 0;
   }
-  if (failed) return 1;
 
   if (argc >= 2) Debug = DebugSwitchGiven(argc, argv);
   DebugMsg("Vandrel for OS/2 Installaion - Version %s\n\n", INSTALLER_VERSION);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "os2/dos/pathmap.h"
 #include "os2/os2def.h"
 
 namespace os2::dos {
@@ -37,17 +38,6 @@ std::string lexicalNormal(const std::string& path) {
   std::string out;
   for (const auto& part : parts) out += "/" + part;
   return out.empty() ? "/" : out;
-}
-
-// A host name that an OS/2 path can name as one component.
-bool representable(const std::string& name) {
-  if (name.empty() || name.size() >= CCHMAXPATHCOMP) return false;
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
-        c == '|')
-      return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -100,7 +90,7 @@ DrivePlace placeOnDrive(const DriveRoots& roots, const std::string& hostDir) {
     size_t next = rest.find('/', pos);
     if (next == std::string::npos) next = rest.size();
     std::string part = rest.substr(pos, next - pos);
-    if (!representable(part)) return {best.drive, ""};
+    if (!representableName(part)) return {best.drive, ""};
     dir += (dir.empty() ? "" : "\\") + part;
     pos = next + 1;
   }

@@ -40,13 +40,6 @@ SearchTable& table() {
 
 constexpr ULONG kAttributeBits = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
 
-// OS/2 names that the host may hold but OS/2 could not write.
-bool representable(const std::string& name) {
-  if (name.empty() || name.size() >= CCHMAXPATHCOMP) return false;
-  return name.find_first_of("\\:*?\"<>|") == std::string::npos &&
-         std::none_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x20; });
-}
-
 // Low byte: attributes an entry may have (ordinary files always qualify);
 // second byte: attributes it must have.
 bool wanted(ULONG entryAttributes, ULONG requested) {
@@ -66,7 +59,8 @@ std::vector<FoundEntry> collect(const os2::dos::MappedPath& mapped, ULONG attrib
     while (dirent* entry = readdir(stream)) {
       std::string name = entry->d_name;
       if (atRoot && (name == "." || name == "..")) continue;
-      if (representable(name) && os2::dos::matchesPattern(mapped.lastName, name)) names.push_back(name);
+      if (os2::dos::representableName(name) && os2::dos::matchesPattern(mapped.lastName, name))
+        names.push_back(name);
     }
     closedir(stream);
     std::sort(names.begin(), names.end());

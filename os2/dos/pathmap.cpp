@@ -84,6 +84,14 @@ bool sameName(const std::string& a, const std::string& b) {
 
 bool hasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
+bool representableName(const std::string& name) {
+  if (name.empty() || name.size() >= CCHMAXPATHCOMP) return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || std::strchr("\\:*?\"<>|", c)) return false;
+  }
+  return true;
+}
+
 APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
   out = MappedPath{};
   if (!path) return ERROR_INVALID_PARAMETER;

@@ -46,4 +46,8 @@ bool sameName(const std::string& a, const std::string& b);
 // Whether a name has * or ?.
 bool hasWildcards(const std::string& name);
 
+// Whether a host name can be one component of an OS/2 path: short enough,
+// and without the characters that OS/2 refuses in a name.
+bool representableName(const std::string& name);
+
 }  // namespace os2::dos

@@ -9,7 +9,6 @@ namespace os2::gpi {
 
 namespace {
 
-constexpr size_t kArrayHeaderSize = 14;
 constexpr size_t kMaxImages = 64;
 
 bool fail(std::string* error, const std::string& what) {

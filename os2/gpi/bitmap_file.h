@@ -8,6 +8,7 @@
 // false and a one-line reason, never a read outside it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -40,6 +41,9 @@ constexpr USHORT kTypeIcon = 0x4349;          // "IC"
 constexpr USHORT kTypeColorIcon = 0x4943;     // "CI"
 constexpr USHORT kTypePointer = 0x5450;       // "PT"
 constexpr USHORT kTypeColorPointer = 0x5043;  // "CP"
+
+// An array header ("BA") stands in front of each image of an array.
+constexpr size_t kArrayHeaderSize = 14;
 
 // Reads the bitmap whose file header starts at `offset` of `file`; its bits
 // are at the header's offset from the start of `file`.

@@ -43,8 +43,6 @@ void PresentationSpace::fillRectRgb(const RECTL& rect, uint32_t rgb) {
   screen_.fill(toScreen(rect), rgb, clip_);
 }
 
-void PresentationSpace::invertRect(const RECTL& rect) { screen_.invert(toScreen(rect), clip_); }
-
 void PresentationSpace::drawBitmap(const Bitmap& bitmap, POINTL at) {
   screen_.blit(bitmap, POINTL{at.x + origin_.x, at.y + origin_.y}, clip_);
 }

@@ -28,8 +28,6 @@ class PresentationSpace {
   Screen& screen() const { return screen_; }
   POINTL origin() const { return origin_; }
   const RECTL& clip() const { return clip_; }
-  void setOrigin(POINTL origin) { origin_ = origin; }
-  void setClip(const RECTL& clip) { clip_ = clip; }
 
   // The current colour (GpiSetColor); CLR_DEFAULT at first.
   bool setColor(LONG color);
@@ -43,7 +41,6 @@ class PresentationSpace {
   // WinFillRect: false for a colour that names none.
   bool fillRect(const RECTL& rect, LONG color);
   void fillRectRgb(const RECTL& rect, uint32_t rgb);
-  void invertRect(const RECTL& rect);
   void drawBitmap(const Bitmap& bitmap, POINTL at);
   // Text in the current font, `baseline` the left end of its base line.
   void drawText(POINTL baseline, std::string_view text, uint32_t rgb);

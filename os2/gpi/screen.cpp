@@ -27,14 +27,6 @@ void Screen::fill(const RECTL& area, uint32_t rgb, const RECTL& clip) {
   for (LONG y = r.yBottom; y < r.yTop; ++y) std::fill_n(&at(r.xLeft, y), r.xRight - r.xLeft, rgb & 0xFFFFFF);
 }
 
-void Screen::invert(const RECTL& area, const RECTL& clip) {
-  RECTL r;
-  std::lock_guard lock(mutex_);
-  if (!clipTo(area, clip, &r)) return;
-  for (LONG y = r.yBottom; y < r.yTop; ++y)
-    for (LONG x = r.xLeft; x < r.xRight; ++x) at(x, y) ^= 0xFFFFFF;
-}
-
 void Screen::blit(const Bitmap& bitmap, POINTL origin, const RECTL& clip) {
   // 64-bit sums: a bitmap may be as wide as ULONG allows.
   const int64_t right = int64_t{origin.x} + bitmap.width();

@@ -30,8 +30,6 @@ class Screen {
   RECTL bounds() const { return RECTL{0, 0, width_, height_}; }
 
   void fill(const RECTL& area, uint32_t rgb, const RECTL& clip);
-  // Swaps every pixel with its complement (cursors, selections).
-  void invert(const RECTL& area, const RECTL& clip);
   // The bitmap's lower-left corner goes to `origin`; transparent pixels are skipped.
   void blit(const Bitmap& bitmap, POINTL origin, const RECTL& clip);
   // Text in `font` starting at `baseline` (the left end of the base line);

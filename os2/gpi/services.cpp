@@ -10,10 +10,6 @@
 
 namespace os2::gpi {
 
-namespace {
-constexpr size_t kArrayHeaderSize = 14;
-}
-
 BOOL fillRect(HPS hps, const RECTL* rect, LONG color) {
   auto ps = presentationSpaces().find(hps);
   if (!ps) {

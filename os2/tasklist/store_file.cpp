@@ -4,12 +4,24 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace os2::tasklist {
 
+namespace {
+
+// A name of its own for every replacement, so that two threads replacing the
+// same file never write into one temporary file.
+std::string temporaryName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
 bool replaceFile(const std::string& path, const std::string& content) {
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
+  const std::string temp = temporaryName(path);
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   size_t done = 0;

@@ -1,11 +1,37 @@
 // A whole installation from the directory that holds setup.ini.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <string>
 
 #include "e2e/fixture.h"
 
 namespace {
+
+// The log with the machine-dependent count of "\t<digits> bytes are free" replaced by FREE.
+std::string MaskFreeBytes(std::string log) {
+  const std::string tail = " bytes are free";
+  for (size_t tab = log.find('\t'); tab != std::string::npos; tab = log.find('\t', tab + 1)) {
+    size_t end = tab + 1;
+    while (end < log.size() && isdigit(static_cast<unsigned char>(log[end]))) end++;
+    if (end > tab + 1 && log.compare(end, tail.size(), tail) == 0)
+      log.replace(tab + 1, end - tab - 1, "FREE");
+  }
+  return log;
+}
+
+// How many records "<lead>0x" + eight lower-case hexadecimal digits + CR LF the log holds.
+int CountErrorRecords(const std::string& log, const std::string& lead) {
+  int count = 0;
+  for (size_t at = log.find(lead + "0x"); at != std::string::npos; at = log.find(lead + "0x", at + 1)) {
+    size_t digits = at + lead.size() + 2;
+    bool hex = log.size() >= digits + 10 && log.compare(digits + 8, 2, "\r\n") == 0;
+    for (size_t i = digits; hex && i < digits + 8; i++)
+      hex = isxdigit(static_cast<unsigned char>(log[i])) && !isupper(static_cast<unsigned char>(log[i]));
+    count += hex ? 1 : 0;
+  }
+  return count;
+}
 
 class HappyPath : public InstallerTest {};
 
@@ -48,7 +74,7 @@ TEST_F(HappyPath, InstallsFilesFoldersAndObjects) {
   EXPECT_EQ(objects[2].setup, "EXENAME=C:\\OS2\\E.EXE;PROGTYPE=PM;STARTUPDIR=C:\\VNDRL;PARAMETERS=README");
 
   // The free space depends on the machine; everything else is fixed.
-  std::string log = std::regex_replace(Log(), std::regex("\t[0-9]+ bytes are free"), "\tFREE bytes are free");
+  std::string log = MaskFreeBytes(Log());
   EXPECT_EQ(log,
             "Vandrel for OS/2 Installaion - Version 1.0\r\n\r\n"
             "DosQueryPathInfo('D:\\setup.ini') = 0\r\n"
@@ -94,12 +120,8 @@ TEST_F(HappyPath, DesktopObjectFailuresAreLoggedOnly) {
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(readHostFile(Installed("README")), "x");
   std::string log = Log();
-  const std::regex folderError("WinCreateObject\\(Folder\\) error: 0x[0-9a-f]{8}\r\n");
-  const std::regex programError("WinCreateObject\\(Program\\) error: 0x[0-9a-f]{8}\r\n");
-  EXPECT_TRUE(std::regex_search(log, folderError)) << log;
-  auto programErrors =
-      std::distance(std::sregex_iterator(log.begin(), log.end(), programError), std::sregex_iterator());
-  EXPECT_EQ(programErrors, 2) << log;
+  EXPECT_EQ(CountErrorRecords(log, "WinCreateObject(Folder) error: "), 1) << log;
+  EXPECT_EQ(CountErrorRecords(log, "WinCreateObject(Program) error: "), 2) << log;
 }
 
 }  // namespace

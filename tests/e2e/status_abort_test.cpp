@@ -1,6 +1,8 @@
 // The status dialog's abort path, behind the command of its hidden Cancel button.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "e2e/fixture.h"
 
 namespace {
@@ -17,21 +19,27 @@ class StatusAbort : public InstallerTest {
     medium_.Script("[SETTINGS]\nCopy=FALSE\n[BASE]\nA.DAT=\nB.DAT=\nC.DAT=\n");
   }
 
-  UserScript UpToTheAbort(const std::string& reply) {
+  // The default installation directory accepted and created.
+  static UserScript UpToTheInstallation() {
     UserScript script;
     script.WaitWindow("Select Installation Directory")
         .Press(1)
         .WaitMessage("would you like to create it?")
-        .Reply("yes")
-        .WaitWindow("Installation Status")
-        .Post(kAbortCommand)
-        .WaitMessage(kQuestion)
-        .Reply(reply);
+        .Reply("yes");
+    return script;
+  }
+
+  static UserScript UpToTheAbort(const std::string& reply) {
+    UserScript script = UpToTheInstallation();
+    script.WaitWindow("Installation Status").Post(kAbortCommand).WaitMessage(kQuestion).Reply(reply);
     return script;
   }
 };
 
 TEST_F(StatusAbort, ConfirmedAbortFailsTheInstallation) {
+  // One file whose wait lasts half a minute: the abort always comes while the worker runs.
+  medium_.Put("BIG.DAT", std::string(8'000'000, 'x'));
+  medium_.Script("[SETTINGS]\nCopy=FALSE\n[BASE]\nBIG.DAT=\n");
   UserScript script = UpToTheAbort("yes");
   script.WaitMessage(kFailure).Reply("ok");
   InstallerRun run = Run(script);
@@ -55,12 +63,8 @@ TEST_F(StatusAbort, DeclinedAbortGoesOn) {
 // still end it, and the installation fails.
 TEST_F(StatusAbort, AbortWhileTheWorkerAsksForTheDisc) {
   medium_.Script("[BASE]\nMISSING.DAT=\n");
-  UserScript script;
-  script.WaitWindow("Select Installation Directory")
-      .Press(1)
-      .WaitMessage("would you like to create it?")
-      .Reply("yes")
-      .WaitMessage("Insert disc in CDROM Drive")
+  UserScript script = UpToTheInstallation();
+  script.WaitMessage("Insert disc in CDROM Drive")
       .WaitWindow("Installation Status")
       .Post(kAbortCommand)
       .WaitMessage(kQuestion)
@@ -74,16 +78,8 @@ TEST_F(StatusAbort, AbortWhileTheWorkerAsksForTheDisc) {
 }
 
 TEST_F(StatusAbort, EnterAndEscChangeNothing) {
-  UserScript script;
-  script.WaitWindow("Select Installation Directory")
-      .Press(1)
-      .WaitMessage("would you like to create it?")
-      .Reply("yes")
-      .WaitWindow("Installation Status")
-      .Key("Enter")
-      .Key("Esc")
-      .WaitMessage(kSuccess)
-      .Reply("ok");
+  UserScript script = UpToTheInstallation();
+  script.WaitWindow("Installation Status").Key("Enter").Key("Esc").WaitMessage(kSuccess).Reply("ok");
   InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_FALSE(Contains(run.transcript, kQuestion)) << run.transcript;

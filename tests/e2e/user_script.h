@@ -10,10 +10,10 @@ class UserScript {
 
   UserScript& WaitWindow(const std::string& title);
   UserScript& WaitMessage(const std::string& text);
+  // Until the window waited for last has gone.
   UserScript& WaitGone();
-  UserScript& WaitText(
-      unsigned controlId,
-      const std::string& text);  // until the control shows it  // until the window waited for last has gone
+  // Until the control shows the text.
+  UserScript& WaitText(unsigned controlId, const std::string& text);
   // Types into a control of the window waited for last, after clearing it.
   UserScript& Type(unsigned controlId, const std::string& text);
   UserScript& Press(unsigned buttonId);

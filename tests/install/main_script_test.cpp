@@ -127,6 +127,14 @@ TEST_F(ScriptTest, LongKeyListsAreListedWhole) {
   EXPECT_STREQ(ScriptError, "");
 }
 
+// A list that cannot take an entry (here one never opened) must not yield an
+// installation that silently leaves the file out.
+TEST_F(ScriptTest, AnEntryTheListCannotTakeRefusesTheScript) {
+  Open("[BASE]\nA.DAT=\n");
+  AddFilesToList(nullptr, "BASE");
+  EXPECT_NE(std::string(ScriptError).find("not enough memory"), std::string::npos) << ScriptError;
+}
+
 TEST_F(ScriptTest, EntriesThatDoNotFitOrLeaveTheDirectoryAreRefused) {
   const std::string name63(59, 'N');  // with ".DAT": 63 characters
   struct Case {
