@@ -117,8 +117,9 @@ HWND buildDialog(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, const DLGDEF
   BOOL focusSet = LONGFROMMR(callWindowProc(hwnd, WM_INITDLG, MPFROMHWND(focus), createParams)) != 0;
   if (!WinIsWindow(NULLHANDLE, hwnd)) return NULLHANDLE;  // it ended itself
   if (dlg.flStyle & WS_VISIBLE) {
-    WinShowWindow(hwnd, TRUE);
+    // Focus first, so that a key for the dialog reaches its control once the dialog can be seen.
     if (!focusSet) activate(hwnd, focus);
+    WinShowWindow(hwnd, TRUE);
   }
   return hwnd;
 }

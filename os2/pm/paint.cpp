@@ -36,6 +36,13 @@ RECTL intersect(const RECTL& a, const RECTL& b) {
   return r;
 }
 
+// The smallest rectangle holding both; `a` empty holds nothing.
+RECTL unite(const RECTL& a, const RECTL& b) {
+  if (a.xLeft >= a.xRight || a.yBottom >= a.yTop) return b;
+  return {std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
+          std::max(a.yTop, b.yTop)};
+}
+
 // The part of the screen the window may paint: its own rectangle within its parents'.
 RECTL clipOf(Tree* tree, const Window& window) {
   RECTL clip = screenRect(tree, window);
@@ -100,7 +107,7 @@ bool paintDirty(ULONG tid) {
       dirtySet().erase(*it);
       if (!tree->visible(*window)) continue;
       collectVisible(tree.get(), *it, tid, order);
-      area = screenRect(tree.get(), *window);
+      area = unite(area, screenRect(tree.get(), *window));
     }
   }
   for (HWND hwnd : order) callWindowProc(hwnd, WM_PAINT, nullptr, nullptr);

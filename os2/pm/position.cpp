@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "os2/gpi/screen.h"
-#include "os2/pm/dispatch.h"
 #include "os2/pm/focus.h"
 #include "os2/pm/frame_metrics.h"
 #include "os2/pm/last_error.h"
@@ -103,9 +102,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     swp = {fl, window->cy, window->cx, window->y, window->x, hwndInsertBehind, hwnd, 0, 0};
   }
   invalidate(NULLHANDLE);
-  if (minmax) callWindowProc(hwnd, WM_MINMAXFRAME, &swp, nullptr);
+  // Sent, not called: the window hears of it on its own thread.
+  if (minmax) WinSendMsg(hwnd, WM_MINMAXFRAME, &swp, nullptr);
   if (newSize.cx != oldSize.cx || newSize.cy != oldSize.cy) {
-    callWindowProc(hwnd, WM_SIZE, MPFROM2SHORT(oldSize.cx, oldSize.cy), MPFROM2SHORT(newSize.cx, newSize.cy));
+    WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(oldSize.cx, oldSize.cy), MPFROM2SHORT(newSize.cx, newSize.cy));
   }
   if (fl & SWP_SHOW) WinShowWindow(hwnd, TRUE);
   if (fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);

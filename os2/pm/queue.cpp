@@ -12,7 +12,17 @@
 namespace os2::pm {
 namespace {
 
-thread_local std::shared_ptr<MessageQueue> tlsQueue;
+// A thread that ends without WinDestroyMsgQueue (a killed one, say) closes
+// its queue on the way out, so that nobody waits for ever for an answer from
+// it and later posts fail.
+struct ThreadQueue {
+  std::shared_ptr<MessageQueue> queue;
+  ~ThreadQueue() {
+    if (queue) queue->close();
+  }
+};
+
+thread_local ThreadQueue tlsQueue;
 
 bool passes(const QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
   if (filter != NULLHANDLE && qmsg.hwnd != filter) return false;
@@ -28,9 +38,9 @@ void InputToken::signal() {
   changed.notify_all();
 }
 
-MessageQueue* currentQueue() { return tlsQueue.get(); }
-std::shared_ptr<MessageQueue> currentQueueShared() { return tlsQueue; }
-void setCurrentQueue(std::shared_ptr<MessageQueue> queue) { tlsQueue = std::move(queue); }
+MessageQueue* currentQueue() { return tlsQueue.queue.get(); }
+std::shared_ptr<MessageQueue> currentQueueShared() { return tlsQueue.queue; }
+void setCurrentQueue(std::shared_ptr<MessageQueue> queue) { tlsQueue.queue = std::move(queue); }
 ULONG currentTid() { return ULONG(syscall(SYS_gettid)); }
 
 bool MessageQueue::post(const QMSG& qmsg, std::shared_ptr<InputToken> token) {
@@ -52,6 +62,18 @@ MRESULT MessageQueue::send(SentMessage& message, MessageQueue* own) {
     sent_.push_back(&message);
     wake_.notify_all();
   }
+  // The receiver may reach `message` until it answers: leaving early, by a
+  // kill, withdraws it first.
+  struct Withdraw {
+    MessageQueue* receiver;
+    SentMessage& message;
+    MessageQueue* own;
+    bool answered = false;
+    ~Withdraw() {
+      if (!answered) receiver->withdraw(message, own);
+    }
+  } withdraw{this, message, own};
+  std::stop_token stop = os2::dos::currentStopToken();
   std::unique_lock guard(*message.senderLock);
   while (!message.done) {
     if (own && !own->sent_.empty()) {
@@ -60,9 +82,44 @@ MRESULT MessageQueue::send(SentMessage& message, MessageQueue* own) {
       guard.lock();
       continue;
     }
+    message.senderWake->wait(guard, stop, [&] { return message.done || (own && !own->sent_.empty()); });
+    if (!message.done && stop.stop_requested()) {
+      guard.unlock();
+      os2::dos::cancelPoint();  // quiet while an exception is in flight: then wait on for the answer
+      guard.lock();
+      stop = {};
+    }
+  }
+  withdraw.answered = true;
+  return message.result;
+}
+
+void MessageQueue::withdraw(SentMessage& message, MessageQueue* own) {
+  {
+    std::lock_guard guard(lock_);
+    auto it = std::find(sent_.begin(), sent_.end(), &message);
+    if (it != sent_.end()) {
+      sent_.erase(it);
+      return;
+    }
+  }
+  // Taken already: its answer comes. What is sent to this thread meanwhile
+  // gets 0, as this thread is on its way out.
+  std::unique_lock guard(*message.senderLock);
+  while (!message.done) {
+    if (own && !own->sent_.empty()) {
+      guard.unlock();
+      own->refuseSent();
+      guard.lock();
+      continue;
+    }
     message.senderWake->wait(guard);
   }
-  return message.result;
+}
+
+void MessageQueue::refuseSent() {
+  SentMessage* message;
+  while (takeSent(message)) reply(*message, nullptr);
 }
 
 bool MessageQueue::takeSent(SentMessage*& message) {
@@ -83,8 +140,15 @@ void MessageQueue::reply(SentMessage& message, MRESULT result) {
 void MessageQueue::handleSent() {
   SentMessage* message;
   while (takeSent(message)) {
-    MRESULT result = callWindowProc(message->hwnd, message->msg, message->mp1, message->mp2);
-    reply(*message, result);
+    // The sender hears back even when this thread is killed inside the
+    // procedure: it gets 0 from the unwind.
+    struct Answer {
+      MessageQueue* queue;
+      SentMessage* message;
+      MRESULT result = nullptr;
+      ~Answer() { queue->reply(*message, result); }
+    } answer{this, message};
+    answer.result = callWindowProc(message->hwnd, message->msg, message->mp1, message->mp2);
   }
 }
 

@@ -45,7 +45,8 @@ class MessageQueue {
   // From any thread. False once the queue is closed.
   bool post(const QMSG& qmsg, std::shared_ptr<InputToken> token = nullptr);
   // From another thread: hands the message over and waits until handled,
-  // handling meanwhile what is sent to `own` (the sender's queue, may be null).
+  // handling meanwhile what is sent to `own` (the sender's queue, may be null);
+  // a kill of the sender ends the wait and takes the message back.
   MRESULT send(SentMessage& message, MessageQueue* own);
 
   // On the owning thread: the next posted message that passes the filter,
@@ -65,6 +66,11 @@ class MessageQueue {
  private:
   bool takeSent(SentMessage*& message);
   void reply(SentMessage& message, MRESULT result);
+  // For a sender that leaves send() early (killed): takes the message back,
+  // or waits for the answer once this queue's thread has it.
+  void withdraw(SentMessage& message, MessageQueue* own);
+  // Answers 0 to every message sent to this thread so far, without handling it.
+  void refuseSent();
 
   struct Posted {
     QMSG qmsg;

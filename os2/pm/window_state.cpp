@@ -69,7 +69,7 @@ bool setText(HWND hwnd, const std::string& text, bool announce) {
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
   if (!setText(hwnd, pszText ? pszText : "", true)) return badWindow(FALSE);
-  callWindowProc(hwnd, WM_SETWINDOWPARAMS, nullptr, nullptr);
+  WinSendMsg(hwnd, WM_SETWINDOWPARAMS, nullptr, nullptr);  // the control hears it on its own thread
   return TRUE;
 }
 

@@ -1,6 +1,8 @@
 // Messages: what a dialog procedure hears, in order and how; sending across
 // threads; WM_QUIT.
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -138,6 +140,36 @@ TEST_F(MessagesTest, SendingToAnotherThreadRunsThereAndWaitsForTheAnswer) {
   EXPECT_FALSE(WinIsWindow(hab_, theirs));
   EXPECT_EQ(WinSendMsg(theirs, WM_USER, nullptr, nullptr), nullptr);
   WinDestroyWindow(mine);
+}
+
+// The thread each message was heard on.
+std::map<ULONG, ULONG> heardOnTid;
+std::mutex heardLock;
+
+MRESULT ToldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SIZE || msg == WM_SETWINDOWPARAMS) {
+    std::lock_guard guard(heardLock);
+    heardOnTid[msg] = os2::pm::currentTid();
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(MessagesTest, ChangesFromAnotherThreadAreHeardOnTheWindowsOwnThread) {
+  ASSERT_TRUE(WinRegisterClass(hab_, "Told", ToldProc, 0, 0));
+  HWND window =
+      WinCreateWindow(HWND_OBJECT, "Told", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  std::thread other([&] {
+    WinSetWindowPos(window, NULLHANDLE, 0, 0, 20, 30, SWP_SIZE);
+    WinSetWindowText(window, "new");
+  });
+  joinPumping(other);
+  std::lock_guard guard(heardLock);
+  EXPECT_EQ(heardOnTid[WM_SIZE], os2::pm::currentTid());
+  EXPECT_EQ(heardOnTid[WM_SETWINDOWPARAMS], os2::pm::currentTid());
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(window, &swp));
+  EXPECT_EQ(swp.cx, 20);
+  WinDestroyWindow(window);
 }
 
 }  // namespace

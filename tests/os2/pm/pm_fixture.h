@@ -25,13 +25,15 @@ class Recorder : public os2::drivers::Driver {
  public:
   static Recorder& instance();  // installed at the first use
   void attach(os2::drivers::Desktop&) override {}
-  void present(const os2::gpi::Screen&, const RECTL&) override {}
+  void present(const os2::gpi::Screen&, const RECTL& dirty) override;
   void notify(const os2::drivers::Event& event) override;
   std::vector<std::string> take();
+  std::vector<RECTL> takePresented();
 
  private:
   std::mutex lock_;
   std::vector<std::string> lines_;
+  std::vector<RECTL> presented_;
 };
 
 class PmTest : public ::testing::Test {
@@ -66,6 +68,18 @@ inline Recorder& Recorder::instance() {
 inline void Recorder::notify(const os2::drivers::Event& event) {
   std::lock_guard guard(lock_);
   lines_.push_back(os2::drivers::transcriptLine(event));
+}
+
+inline void Recorder::present(const os2::gpi::Screen&, const RECTL& dirty) {
+  std::lock_guard guard(lock_);
+  presented_.push_back(dirty);
+}
+
+inline std::vector<RECTL> Recorder::takePresented() {
+  std::lock_guard guard(lock_);
+  std::vector<RECTL> areas;
+  areas.swap(presented_);
+  return areas;
 }
 
 inline std::vector<std::string> Recorder::take() {
