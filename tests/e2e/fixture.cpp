@@ -59,15 +59,19 @@ std::string InstallerTest::Log() const {
   return hostExists(path) ? readHostFile(path) : "<none>";
 }
 
-UserScript AcceptDefaults(const std::string& finalMessage) {
-  UserScript script;
-  script.WaitWindow("Select Installation Directory")
+UserScript& AcceptDefaults(UserScript& script, const std::string& finalMessage) {
+  return script.WaitWindow("Select Installation Directory")
       .WaitText(1280, "C:\\VNDRL")
       .Press(1)
       .WaitMessage("The specified path does not exist, would you like to create it?")
       .Reply("yes")
       .WaitMessage(finalMessage)
       .Reply("ok");
+}
+
+UserScript AcceptDefaults(const std::string& finalMessage) {
+  UserScript script;
+  AcceptDefaults(script, finalMessage);
   return script;
 }
 

@@ -36,6 +36,8 @@ class InstallerTest : public TempPrefix {
 // The script answers of a plain installation: the installation directory
 // dialog with its default (checked to be C:\VNDRL), the creation of C:\VNDRL, and the final message.
 UserScript AcceptDefaults(const std::string& finalMessage);
+// The same answers, after the steps the script already has.
+UserScript& AcceptDefaults(UserScript& script, const std::string& finalMessage);
 
 // Shorthands for the texts the installer shows.
 extern const char kSuccess[];

@@ -31,12 +31,7 @@ TEST_F(SourceDialog, RootOfADriveIsAccepted) {
   medium_.Put("README", "root");
   medium_.Script("[BASE]\nREADME=\n");
   UserScript script = AskSource("D:\\");
-  script.WaitWindow("Select Installation Directory")
-      .Press(1)
-      .WaitMessage("would you like to create it?")
-      .Reply("yes")
-      .WaitMessage(kSuccess)
-      .Reply("ok");
+  AcceptDefaults(script, kSuccess);
   InstallerRun run = Run(script, {"-d"}, elsewhere_);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(readHostFile(Installed("README")), "root");
@@ -52,12 +47,7 @@ TEST_F(SourceDialog, BadPathsAskAgainOnYes) {
   script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\").Press(1);
   script.WaitMessage(kNoScript).Reply("yes");
   script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\INSTALL\\").Press(1);
-  script.WaitWindow("Select Installation Directory")
-      .Press(1)
-      .WaitMessage("would you like to create it?")
-      .Reply("yes")
-      .WaitMessage(kSuccess)
-      .Reply("ok");
+  AcceptDefaults(script, kSuccess);
   InstallerRun run = Run(script, {}, elsewhere_);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_TRUE(Contains(run.transcript, "Bad Path")) << run.transcript;
@@ -68,12 +58,7 @@ TEST_F(SourceDialog, NoAcceptsAPathWithoutScript) {
   // Both boxes answered No: an empty script, an empty installation that counts as done.
   UserScript script = AskSource("D:\\NOPE");
   script.WaitMessage(kNoSuchPath).Reply("no").WaitMessage(kNoScript).Reply("no");
-  script.WaitWindow("Select Installation Directory")
-      .Press(1)
-      .WaitMessage("would you like to create it?")
-      .Reply("yes")
-      .WaitMessage(kSuccess)
-      .Reply("ok");
+  AcceptDefaults(script, kSuccess);
   InstallerRun run = Run(script, {}, elsewhere_);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(DesktopObjects().size(), 3u);

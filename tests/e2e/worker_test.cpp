@@ -55,12 +55,7 @@ TEST_F(Worker, UnderscoreInTheSourceDirectoryExpandsEveryFile) {
   medium_.Put("MY_DISK/setup.ini", "[BASE]\nREADME=\n");
   UserScript script;
   script.WaitWindow("Select Source Directory").Type(201, "D:\\MY_DISK").Press(1);
-  script.WaitWindow("Select Installation Directory")
-      .Press(1)
-      .WaitMessage("would you like to create it?")
-      .Reply("yes")
-      .WaitMessage(kSuccess)
-      .Reply("ok");
+  AcceptDefaults(script, kSuccess);
   InstallerRun run = Run(script, {}, hostC(""));
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(readHostFile(Installed("README")), SampleText(40, "R"));
