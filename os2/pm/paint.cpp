@@ -7,6 +7,7 @@
 
 #include "os2/gpi/handles.h"
 #include "os2/gpi/screen.h"
+#include "os2/gpi/services.h"
 #include "os2/pm/dispatch.h"
 #include "os2/pm/display.h"
 #include "os2/pm/last_error.h"
@@ -139,18 +140,9 @@ BOOL WinReleasePS(HPS hps) {
   return FALSE;
 }
 
-BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
-  auto ps = os2::gpi::presentationSpaces().find(hps);
-  if (!ps) {
-    setLastError(PMERR_INVALID_HPS);
-    return FALSE;
-  }
-  if (!prcl || !ps->fillRect(*prcl, lColor)) {
-    setLastError(PMERR_INVALID_PARAMETERS);
-    return FALSE;
-  }
-  return TRUE;
-}
+// Graphics reports its errors through the hook WinInitialize sets, so they
+// reach WinGetLastError as well.
+BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) { return os2::gpi::fillRect(hps, prcl, lColor); }
 
 BOOL WinInvalidateRect(HWND hwnd, PRECTL, BOOL) {
   if (hwnd == HWND_DESKTOP) {
