@@ -73,6 +73,7 @@ HWND createWindow(const CreateParams& params) {
     window->cx = params.cx;
     window->cy = params.cy;
     window->frameFlags = params.frameFlags;
+    window->font = params.font;  // before WM_CREATE: a control may size itself by it
     bool frame = cls.kind == Kind::frame;
     window->words.resize(std::max<ULONG>(frame ? kFrameWords : 4, cls.cbWindowData));
     Window& added = tree->add(std::move(window));
@@ -131,6 +132,18 @@ std::string windowText(HWND hwnd) {
   Locked tree;
   Window* window = tree->find(hwnd);
   return window ? window->text : std::string();
+}
+
+POINTL screenOriginOf(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  return window ? tree->screenOrigin(*window) : POINTL{0, 0};
+}
+
+std::string windowFont(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  return window ? window->font : std::string();
 }
 
 std::shared_ptr<ControlData> controlDataOf(HWND hwnd) {

@@ -115,7 +115,7 @@ TEST_F(MessageBoxTest, TheTranscriptShowsTheBoxAndTheReplyAndTheOwnerWaits) {
   EXPECT_EQ(seen.text, text);
   std::vector<std::string> lines = Recorder::instance().take();
   std::vector<std::string> expected = {"msgbox \"Bad Path\" \"" + std::string(text) + "\" 0x0024",
-                                       "reply \"Bad Path\" yes"};
+                                       "alarm warning", "reply \"Bad Path\" yes"};
   EXPECT_EQ(lines, expected);
   WinDestroyWindow(owner);
 }
