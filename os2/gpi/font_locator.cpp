@@ -20,8 +20,8 @@ struct FaceAlias {
 };
 
 constexpr std::array<FaceAlias, 8> kAliases = {{
-    {"Helv", {"Nimbus Sans", "Liberation Sans", "sans-serif"}},
-    {"Helvetica", {"Nimbus Sans", "Liberation Sans", "sans-serif"}},
+    {"Helv", {"Liberation Sans", "Nimbus Sans", "sans-serif"}},
+    {"Helvetica", {"Liberation Sans", "Nimbus Sans", "sans-serif"}},
     {"System Proportional", {"DejaVu Sans", "sans-serif", nullptr}},
     {"Tms Rmn", {"Nimbus Roman", "Liberation Serif", "serif"}},
     {"Times New Roman", {"Liberation Serif", "Nimbus Roman", "serif"}},

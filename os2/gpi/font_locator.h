@@ -14,7 +14,7 @@ struct FontLocation {
 };
 
 // The families a classic PM face is looked for in, best first and a generic
-// family last ("Helv": Nimbus Sans, Liberation Sans, sans-serif), or the face
+// family last ("Helv": Liberation Sans, Nimbus Sans, sans-serif), or the face
 // itself.
 std::vector<std::string> fontconfigFamilies(std::string_view face);
 

@@ -126,8 +126,9 @@ void onPaint(HWND hwnd) {
   painter.frame(r, colour::kShadow, colour::kWhite);
   std::string text = windowText(hwnd);
   if (styleOf(hwnd) & ES_UNREADABLE) text.assign(text.size(), '*');
-  SIZEL margin = (styleOf(hwnd) & ES_MARGIN) ? marginOf(painter.font()) : SIZEL{2, 1};
-  RECTL inner{r.xLeft + margin.cx, r.yBottom + margin.cy, r.xRight - margin.cx, r.yTop - margin.cy};
+  // The line of text takes the field's height inside the border lines.
+  LONG left = (styleOf(hwnd) & ES_MARGIN) ? marginOf(painter.font()).cx : 2;
+  RECTL inner{r.xLeft + left, r.yBottom + 1, r.xRight - left, r.yTop - 1};
   const os2::gpi::Font* font = painter.font();
   size_t cursor = std::min(data->cursor, text.size());
   // ES_AUTOSCROLL: the text moves left far enough to show the cursor.
@@ -140,7 +141,7 @@ void onPaint(HWND hwnd) {
   painter.text(inner, shown, DT_LEFT | DT_VCENTER, colour::kBlack);
   if (data->focused && font) {
     LONG x = inner.xLeft + font->textWidth(shown.substr(0, cursor - first));
-    painter.fill({x, inner.yBottom, x + 1, inner.yTop}, colour::kBlack);
+    painter.fill({x, inner.yBottom + 1, x + 1, inner.yTop - 1}, colour::kBlack);
   }
 }
 

@@ -205,7 +205,6 @@ void onPaint(HWND hwnd) {
                   colour::kShadow);
     painter.fill({box.xLeft + 8, box.yBottom + 7, box.xRight - 8, box.yBottom + 10}, colour::kBlack);
   }
-  painter.setFont(kSystemFont);  // titles are in the system font, whatever the dialog's
   painter.text(layout.caption, titleLine(windowText(hwnd)), DT_CENTER | DT_VCENTER, colour::kWhite);
 }
 

@@ -144,7 +144,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   LONG iconWidth = icon.sptr ? kIconSize + kMargin : 0;
   FrameParts parts = frameParts(FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, false);
   // The whole title shows beside the system-menu icon.
-  LONG titleWidth = textWidth(kSystemFont, title) + 2 * parts.titleBar;
+  LONG titleWidth = textWidth(kDialogFont, title) + 2 * parts.titleBar;
   LONG cx = std::max({iconWidth + textWidthPx + 2 * kMargin, buttonsWidth + 2 * kMargin, titleWidth}) +
             2 * parts.border;
   LONG cy = textHeight + kButtonHeight + 3 * kMargin + 2 * parts.border + parts.titleBar;

@@ -117,6 +117,7 @@ bool snapshotWindow(HWND hwnd, Window& out) {
   out.style = window->style;
   out.id = window->id;
   out.text = window->text;
+  out.font = window->font;
   out.x = window->x;
   out.y = window->y;
   out.cx = window->cx;
