@@ -225,9 +225,13 @@ bool frameSystemKey(HWND frame, MPARAM mp1, MPARAM mp2) {
   ULONG frameFlags = 0;
   bool minimized = false;
   {
+    // The keys are the active window's: the frame on the desktop that holds
+    // this one (a dialog inside the main window hands them on to it).
     Locked tree;
     Window* window = tree->find(frame);
+    while (window && window->parent != HWND_DESKTOP && tree->find(window->parent)) window = tree->find(window->parent);
     if (!window) return false;
+    frame = window->hwnd;
     frameFlags = window->frameFlags;
     minimized = window->style & WS_MINIMIZED;
   }

@@ -7,8 +7,9 @@
 namespace os2::pm {
 
 // Alt+F4 (close), Alt+F5 (restore), Alt+F7 (move), Alt+F9 (minimise),
-// Alt+Space and Shift+Esc (system menu), as the frame's flags allow: the
-// key becomes the frame's WM_SYSCOMMAND. False for any other key.
+// Alt+Space and Shift+Esc (system menu), as the flags of the frame on the
+// desktop that holds `frame` allow: the key becomes that frame's
+// WM_SYSCOMMAND. False for any other key.
 bool frameSystemKey(HWND frame, MPARAM mp1, MPARAM mp2);
 // A frame with a title bar can be moved by it unless this says otherwise
 // (a message box without MB_MOVEABLE).

@@ -1,5 +1,6 @@
 // The system menu of a frame: Restore, Move, Minimize and Close, each offered
 // as far as the frame's flags and state allow.
+#include "os2/pm/display.h"
 #include "os2/pm/frame.h"
 #include "os2/pm/frame_metrics.h"
 #include "os2/pm/menu_popup.h"
@@ -32,7 +33,7 @@ void openSystemMenu(HWND frame) {
   POINTL origin = screenOriginOf(frame);
   POINTL topLeft = minimized ? POINTL{origin.x, origin.y + cy + popupMenuHeight(items.size())}
                              : POINTL{origin.x + parts.border, origin.y + cy - parts.border - parts.titleBar};
-  openPopupMenu(frame, items, topLeft, true);
+  if (openPopupMenu(frame, items, topLeft, true)) report(os2::drivers::Event::Kind::systemMenu, windowText(frame));
 }
 
 }  // namespace os2::pm
