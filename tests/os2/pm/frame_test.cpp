@@ -1,6 +1,7 @@
 // Frames: minimise and restore with WM_MINMAXFRAME and the restore values,
 // the frame rectangle, the menu bar and the system menu's Close; the title
 // bar dragged, the system menu, the system keys and minimised icons.
+#include <algorithm>
 #include <vector>
 
 #include "os2/gpi/screen.h"
@@ -241,6 +242,8 @@ TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReache
   EXPECT_EQ(items[3].second, "~Close\tAlt+F4");
   EXPECT_TRUE(goneAfterEsc);
   EXPECT_EQ(focusAfterEsc, entry);
+  std::vector<std::string> lines = Recorder::instance().take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "sysmenu \"Test Dialog\""), 2);
   EXPECT_EQ(commands, std::vector<ULONG>{DID_CANCEL});  // Close: WM_CLOSE, which a dialog takes as Cancel
   WinDestroyWindow(dialog);
 }
@@ -297,6 +300,21 @@ TEST_F(FrameHandlingTest, SystemKeysCloseMinimiseAndMove) {
     EXPECT_EQ(commands == std::vector<ULONG>{DID_CANCEL}, c.closed) << keys;
     WinDestroyWindow(dialog);
   }
+}
+
+// A dialog inside another frame hands the system keys on to the frame on the desktop.
+TEST_F(FrameHandlingTest, SystemKeysOfAnInnerDialogAreTheOuterFrames) {
+  DLGDEF def = kAsk;
+  def.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;
+  HWND outer = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
+  HWND inner = WinLoadDlg(outer, outer, FrameDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
+  ASSERT_NE(inner, NULLHANDLE);
+  std::thread user([&] { pressKey(inner, "Alt+F9"); });
+  joinPumping(user);
+  pumpUntil([&] { return (where(outer).fl & SWP_MINIMIZE) != 0; }, std::chrono::seconds(2));
+  EXPECT_TRUE(where(outer).fl & SWP_MINIMIZE);
+  EXPECT_FALSE(WinIsWindowVisible(inner));
+  WinDestroyWindow(outer);
 }
 
 TEST_F(FrameHandlingTest, AMinimisedFrameIsAnIconWithItsTitleAndADoubleClickRestoresIt) {
