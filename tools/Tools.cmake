@@ -6,7 +6,8 @@ add_library(lzss_encoder STATIC
 # Only the format constants of the installer's decoder are used, from its header.
 target_include_directories(lzss_encoder PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/os2/include)
 
-add_library(tools_common STATIC ${CMAKE_CURRENT_LIST_DIR}/common/atomic_file.cpp)
+add_library(tools_common STATIC ${CMAKE_CURRENT_LIST_DIR}/common/output_file.cpp)
+target_link_libraries(tools_common PUBLIC hostio)
 target_include_directories(tools_common PUBLIC ${CMAKE_SOURCE_DIR})
 
 add_executable(lzss ${CMAKE_CURRENT_LIST_DIR}/lzss/main.cpp ${CMAKE_CURRENT_LIST_DIR}/lzss/commands.cpp)
