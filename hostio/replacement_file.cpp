@@ -109,6 +109,20 @@ int ReplacementFile::commit() {
   return 0;
 }
 
+int ReplacementFile::publish(int* fd) {
+  if (fd_ < 0 || stream_) return EBADF;
+  int error = named_.empty() ? giveName() : 0;
+  if (!error && rename(named_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error) {
+    discard();
+    return error;
+  }
+  named_.clear();
+  *fd = fd_;
+  fd_ = -1;
+  return 0;
+}
+
 void ReplacementFile::discard() {
   closeFile();
   if (!named_.empty()) unlink(named_.c_str());

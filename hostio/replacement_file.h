@@ -41,6 +41,11 @@ class ReplacementFile {
   int commit();
   // Closes and removes the new file; nothing happens to the target.
   void discard();
+  // Puts the file in place at once and hands its descriptor to the caller,
+  // who goes on writing and closes it: for a file such as a log, which is
+  // to be as complete as its writes at every moment. 0 with *fd set, or the
+  // errno value (the target unchanged, the new file gone).
+  int publish(int* fd);
 
  private:
   // Closes the descriptor (through the stream when there is one); 0 or errno.

@@ -23,4 +23,9 @@ FILE* openReplacement(const char* path, const char* mode);
 // errno when a write, the close or the renaming failed (`path` unchanged).
 int commitReplacement(FILE* stream);
 
+// A write stream ("w" or "wb") onto a new, empty file that takes the place of
+// `path` at once: an older file or a link there is replaced, never written
+// through or truncated; a directory, device or FIFO there fails the call.
+FILE* createAnew(const char* path, const char* mode);
+
 }  // namespace os2
