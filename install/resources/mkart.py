@@ -7,8 +7,12 @@ change when the drawing does.
 """
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The platform's drawing of icons: its 16 colours and the packing of rows.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "os2", "pm"))
+from mkicons import COLOURS as ICON_COLOURS, colour_table, packed_rows  # noqa: E402
 
 # A 5 x 7 font for the few letters the pictures use; '#' is ink.
 GLYPHS = {
@@ -142,10 +146,6 @@ def info_header2(width, height, bits, compression, image_size, colours):
                        0, 0, colours, 0, 0, 0, 0, 0, 0, 0, 0, 0)
 
 
-def colour_table(colours):
-    return b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in colours)
-
-
 def bitmap_file(canvas):
     """An OS/2 2.x bitmap file: BITMAPFILEHEADER2, 256 colours, 8 bits per pixel, RLE8."""
     bits = rle8(canvas)
@@ -155,30 +155,6 @@ def bitmap_file(canvas):
     return header + info_header2(canvas.width, canvas.height, 8, 1, len(bits), 256) + table + bits
 
 
-def packed_rows(rows, bits):
-    """Uncompressed rows, bottom row first, each padded to four bytes."""
-    out = bytearray()
-    for row in reversed(rows):
-        line = bytearray()
-        if bits == 1:
-            for x in range(0, len(row), 8):
-                byte = 0
-                for i, value in enumerate(row[x:x + 8]):
-                    byte |= (value & 1) << (7 - i)
-                line.append(byte)
-        else:
-            for x in range(0, len(row), 2):
-                pair = row[x:x + 2] + [0]
-                line.append((pair[0] << 4) | pair[1])
-        line += b"\0" * (-len(line) % 4)
-        out += line
-    return bytes(out)
-
-
-# 16 colours of the colour images: the system's standard ones.
-ICON_COLOURS = [(0, 0, 0), (0, 0, 128), (0, 128, 0), (0, 128, 128), (128, 0, 0), (128, 0, 128),
-                (128, 128, 0), (192, 192, 192), (128, 128, 128), (0, 0, 255), (0, 255, 0),
-                (0, 255, 255), (255, 0, 0), (255, 0, 255), (255, 255, 0), (255, 255, 255)]
 GOLD, NAVY, WHITE = 14, 1, 15
 
 

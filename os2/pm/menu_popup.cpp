@@ -171,17 +171,8 @@ HWND openPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINTL topLe
   LONG x = std::clamp<LONG>(topLeft.x, 0, std::max<LONG>(0, os2::gpi::kDesktopWidth - width));
   LONG y = std::clamp<LONG>(topLeft.y - height, 0, std::max<LONG>(0, os2::gpi::kDesktopHeight - height));
   HWND focus = WinQueryFocus(HWND_DESKTOP);
-  CreateParams p;
-  p.parent = HWND_DESKTOP;
-  p.pszClass = WC_MENU;
-  p.style = WS_VISIBLE | WS_SAVEBITS;
-  p.x = x;
-  p.y = y;
-  p.cx = width;
-  p.cy = height;
-  p.owner = owner;
-  p.id = FID_SYSMENU;
-  HWND hwnd = createWindow(p);
+  HWND hwnd = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", WS_VISIBLE | WS_SAVEBITS, x, y, width, height, owner,
+                              HWND_TOP, FID_SYSMENU, nullptr, nullptr);
   if (!hwnd) return NULLHANDLE;
   {
     Locked tree;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "any_driver.h"
 #include "install/main.h"
 #include "install/resource.h"
 #include "install/resources/dialogs.h"
@@ -29,10 +30,7 @@ namespace {
 class DialogGeometryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bool noDriver = !std::getenv("OS2_DISPLAY") && !std::getenv("OS2_SCRIPT");
-    if (noDriver) setenv("OS2_DISPLAY", "null", 1);
-    hab_ = WinInitialize(0);
-    if (noDriver) unsetenv("OS2_DISPLAY");
+    hab_ = InitializeWithAnyDriver();
     ASSERT_NE(hab_, NULLHANDLE);
     hmq_ = WinCreateMsgQueue(hab_, 0);
     RegisterInstallerResources();
