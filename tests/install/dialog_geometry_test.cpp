@@ -153,7 +153,8 @@ TEST_F(DialogGeometryTest, EveryMessageBoxShowsItsTitleTextAndButtons) {
        MB_OK | MB_NOICON | MB_APPLMODAL},
       {"box-error", "Error", "Error 5 creating directory 'C:\\VNDRL\\DATA'", MB_OK | MB_ERROR},
       {"box-failed", "Information...", "Error 112 installing Vandrel for OS/2", MB_OK | MB_NOICON},
-      {"box-moveable", "Information...", "Insert disc in CDROM Drive", MB_OK | MB_MOVEABLE | MB_INFORMATION},
+      {"box-moveable", "Information...", "3 files", MB_OK | MB_MOVEABLE},
+      {"box-insert", "Information...", "Insert disc in CDROM Drive", MB_OK | MB_INFORMATION},
       {"box-question", "Verify", "Go on?", MB_YESNO | MB_ICONQUESTION},
   };
   for (const Case& c : cases) {
