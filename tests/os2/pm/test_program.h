@@ -65,6 +65,18 @@ inline HWND waitForWindow(const std::string& title) {
   return NULLHANDLE;
 }
 
+// Waits up to five seconds until the control `id` of `parent` reads `text`.
+inline bool waitForControlText(HWND parent, ULONG id, const std::string& text) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (auto& w : os2::pm::desktopView().windows()) {
+      if (w.parent == parent && w.id == id && w.text == text) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 // Gives a window a key, as the keyboard would, and waits until it is handled.
 inline bool pressKey(HWND hwnd, const std::string& name) {
   os2::drivers::KeyStroke key;
