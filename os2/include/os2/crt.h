@@ -5,11 +5,17 @@
 
 #include <cstdio>
 
+#include "os2/os2def.h"
+
 namespace os2 {
 
 // Mode as for std::fopen; without "b" the stream is a text stream.
 FILE* fopen(const char* path, const char* mode);
 int remove(const char* path);
 int rename(const char* oldPath, const char* newPath);
+
+// The OS/2 return code for the errno a failed stream call left (ENOSPC gives
+// ERROR_DISK_FULL, ENOENT ERROR_FILE_NOT_FOUND, ...).
+APIRET apiretFromErrno(int error);
 
 }  // namespace os2

@@ -1,4 +1,4 @@
-#include "os2/tasklist/store_file.h"
+#include "os2/storage/store_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
-namespace os2::tasklist {
+namespace os2::storage {
 
 namespace {
 
@@ -51,4 +51,4 @@ FileLock::~FileLock() {
   if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-}  // namespace os2::tasklist
+}  // namespace os2::storage

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace os2::tasklist {
+namespace os2::storage {
 
 // Writes `content` to `path` through a temporary file in the same directory,
 // flushed to disk, then renamed over it. False, with `path` unchanged, when
@@ -26,4 +26,4 @@ class FileLock {
   int fd_;
 };
 
-}  // namespace os2::tasklist
+}  // namespace os2::storage
