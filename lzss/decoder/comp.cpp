@@ -1,13 +1,11 @@
-#include "install/comp.h"
+#include "lzss/decoder/comp.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 
-#include "install/misc.h"
 #include "os2/crt.h"
 #include "os2/dos.h"
-#include "os2/dos/errors.h"
 
 namespace {
 
@@ -19,8 +17,14 @@ struct StreamCloser {
   void operator()(FILE* stream) const { std::fclose(stream); }
 };
 
+// The target's size as the file system reports it; 0 when it cannot.
+ULONG fileSize(PCSZ path) {
+  FILESTATUS3 status;
+  return DosQueryPathInfo(path, FIL_STANDARD, &status, sizeof status) == NO_ERROR ? status.cbFile : 0;
+}
+
 ULONG lastError() {
-  ULONG rc = os2::dos::apiretFromErrno(errno);
+  ULONG rc = os2::apiretFromErrno(errno);
   return rc == NO_ERROR ? ERROR_GEN_FAILURE : rc;
 }
 
@@ -52,7 +56,7 @@ ULONG expand(PCSZ source, PCSZ target, bool* installed) {
 ULONG CopyExpandResult(PCSZ source, PCSZ target, PULONG pcbTarget) {
   bool installed;
   ULONG rc = expand(source, target, &installed);
-  if (pcbTarget) *pcbTarget = installed ? static_cast<ULONG>(GetFileSize(target)) : 0;
+  if (pcbTarget) *pcbTarget = installed ? fileSize(target) : 0;
   return rc;
 }
 
