@@ -106,17 +106,18 @@ inline std::vector<std::string> legibilityFaults(HWND frameHandle) {
     Rect box{at.x, at.y, at.x + c.cx, at.y + c.cy};
     std::string name = c.className + " " + std::to_string(c.id) + " \"" + c.text + "\"";
     if (parts.titleBar && box.meets(titleBar)) faults.push_back(name + " covers the title bar");
-    bool text = (c.className == "static" && (c.style & 0x7F) == SS_TEXT) || c.className == "button" ||
-                c.className == "entryfield";
+    bool isStatic = c.classAtom == WC_STATIC, isButton = c.classAtom == WC_BUTTON;
+    bool isEntry = c.classAtom == WC_ENTRYFIELD;
+    bool text = (isStatic && (c.style & 0x7F) == SS_TEXT) || isButton || isEntry;
     if (!text || c.text.empty()) continue;
     auto font = fontNamed(c.font.empty() ? kSystemFont : c.font);
     const FONTMETRICS& m = font->metrics();
-    std::string shown = c.className == "entryfield" ? c.text : withoutMnemonic(c.text);
+    std::string shown = isEntry ? c.text : withoutMnemonic(c.text);
     // The room the control gives its text, and the lines it shows there.
     Rect room = box;
-    ULONG flags = c.className == "static" ? (c.style & 0xFF00) : DT_CENTER | DT_VCENTER;
-    if (c.className == "button") room = {box.left + 2, box.bottom + 2, box.right - 2, box.top - 2};
-    if (c.className == "entryfield") {
+    ULONG flags = isStatic ? (c.style & 0xFF00) : DT_CENTER | DT_VCENTER;
+    if (isButton) room = {box.left + 2, box.bottom + 2, box.right - 2, box.top - 2};
+    if (isEntry) {
       room = {box.left + 2, box.bottom + 1, box.right - 2, box.top - 1};
       flags = DT_LEFT | DT_VCENTER;
     }
@@ -140,7 +141,7 @@ inline std::vector<std::string> legibilityFaults(HWND frameHandle) {
       // The glyphs' ink: from the tallest letter down to the deepest descender.
       Rect ink{left, lineTop - m.lMaxAscender - m.lLowerCaseDescent, left + w,
                lineTop - m.lMaxAscender + m.lLowerCaseAscent};
-      if (c.className == "entryfield") ink.right = std::min(ink.right, room.right);  // it scrolls
+      if (isEntry) ink.right = std::min(ink.right, room.right);  // it scrolls
       if (!room.holds(ink))
         faults.push_back(name + ": line \"" + line + "\" " + describe(ink) + " outside its control " +
                          describe(room));
