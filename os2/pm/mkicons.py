@@ -119,8 +119,9 @@ def packed_rows(rows, bits):
     return bytes(out)
 
 
-def info_header2(width, height, bits, image_size, colours):
-    return struct.pack("<IIIHHIIIIIIHHHHIIII", 64, width, height, 1, bits, 0, image_size,
+def info_header2(width, height, bits, compression, image_size, colours):
+    """BITMAPINFOHEADER2, 64 bytes: bottom-up rows, RGB colour encoding."""
+    return struct.pack("<IIIHHIIIIIIHHHHIIII", 64, width, height, 1, bits, compression, image_size,
                        0, 0, colours, 0, 0, 0, 0, 0, 0, 0, 0, 0)
 
 
@@ -139,16 +140,19 @@ def image(kind, size, colour):
         # Monochrome: white where the drawing is light, black elsewhere.
         xor_mask = [[1 if p in (WHITE, YELLOW) else 0 for p in row] for row in shape]
         colour_bits = b""
-    return size, colour, packed_rows(and_mask + xor_mask, 1), colour_bits
+    return size, colour, (0, 0), packed_rows(and_mask + xor_mask, 1), colour_bits
 
 
 def icon_file(images):
+    """The icon as a bitmap array: one BITMAPARRAYFILEHEADER2 per image, bits after all headers.
+
+    Each image is (size, colour, (cx, cy) of the display it is meant for, mask bits, colour bits)."""
     mono = colour_table([(0, 0, 0), (255, 255, 255)])
     table16 = colour_table(COLOURS)
     header_sizes = [14 + 14 + 64 + len(mono) + (14 + 64 + len(table16) if img[1] else 0) for img in images]
     bits_at = sum(header_sizes)
     headers, bits = bytearray(), bytearray()
-    for index, (size, colour, mask_bits, colour_bits) in enumerate(images):
+    for index, (size, colour, display, mask_bits, colour_bits) in enumerate(images):
         start = sum(header_sizes[:index])
         next_at = start + header_sizes[index] if index + 1 < len(images) else 0
         kind = b"CI" if colour else b"IC"
@@ -156,12 +160,12 @@ def icon_file(images):
         bits += mask_bits
         colour_offset = bits_at + len(bits)
         bits += colour_bits
-        headers += struct.pack("<2sIIHH", b"BA", 92, next_at, 0, 0)
+        headers += struct.pack("<2sIIHH", b"BA", 92, next_at, display[0], display[1])
         headers += struct.pack("<2sIhhI", kind, 78, size // 2, size // 2, mask_offset)
-        headers += info_header2(size, size * 2, 1, len(mask_bits), 2) + mono
+        headers += info_header2(size, size * 2, 1, 0, len(mask_bits), 2) + mono
         if colour:
             headers += struct.pack("<2sIhhI", kind, 78, size // 2, size // 2, colour_offset)
-            headers += info_header2(size, size, 4, len(colour_bits), 16) + table16
+            headers += info_header2(size, size, 4, 0, len(colour_bits), 16) + table16
     return bytes(headers + bits)
 
 
