@@ -17,6 +17,9 @@ struct InstallerOptions {
   std::vector<std::string> args;  // command-line arguments
   std::string script;             // the scripted user's steps
   int timeLimitSeconds = 90;      // never waits longer
+  // A program the installer runs under (its path and arguments, the
+  // installer's command line after them), e.g. a tracer; empty for none.
+  std::vector<std::string> wrapper;
 };
 
 // The program's path: build/bin/install of the build that runs the tests.
