@@ -86,10 +86,12 @@ class SystemCalls : public InstallerTest {
     EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
     EXPECT_TRUE(Contains(run.transcript, Shown(kSuccess))) << run.transcript;
     long calls = CountMetadataCalls(summary);
-    if (getenv("KEEP_STRACE")) std::system(("cat " + summary + " >> " + getenv("KEEP_STRACE")).c_str());
+    lastSummary_ = ReadHost(summary);
     ForgetInstallation();
     return calls;
   }
+
+  std::string lastSummary_;  // strace's table of the last run, for a failure's message
 };
 
 TEST_F(SystemCalls, AtMostThirtyMetadataCallsPerInstalledFile) {
@@ -100,7 +102,8 @@ TEST_F(SystemCalls, AtMostThirtyMetadataCallsPerInstalledFile) {
   ASSERT_GT(base, 0) << "strace counted nothing";
   double perFile = double(more - base) / (many - few);
   RecordProperty("metadata_calls_per_file", std::to_string(perFile));
-  EXPECT_LE(perFile, 30.0) << base << " calls for " << few << " files, " << more << " for " << many;
+  EXPECT_LE(perFile, 30.0) << base << " calls for " << few << " files, " << more << " for " << many << "\n"
+                           << lastSummary_;
 }
 
 }  // namespace
