@@ -1,13 +1,19 @@
-// The installer, headless and scripted, installing a medium of many files, half
-// of them compressed, against `cp -r` of the plain half plus `lzss -d` of the
-// compressed half; and the installer's peak memory. Both as measured in one run.
+// The installer, headless and scripted, as a user runs it, side by side in
+// every round with the host's tools doing the same work:
+//   - `cp -r` of the plain files plus `lzss -d` of each compressed one,
+//   - `cp -r` of the expanded tree (what the installer ends with),
+//   - `tar -x` of an uncompressed tar of that tree,
+// on a medium of large files, half compressed, and `cp -r` on one of many
+// small files; each ratio taken within one round, min and median over the
+// rounds; and the installer's peak memory.
 //
-//   install_bench           1,000 files, 1 GiB
-//   install_bench --quick   40 files, 16 MiB
+//   install_bench           1,000 files, 1 GiB; 1,000 files of 8 KiB; 5 rounds
+//   install_bench --quick   40 files, 16 MiB; 100 files of 8 KiB; 2 rounds
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,7 +138,7 @@ Child RunInstaller(const fs::path& medium, const fs::path& prefix, const std::st
 }
 
 // The same work by the host's tools: cp -r of the plain files, lzss -d of the others.
-double RunBaseline(const fs::path& medium, const fs::path& target, const std::string& bin) {
+double RunCopyAndExpand(const fs::path& medium, const fs::path& target, const std::string& bin) {
   fs::remove_all(target);
   fs::create_directories(target);
   fs::path plain = target.string() + "-plain";
@@ -148,36 +154,147 @@ double RunBaseline(const fs::path& medium, const fs::path& target, const std::st
     seconds += Run({bin + "/lzss", "-d", item.path().string(), out.string()}).seconds;
   }
   fs::remove_all(plain);
+  fs::remove_all(target);
   return seconds;
+}
+
+double RunCopyTree(const fs::path& tree, const fs::path& target) {
+  fs::remove_all(target);
+  double seconds = Run({"cp", "-r", tree.string(), target.string()}).seconds;
+  fs::remove_all(target);
+  return seconds;
+}
+
+double RunUntar(const fs::path& tar, const fs::path& target) {
+  fs::remove_all(target);
+  fs::create_directories(target);
+  double seconds = Run({"tar", "-x", "-f", tar.string(), "-C", target.string()}).seconds;
+  fs::remove_all(target);
+  return seconds;
+}
+
+// A medium ready to install, with the tree the installer makes of it and an
+// uncompressed tar of that tree, all kept between runs of the benchmark.
+struct Prepared {
+  fs::path work, medium, tree, tar;
+};
+
+bool Prepare(Prepared& prepared, const fs::path& work, const Sizes& sizes, const std::string& bin) {
+  prepared = {work, work / "medium", work / "tree", work / "tree.tar"};
+  if (!MakeMedium(prepared.medium, work / "expanded", sizes, bin)) {
+    fprintf(stderr, "install_bench: the compressor failed\n");
+    return false;
+  }
+  if (fs::exists(prepared.tar)) return true;
+  Child installer = RunInstaller(prepared.medium, work / "prefix", bin);
+  if (installer.status != 0) {
+    fprintf(stderr, "install_bench: the installer ended with status %d; see %s\n", installer.status,
+            (work / "prefix" / "transcript").c_str());
+    return false;
+  }
+  fs::remove_all(prepared.tree);
+  fs::rename(work / "prefix" / "drive_c" / "VNDRL", prepared.tree);
+  fs::remove_all(work / "prefix");
+  if (Run({"tar", "-c", "-f", prepared.tar.string(), "-C", prepared.tree.string(), "."}).status != 0) {
+    fprintf(stderr, "install_bench: tar could not make %s\n", prepared.tar.c_str());
+    return false;
+  }
+  return true;
+}
+
+struct Spread {
+  double min, median;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return {values.front(), n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2};
+}
+
+void PrintRow(const char* what, const std::vector<double>& ratios, const char* goal) {
+  Spread spread = SpreadOf(ratios);
+  printf("%-58s min %5.2f  median %5.2f  (goal %s)\n", what, spread.min, spread.median, goal);
+}
+
+void PrintSeconds(const char* what, const std::vector<double>& seconds) {
+  Spread spread = SpreadOf(seconds);
+  printf("  %-56s min %6.3f s  median %6.3f s\n", what, spread.min, spread.median);
+}
+
+bool ParseCommandLine(int argc, char** argv, bool& quick) {
+  quick = false;
+  for (int i = 1; i < argc; i++) {
+    if (strcmp(argv[i], "--quick") == 0) {
+      quick = true;
+    } else if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+      printf("Usage: install_bench [--quick]\nThe whole installation against cp -r, tar -x and lzss -d doing the same "
+             "work.\n\n  --quick   a small run, for smoke tests\n  --help    show this help and exit\n");
+      exit(0);
+    } else {
+      fprintf(stderr, "install_bench: unknown argument '%s'\nTry 'install_bench --help' for more information.\n",
+              argv[i]);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = argc > 1 && strcmp(argv[1], "--quick") == 0;
-  Sizes sizes = quick ? Sizes{40, 400 * 1024} : Sizes{1000, 1024 * 1024};
+  bool quick = false;
+  if (!ParseCommandLine(argc, argv, quick)) return 2;
+  Sizes large = quick ? Sizes{40, 400 * 1024} : Sizes{1000, 1024 * 1024};
+  Sizes small = quick ? Sizes{100, 8 * 1024} : Sizes{1000, 8 * 1024};
+  int rounds = quick ? 2 : 5;
   std::string bin = fs::canonical("/proc/self/exe").parent_path().string();
-  fs::path work = fs::path(bin).parent_path() / "bench-cache" / (quick ? "install-quick" : "install");
-  fs::path medium = work / "medium";
-  if (!MakeMedium(medium, work / "expanded", sizes, bin)) {
-    fprintf(stderr, "install_bench: the compressor failed\n");
+  fs::path cache = fs::path(bin).parent_path() / "bench-cache";
+  Prepared big, many;
+  if (!Prepare(big, cache / (quick ? "install-quick" : "install"), large, bin) ||
+      !Prepare(many, cache / (quick ? "install-small-quick" : "install-small"), small, bin)) {
     return 1;
   }
 
-  Child installer = RunInstaller(medium, work / "prefix", bin);
-  if (installer.status != 0) {
-    fprintf(stderr, "install_bench: the installer ended with status %d; see %s\n", installer.status,
-            (work / "prefix" / "transcript").c_str());
-    return 1;
+  std::vector<double> installs, copyAndExpand, copies, untars, smallInstalls, smallCopies;
+  std::vector<double> vsCopyAndExpand, vsCopy, vsUntar, smallVsCopy;
+  long peakKiB = 0;
+  for (int round = 0; round < rounds; round++) {
+    Child installer = RunInstaller(big.medium, big.work / "prefix", bin);
+    Child smallInstaller = RunInstaller(many.medium, many.work / "prefix", bin);
+    if (installer.status != 0 || smallInstaller.status != 0) {
+      fprintf(stderr, "install_bench: the installer failed; see the transcripts in %s and %s\n",
+              (big.work / "prefix").c_str(), (many.work / "prefix").c_str());
+      return 1;
+    }
+    fs::remove_all(big.work / "prefix");
+    fs::remove_all(many.work / "prefix");
+    peakKiB = std::max(peakKiB, installer.peakKiB);
+    installs.push_back(installer.seconds);
+    smallInstalls.push_back(smallInstaller.seconds);
+    copyAndExpand.push_back(RunCopyAndExpand(big.medium, big.work / "baseline", bin));
+    copies.push_back(RunCopyTree(big.tree, big.work / "baseline"));
+    untars.push_back(RunUntar(big.tar, big.work / "baseline"));
+    smallCopies.push_back(RunCopyTree(many.tree, many.work / "baseline"));
+    vsCopyAndExpand.push_back(installs.back() / copyAndExpand.back());
+    vsCopy.push_back(installs.back() / copies.back());
+    vsUntar.push_back(installs.back() / untars.back());
+    smallVsCopy.push_back(smallInstalls.back() / smallCopies.back());
   }
-  double baseline = RunBaseline(medium, work / "baseline", bin);
-  fs::remove_all(work / "prefix");
-  fs::remove_all(work / "baseline");
 
-  double mib = sizes.files * (double)sizes.fileBytes / (1024 * 1024);
-  printf("medium: %d files, %.0f MiB, half compressed\n", sizes.files, mib);
-  printf("installer: %.2f s; cp -r + lzss -d: %.2f s\n", installer.seconds, baseline);
-  printf("ratio installer / (cp -r + lzss -d): %.2f (goal at most 1.3)\n", installer.seconds / baseline);
-  printf("installer peak memory: %.1f MiB (goal at most 32 MiB)\n", installer.peakKiB / 1024.0);
+  double mib = large.files * (double)large.fileBytes / (1024 * 1024);
+  printf("medium: %d files, %.0f MiB, half compressed; and %d files of %zu KiB, half compressed; %d rounds\n",
+         large.files, mib, small.files, small.fileBytes / 1024, rounds);
+  PrintSeconds("installer", installs);
+  PrintSeconds("cp -r of the plain files + lzss -d of each other one", copyAndExpand);
+  PrintSeconds("cp -r of the expanded tree", copies);
+  PrintSeconds("tar -x of an uncompressed tar of the expanded tree", untars);
+  PrintSeconds("installer, small files", smallInstalls);
+  PrintSeconds("cp -r of the expanded tree, small files", smallCopies);
+  PrintRow("ratio installer / (cp -r + lzss -d)", vsCopyAndExpand, "at most 1.3");
+  PrintRow("ratio installer / cp -r of the expanded tree", vsCopy, "at most 1.5");
+  PrintRow("ratio installer / tar -x of the expanded tree", vsUntar, "at most 0.8");
+  PrintRow("ratio installer / cp -r, small files", smallVsCopy, "at most 2.0");
+  printf("installer peak memory: %.1f MiB (goal at most 32 MiB)\n", peakKiB / 1024.0);
   return 0;
 }
