@@ -43,6 +43,12 @@ class Desktop {
   // has handled it. WM_CHAR given to a frame or dialog goes to the window in
   // it that holds the focus. False when hwnd is gone or the time ran out.
   virtual bool deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, std::chrono::milliseconds timeout) = 0;
+
+  // A count that grows whenever the window tree may have changed, and a wait
+  // until it is other than `seen` or the deadline has come: who waits for a
+  // window is woken by the change, not by a clock.
+  virtual unsigned long changes() = 0;
+  virtual void waitForChange(unsigned long seen, std::chrono::steady_clock::time_point deadline) = 0;
 };
 
 }  // namespace os2::drivers

@@ -24,6 +24,7 @@ class View : public os2::drivers::Desktop {
  public:
   std::vector<os2::drivers::WindowInfo> windows() override {
     std::vector<os2::drivers::WindowInfo> out;
+    tree_changes::OnlyLooking looking;
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     Locked tree;
     for (HWND hwnd : tree->desktopChildren()) add(tree.get(), hwnd, 0, focus, out);
@@ -50,6 +51,12 @@ class View : public os2::drivers::Desktop {
     if (!queue->post(QMSG{target, msg, mp1, mp2, 0, {0, 0}, 0}, token)) return false;
     std::unique_lock guard(token->lock);
     return token->changed.wait_for(guard, timeout, [&] { return token->done; });
+  }
+
+  unsigned long changes() override { return tree_changes::count(); }
+
+  void waitForChange(unsigned long seen, std::chrono::steady_clock::time_point deadline) override {
+    tree_changes::waitAfter(seen, deadline);
   }
 
  private:
