@@ -62,10 +62,12 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   SWP swp{};
   bool minmax = false;
   SIZEL oldSize{}, newSize{};
+  bool seen = false;  // shown before or after: only then does the screen change
   {
     Locked tree;
     Window* window = tree->find(hwnd);
     if (!window) return badWindow(FALSE);
+    seen = tree->visible(*window);
     oldSize = {window->cx, window->cy};
     bool frame = window->words.size() >= kFrameWords;
     bool normal = !(window->style & (WS_MINIMIZED | WS_MAXIMIZED));
@@ -115,8 +117,9 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     if (fl & SWP_ZORDER) restack(tree.get(), *window, hwndInsertBehind);
     newSize = {window->cx, window->cy};
     swp = {fl, window->cy, window->cx, window->y, window->x, hwndInsertBehind, hwnd, 0, 0};
+    seen = seen || tree->visible(*window);
   }
-  invalidate(NULLHANDLE);
+  if (seen) invalidate(NULLHANDLE);
   // Sent, not called: the window hears of it on its own thread.
   if (minmax) WinSendMsg(hwnd, WM_MINMAXFRAME, &swp, nullptr);
   if (newSize.cx != oldSize.cx || newSize.cy != oldSize.cy) {
