@@ -5,7 +5,8 @@
 //   - `tar -x` of an uncompressed tar of that tree,
 // on a medium of large files, half compressed, and `cp -r` on one of many
 // small files; each ratio taken within one round, min and median over the
-// rounds; and the installer's peak memory.
+// rounds; the installer's peak memory; and its start-up, from the command to
+// its end, on an empty medium.
 //
 //   install_bench           1,000 files, 1 GiB; 1,000 files of 8 KiB; 5 rounds
 //   install_bench --quick   40 files, 16 MiB; 100 files of 8 KiB; 2 rounds
@@ -255,11 +256,24 @@ int main(int argc, char** argv) {
       !Prepare(many, cache / (quick ? "install-small-quick" : "install-small"), small, bin)) {
     return 1;
   }
+  fs::path empty = cache / "install-empty";
+  if (!MakeMedium(empty / "medium", empty / "expanded", Sizes{0, 0}, bin)) return 1;
+  const int startsPerRound = 10;
 
   std::vector<double> installs, copyAndExpand, copies, untars, smallInstalls, smallCopies;
   std::vector<double> vsCopyAndExpand, vsCopy, vsUntar, smallVsCopy;
+  std::vector<double> starts;
   long peakKiB = 0;
   for (int round = 0; round < rounds; round++) {
+    for (int i = 0; i < startsPerRound; i++) {
+      Child start = RunInstaller(empty / "medium", empty / "prefix", bin);
+      if (start.status != 0) {
+        fprintf(stderr, "install_bench: the installer failed on the empty medium; see %s\n",
+                (empty / "prefix" / "transcript").c_str());
+        return 1;
+      }
+      starts.push_back(start.seconds * 1000);
+    }
     Child installer = RunInstaller(big.medium, big.work / "prefix", bin);
     Child smallInstaller = RunInstaller(many.medium, many.work / "prefix", bin);
     if (installer.status != 0 || smallInstaller.status != 0) {
@@ -296,5 +310,9 @@ int main(int argc, char** argv) {
   PrintRow("ratio installer / tar -x of the expanded tree", vsUntar, "at most 0.8");
   PrintRow("ratio installer / cp -r, small files", smallVsCopy, "at most 2.0");
   printf("installer peak memory: %.1f MiB (goal at most 32 MiB)\n", peakKiB / 1024.0);
+  Spread start = SpreadOf(starts);
+  printf("start-up on an empty medium, scripted to the end: min %.1f ms  median %.1f ms; "
+         "ratio to the goal of 12 ms: min %.2f  median %.2f (goal at most 1)\n",
+         start.min, start.median, start.min / 12, start.median / 12);
   return 0;
 }
