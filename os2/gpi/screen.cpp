@@ -1,6 +1,7 @@
 #include "os2/gpi/screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "os2/gpi/bitmap.h"
 #include "os2/gpi/font.h"
@@ -85,9 +86,41 @@ void Screen::read(const Reader& reader) const {
   reader(pixels_.data(), width_, height_, static_cast<size_t>(width_));
 }
 
+std::unique_ptr<Screen> Screen::clone() const {
+  auto copy = std::make_unique<Screen>(width_, height_);
+  std::lock_guard lock(mutex_);
+  copy->pixels_ = pixels_;
+  return copy;
+}
+
+bool parseScreenSize(const char* text, LONG* width, LONG* height) {
+  if (!text) return false;
+  auto side = [](const char*& at, LONG* out) {
+    if (*at < '0' || *at > '9') return false;
+    char* end = nullptr;
+    long value = std::strtol(at, &end, 10);
+    if (end - at > 5 || value < kMinScreenSide || value > kMaxScreenSide) return false;
+    *out = LONG(value);
+    at = end;
+    return true;
+  };
+  const char* at = text;
+  LONG w = 0, h = 0;
+  if (!side(at, &w) || (*at != 'x' && *at != 'X')) return false;
+  ++at;
+  if (!side(at, &h) || *at != '\0') return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
 Screen& desktopScreen() {
   // Never destroyed: drivers and threads may still read it while the process ends.
-  static Screen* screen = new Screen(kDesktopWidth, kDesktopHeight, 0x408080);
+  static Screen* screen = [] {
+    LONG width = kDesktopWidth, height = kDesktopHeight;
+    parseScreenSize(std::getenv("OS2_SCREEN"), &width, &height);
+    return new Screen(width, height, 0x408080);
+  }();
   return *screen;
 }
 

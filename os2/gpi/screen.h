@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ class Screen {
   using Reader = std::function<void(const uint32_t* pixels, LONG width, LONG height, size_t stride)>;
   void read(const Reader& reader) const;
 
+  // A copy of the pixels as they are now.
+  std::unique_ptr<Screen> clone() const;
+
  private:
   // The part of `area` inside both `clip` and the screen; false when empty.
   bool clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const;
@@ -56,9 +60,15 @@ class Screen {
   std::vector<uint32_t> pixels_;
 };
 
-// The desktop: the process' one screen, 1024 x 768, valid until the process ends.
+// The desktop: the process' one screen, valid until the process ends. Its
+// size is OS2_SCREEN ("WIDTHxHEIGHT") when that is valid, else 1024 x 768.
 Screen& desktopScreen();
 constexpr LONG kDesktopWidth = 1024;
 constexpr LONG kDesktopHeight = 768;
+constexpr LONG kMinScreenSide = 320;
+constexpr LONG kMaxScreenSide = 8192;
+
+// Parses "WIDTHxHEIGHT" with both sides from kMinScreenSide to kMaxScreenSide.
+bool parseScreenSize(const char* text, LONG* width, LONG* height);
 
 }  // namespace os2::gpi

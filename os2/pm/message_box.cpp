@@ -130,8 +130,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   frame.pszClass = WC_FRAME;
   frame.text = title;
   frame.style = WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER;
-  frame.x = (os2::gpi::kDesktopWidth - cx) / 2;
-  frame.y = (os2::gpi::kDesktopHeight - cy) / 2;
+  frame.x = (os2::gpi::desktopScreen().width() - cx) / 2;
+  frame.y = (os2::gpi::desktopScreen().height() - cy) / 2;
   frame.cx = cx;
   frame.cy = cy;
   frame.owner = hwndOwner == HWND_DESKTOP ? NULLHANDLE : hwndOwner;
