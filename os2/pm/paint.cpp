@@ -70,6 +70,24 @@ void collectVisible(Tree* tree, HWND hwnd, ULONG tid, std::vector<HWND>& out) {
     collectVisible(tree, *it, tid, out);
 }
 
+bool overlaps(const RECTL& a, const RECTL& b) {
+  return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
+}
+
+// Another thread's window above what this thread has just painted may have
+// been painted first and drawn over now: it paints again, so that the screen
+// ends up in z-order whichever thread came first. Needs the tree lock.
+void markOverlapping(Tree* tree, const RECTL& painted, ULONG tid, std::vector<std::shared_ptr<MessageQueue>>& wake) {
+  auto& top = tree->desktopChildren();
+  // Windows above this thread's lowest one, topmost first.
+  auto lowest = std::find_if(top.rbegin(), top.rend(), [&](HWND h) { return tree->find(h)->tid == tid; });
+  for (auto it = top.begin(); lowest != top.rend() && it != lowest.base() - 1; ++it) {
+    Window* window = tree->find(*it);
+    if (window->tid == tid || !tree->visible(*window) || !overlaps(screenRect(tree, *window), painted)) continue;
+    if (dirtySet().insert(*it).second) wake.push_back(window->queue);
+  }
+}
+
 HPS makePS(HWND hwnd) {
   Locked tree;
   Window* window = tree->find(hwnd);
@@ -173,12 +191,18 @@ bool paintDirty(ULONG tid) {
   }
   struct Shown {
     const RECTL& area;
+    ULONG tid;
     ~Shown() {
+      std::vector<std::shared_ptr<MessageQueue>> wake;
+      {
+        Locked tree;
+        --paintsUnderWay;
+        markOverlapping(tree.get(), area, tid, wake);
+      }
       display().present(os2::gpi::desktopScreen(), area);
-      Locked tree;
-      --paintsUnderWay;
+      for (auto& queue : wake) queue->requestPaint();
     }
-  } shown{area};
+  } shown{area, tid};
   for (HWND hwnd : order) callWindowProc(hwnd, WM_PAINT, nullptr, nullptr);
   return !order.empty();
 }

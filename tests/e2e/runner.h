@@ -21,6 +21,7 @@ struct InstallerOptions {
   // empty for headless. With it the transcript goes to OS2_TRANSCRIPT and
   // an empty script means no scripted user.
   std::string x11Display;
+  std::string program;  // another program than the installer, when set
 };
 
 // The program's path: build/bin/install of the build that runs the tests.

@@ -23,7 +23,7 @@ uint32_t channel(unsigned long pixel, unsigned long mask) {
   if (!mask) return 0;
   uint32_t value = uint32_t((pixel & mask) >> std::countr_zero(mask));
   int width = std::popcount(mask);
-  return width >= 8 ? value >> (width - 8) : (value << (8 - width)) | (value >> (2 * width - 8 > 0 ? 2 * width - 8 : 0));
+  return width >= 8 ? value >> (width - 8) : value << (8 - width);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ unsigned long FindXWindow(const std::string& display, const std::string& title) 
       char* name = nullptr;
       if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
           XFetchName(x, children[i], &name) && name) {
-        if (title == name) found = children[i];
+        if (title.empty() || title == name) found = children[i];
       }
       if (name) XFree(name);
     }

@@ -22,7 +22,7 @@ struct Box {
   int cy() const { return (y0 + y1) / 2; }
 };
 
-// The mapped top-level X window titled `title` on the display; 0 when none.
+// The mapped top-level X window titled `title` (any, when empty) on the display; 0 when none.
 unsigned long FindXWindow(const std::string& display, const std::string& title);
 // XGetImage of the whole window; false with the reason.
 bool GrabWindow(const std::string& display, unsigned long window, Picture* picture, std::string* why);

@@ -27,12 +27,17 @@ bool Reap(pid_t pid, int limitMs) {
 
 }  // namespace
 
-bool Xvfb::Start(const std::string& screen, std::string* why) {
+bool Xvfb::Start(const std::string& screen, std::string* why, const std::vector<std::string>& extra) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
     *why = "no pipe for Xvfb";
     return false;
   }
+  std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  words.insert(words.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     // The display number comes back on fd 3.
@@ -41,8 +46,7 @@ bool Xvfb::Start(const std::string& screen, std::string* why) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-           static_cast<char*>(nullptr));
+    execvp("Xvfb", argv.data());
     _exit(127);
   }
   close(ends[1]);

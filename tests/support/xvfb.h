@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class Xvfb {
  public:
@@ -15,7 +16,8 @@ class Xvfb {
 
   // Starts a server with one screen of WIDTHxHEIGHTxDEPTH; false with the
   // reason in *why when Xvfb cannot start (not installed, say).
-  bool Start(const std::string& screen, std::string* why);
+  // `extra` are further arguments of Xvfb ("-extension", "MIT-SHM", say).
+  bool Start(const std::string& screen, std::string* why, const std::vector<std::string>& extra = {});
   // Ends the server (SIGKILL when `hard`, as a crash would) and waits for it.
   void Stop(bool hard = false);
 
