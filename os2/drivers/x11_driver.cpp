@@ -151,7 +151,7 @@ class X11Driver : public Driver {
   }
 
   X11Options options_;
-  const os2::gpi::Screen& screen_;
+  os2::gpi::Screen& screen_;
   std::unique_ptr<Transcript> transcript_;
   Desktop* desktop_ = nullptr;
   std::thread thread_;
@@ -206,6 +206,7 @@ bool X11Driver::open(std::string* reason) {
   gc_ = XCreateGC(display_, window_, 0, nullptr);
   surface_ = std::make_unique<X11Surface>();
   if (!surface_->create(display_, visual.visual, visual.depth, width, height, options_.shm, reason)) return false;
+  surface_->share(screen_);
 
   XSizeHints* size = XAllocSizeHints();
   size->flags = PMinSize | PMaxSize;

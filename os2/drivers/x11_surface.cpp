@@ -25,6 +25,7 @@ int trapErrors(Display*, XErrorEvent*) {
 
 X11Surface::~X11Surface() {
   if (!image_) return;
+  if (shared_) shared_->useStorage(nullptr);
   if (shm_) {
     XShmDetach(display_, &segment_);
     XSync(display_, False);
@@ -100,6 +101,11 @@ void X11Surface::show(Drawable drawable, GC gc, const os2::gpi::Screen& screen, 
   width = std::min({width, image_->width - x, int(screen.width()) - x});
   height = std::min({height, image_->height - y, int(screen.height()) - y});
   if (width <= 0 || height <= 0) return;
+  if (&screen == shared_) {
+    // The image is the screen: no drawing while the server reads it.
+    screen.read([&](const uint32_t*, LONG, LONG, size_t) { put(drawable, gc, x, y, width, height); });
+    return;
+  }
   const size_t pixelBytes = size_t(format_.bitsPerPixel / 8);
   screen.read([&](const uint32_t* pixels, LONG, LONG, size_t stride) {
     for (int row = y; row < y + height; ++row) {
@@ -108,6 +114,20 @@ void X11Surface::show(Drawable drawable, GC gc, const os2::gpi::Screen& screen, 
       convertRow(format_, pixels + size_t(row) * stride + size_t(x), size_t(width), out);
     }
   });
+  put(drawable, gc, x, y, width, height);
+}
+
+bool X11Surface::share(os2::gpi::Screen& screen) {
+  if (!shm_ || !format_.isScreenLayout() || image_->width != screen.width() || image_->height != screen.height() ||
+      image_->bytes_per_line != image_->width * 4) {
+    return false;
+  }
+  screen.useStorage(reinterpret_cast<uint32_t*>(image_->data));
+  shared_ = &screen;
+  return true;
+}
+
+void X11Surface::put(Drawable drawable, GC gc, int x, int y, int width, int height) {
   if (shm_) {
     XShmPutImage(display_, drawable, gc, image_, x, y, x, y, unsigned(width), unsigned(height), False);
   } else {

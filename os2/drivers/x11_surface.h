@@ -28,6 +28,11 @@ class X11Surface {
   bool create(Display* display, Visual* visual, int depth, int width, int height, bool wantShm,
               std::string* reason);
   bool usesShm() const { return shm_; }
+  // Lets the screen keep its pixels in the shared image when their layouts
+  // agree, so that showing them copies nothing on this side; false when not.
+  // The surface must then outlive its use by the screen (it hands the pixels
+  // back when destroyed).
+  bool share(os2::gpi::Screen& screen);
   const PixelFormat& format() const { return format_; }
 
   // Copies the area (X coordinates, top down) of the screen into the image
@@ -35,12 +40,15 @@ class X11Surface {
   void show(Drawable drawable, GC gc, const os2::gpi::Screen& screen, int x, int y, int width, int height);
 
  private:
+  void put(Drawable drawable, GC gc, int x, int y, int width, int height);
+
   bool attachShm(Visual* visual, int depth, int width, int height);
 
   Display* display_ = nullptr;
   XImage* image_ = nullptr;
   XShmSegmentInfo segment_{};
   bool shm_ = false;
+  os2::gpi::Screen* shared_ = nullptr;  // the screen whose pixels live in the image
   PixelFormat format_;
 };
 

@@ -11,7 +11,8 @@ namespace os2::gpi {
 Screen::Screen(LONG width, LONG height, uint32_t rgb)
     : width_(std::max<LONG>(width, 0)),
       height_(std::max<LONG>(height, 0)),
-      pixels_(static_cast<size_t>(width_) * height_, rgb) {}
+      pixels_(static_cast<size_t>(width_) * height_, rgb),
+      data_(pixels_.data()) {}
 
 bool Screen::clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const {
   out->xLeft = std::max({area.xLeft, clip.xLeft, LONG{0}});
@@ -78,19 +79,27 @@ void Screen::drawText(const Font& font, POINTL baseline, std::string_view text, 
 uint32_t Screen::pixel(LONG x, LONG y) const {
   std::lock_guard lock(mutex_);
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x];
+  return data_[static_cast<size_t>(height_ - 1 - y) * width_ + x];
 }
 
 void Screen::read(const Reader& reader) const {
   std::lock_guard lock(mutex_);
-  reader(pixels_.data(), width_, height_, static_cast<size_t>(width_));
+  reader(data_, width_, height_, static_cast<size_t>(width_));
 }
 
 std::unique_ptr<Screen> Screen::clone() const {
   auto copy = std::make_unique<Screen>(width_, height_);
   std::lock_guard lock(mutex_);
-  copy->pixels_ = pixels_;
+  std::copy_n(data_, pixels_.size(), copy->data_);
   return copy;
+}
+
+void Screen::useStorage(uint32_t* storage) {
+  std::lock_guard lock(mutex_);
+  uint32_t* target = storage ? storage : pixels_.data();
+  if (target == data_) return;
+  std::copy_n(data_, pixels_.size(), target);
+  data_ = target;
 }
 
 bool parseScreenSize(const char* text, LONG* width, LONG* height) {

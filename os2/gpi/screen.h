@@ -48,16 +48,22 @@ class Screen {
   // A copy of the pixels as they are now.
   std::unique_ptr<Screen> clone() const;
 
+  // Keeps the pixels in `storage` from now on (width x height pixels, top row
+  // first, left to the caller until it calls useStorage(nullptr)), so that a
+  // driver can show them from there without a copy; null brings them back.
+  void useStorage(uint32_t* storage);
+
  private:
   // The part of `area` inside both `clip` and the screen; false when empty.
   bool clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const;
-  uint32_t& at(LONG x, LONG y) { return pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x]; }
+  uint32_t& at(LONG x, LONG y) { return data_[static_cast<size_t>(height_ - 1 - y) * width_ + x]; }
   void blend(LONG x, LONG y, uint32_t rgb, uint8_t coverage);
 
   LONG width_;
   LONG height_;
   mutable std::mutex mutex_;
   std::vector<uint32_t> pixels_;
+  uint32_t* data_;  // pixels_, or the storage given to useStorage
 };
 
 // The desktop: the process' one screen, valid until the process ends. Its
