@@ -49,7 +49,8 @@ class Desktop {
   // bare desktop. Mouse input given to NULLHANDLE, at screen coordinates,
   // reaches only a window that has captured the mouse.
   virtual HWND windowAt(POINTL point, POINTL* local) = 0;
-  // The active frame or dialog, NULLHANDLE when there is none.
+  // The frame or dialog a person works in: the innermost one that holds the
+  // focus, else the active frame; NULLHANDLE when there is none.
   virtual HWND activeWindow() = 0;
   // Waits up to `timeout` until no window waits to be painted and none is
   // being painted, then calls `then` while no painting can begin, so that

@@ -16,6 +16,7 @@
 
 #include "os2/drivers/scripted_user.h"
 #include "os2/drivers/transcript.h"
+#include "os2/drivers/x11_errors.h"
 #include "os2/drivers/x11_keys.h"
 #include "os2/drivers/x11_surface.h"
 #include "os2/gpi/screen.h"
@@ -37,6 +38,18 @@ int onDisplayLost(Display*) {
   // Xlib cannot go on after this; one line, then out.
   char line[320];
   int n = std::snprintf(line, sizeof line, "PM: the X display %s went away\n", displayName);
+  if (n > 0) (void)!write(STDERR_FILENO, line, size_t(std::min<int>(n, int(sizeof line) - 1)));
+  _exit(kDisplayLost);
+}
+
+// A protocol error: the window was destroyed under us, say. Xlib's own
+// handler would print several lines; one is enough, and the program cannot
+// show anything any more.
+int onProtocolError(Display* display, XErrorEvent* error) {
+  char text[160] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  char line[320];
+  int n = std::snprintf(line, sizeof line, "PM: the X display %s failed: %s\n", displayName, text);
   if (n > 0) (void)!write(STDERR_FILENO, line, size_t(std::min<int>(n, int(sizeof line) - 1)));
   _exit(kDisplayLost);
 }
@@ -181,6 +194,7 @@ bool X11Driver::open(std::string* reason) {
   }
   std::snprintf(displayName, sizeof displayName, "%s", name.c_str());
   XSetIOErrorHandler(onDisplayLost);
+  XSetErrorHandler(onProtocolError);
   bool noAnswer = false;
   display_ = openWithin(name, &noAnswer);
   if (!display_) {
@@ -278,7 +292,8 @@ void X11Driver::handle(const XEvent& event) {
     }
     case MapNotify: {
       std::lock_guard guard(xlock_);
-      if (!focusTaken_) XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+      // A window manager may have unmapped it again already: then it gives the focus itself.
+      if (!focusTaken_) succeeds(display_, [&] { XSetInputFocus(display_, window_, RevertToParent, CurrentTime); });
       focusTaken_ = true;
       break;
     }

@@ -4,24 +4,12 @@
 #include <sys/shm.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 
+#include "os2/drivers/x11_errors.h"
 #include "os2/gpi/screen.h"
 
 namespace os2::drivers {
-namespace {
-
-// Set by trapErrors while an attach is tried: a server that cannot reach our
-// memory (a remote one) answers with an error instead.
-std::atomic<bool> attachFailed{false};
-
-int trapErrors(Display*, XErrorEvent*) {
-  attachFailed = true;
-  return 0;
-}
-
-}  // namespace
 
 X11Surface::~X11Surface() {
   if (!image_) return;
@@ -49,12 +37,8 @@ bool X11Surface::attachShm(Visual* visual, int depth, int width, int height) {
   segment_.readOnly = False;
   bool attached = false;
   if (segment_.shmaddr != reinterpret_cast<char*>(-1)) {
-    attachFailed = false;
-    XErrorHandler previous = XSetErrorHandler(trapErrors);
-    XShmAttach(display_, &segment_);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
-    attached = !attachFailed;
+    // A server that cannot reach our memory (a remote one) answers with an error.
+    attached = succeeds(display_, [&] { XShmAttach(display_, &segment_); });
   }
   // Gone once both sides have let go of it, even if the process dies.
   shmctl(segment_.shmid, IPC_RMID, nullptr);

@@ -66,7 +66,17 @@ class View : public os2::drivers::Desktop {
     return hwnd;
   }
 
-  HWND activeWindow() override { return WinQueryActiveWindow(HWND_DESKTOP); }
+  HWND activeWindow() override {
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    Locked tree;
+    // A dialog inside the active frame (the installer's are children of
+    // its main window) is where the person works.
+    for (Window* w = tree->find(focus); w; w = tree->find(w->parent)) {
+      if (w->className == "frame" || w->className == "dialog") return w->hwnd;
+    }
+    return active;
+  }
 
   bool whenSettled(std::chrono::milliseconds timeout, const std::function<void()>& then) override {
     return whenPaintIdle(timeout, then);

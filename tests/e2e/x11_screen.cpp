@@ -132,6 +132,22 @@ size_t CountDifferences(const Picture& a, const Picture& b, std::string* first) 
   return count;
 }
 
+bool SendDeleteWindow(const std::string& display, unsigned long window) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  bool sent = XSendEvent(x, window, False, NoEventMask, &event) != 0;
+  XSync(x, False);
+  XCloseDisplay(x);
+  return sent;
+}
+
 int Xdo(const std::string& display, const std::vector<std::string>& args) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry) {

@@ -33,6 +33,9 @@ bool ReadPng(const std::string& path, Picture* picture);
 // How many pixels differ, and the first one that does, for a message.
 size_t CountDifferences(const Picture& a, const Picture& b, std::string* first);
 
+// What a window manager sends when its close button is clicked:
+// WM_PROTOCOLS with WM_DELETE_WINDOW.
+bool SendDeleteWindow(const std::string& display, unsigned long window);
 // Runs xdotool with DISPLAY set to `display` only; its exit status.
 int Xdo(const std::string& display, const std::vector<std::string>& args);
 

@@ -188,6 +188,22 @@ TEST_F(X11, EscCancelsAsItDoesHeadless) {
   EXPECT_FALSE(hostExists(Installed("README")));
 }
 
+TEST_F(X11, TheXWindowsCloseButtonClosesTheActiveFrameAsTheSystemCommandDoes) {
+  medium_.Put("README", "x");
+  medium_.Script("[BASE]\nREADME=\n");
+  InstallerOptions options;
+  options.hostDirectory = medium_.host();
+  options.script = UserScript().WaitWindow("Select Installation Directory").Text() + "close\n";
+  InstallerRun headless = RunInstaller(options);
+  StartedInstaller run = Start();
+  See(run, kInstallDialog);
+  ASSERT_TRUE(SendDeleteWindow(xvfb_.display(), window_));
+  InstallerRun result = FinishInstaller(run, 30);
+  EXPECT_EQ(result.status, headless.status) << result.transcript << result.errors;
+  EXPECT_EQ(result.transcript, headless.transcript);
+  EXPECT_TRUE(Contains(result.transcript, "destroyed \"Select Installation Directory\"")) << result.transcript;
+}
+
 TEST_F(X11, AClickOnTheDisabledOwnerOfAModalDialogDoesNothing) {
   medium_.Script("[BASE]\nLATE.DAT=\n");
   StartedInstaller run = Start();
@@ -285,6 +301,7 @@ struct SameScreenCase {
   const char* msgbox;   // a message box style for the test's own program, instead of the installer
   const char* screen;   // the Xvfb screen
   bool noShm;           // the server has no MIT-SHM
+  const char* size = nullptr;  // OS2_SCREEN
 };
 
 const char kToInstallDialog[] = "timeout 30\nwait window \"Select Installation Directory\"\n";
@@ -313,6 +330,7 @@ const SameScreenCase kSameScreenCases[] = {
     {"HandIcon", nullptr, "timeout 30\nwait msgbox \"Message\"\n", "0x0040", "1024x768x24", false},
     {"WithoutSharedMemory", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", true},
     {"OnADepth16Server", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x16", false},
+    {"OnAScreenOf800x600", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", false, "800x600"},
 };
 
 // Names the case in test listings.
@@ -336,6 +354,7 @@ class X11SameScreen : public X11, public ::testing::WithParamInterface<SameScree
     std::string directory = c.medium ? medium_.host() : hostC();
     std::string program = c.msgbox ? "/proc/self/exe" : "";
     if (c.msgbox) setenv("OS2_TEST_MSGBOX", c.msgbox, 1);
+    if (c.size) setenv("OS2_SCREEN", c.size, 1);
     StartedInstaller run;
     if (x11) {
       run = Start(script, directory, program);
@@ -344,6 +363,7 @@ class X11SameScreen : public X11, public ::testing::WithParamInterface<SameScree
       run = StartInstaller(options);
     }
     unsetenv("OS2_TEST_MSGBOX");
+    unsetenv("OS2_SCREEN");
     EXPECT_TRUE(WaitForFile(png, 30)) << "no snapshot";
     std::string why;
     if (x11) {
@@ -378,6 +398,8 @@ TEST_P(X11SameScreen, TheXWindowShowsTheHeadlessSnapshot) {
     headless = AtDepth16(headless);
     own = AtDepth16(own);
   }
+  std::string size = c.size ? c.size : "1024x768";
+  EXPECT_EQ(std::to_string(window.width) + "x" + std::to_string(window.height), size);
   std::string first;
   EXPECT_EQ(CountDifferences(own, headless, &first), 0u) << "the two drivers' snapshots differ, " << first;
   EXPECT_EQ(CountDifferences(window, headless, &first), 0u) << "the X window differs, " << first;
