@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdio>
@@ -180,6 +181,8 @@ int Xdo(const std::string& display, const std::vector<std::string>& args) {
 }
 
 std::vector<Box> TitleBars(const Picture& picture) {
+  // Rows of long runs of the title colour; a run joins the bar it overlaps
+  // in the row above (the icon and the text break the runs unevenly).
   std::vector<Box> bars;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width;) {
@@ -190,17 +193,17 @@ std::vector<Box> TitleBars(const Picture& picture) {
       int end = x;
       while (end < picture.width && picture.at(end, y) == kTitleColour) ++end;
       if (end - x >= 40) {
-        // The same run a row higher belongs to a bar found already; text
-        // inside a bar breaks runs, so bars are matched by their left end.
-        bool known = false;
+        Box* joined = nullptr;
         for (Box& bar : bars) {
-          if (bar.y1 == y && bar.x0 == x) {
-            bar.y1 = y + 1;
-            if (end > bar.x1) bar.x1 = end;
-            known = true;
-          }
+          if ((bar.y1 == y || bar.y1 == y + 1) && x < bar.x1 && bar.x0 < end) joined = &bar;
         }
-        if (!known) bars.push_back({x, y, end, y + 1});
+        if (joined) {
+          joined->x0 = std::min(joined->x0, x);
+          joined->x1 = std::max(joined->x1, end);
+          joined->y1 = y + 1;
+        } else {
+          bars.push_back({x, y, end, y + 1});
+        }
       }
       x = end;
     }

@@ -257,10 +257,9 @@ TEST_F(X11, DraggingATitleBarMovesTheFrameByTheDistance) {
   std::string why;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(GrabSettled(xvfb_.display(), window_, &after, &why)) << why;
+  // Its left end and top: the right end may be clipped by the parent now.
   bool moved = false;
-  for (const Box& bar : TitleBars(after)) {
-    moved = moved || (bar.x0 == main.x0 + dx && bar.y0 == main.y0 + dy && bar.x1 == main.x1 + dx);
-  }
+  for (const Box& bar : TitleBars(after)) moved = moved || (bar.x0 == main.x0 + dx && bar.y0 == main.y0 + dy);
   EXPECT_TRUE(moved) << "the main window's title bar is not " << dx << ", " << dy << " further";
   kill(run.pid, SIGKILL);
   FinishInstaller(run, 10);
