@@ -73,7 +73,7 @@ class View : public os2::drivers::Desktop {
     // A dialog inside the active frame (the installer's are children of
     // its main window) is where the person works.
     for (Window* w = tree->find(focus); w; w = tree->find(w->parent)) {
-      if (w->className == "frame" || w->className == "dialog") return w->hwnd;
+      if (isFrameLike(*w)) return w->hwnd;
     }
     return active;
   }

@@ -108,6 +108,19 @@ class X11 : public InstallerTest {
     Click(button.cx(), button.cy());
   }
 
+  // An installation of a file that is not on the medium yet, by keys, up to
+  // the worker's prompt for the disc; what the screen shows then.
+  StartedInstaller StartToTheDiscPrompt(Picture* prompt) {
+    medium_.Script("[BASE]\nLATE.DAT=\n");
+    StartedInstaller run = Start();
+    See(run, kInstallDialog);
+    Keys({"Return"});
+    See(run, "msgbox \"Warning\"");
+    Keys({"Return"});
+    *prompt = See(run, "Insert disc in CDROM Drive");
+    return run;
+  }
+
   // The demo medium, with the debug log switched on.
   void UseDemoMedium() {
     std::filesystem::path demo = std::filesystem::path(ToolPath("")) / ".." / "media" / "demo";
@@ -205,14 +218,9 @@ TEST_F(X11, TheXWindowsCloseButtonClosesTheActiveFrameAsTheSystemCommandDoes) {
 }
 
 TEST_F(X11, AClickOnTheDisabledOwnerOfAModalDialogDoesNothing) {
-  medium_.Script("[BASE]\nLATE.DAT=\n");
-  StartedInstaller run = Start();
-  See(run, kInstallDialog);
-  Keys({"Return"});
-  See(run, "msgbox \"Warning\"");
-  Keys({"Return"});
   // The status dialog is modal on the main window; the worker asks for the disc.
-  Picture before = See(run, "Insert disc in CDROM Drive");
+  Picture before;
+  StartedInstaller run = StartToTheDiscPrompt(&before);
   std::string transcript = ReadHost(run.transcriptPath);
   std::vector<Box> bars = TitleBars(before);
   ASSERT_FALSE(bars.empty());
@@ -266,13 +274,8 @@ TEST_F(X11, DraggingATitleBarMovesTheFrameByTheDistance) {
 }
 
 TEST_F(X11, AServerThatGoesAwayEndsTheProgramWithinASecond) {
-  medium_.Script("[BASE]\nLATE.DAT=\n");
-  StartedInstaller run = Start();
-  See(run, kInstallDialog);
-  Keys({"Return"});
-  See(run, "msgbox \"Warning\"");
-  Keys({"Return"});
-  See(run, "Insert disc in CDROM Drive");  // in the middle of the installation
+  Picture prompt;
+  StartedInstaller run = StartToTheDiscPrompt(&prompt);  // in the middle of the installation
   const std::string display = xvfb_.display();
   xvfb_.Stop(true);
   InstallerRun result = FinishInstaller(run, 1);
