@@ -33,6 +33,13 @@ const bool kIsMessageBoxProgram = [] {
   _exit(int(reply));
 }();
 
+// How long a program may take to end once it knows it must.
+#ifdef __SANITIZE_THREAD__
+constexpr int kExitLimit = 5;  // the thread sanitizer's own teardown takes about a second
+#else
+constexpr int kExitLimit = 1;
+#endif
+
 const char kInstallDialog[] = "shown \"Select Installation Directory\"";
 const char kNeverShown[] = "timeout 30\nwait window \"Never shown\"\n";
 
@@ -278,8 +285,9 @@ TEST_F(X11, AServerThatGoesAwayEndsTheProgramWithinASecond) {
   StartedInstaller run = StartToTheDiscPrompt(&prompt);  // in the middle of the installation
   const std::string display = xvfb_.display();
   xvfb_.Stop(true);
-  InstallerRun result = FinishInstaller(run, 1);
-  EXPECT_FALSE(result.timedOut) << "still running a second after the server went away";
+  EXPECT_TRUE(WaitForText(run.errorsPath, "went away", 1)) << "no word within a second";
+  InstallerRun result = FinishInstaller(run, kExitLimit);
+  EXPECT_FALSE(result.timedOut) << "still running " << kExitLimit << " s after the server went away";
   EXPECT_NE(result.status, 0);
   EXPECT_EQ(result.errors, "PM: the X display " + display + " went away\n");
 }
