@@ -252,7 +252,6 @@ TEST_F(X11, AClickOnTheDisabledOwnerOfAModalDialogDoesNothing) {
 }
 
 TEST_F(X11, DraggingATitleBarMovesTheFrameByTheDistance) {
-  GTEST_SKIP() << "frames do not follow a title-bar drag yet; the drag itself is the frame's work, not the driver's";
   medium_.Put("README", "x");
   medium_.Script("[BASE]\nREADME=\n");
   StartedInstaller run = Start();
