@@ -23,7 +23,7 @@ constexpr size_t kMaxBlockSize = size_t{1} << 28;  // keeps MatchFinder's positi
 // worth of bytes in front of it, so blocks can be parsed in any order, at
 // the same time, and the output is the same however many threads there are.
 struct BlockWorker {
-  explicit BlockWorker(int chainDepth) : finder(chainDepth) {}
+  explicit BlockWorker(int searchDepth) : finder(searchDepth) {}
 
   // Runs on a thread of its own, so no exception may leave it.
   void Parse(const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end) {
@@ -79,7 +79,7 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
   const size_t history = kMaxDistance;
   const size_t blockSize = std::clamp<size_t>(options.blockSize, 1, kMaxBlockSize);
   std::vector<BlockWorker> workers(ThreadCount(options.threads),
-                                   BlockWorker(std::max(options.chainDepth, 1)));
+                                   BlockWorker(std::max(options.searchDepth, 1)));
   const size_t segment = blockSize * workers.size();
   std::vector<uint8_t> buffer(history + segment + kPadding, 0);
   std::vector<uint8_t> out;
