@@ -18,6 +18,7 @@ namespace {
 
 constexpr size_t kPadding = 8;                     // MatchFinder compares 8 bytes at a time
 constexpr size_t kMaxBlockSize = size_t{1} << 28;  // keeps MatchFinder's positions within 32 bits
+constexpr size_t kFirstRead = 64 << 10;            // the buffer's first size; it doubles from there
 
 // One block's parse. Each block starts its chains afresh from the window's
 // worth of bytes in front of it, so blocks can be parsed in any order, at
@@ -78,10 +79,11 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
                     const CompressOptions& options) {
   const size_t history = kMaxDistance;
   const size_t blockSize = std::clamp<size_t>(options.blockSize, 1, kMaxBlockSize);
-  std::vector<BlockWorker> workers(ThreadCount(options.threads),
-                                   BlockWorker(std::max(options.searchDepth, 1)));
-  const size_t segment = blockSize * workers.size();
-  std::vector<uint8_t> buffer(history + segment + kPadding, 0);
+  const size_t segment = blockSize * ThreadCount(options.threads);
+  // Both grow with the input, so a small file costs little: the buffer up to
+  // the history and one segment, the workers up to one per block of a segment.
+  std::vector<uint8_t> buffer;
+  std::vector<BlockWorker> workers;
   std::vector<uint8_t> out;
   BitWriter bits(out);
 
@@ -90,7 +92,9 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
   for (;;) {
     size_t filled = held;
     while (filled < held + segment) {
-      long got = read(buffer.data() + filled, held + segment - filled);
+      size_t room = std::min(held + segment, std::max(2 * filled, kFirstRead));
+      if (buffer.size() < room + kPadding) buffer.resize(room + kPadding);
+      long got = read(buffer.data() + filled, room - filled);
       if (got < 0) {
         error = "read error";
         return false;
@@ -100,6 +104,8 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
     }
     const bool last = filled < held + segment;
     std::memset(buffer.data() + filled, 0, kPadding);
+    const size_t blocks = (filled - held + blockSize - 1) / blockSize;
+    while (workers.size() < blocks) workers.emplace_back(std::max(options.searchDepth, 1));
     ParseBlocks(workers, buffer.data(), base, base + held, base + filled, blockSize);
     for (const auto& worker : workers) EmitTokens(worker.tokens, bits);
     if (last) {
