@@ -6,6 +6,8 @@
 //                        whole commands in turns; MB_per_s is ours
 //   CompressEmpty        `lzss -c` of an empty file against `lz4 -c` of it:
 //                        the fixed cost, with the peak memory
+//   MkmediaVsLzss        `mkmedia SRC DEST` of a tree of 1,000 files (1 GiB)
+//                        against `lzss -c` of the same bytes as one stream
 //
 // Ratios are ours over theirs, the median of several runs (and the minimum).
 // --quick uses a small corpus and fewer runs.
@@ -85,11 +87,54 @@ void CompressEmpty(benchmark::State& state) {
   }
 }
 
+// The corpus cut into `files` files, ten to a directory, made once.
+bench::fs::path Tree(const bench::fs::path& corpus, int files) {
+  bench::fs::path tree = options.cacheDir / ("tree-" + std::to_string(files));
+  if (bench::fs::exists(tree)) return tree;
+  bench::fs::path partial = tree;
+  partial += ".partial";
+  std::error_code error;
+  bench::fs::remove_all(partial, error);
+  std::ifstream in(corpus, std::ios::binary);
+  const uint64_t each = bench::fs::file_size(corpus) / static_cast<uint64_t>(files);
+  std::vector<char> buffer(each);
+  for (int i = 0; i < files; ++i) {
+    bench::fs::path directory = partial / ("DIR" + std::to_string(i / 10));
+    bench::fs::create_directories(directory);
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    std::ofstream(directory / ("FILE" + std::to_string(i % 10) + ".BIN"), std::ios::binary)
+        .write(buffer.data(), in.gcount());
+  }
+  bench::fs::rename(partial, tree, error);
+  return tree;
+}
+
+void MkmediaVsLzss(benchmark::State& state) {
+  auto corpus = bench::Corpus(options, options.quick ? 16 * bench::kMiB : 1024 * bench::kMiB);
+  auto tree = Tree(corpus, options.quick ? 40 : 1000);
+  auto medium = options.cacheDir / "medium";
+  auto packed = options.cacheDir / "compressed.lz_";
+  bench::Command mkmedia{{(options.binDir / "mkmedia").string(), tree.string(), medium.string()}, {}, {}};
+  for (auto _ : state) {
+    if (!bench::CompareCommands(state, mkmedia, Lzss(corpus, packed), options.quick ? 2 : 3, [&] {
+          std::error_code error;
+          bench::fs::remove_all(medium, error);
+          bench::fs::remove(packed, error);
+        }))
+      return;
+    state.counters["MiB"] = static_cast<double>(bench::fs::file_size(corpus)) / bench::kMiB;
+  }
+  std::error_code error;
+  bench::fs::remove_all(medium, error);
+  bench::fs::remove(packed, error);
+}
+
 }  // namespace
 
 BENCHMARK(CompressVsGzip)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(CompressThroughput)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(CompressEmpty)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(MkmediaVsLzss)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
   options = bench::ParseOptions(argc, argv);
