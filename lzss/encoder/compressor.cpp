@@ -33,6 +33,12 @@ struct BlockWorker {
       finder.Reset(warmUp);
       finder.SetData(data, base, end);
       parser.ParseBlock(finder, data, base, begin, end, tokens);
+      // Coded here too, so that the thread that puts the blocks together only appends bits.
+      bits.clear();
+      BitWriter writer(bits);
+      EmitTokens(tokens, writer);
+      bitCount = writer.BitCount();
+      writer.Finish();
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
@@ -41,6 +47,8 @@ struct BlockWorker {
   MatchFinder finder;
   OptimalParser parser;
   std::vector<Token> tokens;
+  std::vector<uint8_t> bits;  // the block's tokens as a bit stream of bitCount bits
+  uint64_t bitCount = 0;
   bool outOfMemory = false;
 };
 
@@ -53,6 +61,7 @@ void ParseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_
     uint64_t from = begin + k * blockSize;
     uint64_t to = std::min<uint64_t>(from + blockSize, end);
     workers[k].tokens.clear();
+    workers[k].bitCount = 0;
     if (from >= to) continue;
     auto run = [&workers, k, data, base, from, to] { workers[k].Parse(data, base, from, to); };
     try {
@@ -107,7 +116,7 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
     const size_t blocks = (filled - held + blockSize - 1) / blockSize;
     while (workers.size() < blocks) workers.emplace_back(std::max(options.searchDepth, 1));
     ParseBlocks(workers, buffer.data(), base, base + held, base + filled, blockSize);
-    for (const auto& worker : workers) EmitTokens(worker.tokens, bits);
+    for (const auto& worker : workers) bits.Append(worker.bits, worker.bitCount);
     if (last) {
       bits.Put(0, kEndCost);
       bits.Finish();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -77,8 +78,9 @@ bool Compress(std::FILE* in, const PlannedFile& file, const fs::path& target, in
     return false;
   }
   *stored = !givenUp;
-  if (givenUp) return true;
-  return out.Commit(error);
+  if (!givenUp) return out.Commit(error);
+  error.clear();
+  return true;
 }
 
 // Stores one file; sets the name it is stored under.
@@ -113,8 +115,13 @@ struct Job {
 void StoreAll(std::vector<Job>& jobs, const Settings& settings) {
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
+  // Runs on the threads too, so no exception may leave it.
   auto store = [&](Job& job, int threads) {
-    job.done = StoreFile(*job.file, settings, job.directory, threads, job.storedName, job.error);
+    try {
+      job.done = StoreFile(*job.file, settings, job.directory, threads, job.storedName, job.error);
+    } catch (const std::exception& exception) {
+      job.error = "cannot store " + job.file->source->host.string() + ": " + exception.what();
+    }
     if (!job.done) failed = true;
   };
   auto work = [&] {
