@@ -20,7 +20,7 @@ constexpr size_t kPadding = 8;                     // MatchFinder compares 8 byt
 constexpr size_t kMaxBlockSize = size_t{1} << 28;  // keeps MatchFinder's positions within 32 bits
 constexpr size_t kFirstRead = 64 << 10;            // the buffer's first size; it doubles from there
 
-// One block's parse. Each block starts its chains afresh from the window's
+// One block's parse. Each block starts its trees afresh from the window's
 // worth of bytes in front of it, so blocks can be parsed in any order, at
 // the same time, and the output is the same however many threads there are.
 struct BlockWorker {
