@@ -47,7 +47,7 @@ StartedInstaller StartInstaller(const InstallerOptions& options) {
   std::ofstream(started.scriptPath) << options.script;
 
   std::vector<std::string> args = options.wrapper;
-  args.push_back(InstallerPath());
+  args.push_back(options.program.empty() ? InstallerPath() : options.program);
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::string program = args.front();
   // The environment and arguments are made before the fork: the child only
@@ -56,12 +56,19 @@ StartedInstaller StartInstaller(const InstallerOptions& options) {
   for (char** entry = environ; *entry != nullptr; entry++) {
     std::string pair = *entry;
     if (pair.rfind("OS2_DISPLAY=", 0) != 0 && pair.rfind("OS2_SCRIPT=", 0) != 0 &&
-        pair.rfind("OS2_TRANSCRIPT=", 0) != 0) {
+        pair.rfind("OS2_TRANSCRIPT=", 0) != 0 && pair.rfind("DISPLAY=", 0) != 0) {
       env.push_back(pair);
     }
   }
-  env.push_back("OS2_DISPLAY=headless");
-  env.push_back("OS2_SCRIPT=" + started.scriptPath);
+  if (options.x11Display.empty()) {
+    env.push_back("OS2_DISPLAY=headless");
+    env.push_back("OS2_SCRIPT=" + started.scriptPath);
+  } else {
+    env.push_back("OS2_DISPLAY=x11");
+    env.push_back("DISPLAY=" + options.x11Display);
+    env.push_back("OS2_TRANSCRIPT=" + started.transcriptPath);
+    if (!options.script.empty()) env.push_back("OS2_SCRIPT=" + started.scriptPath);
+  }
   std::vector<char*> argv, envp;
   for (std::string& arg : args) argv.push_back(arg.data());
   for (std::string& pair : env) envp.push_back(pair.data());

@@ -17,6 +17,11 @@ struct InstallerOptions {
   std::vector<std::string> args;  // command-line arguments
   std::string script;             // the scripted user's steps
   int timeLimitSeconds = 90;      // never waits longer
+  // The X display (":N", a server of the test's own) for the X11 driver;
+  // empty for headless. With it the transcript goes to OS2_TRANSCRIPT and
+  // an empty script means no scripted user.
+  std::string x11Display;
+  std::string program;  // another program than the installer, when set
   // A program the installer runs under (its path and arguments, the
   // installer's command line after them), e.g. a tracer; empty for none.
   std::vector<std::string> wrapper;
@@ -26,7 +31,8 @@ struct InstallerOptions {
 std::string InstallerPath();
 std::string ToolPath(const std::string& name);
 
-// Runs it with OS2_DISPLAY=headless in the current OS2_PREFIX.
+// Runs it with OS2_DISPLAY=headless (or x11, see x11Display) in the current
+// OS2_PREFIX; the host's DISPLAY never reaches it.
 InstallerRun RunInstaller(const InstallerOptions& options);
 
 // Starts it without waiting; Finish collects it.
