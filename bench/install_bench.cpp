@@ -5,8 +5,9 @@
 //   - `tar -x` of an uncompressed tar of that tree,
 // on a medium of large files, half compressed, and `cp -r` on one of many
 // small files; each ratio taken within one round, min and median over the
-// rounds; the installer's peak memory; and its start-up, from the command to
-// its end, on an empty medium.
+// rounds; the installer's peak memory; its start-up, from the command to its
+// end, on an empty medium; and the share of its CPU time spent drawing during
+// the large installation, sampled by perf where perf can sample.
 //
 //   install_bench           1,000 files, 1 GiB; 1,000 files of 8 KiB; 5 rounds
 //   install_bench --quick   40 files, 16 MiB; 100 files of 8 KiB; 2 rounds
@@ -203,6 +204,46 @@ bool Prepare(Prepared& prepared, const fs::path& work, const Sizes& sizes, const
   return true;
 }
 
+// The share (0 to 1) of the installer's samples spent in painting and
+// invalidating windows, from `perf record` with call graphs; -1 when perf is
+// missing or may not sample here.
+double DrawingShare(const fs::path& medium, const fs::path& prefix, const std::string& bin) {
+  fs::path data = prefix.string() + ".perf";
+  fs::path report = prefix.string() + ".report";
+  fs::remove_all(prefix);
+  fs::create_directories(prefix / "drive_c");
+  Write(prefix / "drives", "D: " + medium.string() + "\n");
+  Write(prefix / "answers", kAnswers);
+  Child recorded = Run({"perf", "record", "-q", "-F", "1000", "--call-graph", "dwarf", "-o", data.string(), "--",
+                        bin + "/install"},
+                       {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless",
+                        "OS2_SCRIPT=" + (prefix / "answers").string(),
+                        "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
+                       medium);
+  fs::remove_all(prefix);
+  if (recorded.status != 0) {
+    fs::remove(data);
+    return -1;
+  }
+  std::string command = "perf report -q -i '" + data.string() + "' --children --sort sym -g none > '" +
+                        report.string() + "' 2>/dev/null";
+  int status = system(command.c_str());
+  fs::remove(data);
+  double share = 0;
+  bool found = false;
+  std::ifstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("os2::pm::paintDirty") == std::string::npos &&
+        line.find("os2::pm::invalidate") == std::string::npos) {
+      continue;
+    }
+    share += atof(line.c_str()) / 100;  // the first column: the share with what it calls
+    found = true;
+  }
+  fs::remove(report);
+  return status == 0 && found ? std::min(share, 1.0) : -1;
+}
+
 struct Spread {
   double min, median;
 };
@@ -262,7 +303,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> installs, copyAndExpand, copies, untars, smallInstalls, smallCopies;
   std::vector<double> vsCopyAndExpand, vsCopy, vsUntar, smallVsCopy;
-  std::vector<double> starts;
+  std::vector<double> starts, drawing;
   long peakKiB = 0;
   for (int round = 0; round < rounds; round++) {
     for (int i = 0; i < startsPerRound; i++) {
@@ -294,6 +335,8 @@ int main(int argc, char** argv) {
     vsCopy.push_back(installs.back() / copies.back());
     vsUntar.push_back(installs.back() / untars.back());
     smallVsCopy.push_back(smallInstalls.back() / smallCopies.back());
+    double share = DrawingShare(big.medium, big.work / "perf-prefix", bin);
+    if (share >= 0) drawing.push_back(share);
   }
 
   double mib = large.files * (double)large.fileBytes / (1024 * 1024);
@@ -310,6 +353,13 @@ int main(int argc, char** argv) {
   PrintRow("ratio installer / tar -x of the expanded tree", vsUntar, "at most 0.8");
   PrintRow("ratio installer / cp -r, small files", smallVsCopy, "at most 2.0");
   printf("installer peak memory: %.1f MiB (goal at most 32 MiB)\n", peakKiB / 1024.0);
+  if (drawing.empty()) {
+    printf("share of the installer's CPU spent drawing: not measured (perf cannot sample here)\n");
+  } else {
+    Spread share = SpreadOf(drawing);
+    printf("share of the installer's CPU spent drawing (perf): min %.1f %%  median %.1f %% (goal at most 10 %%)\n",
+           share.min * 100, share.median * 100);
+  }
   Spread start = SpreadOf(starts);
   printf("start-up on an empty medium, scripted to the end: min %.1f ms  median %.1f ms; "
          "ratio to the goal of 12 ms: min %.2f  median %.2f (goal at most 1)\n",
