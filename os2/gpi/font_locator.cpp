@@ -38,24 +38,39 @@ std::mutex fontconfigMutex;
 // milliseconds) and kept while the environment names the same configuration
 // file; and what each face was found as in it, so a face is looked up once,
 // whatever its sizes. fontconfig's global configuration keeps memory that
-// leak checkers report at every exit; this one stays reachable.
+// leak checkers report at every exit; this one is destroyed at exit.
 struct Loaded {
   std::string configFile;  // $FONTCONFIG_FILE when it was loaded
   FcConfig* config = nullptr;
   std::map<std::string, FontLocation, std::less<>> faces;
 };
 
+Loaded& loadedState() {
+  static Loaded& state = *new Loaded;  // never destroyed: threads may outlive static destructors
+  return state;
+}
+
+void destroyAtExit() {
+  std::lock_guard lock(fontconfigMutex);
+  Loaded& state = loadedState();
+  if (state.config) FcConfigDestroy(state.config);
+  state.config = nullptr;
+  state.faces.clear();
+}
+
 Loaded& loaded() {  // caller holds fontconfigMutex
-  static Loaded& instance = *new Loaded;
+  static const bool registered = std::atexit(destroyAtExit) == 0;
+  (void)registered;
+  Loaded& state = loadedState();
   const char* file = std::getenv("FONTCONFIG_FILE");
   const std::string configFile = file ? file : "";
-  if (!instance.config || instance.configFile != configFile) {
-    if (instance.config) FcConfigDestroy(instance.config);
-    instance.config = FcInitLoadConfigAndFonts();
-    instance.configFile = configFile;
-    instance.faces.clear();
+  if (!state.config || state.configFile != configFile) {
+    if (state.config) FcConfigDestroy(state.config);
+    state.config = FcInitLoadConfigAndFonts();
+    state.configFile = configFile;
+    state.faces.clear();
   }
-  return instance;
+  return state;
 }
 
 std::string stringOf(FcPattern* pattern, const char* object) {
