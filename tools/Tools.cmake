@@ -6,8 +6,10 @@ add_library(lzss_encoder STATIC
 # Only the format constants of the installer's decoder are used, from its header.
 target_include_directories(lzss_encoder PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/os2/include)
 
-add_library(tools_common STATIC ${CMAKE_CURRENT_LIST_DIR}/common/atomic_file.cpp)
+add_library(tools_common STATIC ${CMAKE_CURRENT_LIST_DIR}/common/atomic_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/common/command_line.cpp)
 target_include_directories(tools_common PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(tools_common PRIVATE OS2_VERSION="${PROJECT_VERSION}")
 
 add_executable(lzss ${CMAKE_CURRENT_LIST_DIR}/lzss/main.cpp ${CMAKE_CURRENT_LIST_DIR}/lzss/commands.cpp)
 target_link_libraries(lzss PRIVATE lzss_encoder tools_common install_core)

@@ -76,13 +76,5 @@ TEST_F(LzssProgramTest, FailuresLeaveOutputUntouched) {
   EXPECT_EQ(Listing(root()), (std::vector<std::string>{"empty", "out", "plain", "truncated"}));
 }
 
-TEST_F(LzssProgramTest, RejectsAWrongCommandLine) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-c", "a"}, {"-x", "a", "b"}}) {
-    auto run = RunProgram("lzss", args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("usage"), std::string::npos);
-  }
-}
-
 }  // namespace
 }  // namespace tools

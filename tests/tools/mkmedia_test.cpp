@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tools/reference_expander.h"
@@ -77,6 +78,53 @@ TEST_F(MkmediaTest, ReplacesAnEarlierMedium) {
   std::string script = ReadText(Dest() / "setup.ini");
   EXPECT_NE(script.find("TWO.TXT=TWO.TX_"), std::string::npos);
   EXPECT_EQ(script.find("ONE"), std::string::npos);
+}
+
+// Success is one line on stdout (no progress line: stdout is no terminal);
+// a top directory without the files of the desktop objects is warned about.
+TEST_F(MkmediaTest, SumsUpAndWarnsOfMissingObjectFiles) {
+  auto text = lzss::testing::Text(30000, 28);
+  Write(Src() / "DATA" / "PART1.DAT", text);
+  Write(Src() / "NOISE.BIN", lzss::testing::RandomBytes(2000, 29));
+  auto run = RunProgram("mkmedia", {Src(), Dest()}, true);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  uint64_t stored = std::filesystem::file_size(Dest() / "DATA" / "PART1.DA_") + 2000;
+  EXPECT_TRUE(run.output.starts_with(Dest().string() + ": 2 files, 32000 bytes in, " + std::to_string(stored) +
+                                     " bytes on the medium, 1 compressed, "))
+      << run.output;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  EXPECT_EQ(run.output.find('\r'), std::string::npos);
+  EXPECT_NE(run.errors.find("mkmedia: warning: the top directory has no VANDREL.EXE"), std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("mkmedia: warning: the top directory has no README"), std::string::npos)
+      << run.errors;
+
+  Write(Src() / "vandrel.exe", text);  // OS/2 names do not tell case apart
+  Write(Src() / "README", text);
+  run = RunProgram("mkmedia", {Src(), Dest()}, true);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+}
+
+// Older installers read 1,024 bytes of a section's names; the refusal says
+// how to build a medium for this installer, which reads them whole.
+TEST_F(MkmediaTest, LargeSectionsOnlyWhenAskedFor) {
+  for (int i = 0; i < 100; ++i) Write(Src() / "DATA" / ("FILE" + std::to_string(1000 + i) + ".DAT"), "x");
+  Write(Src() / "DATA.TXT", "x");
+  auto run = RunProgram("mkmedia", {Src(), Dest()}, true);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("mkmedia: DATA: too many files for one section (their names take 1301 bytes of the "
+                            "1024 that older installers read; --large-sections builds the medium for this "
+                            "installer)\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(Dest()));
+
+  run = RunProgram("mkmedia", {"--large-sections", Src(), Dest()}, true);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::string script = ReadText(Dest() / "setup.ini");
+  for (int i = 0; i < 100; ++i)
+    EXPECT_NE(script.find("FILE" + std::to_string(1000 + i) + ".DAT="), std::string::npos) << i;
 }
 
 // Trees the installer could not install as they stand are refused as a

@@ -14,6 +14,7 @@ namespace tools::testing {
 struct ProgramRun {
   int status = -1;  // exit status; -1 when it did not exit normally
   std::string output;
+  std::string errors;  // stderr, when asked for apart; otherwise it is in `output`
 };
 
 inline std::string Quote(const std::string& word) {
@@ -22,19 +23,35 @@ inline std::string Quote(const std::string& word) {
   return quoted + "'";
 }
 
-inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+inline std::string ReadAll(std::FILE* stream) {
+  std::string text;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
+  return text;
+}
+
+// With `apart`, stderr goes to `errors` instead of joining stdout in `output`.
+inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                             bool apart = false) {
   const char* bin = std::getenv("OS2_TEST_BIN_DIR");
   std::string command = "timeout 120 " + Quote(std::string(bin ? bin : ".") + "/" + program);
   for (const auto& arg : args) command += " " + Quote(arg);
-  command += " 2>&1";
   ProgramRun run;
+  std::FILE* errors = apart ? std::tmpfile() : nullptr;
+  if (apart && errors == nullptr) return run;
+  command += apart ? " 2>&" + std::to_string(fileno(errors)) : " 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-  int status = pclose(pipe);
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (pipe != nullptr) {
+    run.output = ReadAll(pipe);
+    int status = pclose(pipe);
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  }
+  if (errors != nullptr) {
+    std::rewind(errors);
+    run.errors = ReadAll(errors);
+    std::fclose(errors);
+  }
   return run;
 }
 

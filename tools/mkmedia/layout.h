@@ -15,6 +15,8 @@ struct Settings {
   bool copy = true;
   bool compression = true;
   bool debug = false;
+  // Name lists longer than older installers read (kMaxNameList) are allowed.
+  bool largeSections = false;
 };
 
 struct PlannedFile {
@@ -34,7 +36,8 @@ struct Layout {
 };
 
 // Plans the medium for `tree`. Everything the installer could not install
-// goes to `problems`; directories left out (they hold no files) to `warnings`.
+// goes to `problems`; directories left out (they hold no files) and a top
+// directory without the files the desktop objects point at to `warnings`.
 Layout PlanLayout(const std::vector<SourceDirectory>& tree, const Settings& settings,
                   std::vector<std::string>& problems, std::vector<std::string>& warnings);
 

@@ -55,7 +55,8 @@ bool WriteScript(const fs::path& path, const std::string& text, std::string& err
 }  // namespace
 
 bool MakeMedium(const fs::path& source, const fs::path& destination, const Settings& settings,
-                std::vector<std::string>& problems, std::vector<std::string>& warnings) {
+                std::vector<std::string>& problems, std::vector<std::string>& warnings, Summary& summary,
+                const ProgressCallback& progress) {
   CheckPlaces(source, destination, settings, problems);
   if (!problems.empty()) return false;
   std::vector<SourceDirectory> tree = ScanTree(source, problems);
@@ -70,9 +71,20 @@ bool MakeMedium(const fs::path& source, const fs::path& destination, const Setti
     problems.push_back("cannot remove " + script.string() + ": " + code.message());
     return false;
   }
+  summary = Summary{};
+  for (const auto& directory : layout.directories) summary.totalFiles += directory.files.size();
+  auto count = [&](const PlannedFile& file, const fs::path& stored) {
+    std::error_code sizeError;
+    summary.files++;
+    summary.bytesIn += file.source->size;
+    uint64_t size = fs::file_size(stored, sizeError);
+    summary.bytesOut += sizeError ? 0 : size;
+    if (stored.filename() != file.source->name) summary.compressed++;
+    if (progress) progress(summary);
+  };
   std::vector<StoredSection> sections;
   std::string error;
-  if (!WriteFiles(layout, settings, destination, sections, error) ||
+  if (!WriteFiles(layout, settings, destination, sections, error, count) ||
       !WriteScript(script, SetupScript(settings, layout.requiredSpace, sections), error)) {
     problems.push_back(error);
     return false;

@@ -67,7 +67,7 @@ bool StoreFile(const PlannedFile& file, const Settings& settings, const fs::path
 }  // namespace
 
 bool WriteFiles(const Layout& layout, const Settings& settings, const fs::path& destination,
-                std::vector<StoredSection>& sections, std::string& error) {
+                std::vector<StoredSection>& sections, std::string& error, const StoredCallback& stored) {
   for (const auto& directory : layout.directories) {
     const SourceDirectory& source = *directory.source;
     fs::path here = destination / source.relative;
@@ -79,12 +79,13 @@ bool WriteFiles(const Layout& layout, const Settings& settings, const fs::path& 
     }
     StoredSection section{source.section.empty() ? "BASE" : source.section, {}};
     for (const auto& file : directory.files) {
-      StoredFile stored{file.source->name, ""};
+      StoredFile entry{file.source->name, ""};
       std::string storedName;
       if (!StoreFile(file, settings, here, storedName, error)) return false;
       std::string path = JoinSection(source.section, storedName);
-      if (path != stored.target) stored.source = path;
-      section.files.push_back(stored);
+      if (path != entry.target) entry.source = path;
+      section.files.push_back(entry);
+      if (stored) stored(file, here / storedName);
     }
     sections.push_back(std::move(section));
   }
