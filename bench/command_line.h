@@ -31,8 +31,10 @@ inline CommandLine ParseCommandLine(int& argc, char** argv, const char* about, O
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf("Usage: %s [--quick]%s\n%s\n\n  --quick   a small run, for smoke tests\n  --help    show this help and exit\n",
-                  program.c_str(), google ? " [--benchmark_...]" : "", about);
+      std::printf(
+          "Usage: %s [--quick]%s\n%s\n\n  --quick   a small run, for smoke tests\n  --help    show this help "
+          "and exit\n",
+          program.c_str(), google ? " [--benchmark_...]" : "", about);
       if (google) std::printf("\nGoogle Benchmark's --benchmark_* options are passed on to it.\n");
       std::exit(0);
     }
@@ -41,8 +43,8 @@ inline CommandLine ParseCommandLine(int& argc, char** argv, const char* about, O
     } else if (google) {
       argv[kept++] = argv[i];
     } else {
-      std::fprintf(stderr, "%s: unknown argument '%s'\nTry '%s --help' for more information.\n", program.c_str(),
-                   argv[i], program.c_str());
+      std::fprintf(stderr, "%s: unknown argument '%s'\nTry '%s --help' for more information.\n",
+                   program.c_str(), argv[i], program.c_str());
       std::exit(2);
     }
   }

@@ -92,11 +92,12 @@ double abortLatency(const std::string& driveC) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = bench::ParseCommandLine(argc, argv,
-                                       "DosCopy against cp on the same file, and how long DosKillThread takes to\n"
-                                       "stop a thread in the middle of a copy.",
-                                       bench::OtherArguments::kRefuse)
-                   .quick;
+  bool quick =
+      bench::ParseCommandLine(argc, argv,
+                              "DosCopy against cp on the same file, and how long DosKillThread takes to\n"
+                              "stop a thread in the middle of a copy.",
+                              bench::OtherArguments::kRefuse)
+          .quick;
   size_t bytes = (quick ? 16u : 256u) << 20;
   int rounds = quick ? 1 : 5;
 

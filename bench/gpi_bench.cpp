@@ -60,10 +60,11 @@ BENCHMARK(DrawStatusLine);
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = bench::ParseCommandLine(argc, argv,
-                                       "Graphics: decoding the installer's logo, filling and drawing text on the screen.",
-                                       bench::OtherArguments::kLeaveForGoogleBenchmark)
-                   .quick;
+  bool quick =
+      bench::ParseCommandLine(
+          argc, argv, "Graphics: decoding the installer's logo, filling and drawing text on the screen.",
+          bench::OtherArguments::kLeaveForGoogleBenchmark)
+          .quick;
   std::vector<char*> args(argv, argv + argc);
   char shortRuns[] = "--benchmark_min_time=0.01";
   if (quick) args.push_back(shortRuns);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "os2/drivers/recorder.h"
 #include "os2/pm/desktop_view.h"
 
 namespace os2::pm {
@@ -19,6 +20,7 @@ bool openDisplay() {
   if (opened) return true;
   std::string reason;
   std::unique_ptr<os2::drivers::Driver> driver = os2::drivers::openDriver(&reason);
+  if (driver && !os2::drivers::startRecording(&reason)) driver.reset();
   if (!driver) {
     if (!failed) std::fprintf(stderr, "PM: %s\n", reason.c_str());
     failed = true;
@@ -43,7 +45,9 @@ os2::drivers::Driver& display() {
 }
 
 void report(os2::drivers::Event::Kind kind, std::string title, std::string text, ULONG value) {
-  display().notify({kind, std::move(title), std::move(text), value});
+  os2::drivers::Event event{kind, std::move(title), std::move(text), value};
+  if (auto* recorder = os2::drivers::activeRecorder()) recorder->seen(event);
+  display().notify(event);
 }
 
 }  // namespace os2::pm

@@ -16,7 +16,9 @@ using testing::RunProgram;
 
 class CommandLineTest : public testing::TempDir {};
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST_F(CommandLineTest, ToolsFollowTheConventions) {
   const std::string missing = root() / "missing";

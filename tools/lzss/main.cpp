@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
     switch (option) {
       case 'c':
       case 'd':
-        if (mode != 0 && mode != option)
-          return tools::RefuseCommandLine(kProgram, "choose one of -c and -d");
+        if (mode != 0 && mode != option) return tools::RefuseCommandLine(kProgram, "choose one of -c and -d");
         mode = static_cast<char>(option);
         break;
       case 'h':

@@ -104,7 +104,8 @@ void CheckObjectTargets(const SourceDirectory& top, std::vector<std::string>& wa
     return false;
   };
   if (!has("VANDREL.EXE"))
-    warnings.push_back("the top directory has no VANDREL.EXE: the desktop object \"Vandrel\" would start nothing");
+    warnings.push_back(
+        "the top directory has no VANDREL.EXE: the desktop object \"Vandrel\" would start nothing");
   if (!has("README"))
     warnings.push_back("the top directory has no README: the desktop object \"Readme\" would open nothing");
 }
@@ -147,7 +148,8 @@ Layout PlanLayout(const std::vector<SourceDirectory>& tree, const Settings& sett
       keys.push_back(file.name);
     }
     CheckClashes(directory, planned.files, problems);
-    CheckNameList(Where(directory) + ": too many files for one section", NameListSize(keys), settings, problems);
+    CheckNameList(Where(directory) + ": too many files for one section", NameListSize(keys), settings,
+                  problems);
     layout.directories.push_back(std::move(planned));
   }
   CheckNameList("too many directories", NameListSize(sections), settings, problems);
