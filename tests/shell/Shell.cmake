@@ -1,0 +1,6 @@
+# Tests written as shell scripts, run against the build's programs.
+if(TARGET install_program AND TARGET lzss AND TARGET mkmedia)
+  add_test(NAME installed_layout
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/installed_layout_test.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+  set_tests_properties(installed_layout PROPERTIES TIMEOUT 300)
+endif()
