@@ -2,11 +2,15 @@
 # share/doc/, and a man page for each of the vendor's tools.
 include(GNUInstallDirs)
 
-foreach(program install_program lzss mkmedia)
+foreach(program lzss mkmedia)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+if(TARGET install_program)
+  # Built as bin/install (see install/CMakeLists.txt).
+  install(PROGRAMS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/install DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/architecture.md docs/script.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
