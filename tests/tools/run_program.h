@@ -31,12 +31,10 @@ inline std::string ReadAll(std::FILE* stream) {
   return text;
 }
 
-// With `apart`, stderr goes to `errors` instead of joining stdout in `output`.
-inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                             bool apart = false) {
-  const char* bin = std::getenv("OS2_TEST_BIN_DIR");
-  std::string command = "timeout 120 " + Quote(std::string(bin ? bin : ".") + "/" + program);
-  for (const auto& arg : args) command += " " + Quote(arg);
+// Runs a shell command line with its stderr joined to its stdout, or, with
+// `apart`, in `errors`.
+inline ProgramRun RunCommand(std::string command, bool apart = false) {
+  command = "timeout 120 " + command;
   ProgramRun run;
   std::FILE* errors = apart ? std::tmpfile() : nullptr;
   if (apart && errors == nullptr) return run;
@@ -53,6 +51,14 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     std::fclose(errors);
   }
   return run;
+}
+
+inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                             bool apart = false) {
+  const char* bin = std::getenv("OS2_TEST_BIN_DIR");
+  std::string command = Quote(std::string(bin ? bin : ".") + "/" + program);
+  for (const auto& arg : args) command += " " + Quote(arg);
+  return RunCommand(command, apart);
 }
 
 }  // namespace tools::testing

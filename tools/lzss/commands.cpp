@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "install/bitio.h"
-#include "install/lzss.h"
+#include "lzss/decoder/bitio.h"
+#include "lzss/decoder/lzss.h"
+#include "lzss/encoder/compressor.h"
 #include "tools/common/atomic_file.h"
-#include "tools/encoder/compressor.h"
 
 namespace tools {
 

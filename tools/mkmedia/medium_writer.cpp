@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "lzss/encoder/compressor.h"
 #include "tools/common/atomic_file.h"
-#include "tools/encoder/compressor.h"
 #include "tools/mkmedia/tree.h"
 
 namespace mkmedia {

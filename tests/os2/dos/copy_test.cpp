@@ -90,7 +90,7 @@ TEST_F(CopyTest, Codes) {
 
 TEST_F(CopyTest, FullDiskReportsDiskFullAndLeavesNothing) {
   writeHostFile(hostC("Src/Big"), std::string(1 << 20, 'b'));
-  OS2_EXPECT_ISOLATED(runOnSmallDrive('T', 256, [this](const std::string& dir) -> std::string {
+  OS2_EXPECT_ISOLATED(runOnSmallDrive('T', 256, [](const std::string& dir) -> std::string {
     writeHostFile(dir + "/Kept", "kept");
     APIRET rc = DosCopy("C:\\SRC\\BIG", "T:\\BIG", DCPY_EXISTING);
     if (rc != ERROR_DISK_FULL) return "new file: " + std::to_string(rc);

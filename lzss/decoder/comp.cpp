@@ -1,10 +1,9 @@
-#include "install/comp.h"
+#include "lzss/decoder/comp.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 
-#include "install/misc.h"
 #include "os2/crt.h"
 #include "os2/dos.h"
 #include "os2/dos/errors.h"
@@ -18,6 +17,12 @@ struct BitFileCloser {
 struct StreamCloser {
   void operator()(FILE* stream) const { std::fclose(stream); }
 };
+
+// The target's size as the file system reports it; 0 when it cannot.
+ULONG fileSize(PCSZ path) {
+  FILESTATUS3 status;
+  return DosQueryPathInfo(path, FIL_STANDARD, &status, sizeof status) == NO_ERROR ? status.cbFile : 0;
+}
 
 ULONG lastError() {
   ULONG rc = os2::dos::apiretFromErrno(errno);
@@ -49,7 +54,7 @@ ULONG expand(PCSZ source, PCSZ target, bool* opened) {
 ULONG CopyExpandResult(PCSZ source, PCSZ target, PULONG pcbTarget) {
   bool opened;
   ULONG rc = expand(source, target, &opened);
-  if (pcbTarget) *pcbTarget = opened ? static_cast<ULONG>(GetFileSize(target)) : 0;
+  if (pcbTarget) *pcbTarget = opened ? fileSize(target) : 0;
   return rc;
 }
 

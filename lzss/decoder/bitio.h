@@ -49,9 +49,14 @@ void CloseInputBitFile(PBITFILE bitFile);
 // a failed write or close ends in fatal_error.
 void CloseOutputBitFile(PBITFILE bitFile);
 
-// Shows "Severe file expansion error!" and ends the process with status 1.
-// `text` names the failure for the reader of the code; it is not shown.
+// Ends the process with status 1, after the notice that the program has set
+// (the installer shows "Severe file expansion error!"); with none set,
+// nothing is shown. `text` names the failure for the reader of the code.
 [[noreturn]] void fatal_error(PCSZ text);
+
+// What fatal_error shows before the process ends: a function given `text`.
+typedef void (*PFNFATALNOTICE)(PCSZ text);
+void SetFatalErrorNotice(PFNFATALNOTICE notice);
 
 // Byte access for fast readers (the LZSS decoder), in place of InputBit while
 // no bit of a fetched byte is pending (mask 0x80). BitFileRead hands out the

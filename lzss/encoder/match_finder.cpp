@@ -1,10 +1,10 @@
-#include "tools/encoder/match_finder.h"
+#include "lzss/encoder/match_finder.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "tools/encoder/format.h"
+#include "lzss/encoder/format.h"
 
 namespace lzss {
 

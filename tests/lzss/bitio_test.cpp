@@ -1,6 +1,6 @@
 // Bit-stream files: the bit order of both directions, fields across bytes and
 // blocks, and the fatal end of the input.
-#include "install/bitio.h"
+#include "lzss/decoder/bitio.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "tools/encoder/compressor.h"
+#include "lzss/encoder/compressor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,10 +7,10 @@
 #include <system_error>
 #include <thread>
 
-#include "tools/encoder/bit_writer.h"
-#include "tools/encoder/format.h"
-#include "tools/encoder/match_finder.h"
-#include "tools/encoder/optimal_parser.h"
+#include "lzss/encoder/bit_writer.h"
+#include "lzss/encoder/format.h"
+#include "lzss/encoder/match_finder.h"
+#include "lzss/encoder/optimal_parser.h"
 
 namespace lzss {
 

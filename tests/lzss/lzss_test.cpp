@@ -1,6 +1,6 @@
 // LZSS expansion: the format's byte-level cases, the window across files, the
 // exact end of a stream, and the installer's decoder against a plain one.
-#include "install/lzss.h"
+#include "lzss/decoder/lzss.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "install/comp.h"
+#include "lzss/decoder/comp.h"
 #include "lzss_streams.h"
 #include "os2/crt.h"
 #include "os2/dos.h"

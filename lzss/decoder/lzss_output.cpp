@@ -1,4 +1,4 @@
-#include "install/lzss_output.h"
+#include "lzss/decoder/lzss_output.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "install/lzss.h"
+#include "lzss/decoder/lzss.h"
 
 namespace expand {
 

@@ -1,9 +1,9 @@
-#include "install/lzss.h"
+#include "lzss/decoder/lzss.h"
 
 #include <cstring>
 
-#include "install/lzss_output.h"
-#include "install/lzss_reader.h"
+#include "lzss/decoder/lzss_output.h"
+#include "lzss/decoder/lzss_reader.h"
 #include "os2/dos.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "install/lzss_reader.h"
+#include "lzss/decoder/lzss_reader.h"
 
 namespace expand {
 

@@ -1,15 +1,15 @@
-#include "install/bitio.h"
+#include "lzss/decoder/bitio.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "install/misc.h"
 #include "os2/crt.h"
 #include "os2/dos/errors.h"
-#include "os2/win.h"
 
 namespace {
+
+PFNFATALNOTICE fatalNotice;  // set once at start-up, before any expansion runs
 
 PBITFILE adopt(FILE* stream) {
   if (!stream) return nullptr;
@@ -124,8 +124,10 @@ void CloseOutputBitFile(PBITFILE bitFile) {
   if (!written) fatal_error("Fatal error in CloseBitFile!\n");
 }
 
-void fatal_error(PCSZ /*text*/) {
-  InsMsg(HWND_DESKTOP, "Severe file expansion error!");
+void SetFatalErrorNotice(PFNFATALNOTICE notice) { fatalNotice = notice; }
+
+void fatal_error(PCSZ text) {
+  if (fatalNotice) fatalNotice(text);
   std::exit(1);
 }
 

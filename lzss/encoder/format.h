@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "install/lzss.h"
+#include "lzss/format.h"
 
 namespace lzss {
 

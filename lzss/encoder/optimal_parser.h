@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/encoder/bit_writer.h"
-#include "tools/encoder/match_finder.h"
+#include "lzss/encoder/bit_writer.h"
+#include "lzss/encoder/match_finder.h"
 
 namespace lzss {
 

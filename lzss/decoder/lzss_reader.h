@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "install/bitio.h"
+#include "lzss/decoder/bitio.h"
 
 namespace expand {
 

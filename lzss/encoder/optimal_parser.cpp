@@ -1,6 +1,6 @@
-#include "tools/encoder/optimal_parser.h"
+#include "lzss/encoder/optimal_parser.h"
 
-#include "tools/encoder/format.h"
+#include "lzss/encoder/format.h"
 
 namespace lzss {
 

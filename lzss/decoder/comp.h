@@ -1,7 +1,7 @@
 // Expansion of one compressed installation file into its target file.
 #pragma once
 
-#include "install/lzss.h"
+#include "lzss/decoder/lzss.h"
 #include "os2/os2def.h"
 
 // Expands `source` into `target` (created or replaced) and returns the size of
