@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -74,14 +75,16 @@ bool Recorder::start(std::string* reason) {
 }
 
 void Recorder::input(Desktop& desktop, HWND target, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  // Moves and releases of the mouse are no steps: a click stands for both.
   bool recorded = msg == WM_BUTTON1DOWN || msg == WM_CHAR || msg == WM_COMMAND || msg == WM_SYSCOMMAND ||
                   msg == MM_SELECTITEM;
+  if (!recorded) return;
   // The snapshot is taken before the lock: the window manager may report an
   // event, which takes the lock, while it holds its own.
-  Windows all = recorded ? desktop.windows() : Windows{};
+  Windows all = desktop.windows();
   std::lock_guard guard(lock_);
   lastInput_ = Clock::now();
-  const WindowInfo* window = recorded ? byHandle(all, target) : nullptr;
+  const WindowInfo* window = byHandle(all, target);
   if (!window) return;
   if (msg == WM_BUTTON1DOWN) {
     onMouse(all, *window, mp1);
@@ -97,8 +100,14 @@ void Recorder::seen(const Event& event) {
   std::lock_guard guard(lock_);
   Clock::duration waited = Clock::now() - lastInput_;
   if (waited <= slowest_) return;
+  int before = timeoutSeconds();
   slowest_ = waited;
-  save();
+  if (timeoutSeconds() != before) save();
+}
+
+int Recorder::timeoutSeconds() const {
+  double slowest = std::chrono::duration<double>(slowest_).count();
+  return std::max(kLeastTimeout, int(std::ceil(3 * slowest)) + 5);
 }
 
 void Recorder::onMouse(const Windows& all, const WindowInfo& target, MPARAM mp1) {
@@ -212,10 +221,8 @@ void Recorder::add(const std::string& step) {
 }
 
 void Recorder::save() {
-  double slowest = std::chrono::duration<double>(slowest_).count();
-  int timeout = std::max(kLeastTimeout, int(std::ceil(3 * slowest)) + 5);
   std::string text = "# Recorded with OS2_RECORD; replay it with OS2_SCRIPT (see docs/script.md).\n";
-  text += "timeout " + std::to_string(timeout) + "\n";
+  text += "timeout " + std::to_string(timeoutSeconds()) + "\n";
   for (const std::string& step : steps_) text += step + "\n";
   // Written beside the recording and renamed over it, so that it is whole at any time.
   std::string temporary = path_ + ".part";

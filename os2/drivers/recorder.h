@@ -51,6 +51,8 @@ class Recorder {
   // Writes the wait for the window that holds `target` unless it is current.
   bool enter(const Windows& all, const WindowInfo& target);
   void finishEditing(const Windows& all);
+  // Three times the slowest wait seen, and five seconds more; at least 10.
+  int timeoutSeconds() const;
   void add(const std::string& step);
   void save();
 

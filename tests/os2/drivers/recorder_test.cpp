@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "os2/drivers/keys.h"
 #include "os2/drivers/script.h"
@@ -136,6 +138,24 @@ TEST_F(RecorderTest, InputBecomesStepsAimedAtControls) {
   EXPECT_TRUE(parseScript(recorded, &steps, &error)) << error;
   ASSERT_GT(steps.size(), 5u);
   EXPECT_EQ(steps[4].words, (std::vector<std::string>{"11", "a \"b\""}));
+}
+
+// The time-out allows for the slowest wait: from an input to the window it brought.
+TEST_F(RecorderTest, TimeoutGrowsWithTheSlowestWait) {
+  FakeDesktop d;
+  d.add(1, 0, "dialog", 300, "Options", {100, 100, 400, 300});
+  d.add(2, 1, "button", 1, "OK", {110, 110, 160, 130});
+  const std::string path = dir_ + "/recorded.script";
+  Recorder r(path);
+  ASSERT_TRUE(r.start(nullptr));
+  Click(r, d, 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1900));  // the installation takes its time
+  r.seen({Event::Kind::messageBox, "Done", "Finished", 0});
+  r.seen({Event::Kind::textChanged, "Options", "99%", 1539});  // not a window that appears
+  std::string recorded = Read(path);
+  size_t at = recorded.find("\ntimeout ");
+  ASSERT_NE(at, std::string::npos) << recorded;
+  EXPECT_GE(std::atoi(recorded.c_str() + at + 9), 11) << recorded;  // 3 x 1.9 s + 5 s, at least
 }
 
 TEST_F(RecorderTest, StartingRefusesAnUnwritablePlace) {
