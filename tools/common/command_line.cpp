@@ -7,17 +7,30 @@
 #endif
 
 namespace tools {
+namespace {
 
-void PrintVersion(const char* program) { std::printf("%s (Vandrel for OS/2) %s\n", program, OS2_VERSION); }
-
-int RefuseOption(const char* program) {
+int PointAtHelp(const char* program) {
   std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
   return 2;
 }
 
+}  // namespace
+
+int EndWithCommonOption(int option, const char* program, void (*printUsage)()) {
+  if (option == 'h') {
+    printUsage();
+    return 0;
+  }
+  if (option == 'V') {
+    std::printf("%s (Vandrel for OS/2) %s\n", program, OS2_VERSION);
+    return 0;
+  }
+  return PointAtHelp(program);
+}
+
 int RefuseCommandLine(const char* program, const char* reason) {
   std::fprintf(stderr, "%s: %s\n", program, reason);
-  return RefuseOption(program);
+  return PointAtHelp(program);
 }
 
 }  // namespace tools

@@ -1,16 +1,15 @@
-// What the tools' command lines have in common: the version line, and the
+// What the tools' command lines have in common: --help, --version, and the
 // messages for a wrong command line.
 #pragma once
 
 namespace tools {
 
-// "lzss (Vandrel for OS/2) 1.0.0" on stdout.
-void PrintVersion(const char* program);
-
-// After getopt_long has named an option it did not take on stderr (it does,
-// under argv[0], which the tools set to their own name): the pointer to
-// --help. Gives the exit status for a wrong command line, 2.
-int RefuseOption(const char* program);
+// The options every tool takes, -h (--help) and -V (--version), and what
+// getopt_long refused (it names the option on stderr under argv[0], which the
+// tools set to their own name): prints the usage, "lzss (Vandrel for OS/2)
+// 1.0.0" or the pointer to --help, and gives the exit status (0, or 2 for a
+// wrong command line).
+int EndWithCommonOption(int option, const char* program, void (*printUsage)());
 
 // A wrong command line that getopt_long took: the reason, then the pointer to --help. Returns 2.
 int RefuseCommandLine(const char* program, const char* reason);

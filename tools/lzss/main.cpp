@@ -45,14 +45,8 @@ int main(int argc, char** argv) {
         if (mode != 0 && mode != option) return tools::RefuseCommandLine(kProgram, "choose one of -c and -d");
         mode = static_cast<char>(option);
         break;
-      case 'h':
-        PrintUsage();
-        return 0;
-      case 'V':
-        tools::PrintVersion(kProgram);
-        return 0;
-      default:
-        return tools::RefuseOption(kProgram);
+      default:  // --help, --version or a wrong option: the run ends here
+        return tools::EndWithCommonOption(option, kProgram, PrintUsage);
     }
   }
   if (mode == 0) return tools::RefuseCommandLine(kProgram, "choose one of -c and -d");

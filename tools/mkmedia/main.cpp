@@ -101,14 +101,8 @@ int main(int argc, char** argv) {
       case kLargeSections:
         settings.largeSections = true;
         break;
-      case 'h':
-        PrintUsage();
-        return 0;
-      case 'V':
-        tools::PrintVersion(kProgram);
-        return 0;
-      default:
-        return tools::RefuseOption(kProgram);
+      default:  // --help, --version or a wrong option: the run ends here
+        return tools::EndWithCommonOption(option, kProgram, PrintUsage);
     }
   }
   if (argc - optind != 2) return tools::RefuseCommandLine(kProgram, "give SRC and DEST");
