@@ -1,7 +1,7 @@
 // The tools' and the benchmarks' command lines, as people and scripts meet them.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -79,12 +79,13 @@ TEST_F(CommandLineTest, BenchmarksTakeHelpAndQuick) {
   }
   if (benchmarks.empty()) GTEST_SKIP() << "the benchmarks are not built";
   for (const auto& name : benchmarks) {
-    auto start = std::chrono::steady_clock::now();
     auto run = RunProgram(name, {"--help"}, true);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << name << " ran";
     EXPECT_EQ(run.status, 0) << name;
     EXPECT_TRUE(run.output.starts_with("Usage: " + name + " [--quick]")) << name << ": " << run.output;
     EXPECT_EQ(run.errors, "") << name;
+    // Nothing measured: no report of a run follows the usage.
+    EXPECT_LT(std::count(run.output.begin(), run.output.end(), '\n'), 15) << name << ": " << run.output;
+    EXPECT_EQ(run.output.find("Run on"), std::string::npos) << name << ": " << run.output;
     run = RunProgram(name, {"--quick", "--frob"}, true);
     EXPECT_EQ(run.status, 2) << name;
     EXPECT_TRUE(Contains(run.errors, "--frob")) << name << ": " << run.errors;
