@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "os2/crt.h"
-#include "os2/dos/errors.h"
+#include "os2/dos.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ PBITFILE adopt(FILE* stream) {
 }
 
 ULONG streamError() {
-  ULONG rc = os2::dos::apiretFromErrno(errno);
+  ULONG rc = os2::apiretFromErrno(errno);
   return rc == NO_ERROR ? ERROR_GEN_FAILURE : rc;
 }
 

@@ -6,7 +6,6 @@
 
 #include "os2/crt.h"
 #include "os2/dos.h"
-#include "os2/dos/errors.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ ULONG fileSize(PCSZ path) {
 }
 
 ULONG lastError() {
-  ULONG rc = os2::dos::apiretFromErrno(errno);
+  ULONG rc = os2::apiretFromErrno(errno);
   return rc == NO_ERROR ? ERROR_GEN_FAILURE : rc;
 }
 

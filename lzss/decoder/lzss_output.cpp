@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "os2/dos.h"
-#include "os2/dos/errors.h"
+#include "os2/crt.h"
 
 namespace expand {
 
@@ -62,7 +62,7 @@ bool Output::send() {
 }
 
 bool Output::failed() {
-  if (rc_ == NO_ERROR) rc_ = os2::dos::apiretFromErrno(errno);
+  if (rc_ == NO_ERROR) rc_ = os2::apiretFromErrno(errno);
   if (rc_ == NO_ERROR) rc_ = ERROR_GEN_FAILURE;
   return false;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "os2/pm/classes.h"
+#include "os2/pm/frame.h"
 #include "os2/pm/mnemonic.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
@@ -16,7 +17,8 @@ struct Item {
   HWND hwnd;
   ULONG id;
   ULONG style;
-  std::string className;
+  PCSZ classAtom;
+  ClassTraits traits;
   std::string text;
 };
 
@@ -29,14 +31,14 @@ std::vector<Item> usableItems(HWND dialog) {
   for (HWND child : window->children) {
     Window* c = tree->find(child);
     if ((c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) {
-      items.push_back({child, c->id, c->style, c->className, c->text});
+      items.push_back({child, c->id, c->style, c->classAtom, c->traits, c->text});
     }
   }
   return items;
 }
 
 bool isPushButton(const Item& item) {
-  return item.className == "button" && (item.style & 0x000F) == BS_PUSHBUTTON;
+  return item.classAtom == WC_BUTTON && (item.style & 0x000F) == BS_PUSHBUTTON;
 }
 
 void press(HWND dialog, const Item& button) {
@@ -81,7 +83,7 @@ bool mnemonic(HWND dialog, char letter) {
     if (mnemonicOf(items[i].text) != letter) continue;
     if (isPushButton(items[i])) {
       press(dialog, items[i]);
-    } else if (items[i].className == "static" && i + 1 < items.size()) {
+    } else if (!items[i].traits.takesFocus && i + 1 < items.size()) {
       WinSetFocus(HWND_DESKTOP, items[i + 1].hwnd);  // a label hands on to what it labels
     } else {
       WinSetFocus(HWND_DESKTOP, items[i].hwnd);
@@ -129,7 +131,8 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
       return nullptr;
     case WM_CHAR:
-      return dialogKey(hwndDlg, mp1, mp2);
+      if (MRESULT used = dialogKey(hwndDlg, mp1, mp2)) return used;
+      return MRFROMSHORT(frameSystemKey(hwndDlg, mp1, mp2));
     case WM_CLOSE:
       WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return nullptr;

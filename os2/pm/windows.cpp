@@ -60,6 +60,8 @@ HWND createWindow(const CreateParams& params) {
     window->parent = params.parent;
     window->owner = params.owner == HWND_DESKTOP ? NULLHANDLE : params.owner;
     window->className = params.dlgProc ? "dialog" : cls.name;
+    window->classAtom = cls.atom;
+    window->traits = params.dlgProc ? dialogTraits() : cls.traits;
     window->proc = params.dlgProc ? params.dlgProc : cls.proc;
     window->dlgProc = params.dlgProc;
     window->dialog = params.dlgProc != nullptr;
@@ -73,7 +75,8 @@ HWND createWindow(const CreateParams& params) {
     window->cx = params.cx;
     window->cy = params.cy;
     window->frameFlags = params.frameFlags;
-    bool frame = cls.kind == Kind::frame;
+    window->font = params.font;  // before WM_CREATE: a control may size itself by it
+    bool frame = cls.traits.frameLike;
     window->words.resize(std::max<ULONG>(frame ? kFrameWords : 4, cls.cbWindowData));
     Window& added = tree->add(std::move(window));
     insert(tree.get(), added, params.behind);
@@ -95,7 +98,7 @@ void reportIfShown(HWND hwnd) {
     Locked tree;
     Window* window = tree->find(hwnd);
     if (!window || window->shownOnce || !tree->visible(*window)) return;
-    if (window->className != "frame" && window->className != "dialog") return;
+    if (!isFrameLike(*window)) return;
     window->shownOnce = true;
     if (window->messageBox) return;  // the box reports itself, with its text
     title = window->text;
@@ -112,10 +115,13 @@ bool snapshotWindow(HWND hwnd, Window& out) {
   out.owner = window->owner;
   out.children = window->children;
   out.className = window->className;
+  out.classAtom = window->classAtom;
+  out.traits = window->traits;
   out.tid = window->tid;
   out.style = window->style;
   out.id = window->id;
   out.text = window->text;
+  out.font = window->font;
   out.x = window->x;
   out.y = window->y;
   out.cx = window->cx;
@@ -133,6 +139,18 @@ std::string windowText(HWND hwnd) {
   return window ? window->text : std::string();
 }
 
+POINTL screenOriginOf(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  return window ? tree->screenOrigin(*window) : POINTL{0, 0};
+}
+
+std::string windowFont(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  return window ? window->font : std::string();
+}
+
 std::shared_ptr<ControlData> controlDataOf(HWND hwnd) {
   Locked tree;
   Window* window = tree->find(hwnd);
@@ -147,7 +165,7 @@ void setControlData(HWND hwnd, std::shared_ptr<ControlData> data) {
 HWND frameOf(HWND hwnd) {
   Locked tree;
   for (Window* window = tree->find(hwnd); window; window = tree->find(window->parent)) {
-    if (window->className == "frame" || window->className == "dialog") return window->hwnd;
+    if (isFrameLike(*window)) return window->hwnd;
   }
   return NULLHANDLE;
 }

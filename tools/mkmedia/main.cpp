@@ -24,14 +24,17 @@ void PrintUsage() {
       "Usage: mkmedia [OPTION]... SRC DEST\n"
       "Writes the distribution directory DEST, setup.ini and the stored files, from\n"
       "the tree SRC. Files are stored compressed under their underscore names when\n"
-      "that makes them smaller. A tree the installer could not install is refused\n"
-      "and nothing is written.\n"
+      "that makes them smaller. The medium is built beside DEST and takes its place\n"
+      "when complete. A tree the installer could not install is refused and\n"
+      "nothing is written.\n"
       "\n"
       "      --no-copy          the medium's script says Copy=FALSE\n"
       "      --no-compression   store every file as it is (Compression=FALSE)\n"
       "      --debug            the installer writes its debug log (Debug=TRUE)\n"
       "      --large-sections   allow directories whose names take more than the\n"
       "                         1024 bytes that older installers read\n"
+      "      --replace          empty a DEST that is not a medium, which is refused\n"
+      "                         otherwise\n"
       "  -h, --help             show this help and exit\n"
       "  -V, --version          show the version and exit\n"
       "\n"
@@ -77,14 +80,12 @@ class ProgressLine {
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kNoCopy = 256, kNoCompression, kDebug, kLargeSections };
-  static const option kOptions[] = {{"no-copy", no_argument, nullptr, kNoCopy},
-                                    {"no-compression", no_argument, nullptr, kNoCompression},
-                                    {"debug", no_argument, nullptr, kDebug},
-                                    {"large-sections", no_argument, nullptr, kLargeSections},
-                                    {"help", no_argument, nullptr, 'h'},
-                                    {"version", no_argument, nullptr, 'V'},
-                                    {nullptr, 0, nullptr, 0}};
+  enum { kNoCopy = 256, kNoCompression, kDebug, kLargeSections, kReplace };
+  static const option kOptions[] = {
+      {"no-copy", no_argument, nullptr, kNoCopy},  {"no-compression", no_argument, nullptr, kNoCompression},
+      {"debug", no_argument, nullptr, kDebug},     {"large-sections", no_argument, nullptr, kLargeSections},
+      {"replace", no_argument, nullptr, kReplace}, {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0}};
   mkmedia::Settings settings;
   argv[0] = const_cast<char*>(kProgram);  // getopt_long's messages start with it
   for (int option; (option = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1;) {
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
         break;
       case kLargeSections:
         settings.largeSections = true;
+        break;
+      case kReplace:
+        settings.replaceDestination = true;
         break;
       default:  // --help, --version or a wrong option: the run ends here
         return tools::EndWithCommonOption(option, kProgram, PrintUsage);

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "os2/os2def.h"
+
 namespace os2 {
 
 // Mode as for std::fopen; without "b" the stream is a text stream.
@@ -27,5 +29,9 @@ int commitReplacement(FILE* stream);
 // `path` at once: an older file or a link there is replaced, never written
 // through or truncated; a directory, device or FIFO there fails the call.
 FILE* createAnew(const char* path, const char* mode);
+
+// The OS/2 return code for the errno a failed stream call left (ENOSPC gives
+// ERROR_DISK_FULL, ENOENT ERROR_FILE_NOT_FOUND, ...).
+APIRET apiretFromErrno(int error);
 
 }  // namespace os2

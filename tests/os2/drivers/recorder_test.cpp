@@ -28,6 +28,7 @@ class FakeDesktop : public Desktop {
     info.hwnd = hwnd;
     info.parent = parent;
     info.className = className;
+    info.frameLike = info.className == "dialog" || info.className == "frame";
     info.id = id;
     info.text = text;
     info.visible = info.enabled = true;

@@ -1,4 +1,4 @@
-#include "os2/tasklist/store_file.h"
+#include "os2/storage/store_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 
 #include "hostio/replacement_file.h"
 
-namespace os2::tasklist {
+namespace os2::storage {
 
 bool replaceFile(const std::string& path, const std::string& content) {
   hostio::ReplacementFile file;
@@ -35,4 +35,4 @@ FileLock::~FileLock() {
   if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-}  // namespace os2::tasklist
+}  // namespace os2::storage

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace os2::tasklist {
+namespace os2::storage {
 
 std::string encodeField(std::string_view value);
 std::string decodeField(std::string_view text);
 
-}  // namespace os2::tasklist
+}  // namespace os2::storage

@@ -1,8 +1,8 @@
-#include "os2/tasklist/text_fields.h"
+#include "os2/storage/text_fields.h"
 
 #include <cstdio>
 
-namespace os2::tasklist {
+namespace os2::storage {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::string decodeField(std::string_view text) {
   return out;
 }
 
-}  // namespace os2::tasklist
+}  // namespace os2::storage

@@ -1,4 +1,4 @@
-#include "os2/tasklist/store_file.h"
+#include "os2/storage/store_file.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,13 @@ TEST_F(StoreFile, ConcurrentReplacementsOfOneFileNeverMix) {
   const std::string path = prefix() + "/shared.ini";
   const std::string first(48 * 1024, 'a');
   const std::string second(80 * 1024, 'b');
-  ASSERT_TRUE(os2::tasklist::replaceFile(path, first));
+  ASSERT_TRUE(os2::storage::replaceFile(path, first));
 
   std::atomic<int> failures{0};
   std::atomic<bool> writing{true};
   auto replaceRepeatedly = [&](const std::string& content) {
     for (int i = 0; i < 40; ++i)
-      if (!os2::tasklist::replaceFile(path, content)) ++failures;
+      if (!os2::storage::replaceFile(path, content)) ++failures;
   };
   int mixedReads = 0;
   std::thread reader([&] {
@@ -52,12 +52,12 @@ TEST_F(StoreFile, FailedReplacementLeavesTheFileAndNoTemporary) {
   const std::string dir = prefix() + "/store";
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/entry";
-  ASSERT_TRUE(os2::tasklist::replaceFile(path, "old"));
+  ASSERT_TRUE(os2::storage::replaceFile(path, "old"));
   // A directory in the file's place: the rename fails.
   const std::string blocked = dir + "/blocked";
   std::filesystem::create_directories(blocked);
   writeHostFile(blocked + "/x", "x");
-  EXPECT_FALSE(os2::tasklist::replaceFile(blocked, "new"));
+  EXPECT_FALSE(os2::storage::replaceFile(blocked, "new"));
   EXPECT_EQ(readHostFile(path), "old");
   int entries = 0;
   for (const auto& item : std::filesystem::directory_iterator(dir)) entries += item.is_regular_file();

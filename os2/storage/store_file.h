@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace os2::tasklist {
+namespace os2::storage {
 
 // Writes `content` to `path` as a new file, flushed to disk, that then
 // replaces it (hostio/replacement_file.h). False, with `path` unchanged, when
@@ -26,4 +26,4 @@ class FileLock {
   int fd_;
 };
 
-}  // namespace os2::tasklist
+}  // namespace os2::storage
