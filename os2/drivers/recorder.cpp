@@ -1,6 +1,8 @@
 #include "os2/drivers/recorder.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -64,13 +66,11 @@ bool editsText(const std::string& name) {
 
 bool Recorder::start(std::string* reason) {
   std::lock_guard guard(lock_);
-  std::FILE* out = std::fopen(path_.c_str(), "w");
-  if (!out) {
-    if (reason) *reason = "cannot write the recording " + path_ + ": " + std::strerror(errno);
+  std::string error;
+  if (!save(&error)) {
+    if (reason) *reason = "cannot write the recording " + path_ + ": " + error;
     return false;
   }
-  std::fclose(out);
-  save();
   return true;
 }
 
@@ -220,17 +220,29 @@ void Recorder::add(const std::string& step) {
   save();
 }
 
-void Recorder::save() {
+bool Recorder::save(std::string* error) {
   std::string text = "# Recorded with OS2_RECORD; replay it with OS2_SCRIPT (see docs/script.md).\n";
   text += "timeout " + std::to_string(timeoutSeconds()) + "\n";
   for (const std::string& step : steps_) text += step + "\n";
-  // Written beside the recording and renamed over it, so that it is whole at any time.
+  // Written beside the recording, as a new file (never through a link), and
+  // renamed over it, so that the recording is whole at any time.
   std::string temporary = path_ + ".part";
-  std::FILE* out = std::fopen(temporary.c_str(), "w");
-  if (!out) return;
+  std::remove(temporary.c_str());
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  std::FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (!out) {
+    if (error) *error = std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
   bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), path_.c_str()) != 0)
+  written = std::fclose(out) == 0 && written;
+  if (!written || std::rename(temporary.c_str(), path_.c_str()) != 0) {
+    if (error) *error = std::strerror(errno);
     std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 Recorder* activeRecorder() { return recorder.load(); }

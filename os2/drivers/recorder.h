@@ -54,7 +54,8 @@ class Recorder {
   // Three times the slowest wait seen, and five seconds more; at least 10.
   int timeoutSeconds() const;
   void add(const std::string& step);
-  void save();
+  // Rewrites the file; false with the reason in *error when it cannot.
+  bool save(std::string* error = nullptr);
 
   std::mutex lock_;
   std::string path_;

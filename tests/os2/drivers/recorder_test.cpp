@@ -159,11 +159,20 @@ TEST_F(RecorderTest, TimeoutGrowsWithTheSlowestWait) {
   EXPECT_GE(std::atoi(recorded.c_str() + at + 9), 11) << recorded;  // 3 x 1.9 s + 5 s, at least
 }
 
-TEST_F(RecorderTest, StartingRefusesAnUnwritablePlace) {
-  Recorder r(dir_ + "/no/such/dir/recorded.script");
+// A link where the recording goes is replaced, never written through.
+TEST_F(RecorderTest, WritesAFileOfItsOwnOrRefuses) {
+  Recorder nowhere(dir_ + "/no/such/dir/recorded.script");
   std::string reason;
-  EXPECT_FALSE(r.start(&reason));
+  EXPECT_FALSE(nowhere.start(&reason));
   EXPECT_NE(reason.find("cannot write the recording"), std::string::npos) << reason;
+
+  std::ofstream(dir_ + "/precious") << "keep me";
+  std::filesystem::create_symlink("precious", dir_ + "/recorded.script");
+  Recorder r(dir_ + "/recorded.script");
+  ASSERT_TRUE(r.start(&reason)) << reason;
+  EXPECT_EQ(Read(dir_ + "/precious"), "keep me");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir_ + "/recorded.script")));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/recorded.script.part"));
 }
 
 }  // namespace
