@@ -22,7 +22,8 @@ struct StoredSection {
   std::vector<StoredFile> files;
 };
 
-// Told of each file once it is stored, with the path it was stored at.
+// Told of each file once it is stored, with the path it was stored at; one
+// call at a time, from whichever thread stored it.
 using StoredCallback = std::function<void(const PlannedFile& file, const std::filesystem::path& stored)>;
 
 // Writes every file of `layout` under `destination`. On failure returns false

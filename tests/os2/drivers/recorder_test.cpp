@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -23,6 +24,15 @@ class FakeDesktop : public Desktop {
   std::vector<WindowInfo> all;
   std::vector<WindowInfo> windows() override { return all; }
   bool deliver(HWND, ULONG, MPARAM, MPARAM, std::chrono::milliseconds) override { return true; }
+  HWND windowAt(POINTL point, POINTL* local) override {
+    *local = point;
+    return NULLHANDLE;
+  }
+  HWND activeWindow() override { return NULLHANDLE; }
+  bool whenSettled(std::chrono::milliseconds, const std::function<void()>& then) override {
+    then();
+    return true;
+  }
   WindowInfo& add(HWND hwnd, HWND parent, const char* className, ULONG id, const char* text, RECTL rect) {
     WindowInfo info;
     info.hwnd = hwnd;
