@@ -70,7 +70,8 @@ class X11 : public InstallerTest {
     xvfb_.Stop();
     std::string why;
     if (!xvfb_.Start(screen, &why, extra)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
-    if (Xdo(xvfb_.display(), {"version"}) != 0) GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
+    if (Xdo(xvfb_.display(), {"version"}) != 0)
+      GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
   }
 
   // The installer (or `program`) on the X server, with a scripted user when
@@ -105,13 +106,16 @@ class X11 : public InstallerTest {
     args.insert(args.end(), keys.begin(), keys.end());
     ASSERT_EQ(Xdo(xvfb_.display(), args), 0);
   }
-  void TypeText(const std::string& text) { ASSERT_EQ(Xdo(xvfb_.display(), {"type", "--delay", "40", text}), 0); }
+  void TypeText(const std::string& text) {
+    ASSERT_EQ(Xdo(xvfb_.display(), {"type", "--delay", "40", text}), 0);
+  }
   void Click(int x, int y) {
     ASSERT_EQ(Xdo(xvfb_.display(), {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
   }
   void ClickDefaultButton(const Picture& picture) {
     Box button;
-    ASSERT_TRUE(DefaultButton(picture, {0, 0, picture.width, picture.height}, &button)) << "no default button";
+    ASSERT_TRUE(DefaultButton(picture, {0, 0, picture.width, picture.height}, &button))
+        << "no default button";
     Click(button.cx(), button.cy());
   }
 
@@ -131,8 +135,9 @@ class X11 : public InstallerTest {
   // The demo medium, with the debug log switched on.
   void UseDemoMedium() {
     std::filesystem::path demo = std::filesystem::path(ToolPath("")) / ".." / "media" / "demo";
-    std::filesystem::copy(demo, medium_.host(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(
+        demo, medium_.host(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::string script = ReadHost(medium_.host() + "/setup.ini");
     size_t at = script.find("Debug=FALSE");
     ASSERT_NE(at, std::string::npos) << script;
@@ -148,7 +153,7 @@ TEST_F(X11, InstallsTheDemoMediumWithMouseAndKeys) {
   StartedInstaller run = Start();
   ClickDefaultButton(See(run, kInstallDialog));  // Install
   See(run, "msgbox \"Warning\"");
-  Keys({"Return"});  // Yes: create C:\VNDRL
+  Keys({"Return"});                        // Yes: create C:\VNDRL
   ClickDefaultButton(See(run, kSuccess));  // OK
   InstallerRun result = FinishInstaller(run, 30);
 
@@ -161,12 +166,58 @@ TEST_F(X11, InstallsTheDemoMediumWithMouseAndKeys) {
   std::string log = Log();
   EXPECT_NE(log.find("Selected base path: C:\\VNDRL\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Copy 'D:\\VANDREL.EX_' to 'C:\\VNDRL\\VANDREL.EXE'\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("Copy 'D:\\DATA\\NOISE.BIN' to 'C:\\VNDRL\\DATA\\NOISE.BIN'\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Copy 'D:\\DATA\\NOISE.BIN' to 'C:\\VNDRL\\DATA\\NOISE.BIN'\r\n"), std::string::npos)
+      << log;
   auto objects = DesktopObjects();
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0].objectId, "<WP_VNDFOLDER>");
   EXPECT_EQ(objects[1].setup, "EXENAME=C:\\VNDRL\\VANDREL.EXE;PROGTYPE=PM;STARTUPDIR=C:\\VNDRL");
   EXPECT_EQ(objects[2].title, "Readme");
+}
+
+// Record mode sees real X input as it sees a script's: the recording of a
+// person's keys and clicks replays headless to the same installation.
+TEST_F(X11, RecordedKeysAndClicksReplayHeadless) {
+  medium_.Put("README", "x");
+  medium_.Script("[BASE]\nREADME=\n");
+  const std::string recording = prefix() + "/x11.script";
+  setenv("OS2_RECORD", recording.c_str(), 1);
+  StartedInstaller run = Start();
+  unsetenv("OS2_RECORD");
+  See(run, kInstallDialog);
+  Keys({"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+        "BackSpace"});
+  TypeText("C:\\APPS");
+  ClickDefaultButton(See(run, kInstallDialog));  // Install
+  See(run, "msgbox \"Warning\"");
+  Keys({"Return"});                        // Yes: create C:\APPS
+  ClickDefaultButton(See(run, kSuccess));  // OK
+  InstallerRun first = FinishInstaller(run, 30);
+  ASSERT_EQ(first.status, 0) << first.transcript << first.errors;
+  const std::string objects = readHostFile(prefix() + "/desktop/objects.ini");
+
+  const std::string recorded = readHostFile(recording);
+  EXPECT_TRUE(
+      Contains(recorded,
+               "wait window \"Select Installation Directory\"\nclear 1280\ntype 1280 \"C:\\APPS\"\n"
+               "press \"Install\"\nwait msgbox \"Warning\"\nkey Enter\nwait msgbox \"Information...\"\n"
+               "reply ok\n"))
+      << recorded;
+
+  char pattern[] = "/tmp/os2-replay-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string fresh = pattern;
+  std::filesystem::copy_file(prefix() + "/drives", fresh + "/drives");
+  setenv("OS2_PREFIX", fresh.c_str(), 1);
+  InstallerOptions options;
+  options.hostDirectory = medium_.host();
+  options.script = recorded;
+  InstallerRun replayed = RunInstaller(options);
+  setenv("OS2_PREFIX", prefix().c_str(), 1);
+  EXPECT_EQ(replayed.status, 0) << replayed.transcript << replayed.errors;
+  EXPECT_EQ(readHostFile(fresh + "/drive_c/APPS/README"), "x");
+  EXPECT_EQ(readHostFile(fresh + "/desktop/objects.ini"), objects);
+  std::filesystem::remove_all(fresh);
 }
 
 TEST_F(X11, KeyboardMovesTheFocusTypesAndAnswersByMnemonic) {
@@ -221,7 +272,8 @@ TEST_F(X11, TheXWindowsCloseButtonClosesTheActiveFrameAsTheSystemCommandDoes) {
   InstallerRun result = FinishInstaller(run, 30);
   EXPECT_EQ(result.status, headless.status) << result.transcript << result.errors;
   EXPECT_EQ(result.transcript, headless.transcript);
-  EXPECT_TRUE(Contains(result.transcript, "destroyed \"Select Installation Directory\"")) << result.transcript;
+  EXPECT_TRUE(Contains(result.transcript, "destroyed \"Select Installation Directory\""))
+      << result.transcript;
 }
 
 TEST_F(X11, AClickOnTheDisabledOwnerOfAModalDialogDoesNothing) {
@@ -305,11 +357,11 @@ TEST_F(X11, ADisplayThatCannotBeOpenedIsOneLine) {
 // pixels of the headless snapshot.
 struct SameScreenCase {
   const char* name;
-  const char* medium;   // setup.ini; none for a directory without one
-  const char* script;   // the steps to the state
-  const char* msgbox;   // a message box style for the test's own program, instead of the installer
-  const char* screen;   // the Xvfb screen
-  bool noShm;           // the server has no MIT-SHM
+  const char* medium;          // setup.ini; none for a directory without one
+  const char* script;          // the steps to the state
+  const char* msgbox;          // a message box style for the test's own program, instead of the installer
+  const char* screen;          // the Xvfb screen
+  bool noShm;                  // the server has no MIT-SHM
   const char* size = nullptr;  // OS2_SCREEN
 };
 
@@ -317,15 +369,13 @@ const char kToInstallDialog[] = "timeout 30\nwait window \"Select Installation D
 
 const SameScreenCase kSameScreenCases[] = {
     {"MainAndInstallationDirectory", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", false},
-    {"SourceDirectory", nullptr, "timeout 30\nwait window \"Select Source Directory\"\n", nullptr, "1024x768x24",
-     false},
-    {"About",
-     "[BASE]\nREADME=\n",
+    {"SourceDirectory", nullptr, "timeout 30\nwait window \"Select Source Directory\"\n", nullptr,
+     "1024x768x24", false},
+    {"About", "[BASE]\nREADME=\n",
      "timeout 30\nwait window \"Vandrel for OS/2 Installation\"\nmenu \"About...\"\n"
      "wait window \"About Vandrel for OS/2 Installation\"\n",
      nullptr, "1024x768x24", false},
-    {"StatusWithInformationBox",
-     "[BASE]\nLATE.DAT=\n",
+    {"StatusWithInformationBox", "[BASE]\nLATE.DAT=\n",
      "timeout 30\nwait window \"Select Installation Directory\"\npress id 1\n"
      "wait msgbox \"would you like to create it?\"\nreply yes\nwait msgbox \"Insert disc in CDROM Drive\"\n",
      nullptr, "1024x768x24", false},
@@ -350,7 +400,8 @@ class X11SameScreen : public X11, public ::testing::WithParamInterface<SameScree
   void SetUp() override {
     InstallerTest::SetUp();
     const SameScreenCase& c = GetParam();
-    StartServer(c.screen, c.noShm ? std::vector<std::string>{"-extension", "MIT-SHM"} : std::vector<std::string>{});
+    StartServer(c.screen,
+                c.noShm ? std::vector<std::string>{"-extension", "MIT-SHM"} : std::vector<std::string>{});
   }
 
   // Runs to the state and takes the scripted snapshot; with X, also a
@@ -415,6 +466,8 @@ TEST_P(X11SameScreen, TheXWindowShowsTheHeadlessSnapshot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, X11SameScreen, ::testing::ValuesIn(kSameScreenCases),
-                         [](const ::testing::TestParamInfo<SameScreenCase>& state) { return state.param.name; });
+                         [](const ::testing::TestParamInfo<SameScreenCase>& state) {
+                           return state.param.name;
+                         });
 
 }  // namespace
