@@ -70,8 +70,7 @@ class X11 : public InstallerTest {
     xvfb_.Stop();
     std::string why;
     if (!xvfb_.Start(screen, &why, extra)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
-    if (Xdo(xvfb_.display(), {"version"}) != 0)
-      GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
+    if (Xdo(xvfb_.display(), {"version"}) != 0) GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
   }
 
   // The installer (or `program`) on the X server, with a scripted user when
@@ -106,16 +105,13 @@ class X11 : public InstallerTest {
     args.insert(args.end(), keys.begin(), keys.end());
     ASSERT_EQ(Xdo(xvfb_.display(), args), 0);
   }
-  void TypeText(const std::string& text) {
-    ASSERT_EQ(Xdo(xvfb_.display(), {"type", "--delay", "40", text}), 0);
-  }
+  void TypeText(const std::string& text) { ASSERT_EQ(Xdo(xvfb_.display(), {"type", "--delay", "40", text}), 0); }
   void Click(int x, int y) {
     ASSERT_EQ(Xdo(xvfb_.display(), {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
   }
   void ClickDefaultButton(const Picture& picture) {
     Box button;
-    ASSERT_TRUE(DefaultButton(picture, {0, 0, picture.width, picture.height}, &button))
-        << "no default button";
+    ASSERT_TRUE(DefaultButton(picture, {0, 0, picture.width, picture.height}, &button)) << "no default button";
     Click(button.cx(), button.cy());
   }
 
@@ -135,9 +131,8 @@ class X11 : public InstallerTest {
   // The demo medium, with the debug log switched on.
   void UseDemoMedium() {
     std::filesystem::path demo = std::filesystem::path(ToolPath("")) / ".." / "media" / "demo";
-    std::filesystem::copy(
-        demo, medium_.host(),
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(demo, medium_.host(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::string script = ReadHost(medium_.host() + "/setup.ini");
     size_t at = script.find("Debug=FALSE");
     ASSERT_NE(at, std::string::npos) << script;
@@ -153,7 +148,7 @@ TEST_F(X11, InstallsTheDemoMediumWithMouseAndKeys) {
   StartedInstaller run = Start();
   ClickDefaultButton(See(run, kInstallDialog));  // Install
   See(run, "msgbox \"Warning\"");
-  Keys({"Return"});                        // Yes: create C:\VNDRL
+  Keys({"Return"});  // Yes: create C:\VNDRL
   ClickDefaultButton(See(run, kSuccess));  // OK
   InstallerRun result = FinishInstaller(run, 30);
 
@@ -166,8 +161,7 @@ TEST_F(X11, InstallsTheDemoMediumWithMouseAndKeys) {
   std::string log = Log();
   EXPECT_NE(log.find("Selected base path: C:\\VNDRL\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Copy 'D:\\VANDREL.EX_' to 'C:\\VNDRL\\VANDREL.EXE'\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("Copy 'D:\\DATA\\NOISE.BIN' to 'C:\\VNDRL\\DATA\\NOISE.BIN'\r\n"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("Copy 'D:\\DATA\\NOISE.BIN' to 'C:\\VNDRL\\DATA\\NOISE.BIN'\r\n"), std::string::npos) << log;
   auto objects = DesktopObjects();
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0].objectId, "<WP_VNDFOLDER>");
@@ -272,8 +266,7 @@ TEST_F(X11, TheXWindowsCloseButtonClosesTheActiveFrameAsTheSystemCommandDoes) {
   InstallerRun result = FinishInstaller(run, 30);
   EXPECT_EQ(result.status, headless.status) << result.transcript << result.errors;
   EXPECT_EQ(result.transcript, headless.transcript);
-  EXPECT_TRUE(Contains(result.transcript, "destroyed \"Select Installation Directory\""))
-      << result.transcript;
+  EXPECT_TRUE(Contains(result.transcript, "destroyed \"Select Installation Directory\"")) << result.transcript;
 }
 
 TEST_F(X11, AClickOnTheDisabledOwnerOfAModalDialogDoesNothing) {
@@ -357,11 +350,11 @@ TEST_F(X11, ADisplayThatCannotBeOpenedIsOneLine) {
 // pixels of the headless snapshot.
 struct SameScreenCase {
   const char* name;
-  const char* medium;          // setup.ini; none for a directory without one
-  const char* script;          // the steps to the state
-  const char* msgbox;          // a message box style for the test's own program, instead of the installer
-  const char* screen;          // the Xvfb screen
-  bool noShm;                  // the server has no MIT-SHM
+  const char* medium;   // setup.ini; none for a directory without one
+  const char* script;   // the steps to the state
+  const char* msgbox;   // a message box style for the test's own program, instead of the installer
+  const char* screen;   // the Xvfb screen
+  bool noShm;           // the server has no MIT-SHM
   const char* size = nullptr;  // OS2_SCREEN
 };
 
@@ -369,13 +362,15 @@ const char kToInstallDialog[] = "timeout 30\nwait window \"Select Installation D
 
 const SameScreenCase kSameScreenCases[] = {
     {"MainAndInstallationDirectory", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", false},
-    {"SourceDirectory", nullptr, "timeout 30\nwait window \"Select Source Directory\"\n", nullptr,
-     "1024x768x24", false},
-    {"About", "[BASE]\nREADME=\n",
+    {"SourceDirectory", nullptr, "timeout 30\nwait window \"Select Source Directory\"\n", nullptr, "1024x768x24",
+     false},
+    {"About",
+     "[BASE]\nREADME=\n",
      "timeout 30\nwait window \"Vandrel for OS/2 Installation\"\nmenu \"About...\"\n"
      "wait window \"About Vandrel for OS/2 Installation\"\n",
      nullptr, "1024x768x24", false},
-    {"StatusWithInformationBox", "[BASE]\nLATE.DAT=\n",
+    {"StatusWithInformationBox",
+     "[BASE]\nLATE.DAT=\n",
      "timeout 30\nwait window \"Select Installation Directory\"\npress id 1\n"
      "wait msgbox \"would you like to create it?\"\nreply yes\nwait msgbox \"Insert disc in CDROM Drive\"\n",
      nullptr, "1024x768x24", false},
@@ -400,8 +395,7 @@ class X11SameScreen : public X11, public ::testing::WithParamInterface<SameScree
   void SetUp() override {
     InstallerTest::SetUp();
     const SameScreenCase& c = GetParam();
-    StartServer(c.screen,
-                c.noShm ? std::vector<std::string>{"-extension", "MIT-SHM"} : std::vector<std::string>{});
+    StartServer(c.screen, c.noShm ? std::vector<std::string>{"-extension", "MIT-SHM"} : std::vector<std::string>{});
   }
 
   // Runs to the state and takes the scripted snapshot; with X, also a
@@ -466,8 +460,6 @@ TEST_P(X11SameScreen, TheXWindowShowsTheHeadlessSnapshot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, X11SameScreen, ::testing::ValuesIn(kSameScreenCases),
-                         [](const ::testing::TestParamInfo<SameScreenCase>& state) {
-                           return state.param.name;
-                         });
+                         [](const ::testing::TestParamInfo<SameScreenCase>& state) { return state.param.name; });
 
 }  // namespace
