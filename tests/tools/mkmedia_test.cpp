@@ -95,6 +95,8 @@ TEST_F(MkmediaTest, SettingsFollowTheOptions) {
             "\r\n[SETTINGS]\r\nRequiredSpace=4000\r\nCopy=FALSE\r\nCompression=FALSE\r\nDebug=TRUE\r\n"
             "\r\n[BASE]\r\nA_B.TXT=\r\n");
   EXPECT_TRUE(Read(dest / "A_B.TXT") == Read(Src() / "A_B.TXT"));
+  ASSERT_EQ(RunProgram("mkmedia", {Src(), root() / "new" / "parents" / "dest"}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(root() / "new" / "parents" / "dest" / "setup.ini"));
 }
 
 TEST_F(MkmediaTest, ReplacesAnEarlierMedium) {
