@@ -1,5 +1,7 @@
 #include "os2/drivers/scripted_user.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <thread>
 
@@ -13,6 +15,16 @@ namespace {
 constexpr std::chrono::milliseconds kPoll{10};
 
 }  // namespace
+
+void startScriptedUser(Desktop& desktop, std::vector<Step> steps) {
+  // The process ends while the user may still be waiting, so the thread is
+  // never joined.
+  auto* user = new ScriptedUser(std::move(steps), [](int status) {
+    std::fflush(nullptr);
+    _exit(status);
+  });
+  std::thread([user, &desktop] { user->run(desktop); }).detach();
+}
 
 ScriptedUser::ScriptedUser(std::vector<Step> steps, Finish finish)
     : steps_(std::move(steps)), finish_(std::move(finish)) {}
@@ -39,13 +51,19 @@ void ScriptedUser::run(Desktop& desktop) {
   }
   // The program should end on its own now; give it the time-out to do so.
   std::this_thread::sleep_for(timeout_);
-  Step end{steps_.empty() ? 0 : steps_.back().line, "end", {}};
-  fail(end, "the program did not end after the script", kTimedOut);
+  if (steps_.empty()) {
+    fail({0, "end", {}},
+         "no steps to run (no script, or an empty one: set OS2_SCRIPT), and the program did not end within " +
+             std::to_string(timeout_.count() / 1000) + " s",
+         kTimedOut);
+    return;
+  }
+  fail({steps_.back().line, "end", {}}, "the program did not end after the script", kTimedOut);
 }
 
 bool ScriptedUser::fail(const Step& step, const std::string& why, int status) {
-  std::string message =
-      "script line " + std::to_string(step.line) + ": " + why + "\n" + windowTree(desktop_->windows());
+  std::string where = step.line ? "script line " + std::to_string(step.line) : std::string("script");
+  std::string message = where + ": " + why + "\n" + windowTree(desktop_->windows());
   std::fputs(message.c_str(), stderr);
   std::fflush(stderr);
   finish_(status);

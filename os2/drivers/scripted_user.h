@@ -20,6 +20,11 @@ namespace os2::drivers {
 inline constexpr int kTimedOut = 124;
 inline constexpr int kStepFailed = 125;
 
+// Starts a scripted user on a thread of its own that lives as long as the
+// process, which it ends with the run's status. Without steps the run ends
+// like the end of any script: after the time-out, with kTimedOut.
+void startScriptedUser(Desktop& desktop, std::vector<Step> steps);
+
 class ScriptedUser {
  public:
   // `finish` ends the process with a status; tests give one that records it.

@@ -11,7 +11,9 @@
 
 #include "install/comp.h"
 #include "install/misc.h"
+#include "os2/drivers/driver.h"
 #include "os2/os2.h"
+#include "os2/pm/display.h"
 #include "os2/res.h"
 #include "support/temp_prefix.h"
 
@@ -22,11 +24,11 @@ using ::testing::ExitedWithCode;
 class WindowRoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Any driver will do for positions; without one WinInitialize fails.
-    bool noDriver = !std::getenv("OS2_DISPLAY") && !std::getenv("OS2_SCRIPT");
-    if (noDriver) setenv("OS2_DISPLAY", "null", 1);
+    // Any driver will do for positions; without one WinInitialize fails. The
+    // null driver of OS2_DISPLAY=null would end this process after its time-out.
+    if (!std::getenv("OS2_DISPLAY") && !std::getenv("OS2_SCRIPT"))
+      os2::pm::installDisplay(os2::drivers::makeNullDriver());
     hab_ = WinInitialize(0);
-    if (noDriver) unsetenv("OS2_DISPLAY");
     ASSERT_NE(hab_, NULLHANDLE);
     hmq_ = WinCreateMsgQueue(hab_, 0);
   }
@@ -205,9 +207,9 @@ TEST_F(MessageBoxTest, InsMsgShowsTheWholeFormattedText) {
       },
       ExitedWithCode(0), "");
   dropScript();
-  std::string longer = "C:\\" + std::string(600, 'x');
+  std::string longer = "C:\\\\" + std::string(600, 'x');  // as the transcript writes it
   EXPECT_NE(
-      transcript().find("msgbox \"Information...\" \"Error 112 creating directory 'C:\\VNDRL'\" 0x0000\n"
+      transcript().find("msgbox \"Information...\" \"Error 112 creating directory 'C:\\\\VNDRL'\" 0x0000\n"
                         "reply \"Information...\" ok\n"),
       std::string::npos)
       << transcript();

@@ -12,4 +12,9 @@ FILE* fopen(const char* path, const char* mode);
 int remove(const char* path);
 int rename(const char* oldPath, const char* newPath);
 
+// The OS/2 code for the failure of the last of these calls on this thread
+// (what errno holds): 2 for a missing file, 5 for a directory or no access,
+// 110 for what is neither a file nor a directory, and so on.
+unsigned long lastError();
+
 }  // namespace os2

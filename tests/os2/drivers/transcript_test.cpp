@@ -26,7 +26,7 @@ TEST(TranscriptTest, EachEventHasItsLine) {
       {{Kind::messageBoxReply, "Bad Path", "", MBID_NO}, "reply \"Bad Path\" no"},
       {{Kind::messageBoxReply, "Gone", "", MBID_ERROR}, "reply \"Gone\" error"},
       {{Kind::textChanged, "Vandrel Install\t\t", "Line\nC:\\VNDRL\x01", 1540},
-       "text \"Vandrel Install\\t\\t\" 1540 \"Line\\nC:\\VNDRL\\x01\""},
+       "text \"Vandrel Install\\t\\t\" 1540 \"Line\\nC:\\\\VNDRL\\x01\""},
       {{Kind::pointer, "", "wait", 0}, "pointer wait"},
       {{Kind::alarm, "", "", WA_ERROR}, "alarm error"},
       {{Kind::foreground, "Vandrel For OS/2 Installation", "", 0},
