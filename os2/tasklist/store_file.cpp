@@ -6,10 +6,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <thread>
 
 namespace os2::tasklist {
 
 namespace {
+
+constexpr std::chrono::milliseconds kLockPoll{5};
 
 // A name of its own for every replacement, so that two threads replacing the
 // same file never write into one temporary file.
@@ -39,9 +43,19 @@ bool replaceFile(const std::string& path, const std::string& content) {
   return true;
 }
 
-FileLock::FileLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-  while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
+    : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(kLockPoll);
+      continue;
+    }
+    if (errno == EWOULDBLOCK) {
+      std::fprintf(stderr, "PM: gave up waiting for %s, held by another process for %lld s\n", path.c_str(),
+                   static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(wait).count()));
+    }
     close(fd_);
     fd_ = -1;
   }
