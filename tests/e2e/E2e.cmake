@@ -6,7 +6,7 @@ if(e2e_sources AND TARGET install_program AND TARGET lzss)
   target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(e2e_tests PRIVATE test_support os2 GTest::gtest GTest::gtest_main Threads::Threads)
   add_dependencies(e2e_tests install_program lzss)
-  foreach(group HappyPath SourceDialog InstallDialog Worker StatusAbort Startup Mends)
+  foreach(group HappyPath SourceDialog InstallDialog Worker StatusAbort Startup Mends SingleInstance)
     add_test(NAME e2e_${group} COMMAND e2e_tests --gtest_filter=${group}*.*)
     set_tests_properties(e2e_${group} PROPERTIES TIMEOUT 300
       ENVIRONMENT "OS2_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};OS2_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
