@@ -53,8 +53,8 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
       continue;
     }
     if (errno == EWOULDBLOCK) {
-      std::fprintf(stderr, "PM: gave up waiting for %s, held by another process for %lld s\n", path.c_str(),
-                   static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(wait).count()));
+      std::fprintf(stderr, "PM: gave up waiting for %s, held by another process for %.1f s\n", path.c_str(),
+                   std::chrono::duration<double>(wait).count());
     }
     close(fd_);
     fd_ = -1;
