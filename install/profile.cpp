@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "install/profile_index.h"
 #include "os2/crt.h"
 #include "pmlib/source/list.h"
 
@@ -32,35 +32,11 @@ char* keyValue(PVOID keyEntry) { return static_cast<char*>(keyEntry) + kNameFiel
 
 HLST AppList = nullptr;
 
-char foldLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
 // Lookups go through an index beside the lists, so that reading a file and
-// finding each of its names take time in proportion to its size. The index
-// maps a name, folded and cut as the lookup rule compares it, to the first
-// entry of that name in list order: the one the rule finds. Sections are
-// indexed under a null owner, keys under their section's entry.
-struct IndexName {
-  PVOID owner;
-  const char* name;  // the entry's own name field, or the wanted name while looking up
-};
-
-struct IndexHash {
-  size_t operator()(const IndexName& n) const {
-    size_t hash = std::hash<PVOID>()(n.owner);
-    for (size_t i = 0; i < kNameMax && n.name[i] != '\0'; ++i) hash = hash * 131 + size_t(foldLetter(n.name[i]));
-    return hash;
-  }
-};
-
-bool sameName(const char* a, const char* b);
-
-struct IndexEqual {
-  bool operator()(const IndexName& a, const IndexName& b) const {
-    return a.owner == b.owner && sameName(a.name, b.name);
-  }
-};
-
-std::unordered_map<IndexName, PVOID, IndexHash, IndexEqual> Index;
+// finding each of its names take time in proportion to its size. It holds
+// the first entry of each name in list order: the one the lookup rule finds.
+// Sections are indexed under a null owner, keys under their section's entry.
+NameIndex Index;
 
 // A name of the file that the engine could not take as written: one cut to
 // 63 characters, or a section or key that began inside a line longer than a
@@ -80,41 +56,18 @@ std::vector<Flaw> Flaws;
 // that name. Only the first 63 characters of the wanted name count, as only
 // those are stored.
 LONG CmpStr(PVOID entry, PVOID wanted) {
-  const char* name = static_cast<const char*>(entry);
-  const char* want = static_cast<const char*>(wanted);
-  for (size_t i = 0; i < kNameMax; ++i) {
-    if (foldLetter(name[i]) != foldLetter(want[i])) return 1;
-    if (name[i] == '\0') return 0;
-  }
-  return 0;
+  return SameProfileName(static_cast<const char*>(entry), static_cast<const char*>(wanted)) ? 0 : 1;
 }
 
-bool sameName(const char* a, const char* b) { return CmpStr(const_cast<char*>(a), const_cast<char*>(b)) == 0; }
+PVOID lookUp(PVOID owner, PCSZ name) { return name ? Index.find(owner, name) : nullptr; }
 
-PVOID lookUp(PVOID owner, PCSZ name) {
-  if (!name) return nullptr;
-  auto found = Index.find({owner, name});
-  return found == Index.end() ? nullptr : found->second;
-}
-
-// Indexes a new entry at the end of its list; an earlier one of the same
-// name stays the one found. False when memory ran out.
-bool indexEntry(PVOID owner, PVOID entry) {
-  try {
-    Index.emplace(IndexName{owner, static_cast<const char*>(entry)}, entry);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
+bool indexEntry(PVOID owner, PVOID entry) { return Index.add(owner, entry); }
 
 // Before an entry leaves its list: the next one of its name, if any, becomes
 // the one found, and what was noted about the entry goes.
 void unindexEntry(HLST list, PVOID owner, PVOID entry) {
   std::erase_if(Flaws, [&](const Flaw& f) { return f.key == entry || (!owner && f.app == entry); });
-  auto found = Index.find({owner, static_cast<const char*>(entry)});
-  if (found == Index.end() || found->second != entry) return;
-  Index.erase(found);
+  if (Index.find(owner, static_cast<const char*>(entry)) != entry) return;
   // The rare update of a duplicate name walks the list once, as lookups once did.
   struct Search {
     PVOID leaving;
@@ -124,13 +77,13 @@ void unindexEntry(HLST list, PVOID owner, PVOID entry) {
       list,
       [](PVOID candidate, PVOID user) -> LONG {
         auto* s = static_cast<Search*>(user);
-        if (candidate == s->leaving || !sameName(static_cast<char*>(candidate), static_cast<char*>(s->leaving)))
+        if (candidate == s->leaving || CmpStr(candidate, s->leaving) != 0)
           return 1;
         s->next = candidate;
         return 0;
       },
       &search);
-  if (search.next) indexEntry(owner, search.next);
+  Index.remove(owner, entry, search.next);
 }
 
 void noteFlaw(PVOID app, PVOID key, SHORT kind, ULONG line, const char* name) {
@@ -170,16 +123,18 @@ HLST keysOf(PVOID app) { return static_cast<AppEntry*>(app)->keys; }
 PVOID findKey(PVOID app, PCSZ name) { return lookUp(app, name); }
 
 // Adds a key entry at the end of the section's key list; the key entry's
-// temporary block is freed as soon as the list holds its copy. Null when
-// memory ran out, and then nothing is left behind.
+// temporary block (on the stack for the values a line can hold) is freed as
+// soon as the list holds its copy. Null when memory ran out, and then nothing
+// is left behind.
 PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
   size_t size = kNameField + std::strlen(value) + 1;
-  auto* block = static_cast<char*>(std::malloc(size));
+  char local[kNameField + kPiece];
+  auto* block = size <= sizeof local ? local : static_cast<char*>(std::malloc(size));
   if (!block) return nullptr;
   setName(block, name);
   std::strcpy(block + kNameField, value);
   PVOID entry = LstAddEntry(keysOf(app), block, ULONG(size));
-  std::free(block);
+  if (block != local) std::free(block);
   if (entry && !indexEntry(app, entry)) {
     LstRemoveEntry(keysOf(app), entry);
     return nullptr;
@@ -208,7 +163,7 @@ AppEntry* addApp(PCSZ name) {
 }
 
 LONG unindexKey(PVOID key, PVOID app) {
-  Index.erase({app, static_cast<const char*>(key)});
+  Index.remove(app, key, nullptr);
   return 1;
 }
 
