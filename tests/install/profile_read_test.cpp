@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -123,6 +124,46 @@ TEST_F(ProfileTest, NamesNotTakenAsWrittenAreReportedWhereTheyAre) {
   EXPECT_EQ(QueryProfileFlaw("BASE", "TAIL", buffer, sizeof buffer, &line), 0);
   CloseProfile("in.ini");
   EXPECT_EQ(QueryProfileFlaw(nullptr, nullptr, buffer, sizeof buffer, &line), 0);
+}
+
+// Many names, many of them twice, written and deleted in a fixed shuffled
+// order: every lookup finds what a walk of the list in order would find.
+TEST_F(ProfileTest, LookupsAgreeWithAWalkOfTheListThroughManyUpdates) {
+  reread("[S]\n");
+  std::vector<std::pair<std::string, std::string>> keys;  // the section's keys, in list order
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int step = 0; step < 4000; ++step) {
+    std::string name = "k" + std::to_string(next() % 300);
+    if (next() % 3 == 0) {
+      bool found = false;
+      for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it->first == name) {
+          keys.erase(it);
+          found = true;
+          break;
+        }
+      }
+      EXPECT_EQ(WritePrivateProfileString("S", name.c_str(), nullptr), found ? 0 : -1);
+    } else {
+      std::string text = std::to_string(step);
+      ASSERT_EQ(WritePrivateProfileString("S", name.c_str(), text.c_str()), 0);
+      auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == name; });
+      if (it == keys.end()) {
+        keys.emplace_back(name, text);
+      } else if (text.size() <= it->second.size()) {
+        it->second = text;
+      } else {
+        keys.erase(it);
+        keys.emplace_back(name, text);
+      }
+    }
+  }
+  for (int i = 0; i < 300; ++i) {
+    std::string name = "K" + std::to_string(i);  // letters fold
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == "k" + name.substr(1); });
+    EXPECT_EQ(value("S", name.c_str()), it == keys.end() ? "<none>" : it->second) << name;
+  }
 }
 
 TEST_F(ProfileTest, LookupsKeepTheFirstOfANameThroughUpdates) {
