@@ -1,6 +1,7 @@
 // The installation flow: the handlers of the private messages that lead from the
 // source directory to the final message.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,7 @@ APIRET ScriptAccess(PCSZ path) {
     fclose(file);
     return NO_ERROR;
   }
-  APIRET rc = os2::lastError();
+  APIRET rc = os2::apiretFromErrno(errno);
   return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND ? NO_ERROR : rc;
 }
 

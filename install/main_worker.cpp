@@ -1,12 +1,13 @@
 // The install worker: puts every entry of FileList on the disk, one of three ways,
 // and reports its progress to the status dialog.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "install/comp.h"
 #include "install/main.h"
 #include "install/main_progress.h"
 #include "install/misc.h"
+#include "lzss/decoder/comp.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ APIRET AwaitSource(PCSZ source) {
   }
   if (rc != NO_ERROR) return rc;
   FILE* file = os2::fopen(source, "rb");
-  if (file == nullptr) return os2::lastError();
+  if (file == nullptr) return os2::apiretFromErrno(errno);
   fclose(file);
   return NO_ERROR;
 }

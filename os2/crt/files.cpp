@@ -131,8 +131,6 @@ FILE* fopen(const char* path, const char* mode) {
   return crt::openCookieStream(fd, parsed.text, parsed.cookieMode.c_str());
 }
 
-unsigned long lastError() { return dos::apiretFromErrno(errno); }
-
 int remove(const char* path) {
   dos::cancelPoint();
   dos::MappedPath mapped;
@@ -158,5 +156,7 @@ int rename(const char* oldPath, const char* newPath) {
   }
   return ::rename(from.hostPath.c_str(), target.c_str());
 }
+
+APIRET apiretFromErrno(int error) { return dos::apiretFromErrno(error); }
 
 }  // namespace os2

@@ -3,14 +3,14 @@
 #include <mutex>
 #include <optional>
 
-#include "os2/tasklist/store_file.h"
+#include "os2/storage/store_file.h"
 #include "os2/tasklist/switch_store.h"
 
 namespace os2::tasklist {
 namespace {
 
 std::mutex claimLock;
-std::optional<FileLock> claim;
+std::optional<os2::storage::FileLock> claim;
 bool ownsEntry = false;
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(CrtFilesTest, OnlyRegularFilesOpen) {
     errno = 0;
     EXPECT_EQ(os2::fopen(c.path, c.mode), nullptr);
     EXPECT_EQ(errno, c.error);
-    EXPECT_EQ(os2::lastError(), c.code);
+    EXPECT_EQ(os2::apiretFromErrno(errno), c.code);
   }
   EXPECT_TRUE(hostExists(hostC("Fifo")));
   alarm(0);
