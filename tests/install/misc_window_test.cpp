@@ -9,12 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "any_driver.h"
 #include "install/expansion_notice.h"
 #include "install/misc.h"
 #include "lzss/decoder/comp.h"
-#include "os2/drivers/driver.h"
 #include "os2/os2.h"
-#include "os2/pm/display.h"
 #include "os2/res.h"
 #include "support/temp_prefix.h"
 
@@ -25,11 +24,7 @@ using ::testing::ExitedWithCode;
 class WindowRoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Any driver will do for positions; without one WinInitialize fails. The
-    // null driver of OS2_DISPLAY=null would end this process after its time-out.
-    if (!std::getenv("OS2_DISPLAY") && !std::getenv("OS2_SCRIPT"))
-      os2::pm::installDisplay(os2::drivers::makeNullDriver());
-    hab_ = WinInitialize(0);
+    hab_ = InitializeWithAnyDriver();
     ASSERT_NE(hab_, NULLHANDLE);
     hmq_ = WinCreateMsgQueue(hab_, 0);
   }
