@@ -293,8 +293,14 @@ TEST_F(ScriptedProgramTest, RunsWithoutStepsEndAfterTheTimeOut) {
       {"headless", nullptr, "headless"},
       {"null", nullptr, "null"},
   };
+  using Clock = std::chrono::steady_clock;
+  // What starting and ending the program takes by itself (much more in a
+  // sanitizer build): a run that closes its dialog at once.
+  auto quick = Clock::now();
+  ASSERT_EQ(run("wait window \"Test Dialog\"\nclose\n").status, 42);
+  auto overhead = Clock::now() - quick;
   std::vector<std::pair<pid_t, Launch>> started;
-  auto begin = std::chrono::steady_clock::now();
+  std::vector<Clock::time_point> began;
   for (const Case& c : cases) {
     Launch how = launch(c.name);
     how.display = c.display;
@@ -305,9 +311,27 @@ TEST_F(ScriptedProgramTest, RunsWithoutStepsEndAfterTheTimeOut) {
     } else {
       how.scriptPath.clear();
     }
+    began.push_back(Clock::now());
     started.emplace_back(start(how), how);
   }
-  for (auto& [pid, how] : started) {
+  // Each run's own length, from its start to its end, seen without reaping it.
+  std::vector<Clock::duration> lasted(started.size(), Clock::duration::max());
+  for (auto deadline = Clock::now() + std::chrono::seconds(30); Clock::now() < deadline;) {
+    size_t ended = 0;
+    for (size_t i = 0; i < started.size(); ++i) {
+      siginfo_t info = {};
+      if (lasted[i] == Clock::duration::max() &&
+          waitid(P_PID, started[i].first, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == started[i].first)
+        lasted[i] = Clock::now() - began[i];
+      ended += lasted[i] != Clock::duration::max();
+    }
+    if (ended == started.size()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (size_t i = 0; i < started.size(); ++i) {
+    auto& [pid, how] = started[i];
+    EXPECT_LT(lasted[i], std::chrono::seconds(11) + overhead) << how.errorPath;
     Outcome r = finish(pid, how);
     SCOPED_TRACE(how.errorPath);
     EXPECT_EQ(r.status, os2::drivers::kTimedOut) << r.errors;
@@ -315,7 +339,6 @@ TEST_F(ScriptedProgramTest, RunsWithoutStepsEndAfterTheTimeOut) {
     EXPECT_NE(r.errors.find("set OS2_SCRIPT"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find("within 10 s\nwindow tree:\n  dialog "), std::string::npos) << r.errors;
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(11));
 }
 
 TEST_F(ScriptedProgramTest, AScriptThatIsADirectoryIsRefused) {
