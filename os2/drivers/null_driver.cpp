@@ -8,7 +8,7 @@ class NullDriver : public Driver {
  public:
   explicit NullDriver(bool unattended) : unattended_(unattended) {}
   void attach(Desktop& desktop) override {
-    if (unattended_) startScriptedUser(desktop, {});
+    if (unattended_) startScriptedUser({}, desktop);
   }
   void present(const os2::gpi::Screen&, const RECTL&) override {}
   void notify(const Event&) override {}

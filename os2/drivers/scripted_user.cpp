@@ -16,16 +16,6 @@ constexpr std::chrono::milliseconds kPoll{10};
 
 }  // namespace
 
-void startScriptedUser(Desktop& desktop, std::vector<Step> steps) {
-  // The process ends while the user may still be waiting, so the thread is
-  // never joined.
-  auto* user = new ScriptedUser(std::move(steps), [](int status) {
-    std::fflush(nullptr);
-    _exit(status);
-  });
-  std::thread([user, &desktop] { user->run(desktop); }).detach();
-}
-
 ScriptedUser::ScriptedUser(std::vector<Step> steps, Finish finish)
     : steps_(std::move(steps)), finish_(std::move(finish)) {}
 
@@ -97,6 +87,16 @@ bool ScriptedUser::click(const WindowInfo& window, LONG x, LONG y) {
 
 bool ScriptedUser::key(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   return desktop_->deliver(hwnd, WM_CHAR, mp1, mp2, timeout_);
+}
+
+void startScriptedUser(std::vector<Step> steps, Desktop& desktop) {
+  // The user lives as long as the process; the process ends while it may
+  // still be waiting, so the thread is never joined.
+  auto* user = new ScriptedUser(std::move(steps), [](int status) {
+    std::fflush(nullptr);
+    _exit(status);
+  });
+  std::thread([user, &desktop] { user->run(desktop); }).detach();
 }
 
 }  // namespace os2::drivers

@@ -20,11 +20,6 @@ namespace os2::drivers {
 inline constexpr int kTimedOut = 124;
 inline constexpr int kStepFailed = 125;
 
-// Starts a scripted user on a thread of its own that lives as long as the
-// process, which it ends with the run's status. Without steps the run ends
-// like the end of any script: after the time-out, with kTimedOut.
-void startScriptedUser(Desktop& desktop, std::vector<Step> steps);
-
 class ScriptedUser {
  public:
   // `finish` ends the process with a status; tests give one that records it.
@@ -69,5 +64,11 @@ class ScriptedUser {
   HWND current_ = NULLHANDLE;   // the window the last wait found
   HWND previous_ = NULLHANDLE;  // current before a message box: current again once the box is gone
 };
+
+// Runs a scripted user with these steps on a thread of its own, for the
+// process' lifetime; a run that cannot go on, or the end of the script, ends
+// the process. Without steps the run ends like the end of any script: after
+// the time-out, with kTimedOut.
+void startScriptedUser(std::vector<Step> steps, Desktop& desktop);
 
 }  // namespace os2::drivers
