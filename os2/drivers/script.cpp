@@ -3,6 +3,8 @@
 #include <map>
 #include <sstream>
 
+#include "os2/drivers/keys.h"
+
 namespace os2::drivers {
 namespace {
 
@@ -80,6 +82,8 @@ bool checkArguments(const Step& step, std::string* why) {
   if (c == "click" && w.size() != 0 && !(w.size() == 2 && isNumber(w[0]) && isNumber(w[1]))) {
     return *why = "click takes no arguments or x y", false;
   }
+  KeyStroke stroke;
+  if (c == "key" && !keyNamed(w[0], &stroke)) return *why = "unknown key '" + w[0] + "'", false;
   if (c == "reply") {
     static const char* replies[] = {"ok", "cancel", "yes", "no", "retry", "abort", "ignore", "enter"};
     for (const char* r : replies) {

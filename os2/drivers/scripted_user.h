@@ -67,7 +67,8 @@ class ScriptedUser {
 
 // Runs a scripted user with these steps on a thread of its own, for the
 // process' lifetime; a run that cannot go on, or the end of the script, ends
-// the process.
+// the process. Without steps the run ends like the end of any script: after
+// the time-out, with kTimedOut.
 void startScriptedUser(std::vector<Step> steps, Desktop& desktop);
 
 }  // namespace os2::drivers

@@ -46,6 +46,9 @@ TEST(ScriptTest, ABadLineStopsTheParseWithItsNumber) {
       {"post OK\n", "line 1: post needs a control ID"},
       {"click 5\n", "line 1: click takes"},
       {"minimize now\n", "line 1: wrong number of arguments for 'minimize'"},
+      {"wait window \"A\"\nkey Alt+\n", "line 2: unknown key 'Alt+'"},
+      {"key F13\n", "line 1: unknown key 'F13'"},
+      {"key Alt+xy\n", "line 1: unknown key 'Alt+xy'"},
   };
   for (const Case& c : cases) {
     std::vector<Step> steps;
