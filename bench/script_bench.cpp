@@ -124,7 +124,10 @@ void Print(const char* shape, int entries, const Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  options = bench::ParseOptions(argc, argv);
+  options = bench::ParseOptions(argc, argv,
+                                "Reading setup.ini and building the file list for 10,000 and 100,000 sections\n"
+                                "and keys, against a plain fgets loop over the same file.",
+                                bench::OtherArguments::kRefuse);
   bench::fs::create_directories(options.cacheDir / "prefix" / "drive_c");
   setenv("OS2_PREFIX", (options.cacheDir / "prefix").c_str(), 1);
   std::printf("seconds, min and median of %d runs\n", options.quick ? 1 : 7);
