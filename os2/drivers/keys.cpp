@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include "os2/win.h"
 
 namespace os2::drivers {
@@ -33,6 +35,8 @@ bool keyNamed(const std::string& name, KeyStroke* key) {
       {"Right", {KC_VIRTUALKEY, 0, VK_RIGHT}},
       {"Up", {KC_VIRTUALKEY, 0, VK_UP}},
       {"Down", {KC_VIRTUALKEY, 0, VK_DOWN}},
+      {"PageUp", {KC_VIRTUALKEY, 0, VK_PAGEUP}},
+      {"PageDown", {KC_VIRTUALKEY, 0, VK_PAGEDOWN}},
   };
   for (const Named& n : table) {
     if (strcasecmp(n.name, name.c_str()) == 0) {
@@ -44,7 +48,18 @@ bool keyNamed(const std::string& name, KeyStroke* key) {
     *key = characterKey(static_cast<unsigned char>(name[0]));
     return true;
   }
-  if (name.size() == 5 && strncasecmp(name.c_str(), "Alt+", 4) == 0) {
+  // F1 to F12, also as Alt+F4 and the like.
+  bool alt = strncasecmp(name.c_str(), "Alt+", 4) == 0;
+  std::string function = alt ? name.substr(4) : name;
+  if (function.size() >= 2 && (function[0] == 'F' || function[0] == 'f') &&
+      function.find_first_not_of("0123456789", 1) == std::string::npos) {
+    int n = std::atoi(function.c_str() + 1);
+    if (n >= 1 && n <= 12) {
+      *key = {USHORT(KC_VIRTUALKEY | (alt ? KC_ALT : 0)), 0, USHORT(VK_F1 + n - 1)};
+      return true;
+    }
+  }
+  if (name.size() == 5 && alt) {
     *key = {KC_CHAR | KC_ALT, static_cast<unsigned char>(name[4]), 0};
     return true;
   }

@@ -1,5 +1,6 @@
 #include "os2/pm/desktop_view.h"
 
+#include "os2/pm/desktop_shell.h"
 #include "os2/pm/focus.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
@@ -31,6 +32,7 @@ class View : public os2::drivers::Desktop {
   }
 
   bool deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, std::chrono::milliseconds timeout) override {
+    if (hwnd == HWND_DESKTOP) hwnd = desktopShell() ? desktopShell()->inputWindow() : NULLHANDLE;
     HWND target = msg == WM_CHAR ? keyTarget(hwnd) : hwnd;
     if (isMouse(msg)) {
       HWND capture = WinQueryCapture(HWND_DESKTOP);
@@ -50,6 +52,10 @@ class View : public os2::drivers::Desktop {
     if (!queue->post(QMSG{target, msg, mp1, mp2, 0, {0, 0}, 0}, token)) return false;
     std::unique_lock guard(token->lock);
     return token->changed.wait_for(guard, timeout, [&] { return token->done; });
+  }
+
+  std::vector<os2::drivers::IconInfo> icons() override {
+    return desktopShell() ? desktopShell()->icons() : std::vector<os2::drivers::IconInfo>{};
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "os2/pm/desktop_shell.h"
 #include "os2/pm/desktop_view.h"
 
 namespace os2::pm {
@@ -15,7 +16,7 @@ bool failed = false;
 }  // namespace
 
 bool openDisplay() {
-  std::lock_guard guard(displayLock);
+  std::unique_lock guard(displayLock);
   if (opened) return true;
   std::string reason;
   std::unique_ptr<os2::drivers::Driver> driver = os2::drivers::openDriver(&reason);
@@ -26,6 +27,9 @@ bool openDisplay() {
   }
   opened = driver.release();  // lives as long as the process
   opened->attach(desktopView());
+  guard.unlock();
+  // The desktop shows on the display a person looks at, not on one a test installs.
+  if (DesktopShell* shell = desktopShell()) shell->start();
   return true;
 }
 

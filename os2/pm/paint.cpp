@@ -8,6 +8,7 @@
 #include "os2/gpi/handles.h"
 #include "os2/gpi/screen.h"
 #include "os2/gpi/services.h"
+#include "os2/pm/desktop_shell.h"
 #include "os2/pm/dispatch.h"
 #include "os2/pm/display.h"
 #include "os2/pm/last_error.h"
@@ -16,8 +17,6 @@
 
 namespace os2::pm {
 namespace {
-
-constexpr uint32_t kDesktopColour = 0x008080;
 
 std::set<HWND>& dirtySet() {  // under the tree lock
   static auto* dirty = new std::set<HWND>;
@@ -84,16 +83,15 @@ void invalidate(HWND hwnd) {
     while (window && window->parent != HWND_DESKTOP) window = tree->find(window->parent);
     if (hwnd != NULLHANDLE && !window) return;  // not on the desktop: nothing to see
     auto from = window ? std::find(top.begin(), top.end(), window->hwnd) + 1 : top.end();
-    if (!window) {
-      os2::gpi::Screen& screen = os2::gpi::desktopScreen();
-      screen.fill(screen.bounds(), kDesktopColour, screen.bounds());
-    }
+    if (!window) paintDesktopBackground();
     for (auto it = top.begin(); it != from; ++it) {
       dirtySet().insert(*it);
       wake.push_back(tree->find(*it)->queue);
     }
   }
   for (auto& queue : wake) queue->requestPaint();
+  // The windows present their own areas once repainted; the background shows between them.
+  if (hwnd == NULLHANDLE) display().present(os2::gpi::desktopScreen(), os2::gpi::desktopScreen().bounds());
 }
 
 bool paintDirty(ULONG tid) {

@@ -1,0 +1,30 @@
+#include "os2/pm/desktop_shell.h"
+
+#include <atomic>
+
+#include "os2/gpi/presentation_space.h"
+#include "os2/gpi/screen.h"
+
+namespace os2::pm {
+namespace {
+
+constexpr uint32_t kDesktopColour = 0x008080;
+
+std::atomic<DesktopShell*> registeredShell{nullptr};
+
+}  // namespace
+
+void registerDesktopShell(DesktopShell* shell) { registeredShell = shell; }
+
+DesktopShell* desktopShell() { return registeredShell; }
+
+void paintDesktopBackground() {
+  os2::gpi::Screen& screen = os2::gpi::desktopScreen();
+  screen.fill(screen.bounds(), kDesktopColour, screen.bounds());
+  if (DesktopShell* shell = desktopShell()) {
+    os2::gpi::PresentationSpace ps(screen, {0, 0}, screen.bounds());
+    shell->paint(ps);
+  }
+}
+
+}  // namespace os2::pm
