@@ -26,10 +26,11 @@ bool openDisplay() {
     return false;
   }
   opened = driver.release();  // lives as long as the process
-  opened->attach(desktopView());
   guard.unlock();
-  // The desktop shows on the display a person looks at, not on one a test installs.
+  // The desktop shows on the display a person looks at, not on one a test
+  // installs; it is there before the first input.
   if (DesktopShell* shell = desktopShell()) shell->start();
+  opened->attach(desktopView());
   return true;
 }
 

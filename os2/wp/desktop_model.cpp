@@ -81,7 +81,7 @@ bool DesktopModel::read(ProblemLog& problems) {
         break;
       }
       if (parent == &object || std::find(chain.begin(), chain.end(), parent) != chain.end()) {
-        problems.name(object, parent == &object ? "a folder inside itself" : "inside a loop of folders");
+        problems.name(object, parent == at ? "a folder inside itself" : "inside a loop of folders");
         break;
       }
       at = parent;

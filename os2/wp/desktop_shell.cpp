@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -50,8 +51,16 @@ FileStamp stampOf(const std::string& path) {
 
 class Shell : public os2::pm::DesktopShell {
  public:
+  // The desktop is read, painted and takes input before this returns.
   void start() override {
-    std::call_once(started_, [this] { std::thread([this] { run(); }).detach(); });
+    std::call_once(started_, [this] {
+      desktop_.setArea(os2::gpi::desktopScreen().bounds());
+      reload();
+      std::promise<void> ready;
+      std::future<void> started = ready.get_future();
+      std::thread([this, &ready] { run(ready); }).detach();
+      started.wait();
+    });
   }
 
   void paint(os2::gpi::PresentationSpace& ps) override { desktop_.paint(ps, kTitleColour, kBackground); }
@@ -69,7 +78,7 @@ class Shell : public os2::pm::DesktopShell {
   MRESULT handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
  private:
-  void run();
+  void run(std::promise<void>& ready);
   void reload();
   void open(HOBJECT handle);
   void watchStore(HWND notify);
@@ -95,19 +104,19 @@ MRESULT DesktopWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 POINTL pointOf(MPARAM mp1) { return {SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))}; }
 
-void Shell::run() {
+void Shell::run(std::promise<void>& ready) {
+  // `ready` is told once, however far this gets; start() returns then.
   HAB hab = WinInitialize(0);
-  if (!hab || !WinCreateMsgQueue(hab, 0)) return;
+  if (!hab || !WinCreateMsgQueue(hab, 0)) return ready.set_value();
   WinRegisterClass(hab, kDesktopClass, DesktopWndProc, 0, 0);
   registerFolderWindowClass(hab);
   registerTextViewerClass(hab);
   const RECTL screen = os2::gpi::desktopScreen().bounds();
-  desktop_.setArea(screen);
   HWND input = WinCreateWindow(HWND_OBJECT, kDesktopClass, "Desktop", 0, 0, 0, screen.xRight, screen.yTop,
                                NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
-  if (!input) return;
-  reload();
+  if (!input) return ready.set_value();
   input_ = input;
+  ready.set_value();
   std::thread([this, input] { watchStore(input); }).detach();
   QMSG qmsg;
   for (;;) {
@@ -180,6 +189,10 @@ MRESULT Shell::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 const DesktopModel& shellModel() { return shell().model(); }
+
+void storeChangedHere() {
+  if (HWND input = shell().inputWindow()) WinSendMsg(input, kStoreChanged, nullptr, nullptr);
+}
 
 std::vector<IconItem> iconsOf(const std::string& folderId) {
   std::vector<IconItem> items;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <thread>
 
 #include "os2/dos/pathmap.h"
@@ -66,15 +67,18 @@ bool isElf(const std::string& hostPath) {
   return in && std::memcmp(magic, "\x7f" "ELF", 4) == 0;
 }
 
-// The environment without the scripted user's settings: a started program is
-// the person's, not the script's.
-std::vector<char*> childEnvironment() {
-  std::vector<char*> out;
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "OS2_SCRIPT=", 11) == 0 || std::strncmp(*e, "OS2_TRANSCRIPT=", 15) == 0) continue;
-    out.push_back(*e);
-  }
-  out.push_back(nullptr);
+// The environment without the scripted user's settings (a started program is
+// the person's, not the script's), and with PWD its own directory.
+std::vector<std::string> childEnvironment(const std::string& hostDir) {
+  auto dropped = [](const char* entry) {
+    for (const char* name : {"OS2_SCRIPT=", "OS2_TRANSCRIPT=", "PWD="})
+      if (std::strncmp(entry, name, std::strlen(name)) == 0) return true;
+    return false;
+  };
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e)
+    if (!dropped(*e)) out.push_back(*e);
+  out.push_back("PWD=" + hostDir);
   return out;
 }
 
@@ -86,7 +90,10 @@ int spawnIn(const std::vector<std::string>& argv, const std::string& hostDir) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  std::vector<char*> env = childEnvironment();
+  std::vector<std::string> environment = childEnvironment(hostDir);
+  std::vector<char*> env;
+  for (std::string& e : environment) env.push_back(e.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
   int error = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -1,6 +1,6 @@
 // The Workplace Shell's thread: it owns the desktop's input window, the
 // folder and viewer windows, and the desktop model they show. Everything
-// here runs on that thread.
+// here but storeChangedHere runs on that thread.
 #pragma once
 
 #include "os2/os2def.h"
@@ -8,6 +8,10 @@
 #include "os2/wp/icon_view.h"
 
 namespace os2::wp {
+
+// This process changed the store: the desktop shows it before this returns
+// (from any thread; other processes' changes show within the store's poll).
+void storeChangedHere();
 
 const DesktopModel& shellModel();
 // Opens the object as a double click does, once the input at hand is handled:

@@ -46,7 +46,7 @@ StartedInstaller StartInstaller(const InstallerOptions& options) {
   started.scriptPath = TempFile("e2e-script-");
   std::ofstream(started.scriptPath) << options.script;
 
-  std::string program = InstallerPath();
+  std::string program = options.program.empty() ? InstallerPath() : options.program;
   std::vector<std::string> args = {program};
   args.insert(args.end(), options.args.begin(), options.args.end());
   // The environment and arguments are made before the fork: the child only
@@ -107,6 +107,11 @@ InstallerRun FinishInstaller(const StartedInstaller& started, int timeLimitSecon
   unlink(started.errorsPath.c_str());
   unlink(started.scriptPath.c_str());
   return run;
+}
+
+InstallerRun StopProgram(const StartedInstaller& started, int timeLimitSeconds) {
+  if (started.pid > 0) kill(started.pid, SIGTERM);
+  return FinishInstaller(started, timeLimitSeconds);
 }
 
 InstallerRun RunInstaller(const InstallerOptions& options) {

@@ -17,6 +17,7 @@ struct InstallerOptions {
   std::vector<std::string> args;  // command-line arguments
   std::string script;             // the scripted user's steps
   int timeLimitSeconds = 90;      // never waits longer
+  std::string program;            // another program of the build than the installer (ToolPath)
 };
 
 // The program's path: build/bin/install of the build that runs the tests.
@@ -33,6 +34,8 @@ struct StartedInstaller {
 };
 StartedInstaller StartInstaller(const InstallerOptions& options);
 InstallerRun FinishInstaller(const StartedInstaller& started, int timeLimitSeconds);
+// Asks a program that runs until it is told to end (the desktop) to end, and collects it.
+InstallerRun StopProgram(const StartedInstaller& started, int timeLimitSeconds);
 
 // Waits (bounded) until the file holds the text; TRUE when it did.
 bool WaitForText(const std::string& path, const std::string& text, int timeLimitSeconds);
