@@ -7,7 +7,7 @@
 #include <spawn.h>
 
 #include "bench/corpus.h"
-#include "install/comp.h"
+#include "lzss/decoder/comp.h"
 
 extern char** environ;
 

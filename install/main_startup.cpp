@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "install/expansion_notice.h"
 #include "install/main.h"
 #include "install/misc.h"
 #include "install/resource.h"
@@ -52,6 +53,7 @@ BOOL DebugSwitchGiven(int argc, char* argv[]) {
 }
 
 int InstallerMain(int argc, char* argv[]) {
+  UseExpansionErrorBox();
   Copy = TRUE;
   Compression = TRUE;
   hab = WinInitialize(0);

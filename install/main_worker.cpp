@@ -2,10 +2,10 @@
 // and reports its progress to the status dialog.
 #include <cstring>
 
-#include "install/comp.h"
 #include "install/main.h"
 #include "install/main_progress.h"
 #include "install/misc.h"
+#include "lzss/decoder/comp.h"
 
 namespace {
 

@@ -1,16 +1,10 @@
-# The compressor library, the `lzss` program over it, and the media builder.
-add_library(lzss_encoder STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/encoder/compressor.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/encoder/match_finder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/encoder/optimal_parser.cpp)
-# Only the format constants of the installer's decoder are used, from its header.
-target_include_directories(lzss_encoder PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/os2/include)
-
-add_library(tools_common STATIC ${CMAKE_CURRENT_LIST_DIR}/common/atomic_file.cpp)
+# The `lzss` program over the compressed format's library, and the media builder.
+add_library(tools_common STATIC ${CMAKE_CURRENT_LIST_DIR}/common/output_file.cpp)
+target_link_libraries(tools_common PUBLIC hostio)
 target_include_directories(tools_common PUBLIC ${CMAKE_SOURCE_DIR})
 
 add_executable(lzss ${CMAKE_CURRENT_LIST_DIR}/lzss/main.cpp ${CMAKE_CURRENT_LIST_DIR}/lzss/commands.cpp)
-target_link_libraries(lzss PRIVATE lzss_encoder tools_common install_core)
+target_link_libraries(lzss PRIVATE lzss_encoder lzss_decoder tools_common)
 
 file(GLOB mkmedia_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/mkmedia/*.cpp)
 add_executable(mkmedia ${mkmedia_sources})

@@ -131,4 +131,6 @@ int rename(const char* oldPath, const char* newPath) {
   return ::rename(from.hostPath.c_str(), target.c_str());
 }
 
+APIRET apiretFromErrno(int error) { return dos::apiretFromErrno(error); }
+
 }  // namespace os2

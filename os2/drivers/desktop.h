@@ -20,6 +20,7 @@ struct WindowInfo {
   int depth = 0;          // 0 for a child of the desktop
   ULONG id = 0;           // QWS_ID: a dialog's template ID, a control's ID
   std::string className;  // "frame", "dialog", "messagebox", "button", "entryfield", "static", ...
+  bool frameLike = false;  // a frame or a dialog; a message box is not (its class is "messagebox")
   std::string text;       // the window text (a frame's title), mnemonic tildes kept
   ULONG style = 0;
   bool visible = false;  // this window and all its ancestors are shown

@@ -17,7 +17,7 @@ bool isInside(const std::vector<WindowInfo>& windows, const WindowInfo& window, 
 }
 
 bool isTopWindow(const WindowInfo& window) {
-  return window.className == "dialog" || window.className == "frame";
+  return window.frameLike;
 }
 
 std::string shownText(const std::string& text) {

@@ -13,19 +13,41 @@ struct Predefined {
   PCSZ atom;
   const char* name;
   PFNWP proc;
-  Kind kind;
+  ClassTraits traits;
 };
 
+// Traits: frame-like, shows its text, takes the focus.
+constexpr ClassTraits kFrame{true, true, true};
+constexpr ClassTraits kTextControl{false, true, true};
+constexpr ClassTraits kLabel{false, true, false};
+constexpr ClassTraits kControl{false, false, true};
+constexpr ClassTraits kDecoration{false, false, false};
+
+}  // namespace
+
+// Each predefined class is its window procedure, in a file of its own, and
+// one row of this table.
+MRESULT StaticWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ButtonWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT EntryFieldWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ListBoxWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ScrollBarWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT SliderWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT MenuWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT TitleBarWndProc(HWND, ULONG, MPARAM, MPARAM);
+
+namespace {
+
 const Predefined kPredefined[] = {
-    {WC_FRAME, "frame", FrameWndProc, Kind::frame},
-    {WC_STATIC, "static", StaticWndProc, Kind::control},
-    {WC_BUTTON, "button", ButtonWndProc, Kind::control},
-    {WC_ENTRYFIELD, "entryfield", EntryFieldWndProc, Kind::control},
-    {WC_LISTBOX, "listbox", ListBoxWndProc, Kind::control},
-    {WC_SCROLLBAR, "scrollbar", ScrollBarWndProc, Kind::control},
-    {WC_SLIDER, "slider", SliderWndProc, Kind::control},
-    {WC_MENU, "menu", MenuWndProc, Kind::control},
-    {WC_TITLEBAR, "titlebar", TitleBarWndProc, Kind::control},
+    {WC_FRAME, "frame", FrameWndProc, kFrame},
+    {WC_STATIC, "static", StaticWndProc, kLabel},
+    {WC_BUTTON, "button", ButtonWndProc, kTextControl},
+    {WC_ENTRYFIELD, "entryfield", EntryFieldWndProc, kTextControl},
+    {WC_LISTBOX, "listbox", ListBoxWndProc, kControl},
+    {WC_SCROLLBAR, "scrollbar", ScrollBarWndProc, kControl},
+    {WC_SLIDER, "slider", SliderWndProc, kControl},
+    {WC_MENU, "menu", MenuWndProc, kControl},
+    {WC_TITLEBAR, "titlebar", TitleBarWndProc, kDecoration},
 };
 
 std::mutex registryLock;
@@ -38,12 +60,14 @@ bool isAtom(PCSZ pszClass) { return (uintptr_t(pszClass) >> 16) == 0xFFFF; }
 
 }  // namespace
 
+ClassTraits dialogTraits() { return kFrame; }
+
 bool findClass(PCSZ pszClass, WindowClass& out) {
   if (!pszClass) return false;
   if (isAtom(pszClass)) {
     for (const Predefined& p : kPredefined) {
       if (p.atom == pszClass) {
-        out = {p.name, p.proc, 0, 0, p.kind};
+        out = {p.name, p.atom, p.proc, 0, 0, p.traits};
         return true;
       }
     }
@@ -67,6 +91,6 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
     return FALSE;
   }
   std::lock_guard guard(registryLock);
-  registered()[pszClassName] = {pszClassName, pfnWndProc, flStyle, cbWindowData, Kind::generic};
+  registered()[pszClassName] = {pszClassName, nullptr, pfnWndProc, flStyle, cbWindowData, kControl};
   return TRUE;
 }

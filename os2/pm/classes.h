@@ -10,24 +10,20 @@ namespace os2::pm {
 
 struct WindowClass {
   std::string name;  // readable: "frame", "button", or the registered name
+  PCSZ atom = nullptr;  // the WC_ atom of a predefined class
   PFNWP proc = nullptr;
   ULONG style = 0;
   ULONG cbWindowData = 0;
-  Kind kind = Kind::generic;
+  ClassTraits traits;
 };
 
 // The class that pszClass names (a WC_ value or a registered name); false if none.
 bool findClass(PCSZ pszClass, WindowClass& out);
 
-// Window procedures of the predefined classes.
+// The traits of a dialog: a frame whose procedure is the program's dialog procedure.
+ClassTraits dialogTraits();
+
+// The frame's procedure, which the default dialog procedure passes on to.
 MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT StaticWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ButtonWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT EntryFieldWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ListBoxWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ScrollBarWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT SliderWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT MenuWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT TitleBarWndProc(HWND, ULONG, MPARAM, MPARAM);
 
 }  // namespace os2::pm

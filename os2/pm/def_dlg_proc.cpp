@@ -16,7 +16,8 @@ struct Item {
   HWND hwnd;
   ULONG id;
   ULONG style;
-  std::string className;
+  PCSZ classAtom;
+  ClassTraits traits;
   std::string text;
 };
 
@@ -29,14 +30,14 @@ std::vector<Item> usableItems(HWND dialog) {
   for (HWND child : window->children) {
     Window* c = tree->find(child);
     if ((c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) {
-      items.push_back({child, c->id, c->style, c->className, c->text});
+      items.push_back({child, c->id, c->style, c->classAtom, c->traits, c->text});
     }
   }
   return items;
 }
 
 bool isPushButton(const Item& item) {
-  return item.className == "button" && (item.style & 0x000F) == BS_PUSHBUTTON;
+  return item.classAtom == WC_BUTTON && (item.style & 0x000F) == BS_PUSHBUTTON;
 }
 
 void press(HWND dialog, const Item& button) {
@@ -81,7 +82,7 @@ bool mnemonic(HWND dialog, char letter) {
     if (mnemonicOf(items[i].text) != letter) continue;
     if (isPushButton(items[i])) {
       press(dialog, items[i]);
-    } else if (items[i].className == "static" && i + 1 < items.size()) {
+    } else if (!items[i].traits.takesFocus && i + 1 < items.size()) {
       WinSetFocus(HWND_DESKTOP, items[i + 1].hwnd);  // a label hands on to what it labels
     } else {
       WinSetFocus(HWND_DESKTOP, items[i].hwnd);

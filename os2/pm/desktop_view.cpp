@@ -16,7 +16,7 @@ bool isMouse(ULONG msg) { return msg >= WM_MOUSEMOVE && msg <= WM_BUTTON3DBLCLK;
 bool reachable(Tree* tree, const Window& window) {
   for (const Window* w = &window; w; w = tree->find(w->parent)) {
     if (w->style & WS_DISABLED) return false;
-    if (w->className == "frame" || w->className == "dialog") return true;
+    if (isFrameLike(*w)) return true;
   }
   return true;
 }
@@ -69,6 +69,7 @@ class View : public os2::drivers::Desktop {
     info.depth = depth;
     info.id = w->id;
     info.className = w->messageBox ? "messagebox" : w->className;
+    info.frameLike = isFrameLike(*w) && !w->messageBox;
     info.text = w->text;
     info.style = w->style;
     info.visible = tree->visible(*w);

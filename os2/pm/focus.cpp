@@ -23,15 +23,13 @@ Window* topLevel(Tree* tree, HWND hwnd) {
   return window;
 }
 
-bool isFrame(const Window& w) { return w.className == "frame" || w.className == "dialog"; }
-
 // Records the focus in every frame up the tree, and answers the window that
 // lost it.
 HWND setFocusLocked(Tree* tree, HWND hwnd) {
   HWND old = focusWindow;
   focusWindow = hwnd;
   for (Window* window = tree->find(tree->find(hwnd)->parent); window; window = tree->find(window->parent)) {
-    if (isFrame(*window)) window->focus = hwnd;
+    if (isFrameLike(*window)) window->focus = hwnd;
   }
   if (Window* top = topLevel(tree, hwnd)) activeWindow = top->hwnd;
   return old;
@@ -62,7 +60,7 @@ void forgetFocus(const std::vector<HWND>& destroyed) {
   // The topmost visible frame left takes over.
   for (HWND hwnd : tree->desktopChildren()) {
     Window* window = tree->find(hwnd);
-    if (isFrame(*window) && tree->visible(*window) && !(window->style & WS_DISABLED)) {
+    if (isFrameLike(*window) && tree->visible(*window) && !(window->style & WS_DISABLED)) {
       activeWindow = hwnd;
       HWND inner = window->focus && tree->find(window->focus) ? window->focus : hwnd;
       focusWindow = inner;
@@ -86,7 +84,7 @@ HWND keyTarget(HWND hwnd) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return NULLHANDLE;
-  if (!isFrame(*window)) return hwnd;
+  if (!isFrameLike(*window)) return hwnd;
   if (window->focus && tree->find(window->focus) && tree->isDescendant(window->focus, hwnd)) {
     return window->focus;
   }

@@ -20,14 +20,23 @@ struct ControlData {
   virtual ~ControlData() = default;
 };
 
-enum class Kind { generic, frame, control };
+// What the window manager needs to know of a window's class. The class table
+// (classes.cpp) gives it; every window carries its class's traits from its
+// creation on, so no code compares class names.
+struct ClassTraits {
+  bool frameLike = false;  // a frame or a dialog: holds controls, the focus and a title
+  bool showsText = false;  // a person sees its text: changes are reported to the driver
+  bool takesFocus = true;  // false for a label, whose mnemonic hands on to what it labels
+};
 
 struct Window {
   HWND hwnd = NULLHANDLE;
   HWND parent = NULLHANDLE;  // HWND_DESKTOP or HWND_OBJECT for top-level windows
   HWND owner = NULLHANDLE;
   std::vector<HWND> children;  // z-order, topmost first
-  std::string className;
+  std::string className;    // readable, for the driver: "frame", "dialog", "button", ...
+  PCSZ classAtom = nullptr;  // the WC_ atom of a predefined class; nullptr for a registered one
+  ClassTraits traits;
   PFNWP proc = nullptr;
   std::shared_ptr<MessageQueue> queue;  // the owning thread's queue
   ULONG tid = 0;
@@ -56,6 +65,9 @@ struct Window {
   HWND disabledOwner = NULLHANDLE;  // the owner its modal loop disabled, enabled again on dismissal
   ULONG result = 0;
 };
+
+// A frame or a dialog (a message box is a dialog).
+inline bool isFrameLike(const Window& window) { return window.traits.frameLike; }
 
 // Window words of every frame (QWL_USER and the frame words up to QWS_YMINIMIZE).
 inline constexpr ULONG kFrameWords = 24;

@@ -19,8 +19,6 @@ bool sameThread(HWND hwnd) {
   return window && window->tid == currentTid();
 }
 
-bool isFrameClass(const std::string& name) { return name == "frame" || name == "dialog"; }
-
 // The `width` bytes of window words at `index`; null, with the error set, when
 // they are not all within the window's words.
 unsigned char* windowWord(Window* window, LONG index, size_t width) {
@@ -47,11 +45,10 @@ bool setText(HWND hwnd, const std::string& text, bool announce) {
     window->text = text;
     id = window->id;
     if (changed && announce && !window->messageBox) {
-      Window* frame = isFrameClass(window->className) ? window : tree->find(window->parent);
-      while (frame && !isFrameClass(frame->className)) frame = tree->find(frame->parent);
+      Window* frame = isFrameLike(*window) ? window : tree->find(window->parent);
+      while (frame && !isFrameLike(*frame)) frame = tree->find(frame->parent);
       if (frame && tree->visible(*frame) &&
-          (window->className == "static" || window->className == "entryfield" ||
-           window->className == "button" || frame == window)) {
+          (window->traits.showsText || frame == window)) {
         title = frame->text;
       } else {
         changed = false;

@@ -60,6 +60,8 @@ HWND createWindow(const CreateParams& params) {
     window->parent = params.parent;
     window->owner = params.owner == HWND_DESKTOP ? NULLHANDLE : params.owner;
     window->className = params.dlgProc ? "dialog" : cls.name;
+    window->classAtom = cls.atom;
+    window->traits = params.dlgProc ? dialogTraits() : cls.traits;
     window->proc = params.dlgProc ? params.dlgProc : cls.proc;
     window->dlgProc = params.dlgProc;
     window->dialog = params.dlgProc != nullptr;
@@ -73,7 +75,7 @@ HWND createWindow(const CreateParams& params) {
     window->cx = params.cx;
     window->cy = params.cy;
     window->frameFlags = params.frameFlags;
-    bool frame = cls.kind == Kind::frame;
+    bool frame = cls.traits.frameLike;
     window->words.resize(std::max<ULONG>(frame ? kFrameWords : 4, cls.cbWindowData));
     Window& added = tree->add(std::move(window));
     insert(tree.get(), added, params.behind);
@@ -95,7 +97,7 @@ void reportIfShown(HWND hwnd) {
     Locked tree;
     Window* window = tree->find(hwnd);
     if (!window || window->shownOnce || !tree->visible(*window)) return;
-    if (window->className != "frame" && window->className != "dialog") return;
+    if (!isFrameLike(*window)) return;
     window->shownOnce = true;
     if (window->messageBox) return;  // the box reports itself, with its text
     title = window->text;
@@ -112,6 +114,8 @@ bool snapshotWindow(HWND hwnd, Window& out) {
   out.owner = window->owner;
   out.children = window->children;
   out.className = window->className;
+  out.classAtom = window->classAtom;
+  out.traits = window->traits;
   out.tid = window->tid;
   out.style = window->style;
   out.id = window->id;
@@ -147,7 +151,7 @@ void setControlData(HWND hwnd, std::shared_ptr<ControlData> data) {
 HWND frameOf(HWND hwnd) {
   Locked tree;
   for (Window* window = tree->find(hwnd); window; window = tree->find(window->parent)) {
-    if (window->className == "frame" || window->className == "dialog") return window->hwnd;
+    if (isFrameLike(*window)) return window->hwnd;
   }
   return NULLHANDLE;
 }

@@ -12,10 +12,15 @@
 #include <sstream>
 
 #include "os2/dos/platform.h"
-#include "os2/tasklist/store_file.h"
-#include "os2/tasklist/text_fields.h"
+#include "os2/storage/store_file.h"
+#include "os2/storage/text_fields.h"
 
 namespace os2::tasklist {
+
+using os2::storage::decodeField;
+using os2::storage::encodeField;
+using os2::storage::FileLock;
+using os2::storage::replaceFile;
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <sstream>
 
 #include "os2/dos/platform.h"
-#include "os2/tasklist/store_file.h"
-#include "os2/tasklist/text_fields.h"
+#include "os2/storage/store_file.h"
+#include "os2/storage/text_fields.h"
 
 namespace os2::wp {
 
 namespace {
 
-using os2::tasklist::decodeField;
-using os2::tasklist::encodeField;
+using os2::storage::decodeField;
+using os2::storage::encodeField;
 
 constexpr ULONG kFolderHandles = 0x00030000;
 constexpr ULONG kOtherHandles = 0x00020000;
@@ -127,7 +127,7 @@ bool ObjectStore::save() {
     for (const auto& [key, value] : o.setup)
       out << kSetupPrefix << encodeField(key) << "=" << encodeField(value) << "\n";
   }
-  return ok_ && os2::tasklist::replaceFile(dir_ + "/objects.ini", out.str());
+  return ok_ && os2::storage::replaceFile(dir_ + "/objects.ini", out.str());
 }
 
 }  // namespace os2::wp

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "os2/os2def.h"
-#include "os2/tasklist/store_file.h"
+#include "os2/storage/store_file.h"
 #include "os2/wp/setup_string.h"
 
 namespace os2::wp {
@@ -68,7 +68,7 @@ class ObjectStore {
   void load(const std::string& text);
 
   std::string dir_;
-  std::optional<os2::tasklist::FileLock> lock_;
+  std::optional<os2::storage::FileLock> lock_;
   bool ok_ = false;
   ULONG nextHandle_ = 2;  // 1 is the desktop's
   std::vector<DesktopObject> objects_;

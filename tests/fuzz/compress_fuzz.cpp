@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "install/bitio.h"
-#include "install/lzss.h"
-#include "tools/encoder/compressor.h"
+#include "lzss/decoder/bitio.h"
+#include "lzss/decoder/lzss.h"
+#include "lzss/encoder/compressor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lzss::CompressOptions options;

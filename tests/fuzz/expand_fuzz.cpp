@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "../install/lzss_streams.h"
-#include "install/bitio.h"
-#include "install/lzss.h"
+#include "../lzss/lzss_streams.h"
+#include "lzss/decoder/bitio.h"
+#include "lzss/decoder/lzss.h"
 
 namespace {
 

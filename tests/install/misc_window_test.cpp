@@ -9,8 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "install/comp.h"
+#include "install/expansion_notice.h"
 #include "install/misc.h"
+#include "lzss/decoder/comp.h"
 #include "os2/os2.h"
 #include "os2/res.h"
 #include "support/temp_prefix.h"
@@ -221,6 +222,7 @@ TEST_F(MessageBoxTest, ASevereExpansionErrorIsShownAndEndsTheProcessWithStatusOn
       {
         alarm(60);
         startPm();
+        UseExpansionErrorBox();
         writeHostFile(hostC("CUT.EX_"), std::string("\xA0\xD0\x80", 3));
         CopyExpand("C:\\CUT.EX_", "C:\\CUT.EXE");
         _exit(0);

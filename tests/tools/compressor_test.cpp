@@ -1,4 +1,4 @@
-#include "tools/encoder/compressor.h"
+#include "lzss/encoder/compressor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // window they share.
 #include <gtest/gtest.h>
 
-#include "install/comp.h"
+#include "lzss/decoder/comp.h"
+#include "lzss/encoder/compressor.h"
 #include "support/temp_prefix.h"
-#include "tools/encoder/compressor.h"
 #include "tools/sample_data.h"
 
 namespace {

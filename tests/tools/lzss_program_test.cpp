@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/encoder/compressor.h"
+#include "lzss/encoder/compressor.h"
 #include "tools/reference_expander.h"
 #include "tools/run_program.h"
 #include "tools/sample_data.h"
@@ -82,6 +82,23 @@ TEST_F(LzssProgramTest, RejectsAWrongCommandLine) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("usage"), std::string::npos);
   }
+}
+
+// The compressor and expander need nothing of the screen: `ldd` lists the
+// shared libraries the program loads, and the installer serves as the
+// control that shows the check can see them.
+TEST(LzssProgramLinks, NoFontOrImageLibrary) {
+  auto libraries = [](const std::string& program) {
+    const char* bin = std::getenv("OS2_TEST_BIN_DIR");
+    return testing::RunCommand("ldd " + testing::Quote(std::string(bin ? bin : ".") + "/" + program));
+  };
+  auto lzss = libraries("lzss");
+  ASSERT_EQ(lzss.status, 0) << lzss.output;
+  for (const char* name : {"freetype", "fontconfig", "png"})
+    EXPECT_EQ(lzss.output.find(name), std::string::npos) << name << " in\n" << lzss.output;
+  auto installer = libraries("install");
+  ASSERT_EQ(installer.status, 0) << installer.output;
+  EXPECT_NE(installer.output.find("freetype"), std::string::npos) << installer.output;
 }
 
 }  // namespace

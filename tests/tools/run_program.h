@@ -22,11 +22,9 @@ inline std::string Quote(const std::string& word) {
   return quoted + "'";
 }
 
-inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  const char* bin = std::getenv("OS2_TEST_BIN_DIR");
-  std::string command = "timeout 120 " + Quote(std::string(bin ? bin : ".") + "/" + program);
-  for (const auto& arg : args) command += " " + Quote(arg);
-  command += " 2>&1";
+// Runs a shell command line with its stderr joined to its stdout.
+inline ProgramRun RunCommand(std::string command) {
+  command = "timeout 120 " + command + " 2>&1";
   ProgramRun run;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -36,6 +34,13 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
   int status = pclose(pipe);
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   return run;
+}
+
+inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  const char* bin = std::getenv("OS2_TEST_BIN_DIR");
+  std::string command = Quote(std::string(bin ? bin : ".") + "/" + program);
+  for (const auto& arg : args) command += " " + Quote(arg);
+  return RunCommand(command);
 }
 
 }  // namespace tools::testing

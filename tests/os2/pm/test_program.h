@@ -55,7 +55,7 @@ inline HWND waitForWindow(const std::string& title) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < deadline) {
     for (auto& w : os2::pm::desktopView().windows()) {
-      if ((w.className == "dialog" || w.className == "messagebox" || w.className == "frame") && w.visible &&
+      if ((w.frameLike || w.className == "messagebox") && w.visible &&
           w.text == title) {
         return w.hwnd;
       }
@@ -63,6 +63,18 @@ inline HWND waitForWindow(const std::string& title) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return NULLHANDLE;
+}
+
+// Waits up to five seconds until the control `id` of `parent` reads `text`.
+inline bool waitForControlText(HWND parent, ULONG id, const std::string& text) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (auto& w : os2::pm::desktopView().windows()) {
+      if (w.parent == parent && w.id == id && w.text == text) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 // Gives a window a key, as the keyboard would, and waits until it is handled.

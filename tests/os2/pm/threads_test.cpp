@@ -60,10 +60,14 @@ class ThreadsTest : public PmTest {
 
 TEST_F(ThreadsTest, AWorkerReportsAsksAndEndsTheMainThreadsDialog) {
   std::atomic<BOOL> ownerEnabled{TRUE};
+  std::atomic<bool> sawAllProgress{false};
   std::thread user([&] {
     HWND box = waitForWindow("Worker");
     HWND dialog = waitForWindow("Test Dialog");
     ownerEnabled = WinIsWindowEnabled(dialog);
+    // The worker posted its progress before it asked; answering only once the
+    // last post is shown keeps the dialog from ending with posts still queued.
+    sawAllProgress = waitForControlText(dialog, IDT_PERCENT, "100%");
     // Enter and Esc in the dialog change nothing while the worker runs.
     pressKey(dialog, "Esc");
     clickAt(WinWindowFromID(box, MBID_OK), 1, 1);
@@ -74,12 +78,15 @@ TEST_F(ThreadsTest, AWorkerReportsAsksAndEndsTheMainThreadsDialog) {
   EXPECT_EQ(result, ULONG(TRUE));
   EXPECT_EQ(workerReply.load(), ULONG(MBID_OK));
   EXPECT_TRUE(dismissedFromWorker.load());
+  EXPECT_TRUE(sawAllProgress.load());
   EXPECT_FALSE(ownerEnabled.load());  // the worker's box is modal for its owner on the other thread
   std::vector<std::string> lines = Recorder::instance().take();
   auto at = [&](const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) - lines.begin();
   };
-  ASSERT_LT(size_t(at("text \"Test Dialog\" 50 \"100%\"")), lines.size());
+  std::string transcript;
+  for (const std::string& line : lines) transcript += line + "\n";
+  ASSERT_LT(size_t(at("text \"Test Dialog\" 50 \"100%\"")), lines.size()) << transcript;
   EXPECT_LT(at("shown \"Test Dialog\""), at("text \"Test Dialog\" 50 \"25%\""));
   EXPECT_LT(at("text \"Test Dialog\" 50 \"75%\""), at("text \"Test Dialog\" 50 \"100%\""));
   EXPECT_LT(at("msgbox \"Worker\" \"Insert disc in CDROM Drive\" 0x0001"), at("reply \"Worker\" ok"));

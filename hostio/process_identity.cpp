@@ -1,0 +1,52 @@
+#include "hostio/process_identity.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace hostio {
+
+namespace {
+
+// Reads the state letter and the start time of /proc/<pid>/stat; the name
+// field in parentheses may hold blanks, so fields count from its closing one.
+bool readStat(pid_t pid, char* state, uint64_t* startTime) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream fields(line.substr(close + 1));
+  std::string field;
+  // Field 3 is the state, field 22 the start time.
+  for (int index = 3; index <= 22 && (fields >> field); ++index) {
+    if (index == 3) *state = field.empty() ? '?' : field[0];
+    if (index == 22) {
+      *startTime = std::strtoull(field.c_str(), nullptr, 10);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+ProcessIdentity selfIdentity() {
+  ProcessIdentity self{getpid(), 0};
+  char state = 0;
+  readStat(self.pid, &state, &self.startTime);
+  return self;
+}
+
+bool isAlive(const ProcessIdentity& process) {
+  if (process.pid <= 0) return false;
+  char state = 0;
+  uint64_t startTime = 0;
+  if (!readStat(process.pid, &state, &startTime)) return false;
+  return state != 'Z' && state != 'X' && startTime == process.startTime;
+}
+
+}  // namespace hostio

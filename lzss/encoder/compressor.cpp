@@ -1,0 +1,176 @@
+#include "lzss/encoder/compressor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "lzss/encoder/bit_writer.h"
+#include "lzss/encoder/format.h"
+#include "lzss/encoder/match_finder.h"
+#include "lzss/encoder/optimal_parser.h"
+
+namespace lzss {
+
+namespace {
+
+constexpr size_t kPadding = 8;                     // MatchFinder compares 8 bytes at a time
+constexpr size_t kMaxBlockSize = size_t{1} << 28;  // keeps MatchFinder's positions within 32 bits
+
+// One block's parse. Each block starts its chains afresh from the window's
+// worth of bytes in front of it, so blocks can be parsed in any order, at
+// the same time, and the output is the same however many threads there are.
+struct BlockWorker {
+  explicit BlockWorker(int chainDepth) : finder(chainDepth) {}
+
+  // Runs on a thread of its own, so no exception may leave it.
+  void Parse(const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end) {
+    uint64_t warmUp = begin - base > kMaxDistance ? begin - kMaxDistance : base;
+    try {
+      finder.Reset(warmUp);
+      finder.SetData(data, base, end);
+      parser.ParseBlock(finder, data, base, begin, end, tokens);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
+  }
+
+  MatchFinder finder;
+  OptimalParser parser;
+  std::vector<Token> tokens;
+  bool outOfMemory = false;
+};
+
+// Parses the blocks of [begin, end) on up to workers.size() threads.
+void ParseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_t base, uint64_t begin,
+                 uint64_t end, size_t blockSize) {
+  std::vector<std::thread> threads;
+  threads.reserve(workers.size());  // so that adding a running thread cannot throw
+  for (size_t k = 0; k < workers.size(); ++k) {
+    uint64_t from = begin + k * blockSize;
+    uint64_t to = std::min<uint64_t>(from + blockSize, end);
+    workers[k].tokens.clear();
+    if (from >= to) continue;
+    auto run = [&workers, k, data, base, from, to] { workers[k].Parse(data, base, from, to); };
+    try {
+      if (k + 1 < workers.size() && to < end)
+        threads.emplace_back(run);
+      else
+        run();
+    } catch (const std::system_error&) {
+      run();  // no thread to be had: parse it here
+    }
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& worker : workers) {
+    if (worker.outOfMemory) throw std::bad_alloc();
+  }
+}
+
+size_t ThreadCount(int wanted) {
+  if (wanted > 0) return static_cast<size_t>(std::min(wanted, 64));
+  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::string& error,
+                    const CompressOptions& options) {
+  const size_t history = kMaxDistance;
+  const size_t blockSize = std::clamp<size_t>(options.blockSize, 1, kMaxBlockSize);
+  std::vector<BlockWorker> workers(ThreadCount(options.threads),
+                                   BlockWorker(std::max(options.chainDepth, 1)));
+  const size_t segment = blockSize * workers.size();
+  std::vector<uint8_t> buffer(history + segment + kPadding, 0);
+  std::vector<uint8_t> out;
+  BitWriter bits(out);
+
+  uint64_t base = 0;  // offset of buffer[0]
+  size_t held = 0;    // bytes of buffer in use: the history in front of the next segment
+  for (;;) {
+    size_t filled = held;
+    while (filled < held + segment) {
+      long got = read(buffer.data() + filled, held + segment - filled);
+      if (got < 0) {
+        error = "read error";
+        return false;
+      }
+      if (got == 0) break;
+      filled += static_cast<size_t>(got);
+    }
+    const bool last = filled < held + segment;
+    std::memset(buffer.data() + filled, 0, kPadding);
+    ParseBlocks(workers, buffer.data(), base, base + held, base + filled, blockSize);
+    for (const auto& worker : workers) EmitTokens(worker.tokens, bits);
+    if (last) {
+      bits.Put(0, kEndCost);
+      bits.Finish();
+    }
+    if (!out.empty() && !write(out.data(), out.size())) {
+      error = "write error";
+      return false;
+    }
+    out.clear();
+    if (last) return true;
+    const size_t keep = std::min(filled, history);
+    std::memmove(buffer.data(), buffer.data() + filled - keep, keep);
+    base += filled - keep;
+    held = keep;
+  }
+}
+
+}  // namespace
+
+bool Compress(const ReadFunction& read, const WriteFunction& write, std::string& error,
+              const CompressOptions& options) {
+  try {
+    return CompressBlocks(read, write, error, options);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+    return false;
+  }
+}
+
+bool CompressStream(std::FILE* in, std::FILE* out, std::string& error, const CompressOptions& options) {
+  ReadFunction read = [in](uint8_t* buffer, size_t size) -> long {
+    size_t got = std::fread(buffer, 1, size, in);
+    if (got == 0 && std::ferror(in)) return -1;
+    return static_cast<long>(got);
+  };
+  WriteFunction write = [out](const uint8_t* data, size_t size) {
+    return std::fwrite(data, 1, size, out) == size;
+  };
+  if (!Compress(read, write, error, options)) {
+    if (std::ferror(in) || std::ferror(out)) error = std::strerror(errno);
+    return false;
+  }
+  if (std::fflush(out) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> CompressBytes(std::span<const uint8_t> data, const CompressOptions& options) {
+  std::vector<uint8_t> result;
+  size_t taken = 0;
+  ReadFunction read = [&](uint8_t* buffer, size_t size) -> long {
+    size_t n = std::min(size, data.size() - taken);
+    if (n > 0) std::memcpy(buffer, data.data() + taken, n);
+    taken += n;
+    return static_cast<long>(n);
+  };
+  WriteFunction write = [&](const uint8_t* bytes, size_t size) {
+    result.insert(result.end(), bytes, bytes + size);
+    return true;
+  };
+  std::string error;
+  try {
+    if (!Compress(read, write, error, options)) result.clear();
+  } catch (const std::bad_alloc&) {
+    result.clear();
+  }
+  return result;
+}
+
+}  // namespace lzss

@@ -1,0 +1,29 @@
+// The two file operations that the platform's shared stores (the task list,
+// the Workplace Shell) are built on: a whole-file replacement that readers
+// never see half done, and a lock that orders the processes of a prefix.
+#pragma once
+
+#include <string>
+
+namespace os2::storage {
+
+// Writes `content` to `path` as a new file, flushed to disk, that then
+// replaces it (hostio/replacement_file.h). False, with `path` unchanged, when
+// any step fails.
+bool replaceFile(const std::string& path, const std::string& content);
+
+// Holds an exclusive lock on the file `path` (created if missing) while it lives.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace os2::storage

@@ -1,0 +1,2 @@
+// A lower room reaching into a room above it.
+#include "os2/pm/window.h"
