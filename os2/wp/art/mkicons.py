@@ -15,42 +15,42 @@ import mkart  # noqa: E402
 BLACK, NAVY, OLIVE, SILVER, GREY, YELLOW, WHITE = 0, 1, 6, 7, 8, 14, 15
 
 
-def folder(size):
-    """A yellow folder with a tab at the top left; None is transparent."""
-    s = size / 32
-    px = [[None] * size for _ in range(size)]
+class Shape:
+    """Pixels of an icon drawn on a 32-pixel grid scaled to `size`; None is transparent."""
 
-    def rect(x0, y0, x1, y1, colour):
+    def __init__(self, size):
+        self.scale = size / 32
+        self.pixels = [[None] * size for _ in range(size)]
+
+    def rect(self, x0, y0, x1, y1, colour):
+        s = self.scale
         for y in range(int(y0 * s), int(y1 * s)):
             for x in range(int(x0 * s), int(x1 * s)):
-                px[y][x] = colour
+                self.pixels[y][x] = colour
 
-    rect(2, 6, 14, 11, OLIVE)      # the tab
-    rect(3, 7, 13, 11, YELLOW)
-    rect(2, 10, 30, 28, OLIVE)     # the body
-    rect(3, 11, 29, 27, YELLOW)
-    rect(3, 11, 29, 13, WHITE)     # the paper inside shows at the top
-    return px
+
+def folder(size):
+    """A yellow folder with a tab at the top left."""
+    shape = Shape(size)
+    shape.rect(2, 6, 14, 11, OLIVE)      # the tab
+    shape.rect(3, 7, 13, 11, YELLOW)
+    shape.rect(2, 10, 30, 28, OLIVE)     # the body
+    shape.rect(3, 11, 29, 27, YELLOW)
+    shape.rect(3, 11, 29, 13, WHITE)     # the paper inside shows at the top
+    return shape.pixels
 
 
 def program(size):
     """A small window: grey frame, navy title bar, white client."""
-    s = size / 32
-    px = [[None] * size for _ in range(size)]
-
-    def rect(x0, y0, x1, y1, colour):
-        for y in range(int(y0 * s), int(y1 * s)):
-            for x in range(int(x0 * s), int(x1 * s)):
-                px[y][x] = colour
-
-    rect(2, 4, 30, 28, BLACK)
-    rect(3, 5, 29, 27, SILVER)
-    rect(4, 6, 28, 11, NAVY)
-    rect(4, 12, 28, 26, WHITE)
-    rect(6, 15, 20, 16, GREY)      # lines of text
-    rect(6, 18, 24, 19, GREY)
-    rect(6, 21, 16, 22, GREY)
-    return px
+    shape = Shape(size)
+    shape.rect(2, 4, 30, 28, BLACK)
+    shape.rect(3, 5, 29, 27, SILVER)
+    shape.rect(4, 6, 28, 11, NAVY)
+    shape.rect(4, 12, 28, 26, WHITE)
+    shape.rect(6, 15, 20, 16, GREY)      # lines of text
+    shape.rect(6, 18, 24, 19, GREY)
+    shape.rect(6, 21, 16, 22, GREY)
+    return shape.pixels
 
 
 def image(shape):
