@@ -212,4 +212,29 @@ TEST_F(DesktopTest, BadObjectsAreNamedOnceAndTheRestWorks) {
   EXPECT_EQ(named, 8u) << run.errors;
 }
 
+TEST_F(DesktopTest, HostProgramsStartInTheirDirectoryWithTheirWordsAndNoShell) {
+  std::filesystem::create_directories(hostC("APP/WORK"));
+  std::filesystem::create_directories(prefix() + "/desktop");
+  writeHostFile(hostC("APP/ARGS.EXE"), "#!/bin/sh\nprintf '%s|' \"$PWD\" \"$@\" > \"$1\"\n");
+  writeHostFile(hostC("APP/BROKEN.EXE"), "#!/nonexistent/interpreter\n");
+  std::string store = "[Store]\nNextHandle=8\n";
+  store += "\n[0x00020002]\nClass=WPProgram\nTitle=Args\nLocation=<WP_DESKTOP>\n"
+           "Setup.EXENAME=C:\\APP\\ARGS.EXE\nSetup.STARTUPDIR=C:\\APP\\WORK\n"
+           "Setup.PARAMETERS=OUT.TXT \"two words\" $(touch x);\n";
+  store += "\n[0x00020003]\nClass=WPProgram\nTitle=Broken\nLocation=<WP_DESKTOP>\n"
+           "Setup.EXENAME=C:\\APP\\BROKEN.EXE\n";
+  writeHostFile(prefix() + "/desktop/objects.ini", store);
+
+  UserScript script;
+  script.Open("Broken").WaitMessage("could not be started").Reply("ok").Open("Args").Snapshot(Snap("ready.png"));
+  StartedInstaller viewer = StartDesktop(script);
+  ASSERT_TRUE(WaitForSnapshot(viewer, "ready.png"));
+  ASSERT_TRUE(WaitForText(hostC("APP/WORK/OUT.TXT"), "|", 30));
+  InstallerRun run = StopProgram(viewer, 30);
+  EXPECT_EQ(ReadHost(hostC("APP/WORK/OUT.TXT")), hostC("APP/WORK") + "|OUT.TXT|two words|$(touch|x);|");
+  EXPECT_FALSE(hostExists(hostC("APP/WORK/x")));
+  EXPECT_TRUE(Contains(run.transcript, "msgbox \"Broken\" \"The program C:\\APP\\BROKEN.EXE could not be started: "))
+      << run.transcript;
+}
+
 }  // namespace

@@ -10,6 +10,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "install", "resources"))
+sys.dont_write_bytecode = True  # nothing left behind in the installer's directory
 import mkart  # noqa: E402
 
 BLACK, NAVY, OLIVE, SILVER, GREY, YELLOW, WHITE = 0, 1, 6, 7, 8, 14, 15
