@@ -19,6 +19,7 @@
 #include "os2/wp/folder_window.h"
 #include "os2/wp/program_start.h"
 #include "os2/wp/shell.h"
+#include "os2/wp/shell_frame.h"
 #include "os2/wp/text_viewer.h"
 
 namespace os2::wp {
@@ -102,8 +103,6 @@ MRESULT DesktopWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return shell().handle(hwnd, msg, mp1, mp2);
 }
 
-POINTL pointOf(MPARAM mp1) { return {SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))}; }
-
 void Shell::run(std::promise<void>& ready) {
   // `ready` is told once, however far this gets; start() returns then.
   HAB hab = WinInitialize(0);
@@ -166,10 +165,10 @@ MRESULT Shell::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       open(HOBJECT(LONGFROMMP(mp1)));
       return nullptr;
     case WM_BUTTON1DOWN:
-      if (desktop_.selectAt(pointOf(mp1))) os2::pm::invalidate(NULLHANDLE);
+      if (desktop_.selectAt(mousePoint(mp1))) os2::pm::invalidate(NULLHANDLE);
       return MRFROMSHORT(TRUE);
     case WM_BUTTON1DBLCLK:
-      if (HOBJECT object = desktop_.objectAt(pointOf(mp1))) openObject(object);
+      if (HOBJECT object = desktop_.objectAt(mousePoint(mp1))) openObject(object);
       return MRFROMSHORT(TRUE);
     case WM_CHAR: {
       USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);

@@ -47,8 +47,6 @@ void show(HWND client, FolderView& view) {
   WinInvalidateRect(client, nullptr, FALSE);
 }
 
-POINTL pointOf(MPARAM mp1) { return {SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))}; }
-
 MRESULT onChar(HWND client, FolderView& view, MPARAM mp1, MPARAM mp2) {
   if (frameKey(client, mp1, mp2)) return MRFROMSHORT(TRUE);
   USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
@@ -75,10 +73,10 @@ MRESULT FolderViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_BUTTON1DOWN:
       WinSetFocus(HWND_DESKTOP, client);
-      if (view->icons.selectAt(pointOf(mp1))) WinInvalidateRect(client, nullptr, FALSE);
+      if (view->icons.selectAt(mousePoint(mp1))) WinInvalidateRect(client, nullptr, FALSE);
       return MRFROMSHORT(TRUE);
     case WM_BUTTON1DBLCLK:
-      if (HOBJECT object = view->icons.objectAt(pointOf(mp1))) openObject(object);
+      if (HOBJECT object = view->icons.objectAt(mousePoint(mp1))) openObject(object);
       return MRFROMSHORT(TRUE);
     case WM_CHAR:
       return onChar(client, *view, mp1, mp2);

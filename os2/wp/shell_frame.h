@@ -17,6 +17,8 @@ bool frameKey(HWND client, MPARAM mp1, MPARAM mp2);
 // Sets the client's text to what it shows and, when that changed, reports it
 // as a transcript's text line: what a person reads in the window.
 void announceContents(HWND client, const std::string& text);
+// The point of a mouse message, in the window's coordinates.
+inline POINTL mousePoint(MPARAM mp1) { return {SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))}; }
 // Brings the frame forward and gives its client the focus.
 void bringForward(HWND frame, HWND client);
 
