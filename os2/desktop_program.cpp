@@ -1,6 +1,7 @@
 // desktop: shows the prefix's desktop (OS2_PREFIX, or ~/.os2) on the display
 // the environment names, until it is interrupted or terminated.
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -27,5 +28,7 @@ int main(int argc, char** argv) {
   int signal = 0;
   sigwait(&ending, &signal);
   WinTerminate(hab);
-  return 0;
+  // The shell's threads are still at work: end without tearing down what they use.
+  std::fflush(nullptr);
+  _exit(0);
 }
