@@ -217,21 +217,30 @@ TEST_F(DesktopTest, HostProgramsStartInTheirDirectoryWithTheirWordsAndNoShell) {
   std::filesystem::create_directories(prefix() + "/desktop");
   writeHostFile(hostC("APP/ARGS.EXE"), "#!/bin/sh\nprintf '%s|' \"$PWD\" \"$@\" > \"$1\"\n");
   writeHostFile(hostC("APP/BROKEN.EXE"), "#!/nonexistent/interpreter\n");
+  writeHostFile(hostC("APP/V.ICO"), SourceFile("install/resources/vandrel.ico"));
   std::string store = "[Store]\nNextHandle=8\n";
   store += "\n[0x00020002]\nClass=WPProgram\nTitle=Args\nLocation=<WP_DESKTOP>\n"
            "Setup.EXENAME=C:\\APP\\ARGS.EXE\nSetup.STARTUPDIR=C:\\APP\\WORK\n"
-           "Setup.PARAMETERS=OUT.TXT \"two words\" $(touch x);\n";
+           "Setup.PARAMETERS=OUT.TXT \"two words\" $(touch x);\nSetup.ICON=C:\\APP\\V.ICO\n";
   store += "\n[0x00020003]\nClass=WPProgram\nTitle=Broken\nLocation=<WP_DESKTOP>\n"
            "Setup.EXENAME=C:\\APP\\BROKEN.EXE\n";
   writeHostFile(prefix() + "/desktop/objects.ini", store);
 
   UserScript script;
-  script.Open("Broken").WaitMessage("could not be started").Reply("ok").Open("Args").Snapshot(Snap("ready.png"));
+  script.Snapshot(Snap("icons.png")).Open("Broken").WaitMessage("could not be started").Reply("ok").Open("Args").Snapshot(Snap("ready.png"));
   StartedInstaller viewer = StartDesktop(script);
   ASSERT_TRUE(WaitForSnapshot(viewer, "ready.png"));
   ASSERT_TRUE(WaitForText(hostC("APP/WORK/OUT.TXT"), "|", 30));
   InstallerRun run = StopProgram(viewer, 30);
   EXPECT_EQ(ReadHost(hostC("APP/WORK/OUT.TXT")), hostC("APP/WORK") + "|OUT.TXT|two words|$(touch|x);|");
+  // The first icon is the one ICON= names (a navy disc with a yellow V), the second the built-in one.
+  Picture icons;
+  ASSERT_TRUE(icons.read(Snap("icons.png")));
+  auto navy = [](int r, int g, int b) { return r == 0 && g == 0 && b == 128; };
+  EXPECT_GT(icons.count(30, 8, 80, 48, navy), 200);
+  EXPECT_GT(icons.count(30, 8, 80, 48, Yellow), 20);
+  EXPECT_EQ(icons.count(30, 8, 80, 48, Silver), 0);
+  EXPECT_GT(icons.count(126, 8, 176, 48, Silver), 100);
   EXPECT_FALSE(hostExists(hostC("APP/WORK/x")));
   EXPECT_TRUE(Contains(run.transcript, "msgbox \"Broken\" \"The program C:\\APP\\BROKEN.EXE could not be started: "))
       << run.transcript;
