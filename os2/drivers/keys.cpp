@@ -44,22 +44,24 @@ bool keyNamed(const std::string& name, KeyStroke* key) {
       return true;
     }
   }
+  if (name.size() >= 2 && name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
+    int n = std::atoi(name.c_str() + 1);
+    if (n >= 1 && n <= 12 && std::to_string(n) == name.substr(1)) {
+      *key = {KC_VIRTUALKEY, 0, USHORT(VK_F1 + n - 1)};
+      return true;
+    }
+  }
+  if (name.size() > 4 && strncasecmp(name.c_str(), "Alt+", 4) == 0 && name.size() != 5) {
+    if (!keyNamed(name.substr(4), key) || !(key->flags & KC_VIRTUALKEY)) return false;
+    key->flags = USHORT((key->flags & ~KC_CHAR) | KC_ALT);
+    key->ch = 0;
+    return true;
+  }
   if (name.size() == 1) {
     *key = characterKey(static_cast<unsigned char>(name[0]));
     return true;
   }
-  // F1 to F12, also as Alt+F4 and the like.
-  bool alt = strncasecmp(name.c_str(), "Alt+", 4) == 0;
-  std::string function = alt ? name.substr(4) : name;
-  if (function.size() >= 2 && (function[0] == 'F' || function[0] == 'f') &&
-      function.find_first_not_of("0123456789", 1) == std::string::npos) {
-    int n = std::atoi(function.c_str() + 1);
-    if (n >= 1 && n <= 12) {
-      *key = {USHORT(KC_VIRTUALKEY | (alt ? KC_ALT : 0)), 0, USHORT(VK_F1 + n - 1)};
-      return true;
-    }
-  }
-  if (name.size() == 5 && alt) {
+  if (name.size() == 5 && strncasecmp(name.c_str(), "Alt+", 4) == 0) {
     *key = {KC_CHAR | KC_ALT, static_cast<unsigned char>(name[4]), 0};
     return true;
   }

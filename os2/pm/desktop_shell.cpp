@@ -4,11 +4,10 @@
 
 #include "os2/gpi/presentation_space.h"
 #include "os2/gpi/screen.h"
+#include "os2/pm/painter.h"
 
 namespace os2::pm {
 namespace {
-
-constexpr uint32_t kDesktopColour = 0x008080;
 
 std::atomic<DesktopShell*> registeredShell{nullptr};
 
@@ -20,7 +19,7 @@ DesktopShell* desktopShell() { return registeredShell; }
 
 void paintDesktopBackground() {
   os2::gpi::Screen& screen = os2::gpi::desktopScreen();
-  screen.fill(screen.bounds(), kDesktopColour, screen.bounds());
+  screen.fill(screen.bounds(), colour::kDesktop, screen.bounds());
   if (DesktopShell* shell = desktopShell()) {
     os2::gpi::PresentationSpace ps(screen, {0, 0}, screen.bounds());
     shell->paint(ps);

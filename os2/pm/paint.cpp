@@ -12,6 +12,7 @@
 #include "os2/pm/dispatch.h"
 #include "os2/pm/display.h"
 #include "os2/pm/last_error.h"
+#include "os2/pm/painter.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
 
@@ -58,6 +59,7 @@ void collectVisible(Tree* tree, HWND hwnd, ULONG tid, std::vector<HWND>& out) {
   Window* window = tree->find(hwnd);
   if (!window || !(window->style & WS_VISIBLE) || window->tid != tid) return;
   out.push_back(hwnd);
+  if (window->style & WS_MINIMIZED) return;  // a minimised frame shows its icon only
   // Children are painted bottom first so that the topmost ends up in front.
   for (auto it = window->children.rbegin(); it != window->children.rend(); ++it)
     collectVisible(tree, *it, tid, out);

@@ -3,6 +3,8 @@
 // store when the display opens and again whenever the store's file changes
 // (in this process or another of the prefix), and handles the desktop's
 // input: click selects, a double click or Enter opens.
+#include "os2/pm/desktop_shell.h"
+
 #include <sys/stat.h>
 
 #include <atomic>
@@ -13,7 +15,6 @@
 
 #include "os2/dos/platform.h"
 #include "os2/gpi/screen.h"
-#include "os2/pm/desktop_shell.h"
 #include "os2/pm/paint.h"
 #include "os2/win.h"
 #include "os2/wp/folder_window.h"
@@ -200,6 +201,8 @@ std::vector<IconItem> iconsOf(const std::string& folderId) {
   return items;
 }
 
-void openObject(HOBJECT handle) { WinPostMsg(shell().inputWindow(), kOpenObject, MPFROMLONG(handle), nullptr); }
+void openObject(HOBJECT handle) {
+  WinPostMsg(shell().inputWindow(), kOpenObject, MPFROMLONG(handle), nullptr);
+}
 
 }  // namespace os2::wp

@@ -24,7 +24,7 @@ struct FolderView {
   IconView icons;
 };
 
-std::mutex viewsLock;  // guards views(); a view's icons guard themselves
+std::mutex viewsLock;                                   // guards views(); a view's icons guard themselves
 std::map<HWND, std::shared_ptr<FolderView>>& views() {  // by client window
   static auto* all = new std::map<HWND, std::shared_ptr<FolderView>>;
   return *all;
@@ -48,15 +48,18 @@ void show(HWND client, FolderView& view) {
 }
 
 MRESULT onChar(HWND client, FolderView& view, MPARAM mp1, MPARAM mp2) {
-  if (frameKey(client, mp1, mp2)) return MRFROMSHORT(TRUE);
   USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-  if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return MRFROMSHORT(FALSE);
-  if (vk == VK_NEWLINE || vk == VK_ENTER) {
+  bool plain = !(flags & (KC_KEYUP | KC_ALT | KC_CTRL)) && (flags & KC_VIRTUALKEY);
+  if (plain && (vk == VK_NEWLINE || vk == VK_ENTER)) {
     if (HOBJECT object = view.icons.selectedObject()) openObject(object);
     return MRFROMSHORT(TRUE);
   }
-  if (view.icons.moveSelection(vk)) WinInvalidateRect(client, nullptr, FALSE);
-  return MRFROMSHORT(TRUE);
+  if (plain &&
+      (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN || vk == VK_HOME || vk == VK_END)) {
+    if (view.icons.moveSelection(vk)) WinInvalidateRect(client, nullptr, FALSE);
+    return MRFROMSHORT(TRUE);
+  }
+  return WinDefWindowProc(client, WM_CHAR, mp1, mp2);  // on to the frame: Alt+F4 and the like
 }
 
 MRESULT FolderViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -1,4 +1,4 @@
-// The desktop's own icons as OS/2 icon files (drawn by art/mkicons.py).
+// The desktop's own icons as OS/2 icon files (drawn by art/mkobjecticons.py).
 #pragma once
 
 #include <cstddef>

@@ -7,8 +7,8 @@
 #include "os2/gpi/presentation_space.h"
 #include "os2/pm/fonts.h"
 #include "os2/pm/painter.h"
-#include "os2/wp/object_icons.h"
 #include "os2/win.h"
+#include "os2/wp/object_icons.h"
 
 namespace os2::wp {
 namespace {
@@ -18,7 +18,9 @@ constexpr size_t kTitleLines = 2;
 constexpr uint32_t kSelection = 0x000080;
 constexpr uint32_t kSelectedText = 0xFFFFFF;
 
-bool inside(const RECTL& r, POINTL p) { return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop; }
+bool inside(const RECTL& r, POINTL p) {
+  return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
+}
 
 std::shared_ptr<const os2::gpi::Font> titleFont() { return os2::pm::fontNamed(os2::pm::kSystemFont); }
 
@@ -75,13 +77,26 @@ bool IconView::moveSelection(USHORT virtualKey) {
     to = 0;
   } else {
     switch (virtualKey) {
-      case VK_LEFT: to -= 1; break;
-      case VK_RIGHT: to += 1; break;
-      case VK_UP: to -= columns(); break;
-      case VK_DOWN: to += columns(); break;
-      case VK_HOME: to = 0; break;
-      case VK_END: to = count - 1; break;
-      default: return false;
+      case VK_LEFT:
+        to -= 1;
+        break;
+      case VK_RIGHT:
+        to += 1;
+        break;
+      case VK_UP:
+        to -= columns();
+        break;
+      case VK_DOWN:
+        to += columns();
+        break;
+      case VK_HOME:
+        to = 0;
+        break;
+      case VK_END:
+        to = count - 1;
+        break;
+      default:
+        return false;
     }
   }
   if (to < 0 || to >= count) return false;
@@ -103,7 +118,9 @@ void IconView::paint(os2::gpi::PresentationSpace& ps, uint32_t text, uint32_t ba
     RECTL r = cell(i);
     bool selected = int(i) == selected_;
     LONG iconX = (r.xLeft + r.xRight - LONG(kIconSize)) / 2, iconTop = r.yTop - 4;
-    if (selected) ps.fillRectRgb({iconX - 2, iconTop - LONG(kIconSize) - 2, iconX + LONG(kIconSize) + 2, iconTop + 2}, kSelection);
+    if (selected)
+      ps.fillRectRgb({iconX - 2, iconTop - LONG(kIconSize) - 2, iconX + LONG(kIconSize) + 2, iconTop + 2},
+                     kSelection);
     if (item.icon) ps.drawBitmap(*item.icon, {iconX, iconTop - LONG(item.icon->height())});
     if (!font) continue;
     std::vector<std::string> lines = os2::pm::wrapText(font.get(), item.title, kCellWidth - 8);
@@ -126,7 +143,8 @@ std::vector<os2::drivers::IconInfo> IconView::icons(HWND window, POINTL offset) 
   std::vector<os2::drivers::IconInfo> out;
   for (size_t i = 0; i < items_.size(); ++i) {
     RECTL r = cell(i);
-    out.push_back({window, items_[i].title,
+    out.push_back({window,
+                   items_[i].title,
                    {r.xLeft + offset.x, r.yBottom + offset.y, r.xRight + offset.x, r.yTop + offset.y},
                    int(i) == selected_});
   }

@@ -36,7 +36,8 @@ std::shared_ptr<const os2::gpi::Bitmap> builtIn(const unsigned char* bytes, size
 
 std::shared_ptr<const os2::gpi::Bitmap> builtInIcon(bool folder) {
   // Never destroyed: the desktop paints from any thread until the process ends.
-  static const auto* folderIcon = new std::shared_ptr<const os2::gpi::Bitmap>(builtIn(kFolderIcon, kFolderIconSize));
+  static const auto* folderIcon =
+      new std::shared_ptr<const os2::gpi::Bitmap>(builtIn(kFolderIcon, kFolderIconSize));
   static const auto* programIcon =
       new std::shared_ptr<const os2::gpi::Bitmap>(builtIn(kProgramIcon, kProgramIconSize));
   return folder ? *folderIcon : *programIcon;

@@ -64,7 +64,10 @@ bool isElf(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
   char magic[4] = {};
   in.read(magic, 4);
-  return in && std::memcmp(magic, "\x7f" "ELF", 4) == 0;
+  return in && std::memcmp(magic,
+                           "\x7f"
+                           "ELF",
+                           4) == 0;
 }
 
 // The environment without the scripted user's settings (a started program is
@@ -119,7 +122,9 @@ void startEditor(const ShellObject& object, const std::string& startupDir) {
 
 }  // namespace
 
-bool isSystemEditor(const std::string& exeName) { return strcasecmp(lastName(exeName).c_str(), "E.EXE") == 0; }
+bool isSystemEditor(const std::string& exeName) {
+  return strcasecmp(lastName(exeName).c_str(), "E.EXE") == 0;
+}
 
 std::vector<std::string> splitParameters(const std::string& parameters) {
   std::vector<std::string> words;

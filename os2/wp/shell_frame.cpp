@@ -38,9 +38,9 @@ HWND openShellFrame(const std::string& title, PCSZ clientClass, LONG cx, LONG cy
   HWND frame = os2::pm::createWindow(params);
   if (!frame) return NULLHANDLE;
   os2::pm::FrameParts parts = os2::pm::frameParts(0, kFrameFlags, false);
-  *client = WinCreateWindow(frame, clientClass, "", WS_VISIBLE, parts.border, parts.border,
-                            cx - 2 * parts.border, cy - 2 * parts.border - parts.titleBar, frame, HWND_TOP,
-                            FID_CLIENT, nullptr, nullptr);
+  *client =
+      WinCreateWindow(frame, clientClass, "", WS_VISIBLE, parts.border, parts.border, cx - 2 * parts.border,
+                      cy - 2 * parts.border - parts.titleBar, frame, HWND_TOP, FID_CLIENT, nullptr, nullptr);
   if (!*client) {
     WinDestroyWindow(frame);
     return NULLHANDLE;
@@ -48,17 +48,6 @@ HWND openShellFrame(const std::string& title, PCSZ clientClass, LONG cx, LONG cy
   WinShowWindow(frame, TRUE);
   WinSetFocus(HWND_DESKTOP, *client);
   return frame;
-}
-
-bool frameKey(HWND client, MPARAM mp1, MPARAM mp2) {
-  USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-  if (flags & KC_KEYUP) return false;
-  if ((flags & KC_VIRTUALKEY) && (flags & KC_ALT) && vk == VK_F1 + 3) {
-    WinPostMsg(WinQueryWindow(client, QW_PARENT), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
-               MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
-    return true;
-  }
-  return false;
 }
 
 void announceContents(HWND client, const std::string& text) {

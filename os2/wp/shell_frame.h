@@ -10,10 +10,9 @@
 namespace os2::wp {
 
 // Creates and shows the frame with a client of the registered class; the
-// client gets the focus. NULLHANDLE when it cannot be created.
+// client gets the focus; the keys it does not use go on to the frame (Alt+F4
+// closes it). NULLHANDLE when it cannot be created.
 HWND openShellFrame(const std::string& title, PCSZ clientClass, LONG cx, LONG cy, HWND* client);
-// Keys every shell window knows: Alt+F4 closes the frame. True when used.
-bool frameKey(HWND client, MPARAM mp1, MPARAM mp2);
 // Sets the client's text to what it shows and, when that changed, reports it
 // as a transcript's text line: what a person reads in the window.
 void announceContents(HWND client, const std::string& text);

@@ -137,18 +137,31 @@ void paint(HWND client, const TextView& view) {
 }
 
 MRESULT onChar(HWND client, TextView& view, MPARAM mp1, MPARAM mp2) {
-  if (frameKey(client, mp1, mp2)) return MRFROMSHORT(TRUE);
   USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-  if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return MRFROMSHORT(FALSE);
+  if ((flags & (KC_KEYUP | KC_ALT | KC_CTRL)) || !(flags & KC_VIRTUALKEY))
+    return WinDefWindowProc(client, WM_CHAR, mp1, mp2);  // on to the frame: Alt+F4 and the like
   long long top = (long long)view.top, page = (long long)linesInView(client);
   switch (vk) {
-    case VK_UP: scrollTo(client, view, top - 1); break;
-    case VK_DOWN: scrollTo(client, view, top + 1); break;
-    case VK_PAGEUP: scrollTo(client, view, top - page); break;
-    case VK_PAGEDOWN: scrollTo(client, view, top + page); break;
-    case VK_HOME: scrollTo(client, view, 0); break;
-    case VK_END: scrollTo(client, view, (long long)lastTop(client, view)); break;
-    default: return MRFROMSHORT(FALSE);
+    case VK_UP:
+      scrollTo(client, view, top - 1);
+      break;
+    case VK_DOWN:
+      scrollTo(client, view, top + 1);
+      break;
+    case VK_PAGEUP:
+      scrollTo(client, view, top - page);
+      break;
+    case VK_PAGEDOWN:
+      scrollTo(client, view, top + page);
+      break;
+    case VK_HOME:
+      scrollTo(client, view, 0);
+      break;
+    case VK_END:
+      scrollTo(client, view, (long long)lastTop(client, view));
+      break;
+    default:
+      return WinDefWindowProc(client, WM_CHAR, mp1, mp2);
   }
   return MRFROMSHORT(TRUE);
 }

@@ -40,7 +40,9 @@ struct Picture {
       }
     return n;
   }
-  int countAll(const std::function<bool(int r, int g, int b)>& is) const { return count(0, 0, width, height, is); }
+  int countAll(const std::function<bool(int r, int g, int b)>& is) const {
+    return count(0, 0, width, height, is);
+  }
 };
 
 bool Yellow(int r, int g, int b) { return r == 255 && g == 255 && b == 0; }
@@ -128,8 +130,8 @@ TEST_F(DesktopTest, TheDemoInstallationShowsItsFolderThatOpensItsProgramsAndRead
   std::getline(lines, first);
   std::getline(lines, second);
   std::getline(lines, third);
-  EXPECT_TRUE(Contains(run.transcript, "shown \"README\"\ntext \"README\" 32776 \"" + Shown(first + "\n" + second +
-                                                                                             "\n" + third + "\n")))
+  EXPECT_TRUE(Contains(run.transcript, "shown \"README\"\ntext \"README\" 32776 \"" +
+                                           Shown(first + "\n" + second + "\n" + third + "\n")))
       << run.transcript;
   EXPECT_TRUE(Contains(run.transcript, "destroyed \"README\"\n")) << run.transcript;
 
@@ -154,9 +156,11 @@ TEST_F(DesktopTest, BadObjectsAreNamedOnceAndTheRestWorks) {
   std::filesystem::create_directories(prefix() + "/desktop");
   writeHostFile(hostC("OLD/OLD.EXE"), std::string("MZ") + std::string(200, '\0'));
   writeHostFile(hostC("OLD/NOTICON.ICO"), "this is no icon\n");
-  writeHostFile(hostC("OLD/NOTES.TXT"), "first line\r\nsecond\tline\r\n\x1A" "after the end\r\n");
-  auto object = [](const char* handle, const char* cls, const char* title, const char* id, const char* location,
-                   const char* setup) {
+  writeHostFile(hostC("OLD/NOTES.TXT"),
+                "first line\r\nsecond\tline\r\n\x1A"
+                "after the end\r\n");
+  auto object = [](const char* handle, const char* cls, const char* title, const char* id,
+                   const char* location, const char* setup) {
     return std::string("\n[") + handle + "]\nClass=" + cls + "\nTitle=" + title + "\nObjectID=" + id +
            "\nLocation=" + location + "\n" + setup;
   };
@@ -168,7 +172,8 @@ TEST_F(DesktopTest, BadObjectsAreNamedOnceAndTheRestWorks) {
   store += object("0x00030005", "WPFolder", "Ping", "<PING>", "<PONG>", "");
   store += object("0x00030006", "WPFolder", "Pong", "<PONG>", "<PING>", "");
   store += object("0x00030007", "WPFolder", "Inside the loop", "<IN>", "<PING>", "");
-  store += object("0x00020008", "WPProgram", "Ghost", "", "<WP_DESKTOP>", "Setup.EXENAME=C:\\NOWHERE\\GHOST.EXE\n");
+  store += object("0x00020008", "WPProgram", "Ghost", "", "<WP_DESKTOP>",
+                  "Setup.EXENAME=C:\\NOWHERE\\GHOST.EXE\n");
   store += object("0x00020009", "WPProgram", "Old", "", "<GOOD>", "Setup.EXENAME=C:\\OLD\\OLD.EXE\n");
   store += object("0x0002000A", "WPProgram", "Painted", "", "<WP_DESKTOP>",
                   "Setup.EXENAME=C:\\OLD\\OLD.EXE\nSetup.ICON=C:\\OLD\\NOTICON.ICO\n");
@@ -194,14 +199,15 @@ TEST_F(DesktopTest, BadObjectsAreNamedOnceAndTheRestWorks) {
             NULLHANDLE);
   InstallerRun run = StopDesktopAfter(viewer, "shown \"Made later\"");
 
-  EXPECT_TRUE(Contains(run.transcript, "text \"NOTES.TXT\" 32776 \"first line\\nsecond  line\"\n")) << run.transcript;
-  for (const char* bad : {"0x00020003 \"Shredder\": unknown class WPShredder",
-                          "0x00030004 \"Ouroboros\": a folder inside itself",
-                          "0x00030005 \"Ping\": inside a loop of folders", "0x00030006 \"Pong\": inside a loop",
-                          "0x00030007 \"Inside the loop\": inside a loop",
-                          "0x00020008 \"Ghost\": program C:\\NOWHERE\\GHOST.EXE not found",
-                          "0x0002000A \"Painted\": C:\\OLD\\NOTICON.ICO is not an icon",
-                          "0x0002000B \"Lost icon\": cannot read the icon C:\\OLD\\NONE.ICO"}) {
+  EXPECT_TRUE(Contains(run.transcript, "text \"NOTES.TXT\" 32776 \"first line\\nsecond  line\"\n"))
+      << run.transcript;
+  for (const char* bad :
+       {"0x00020003 \"Shredder\": unknown class WPShredder",
+        "0x00030004 \"Ouroboros\": a folder inside itself", "0x00030005 \"Ping\": inside a loop of folders",
+        "0x00030006 \"Pong\": inside a loop", "0x00030007 \"Inside the loop\": inside a loop",
+        "0x00020008 \"Ghost\": program C:\\NOWHERE\\GHOST.EXE not found",
+        "0x0002000A \"Painted\": C:\\OLD\\NOTICON.ICO is not an icon",
+        "0x0002000B \"Lost icon\": cannot read the icon C:\\OLD\\NONE.ICO"}) {
     std::string line = std::string("desktop: object ") + bad;
     size_t at = run.errors.find(line);
     EXPECT_NE(at, std::string::npos) << line << "\n" << run.errors;
@@ -219,15 +225,22 @@ TEST_F(DesktopTest, HostProgramsStartInTheirDirectoryWithTheirWordsAndNoShell) {
   writeHostFile(hostC("APP/BROKEN.EXE"), "#!/nonexistent/interpreter\n");
   writeHostFile(hostC("APP/V.ICO"), SourceFile("install/resources/vandrel.ico"));
   std::string store = "[Store]\nNextHandle=8\n";
-  store += "\n[0x00020002]\nClass=WPProgram\nTitle=Args\nLocation=<WP_DESKTOP>\n"
-           "Setup.EXENAME=C:\\APP\\ARGS.EXE\nSetup.STARTUPDIR=C:\\APP\\WORK\n"
-           "Setup.PARAMETERS=OUT.TXT \"two words\" $(touch x);\nSetup.ICON=C:\\APP\\V.ICO\n";
-  store += "\n[0x00020003]\nClass=WPProgram\nTitle=Broken\nLocation=<WP_DESKTOP>\n"
-           "Setup.EXENAME=C:\\APP\\BROKEN.EXE\n";
+  store +=
+      "\n[0x00020002]\nClass=WPProgram\nTitle=Args\nLocation=<WP_DESKTOP>\n"
+      "Setup.EXENAME=C:\\APP\\ARGS.EXE\nSetup.STARTUPDIR=C:\\APP\\WORK\n"
+      "Setup.PARAMETERS=OUT.TXT \"two words\" $(touch x);\nSetup.ICON=C:\\APP\\V.ICO\n";
+  store +=
+      "\n[0x00020003]\nClass=WPProgram\nTitle=Broken\nLocation=<WP_DESKTOP>\n"
+      "Setup.EXENAME=C:\\APP\\BROKEN.EXE\n";
   writeHostFile(prefix() + "/desktop/objects.ini", store);
 
   UserScript script;
-  script.Snapshot(Snap("icons.png")).Open("Broken").WaitMessage("could not be started").Reply("ok").Open("Args").Snapshot(Snap("ready.png"));
+  script.Snapshot(Snap("icons.png"))
+      .Open("Broken")
+      .WaitMessage("could not be started")
+      .Reply("ok")
+      .Open("Args")
+      .Snapshot(Snap("ready.png"));
   StartedInstaller viewer = StartDesktop(script);
   ASSERT_TRUE(WaitForSnapshot(viewer, "ready.png"));
   ASSERT_TRUE(WaitForText(hostC("APP/WORK/OUT.TXT"), "|", 30));
@@ -242,7 +255,8 @@ TEST_F(DesktopTest, HostProgramsStartInTheirDirectoryWithTheirWordsAndNoShell) {
   EXPECT_EQ(icons.count(30, 8, 80, 48, Silver), 0);
   EXPECT_GT(icons.count(126, 8, 176, 48, Silver), 100);
   EXPECT_FALSE(hostExists(hostC("APP/WORK/x")));
-  EXPECT_TRUE(Contains(run.transcript, "msgbox \"Broken\" \"The program C:\\APP\\BROKEN.EXE could not be started: "))
+  EXPECT_TRUE(
+      Contains(run.transcript, "msgbox \"Broken\" \"The program C:\\APP\\BROKEN.EXE could not be started: "))
       << run.transcript;
 }
 

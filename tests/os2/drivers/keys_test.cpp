@@ -14,10 +14,14 @@ TEST(KeysTest, FunctionAndPageKeysByName) {
     USHORT flags, vk;
   };
   const Case cases[] = {
-      {"F1", true, KC_VIRTUALKEY, VK_F1},          {"Alt+F4", true, KC_VIRTUALKEY | KC_ALT, VK_F1 + 3},
-      {"f12", true, KC_VIRTUALKEY, VK_F1 + 11},    {"PageDown", true, KC_VIRTUALKEY, VK_PAGEDOWN},
-      {"PageUp", true, KC_VIRTUALKEY, VK_PAGEUP},  {"F13", false, 0, 0},
-      {"F0", false, 0, 0},                         {"Alt+Fx", false, 0, 0},
+      {"F1", true, KC_VIRTUALKEY, VK_F1},
+      {"Alt+F4", true, KC_VIRTUALKEY | KC_ALT, VK_F1 + 3},
+      {"f12", true, KC_VIRTUALKEY, VK_F1 + 11},
+      {"PageDown", true, KC_VIRTUALKEY, VK_PAGEDOWN},
+      {"PageUp", true, KC_VIRTUALKEY, VK_PAGEUP},
+      {"F13", false, 0, 0},
+      {"F0", false, 0, 0},
+      {"Alt+Fx", false, 0, 0},
   };
   for (const Case& c : cases) {
     os2::drivers::KeyStroke key;

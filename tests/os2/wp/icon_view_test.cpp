@@ -28,11 +28,11 @@ TEST(IconViewTest, RowsFromTheTopLeft) {
   auto icons = view.icons(NULLHANDLE, {100, 10});
   ASSERT_EQ(icons.size(), 5u);
   EXPECT_EQ(icons[0].title, "Object 1");
-  EXPECT_LT(icons[0].rect.xLeft, 100 + 20);              // near the left edge, moved by the offset
-  EXPECT_GT(icons[0].rect.yTop, 10 + 400 - 20);          // and the top
-  EXPECT_EQ(icons[1].rect.yTop, icons[0].rect.yTop);     // the row goes right
+  EXPECT_LT(icons[0].rect.xLeft, 100 + 20);           // near the left edge, moved by the offset
+  EXPECT_GT(icons[0].rect.yTop, 10 + 400 - 20);       // and the top
+  EXPECT_EQ(icons[1].rect.yTop, icons[0].rect.yTop);  // the row goes right
   EXPECT_GT(icons[1].rect.xLeft, icons[0].rect.xLeft);
-  EXPECT_EQ(icons[3].rect.xLeft, icons[0].rect.xLeft);   // the fourth starts the next row
+  EXPECT_EQ(icons[3].rect.xLeft, icons[0].rect.xLeft);  // the fourth starts the next row
   EXPECT_LT(icons[3].rect.yTop, icons[0].rect.yBottom + 1);
   EXPECT_EQ(view.titles(), "Object 1\nObject 2\nObject 3\nObject 4\nObject 5");
 }
@@ -45,15 +45,15 @@ TEST(IconViewTest, ClickSelectsAndArrowsMoveWithinTheGrid) {
   EXPECT_EQ(view.objectAt(Middle(icons[4].rect)), 5u);
   EXPECT_EQ(view.objectAt({kWidth - 2, 2}), NULLHANDLE);  // between icons: nothing
   EXPECT_TRUE(view.selectAt(Middle(icons[1].rect)));
-  EXPECT_FALSE(view.selectAt(Middle(icons[1].rect)));     // already selected
+  EXPECT_FALSE(view.selectAt(Middle(icons[1].rect)));  // already selected
   struct Move {
     USHORT key;
     bool moves;
     HOBJECT then;
   };
-  const Move moves[] = {{VK_DOWN, true, 5},  {VK_DOWN, false, 5}, {VK_RIGHT, false, 5}, {VK_LEFT, true, 4},
-                        {VK_UP, true, 1},    {VK_LEFT, false, 1}, {VK_END, true, 5},    {VK_HOME, true, 1},
-                        {VK_ENTER, false, 1}};
+  const Move moves[] = {{VK_DOWN, true, 5}, {VK_DOWN, false, 5}, {VK_RIGHT, false, 5},
+                        {VK_LEFT, true, 4}, {VK_UP, true, 1},    {VK_LEFT, false, 1},
+                        {VK_END, true, 5},  {VK_HOME, true, 1},  {VK_ENTER, false, 1}};
   for (const Move& m : moves) {
     EXPECT_EQ(view.moveSelection(m.key), m.moves) << m.key;
     EXPECT_EQ(view.selectedObject(), m.then) << m.key;
