@@ -35,7 +35,6 @@ struct IconInfo {
   HWND window = NULLHANDLE;  // the window that shows it; NULLHANDLE for the desktop itself
   std::string title;
   RECTL rect{};  // the icon and its title, in screen coordinates
-  bool selected = false;
 };
 
 class Desktop {

@@ -123,8 +123,8 @@ bool ScriptedUser::onOpen(const Step& step) {
     for (const IconInfo& icon : desktop_->icons()) {
       if (!matchesPattern(icon.title, step.words[0])) continue;
       const WindowInfo* window = byHandle(all, icon.window);
-      int rank = !icon.window ? 1 : window && current_ && isInside(all, *window, current_) ? 0 : 2;
       if (icon.window && (!window || !window->visible)) continue;
+      int rank = !icon.window ? 1 : current_ && isInside(all, *window, current_) ? 0 : 2;
       if (rank < best) {
         best = rank;
         found = icon;
