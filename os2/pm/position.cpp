@@ -52,7 +52,7 @@ POINTL freeIconSlot(Tree* tree, const Window& window) {
       Window* other = tree->find(sibling);
       if (other && other != &window && (other->style & WS_MINIMIZED) && other->x == x) taken = true;
     }
-    if (!taken || x + kMinimizedWidth > os2::gpi::kDesktopWidth) return {x, kMinimizedGap};
+    if (!taken || x + kMinimizedWidth > os2::gpi::desktopScreen().width()) return {x, kMinimizedGap};
   }
 }
 
@@ -77,7 +77,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     if ((fl & SWP_MAXIMIZE) && frame && !(window->style & WS_MAXIMIZED)) {
       // A maximised frame fills its parent.
-      SIZEL area{os2::gpi::kDesktopWidth, os2::gpi::kDesktopHeight};
+      SIZEL area{os2::gpi::desktopScreen().width(), os2::gpi::desktopScreen().height()};
       if (Window* parent = tree->find(window->parent)) area = {parent->cx, parent->cy};
       window->style = (window->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
       window->x = 0;
@@ -134,7 +134,7 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
     return FALSE;
   }
   if (hwnd == HWND_DESKTOP) {
-    *pswp = {SWP_SHOW, os2::gpi::kDesktopHeight, os2::gpi::kDesktopWidth, 0, 0, NULLHANDLE, HWND_DESKTOP, 0,
+    *pswp = {SWP_SHOW, os2::gpi::desktopScreen().height(), os2::gpi::desktopScreen().width(), 0, 0, NULLHANDLE, HWND_DESKTOP, 0,
              0};
     return TRUE;
   }

@@ -166,6 +166,7 @@ MRESULT Shell::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       open(HOBJECT(LONGFROMMP(mp1)));
       return nullptr;
     case WM_BUTTON1DOWN:
+      WinSetFocus(HWND_DESKTOP, hwnd);  // the desktop is active now: its keys come here
       if (desktop_.selectAt(mousePoint(mp1))) os2::pm::invalidate(NULLHANDLE);
       return MRFROMSHORT(TRUE);
     case WM_BUTTON1DBLCLK:
