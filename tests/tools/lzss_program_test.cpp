@@ -102,7 +102,10 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
         ssize_t got = read(fd, buffer, sizeof buffer);
         if (got > 0) received.insert(received.end(), buffer, buffer + got);
         if (got == 0 && !received.empty()) break;
-        if (got <= 0) usleep(10000), ++waits;
+        if (got <= 0) {
+          usleep(10000);
+          ++waits;
+        }
       }
       if (fd >= 0) close(fd);
     });

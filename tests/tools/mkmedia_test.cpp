@@ -62,6 +62,30 @@ TEST_F(MkmediaTest, WritesTheScriptAndTheStoredFiles) {
   EXPECT_LT(Read(Dest() / "VANDREL.EX_").size(), program.size() / 2);
 }
 
+// Files are stored side by side; each comes out whole under the name its
+// kind gives it, and a large file that will not shrink is stored as it is.
+TEST_F(MkmediaTest, StoresManyFilesEachWhole) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  for (int i = 0; i < 48; ++i) {
+    std::string name = (i % 3 ? "D" + std::to_string(i % 3) + "/" : "") + "F" + std::to_string(i);
+    auto data = i % 2 ? lzss::testing::RandomBytes(1000 + 97 * i, 100 + i)
+                      : lzss::testing::Text(5000 + 131 * i, 200 + i);
+    files.emplace_back(name, data);
+  }
+  files.emplace_back("BIG", lzss::testing::RandomBytes(3 << 20, 300));
+  for (const auto& [name, data] : files) Write(Src() / name, data);
+
+  auto run = RunProgram("mkmedia", {Src(), Dest()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const auto& [name, data] = files[i];
+    if (i % 2 == 0 && name != "BIG")
+      EXPECT_TRUE(Expanded(name + "._") == data) << name;
+    else
+      EXPECT_TRUE(Read(Dest() / name) == data) << name << " is stored as it is";
+  }
+}
+
 TEST_F(MkmediaTest, SettingsFollowTheOptions) {
   Write(Src() / "A_B.TXT", lzss::testing::Text(4000, 24));
   auto dest = root() / "with_underscore";  // allowed: nothing is expanded without compression
@@ -71,6 +95,8 @@ TEST_F(MkmediaTest, SettingsFollowTheOptions) {
             "\r\n[SETTINGS]\r\nRequiredSpace=4000\r\nCopy=FALSE\r\nCompression=FALSE\r\nDebug=TRUE\r\n"
             "\r\n[BASE]\r\nA_B.TXT=\r\n");
   EXPECT_TRUE(Read(dest / "A_B.TXT") == Read(Src() / "A_B.TXT"));
+  ASSERT_EQ(RunProgram("mkmedia", {Src(), root() / "new" / "parents" / "dest"}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(root() / "new" / "parents" / "dest" / "setup.ini"));
 }
 
 TEST_F(MkmediaTest, ReplacesAnEarlierMedium) {

@@ -76,7 +76,8 @@ class Staging {
 
   bool Create(std::string& error) {
     std::error_code code;
-    if (fs::create_directory(path_, code)) return true;
+    fs::create_directories(path_.parent_path(), code);  // DEST's parents, as for any output path
+    if (!code && fs::create_directory(path_, code)) return true;
     error = "cannot create a directory beside the medium, " + path_.string() + ": " + code.message();
     path_.clear();
     return false;
