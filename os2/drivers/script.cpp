@@ -18,6 +18,7 @@ const std::map<std::string, Arity>& commands() {
       {"timeout", {1, 1}}, {"wait", {1, 3}},  {"type", {2, 2}},  {"clear", {1, 1}},    {"press", {1, 2}},
       {"key", {1, 1}},     {"reply", {1, 1}}, {"post", {1, 1}},  {"menu", {1, 1}},     {"minimize", {0, 0}},
       {"restore", {0, 0}}, {"close", {0, 0}}, {"click", {0, 2}}, {"snapshot", {1, 1}}, {"end", {0, 0}},
+      {"open", {1, 1}},
   };
   return table;
 }

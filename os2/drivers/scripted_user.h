@@ -49,6 +49,7 @@ class ScriptedUser {
   bool onSystemCommand(const Step& step, const WindowInfo& here);
   bool onClick(const Step& step, const WindowInfo& here);
   bool onSnapshot(const Step& step);
+  bool onOpen(const Step& step);
 
   // Polls the desktop until `found` says yes, or the time-out.
   bool waitFor(const std::function<bool(const Windows&)>& found);
