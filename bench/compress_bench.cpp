@@ -137,9 +137,11 @@ BENCHMARK(CompressEmpty)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(MkmediaVsLzss)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-  options = bench::ParseOptions(argc, argv);
+  options = bench::ParseOptions(argc, argv,
+                                "The compressor's output size as a ratio to gzip -6's on the same corpus, and\n"
+                                "its speed, compressing file to file with the lzss program.");
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;  // a wrong command line
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

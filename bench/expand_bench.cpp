@@ -177,12 +177,14 @@ BENCHMARK(CopyExpandVsGzip)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ExpandPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-  options = bench::ParseOptions(argc, argv);
+  options = bench::ParseOptions(argc, argv,
+                                "Expansion with the installer's CopyExpand as a ratio to lz4 -d, cp and gzip -d\n"
+                                "on the same corpus, and the peak memory of an expansion.");
   setenv("OS2_PREFIX", (options.cacheDir / "prefix").c_str(), 1);
   if (argc == 4 && std::strcmp(argv[1], "--expand-child") == 0)
     return CopyExpand(Os2Path(argv[2]).c_str(), Os2Path(argv[3]).c_str()) > 0 ? 0 : 1;
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;  // a wrong command line
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/command_line.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -264,29 +266,16 @@ void PrintSeconds(const char* what, const std::vector<double>& seconds) {
   printf("  %-56s min %6.3f s  median %6.3f s\n", what, spread.min, spread.median);
 }
 
-bool ParseCommandLine(int argc, char** argv, bool& quick) {
-  quick = false;
-  for (int i = 1; i < argc; i++) {
-    if (strcmp(argv[i], "--quick") == 0) {
-      quick = true;
-    } else if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
-      printf("Usage: install_bench [--quick]\nThe whole installation against cp -r, tar -x and lzss -d doing the same "
-             "work.\n\n  --quick   a small run, for smoke tests\n  --help    show this help and exit\n");
-      exit(0);
-    } else {
-      fprintf(stderr, "install_bench: unknown argument '%s'\nTry 'install_bench --help' for more information.\n",
-              argv[i]);
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false;
-  if (!ParseCommandLine(argc, argv, quick)) return 2;
+  bool quick =
+      bench::ParseCommandLine(argc, argv,
+                              "The whole installation, headless and scripted, against cp -r + lzss -d,\n"
+                              "cp -r and tar -x doing the same work, on large and on small files; its peak\n"
+                              "memory, its start-up on an empty medium and its share of CPU spent drawing.",
+                              bench::OtherArguments::kRefuse)
+          .quick;
   Sizes large = quick ? Sizes{40, 400 * 1024} : Sizes{1000, 1024 * 1024};
   Sizes small = quick ? Sizes{100, 8 * 1024} : Sizes{1000, 8 * 1024};
   int rounds = quick ? 2 : 5;

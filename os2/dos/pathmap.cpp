@@ -171,6 +171,7 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
   std::string existing = state.hostRoot;
   bool allFound = true;   // every component so far exists
   bool directory = true;  // and the last of them is a directory
+  bool other = false;     // or neither a directory nor a regular file
   bool lastIsLink = false;
   bool linkSeen = false;  // some component found is a symbolic link
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -187,6 +188,7 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
       linkSeen = linkSeen || lastIsLink;
       bool known = !lastIsLink || stat(existing.c_str(), &info) == 0;
       directory = known && S_ISDIR(info.st_mode);
+      other = known && !directory && !S_ISREG(info.st_mode);
     } else {
       if (i == 0 && !rootIsDirectory()) return ERROR_NOT_READY;
       allFound = false;
@@ -201,6 +203,7 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
   out.hostPath = host.empty() ? "/" : host;
   out.exists = allFound;
   out.isDirectory = allFound && directory;
+  out.isOther = allFound && other;
   if (parts.empty()) out.parentExists = true;
   if (linkSeen && !rootStated && !rootIsDirectory()) return ERROR_NOT_READY;
   return checkContainment(state.hostRoot, rootInfo, existing, linkSeen, out.exists && lastIsLink);

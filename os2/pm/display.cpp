@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "os2/drivers/recorder.h"
+#include "os2/pm/desktop_shell.h"
 #include "os2/pm/desktop_view.h"
 
 namespace os2::pm {
@@ -15,16 +17,21 @@ bool failed = false;
 }  // namespace
 
 bool openDisplay() {
-  std::lock_guard guard(displayLock);
+  std::unique_lock guard(displayLock);
   if (opened) return true;
   std::string reason;
   std::unique_ptr<os2::drivers::Driver> driver = os2::drivers::openDriver(&reason);
+  if (driver && !os2::drivers::startRecording(&reason)) driver.reset();
   if (!driver) {
     if (!failed) std::fprintf(stderr, "PM: %s\n", reason.c_str());
     failed = true;
     return false;
   }
   opened = driver.release();  // lives as long as the process
+  guard.unlock();
+  // The desktop shows on the display a person looks at, not on one a test
+  // installs; it is there before the first input.
+  if (DesktopShell* shell = desktopShell()) shell->start();
   opened->attach(desktopView());
   return true;
 }
@@ -43,7 +50,9 @@ os2::drivers::Driver& display() {
 }
 
 void report(os2::drivers::Event::Kind kind, std::string title, std::string text, ULONG value) {
-  display().notify({kind, std::move(title), std::move(text), value});
+  os2::drivers::Event event{kind, std::move(title), std::move(text), value};
+  if (auto* recorder = os2::drivers::activeRecorder()) recorder->seen(event);
+  display().notify(event);
 }
 
 }  // namespace os2::pm

@@ -7,6 +7,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/windows.h"
+#include "os2/tasklist/switch_claim.h"
 
 using namespace os2::pm;
 
@@ -38,6 +39,8 @@ BOOL WinTerminate(HAB hab) {
   }
   if (currentQueue()) WinDestroyMsgQueue(currentQueue()->handle());
   tlsHab = NULLHANDLE;
+  // A program that ends its session without a task-list entry lets the next look at the list go on.
+  os2::tasklist::releaseSwitchListClaim(false);
   return TRUE;
 }
 

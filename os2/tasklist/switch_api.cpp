@@ -5,12 +5,14 @@
 
 #include "os2/dos.h"
 #include "os2/shl.h"
+#include "os2/tasklist/switch_claim.h"
 #include "os2/tasklist/switch_listener.h"
 #include "os2/tasklist/switch_store.h"
 
 using namespace os2::tasklist;
 
 ULONG WinQuerySwitchList(HAB /*hab*/, PSWBLOCK pswblk, ULONG usDataLength) {
+  claimSwitchList();
   const std::vector<SwitchRecord> records = liveRecords();
   if (!pswblk) return static_cast<ULONG>(records.size());
   if (usDataLength < sizeof(ULONG)) return 0;
@@ -41,8 +43,9 @@ HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
   // Without a listener the entry still counts; only switching to it fails.
   startSwitchListener();
   record.handle = allocateHandle();
-  if (record.handle == NULLHANDLE || !writeRecord(record)) return NULLHANDLE;
-  return record.handle;
+  bool added = record.handle != NULLHANDLE && writeRecord(record);
+  releaseSwitchListClaim(added);
+  return added ? record.handle : NULLHANDLE;
 }
 
 ULONG WinRemoveSwitchEntry(HSWITCH hswitch) {

@@ -16,16 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The calls that look up, open, close, list, create, rename, or change the
-// attributes of files: everything but moving the bytes themselves.
+// The calls that look up names or read or change what the file system keeps
+// about files and directories: everything but moving the bytes and the
+// bookkeeping of descriptors (read, write, copy_file_range, close, lseek,
+// fcntl, dup), which name nothing.
 const std::set<std::string> kMetadataCalls = {
-    "stat",      "lstat",     "fstat",     "newfstatat", "statx",    "fstatat64", "readlink",  "readlinkat",
-    "open",      "openat",    "openat2",   "creat",      "close",    "getdents",  "getdents64", "access",
-    "faccessat", "faccessat2", "mkdir",    "mkdirat",    "rename",   "renameat",  "renameat2", "link",
-    "linkat",    "unlink",    "unlinkat",  "rmdir",      "symlink",  "symlinkat", "utimensat", "utime",
-    "utimes",    "chmod",     "fchmod",    "fchmodat",   "chown",    "fchown",    "fchownat",  "lchown",
-    "statfs",    "fstatfs",   "truncate",  "ftruncate",  "fsync",    "fdatasync", "flock",     "fcntl",
-    "lseek",     "fadvise64", "getcwd",    "chdir",      "fchdir",   "dup",       "dup2",      "dup3"};
+    "stat",       "lstat",     "fstat",     "newfstatat", "statx",     "fstatat64", "readlink", "readlinkat",
+    "open",       "openat",    "openat2",   "creat",      "getdents",  "getdents64", "access",  "faccessat",
+    "faccessat2", "mkdir",     "mkdirat",   "rename",     "renameat",  "renameat2", "link",     "linkat",
+    "unlink",     "unlinkat",  "rmdir",     "symlink",    "symlinkat", "utimensat", "utime",    "utimes",
+    "chmod",      "fchmod",    "fchmodat",  "chown",      "fchown",    "fchownat",  "lchown",   "statfs",
+    "fstatfs",    "truncate",  "ftruncate", "fsync",      "fdatasync", "flock",     "getcwd",   "chdir",
+    "fchdir"};
 
 // strace -c's table: one row per call, "% time seconds usecs/call calls [errors] syscall".
 long CountMetadataCalls(const std::string& summaryPath) {

@@ -160,13 +160,58 @@ TEST_F(X11, InstallsTheDemoMediumWithMouseAndKeys) {
   }
   std::string log = Log();
   EXPECT_NE(log.find("Selected base path: C:\\VNDRL\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("Copy 'D:\\VANDREL.EX_' to 'C:\\VNDRL\\VANDREL.EXE'\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Copy 'D:\\VANDREL.EXE' to 'C:\\VNDRL\\VANDREL.EXE'\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Copy 'D:\\DATA\\NOISE.BIN' to 'C:\\VNDRL\\DATA\\NOISE.BIN'\r\n"), std::string::npos) << log;
   auto objects = DesktopObjects();
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0].objectId, "<WP_VNDFOLDER>");
   EXPECT_EQ(objects[1].setup, "EXENAME=C:\\VNDRL\\VANDREL.EXE;PROGTYPE=PM;STARTUPDIR=C:\\VNDRL");
   EXPECT_EQ(objects[2].title, "Readme");
+}
+
+// Record mode sees real X input as it sees a script's: the recording of a
+// person's keys and clicks replays headless to the same installation.
+TEST_F(X11, RecordedKeysAndClicksReplayHeadless) {
+  medium_.Put("README", "x");
+  medium_.Script("[BASE]\nREADME=\n");
+  const std::string recording = prefix() + "/x11.script";
+  setenv("OS2_RECORD", recording.c_str(), 1);
+  StartedInstaller run = Start();
+  unsetenv("OS2_RECORD");
+  See(run, kInstallDialog);
+  Keys({"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+        "BackSpace"});
+  TypeText("C:\\APPS");
+  ClickDefaultButton(See(run, kInstallDialog));  // Install
+  See(run, "msgbox \"Warning\"");
+  Keys({"Return"});                        // Yes: create C:\APPS
+  ClickDefaultButton(See(run, kSuccess));  // OK
+  InstallerRun first = FinishInstaller(run, 30);
+  ASSERT_EQ(first.status, 0) << first.transcript << first.errors;
+  const std::string objects = readHostFile(prefix() + "/desktop/objects.ini");
+
+  const std::string recorded = readHostFile(recording);
+  EXPECT_TRUE(
+      Contains(recorded,
+               "wait window \"Select Installation Directory\"\nclear 1280\ntype 1280 \"C:\\APPS\"\n"
+               "press \"Install\"\nwait msgbox \"Warning\"\nkey Enter\nwait msgbox \"Information...\"\n"
+               "reply ok\n"))
+      << recorded;
+
+  char pattern[] = "/tmp/os2-replay-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string fresh = pattern;
+  std::filesystem::copy_file(prefix() + "/drives", fresh + "/drives");
+  setenv("OS2_PREFIX", fresh.c_str(), 1);
+  InstallerOptions options;
+  options.hostDirectory = medium_.host();
+  options.script = recorded;
+  InstallerRun replayed = RunInstaller(options);
+  setenv("OS2_PREFIX", prefix().c_str(), 1);
+  EXPECT_EQ(replayed.status, 0) << replayed.transcript << replayed.errors;
+  EXPECT_EQ(readHostFile(fresh + "/drive_c/APPS/README"), "x");
+  EXPECT_EQ(readHostFile(fresh + "/desktop/objects.ini"), objects);
+  std::filesystem::remove_all(fresh);
 }
 
 TEST_F(X11, KeyboardMovesTheFocusTypesAndAnswersByMnemonic) {
@@ -232,7 +277,7 @@ TEST_F(X11, AClickOnTheDisabledOwnerOfAModalDialogDoesNothing) {
   std::vector<Box> bars = TitleBars(before);
   ASSERT_FALSE(bars.empty());
   const Box& main = bars.front();  // the main window's, topmost on the screen
-  Click(main.x1 + 7, main.cy());   // its minimise button
+  Click(main.x1 - 7, main.cy());   // its minimise button, at the right end of the bar
   Click(main.x0 + 60, main.cy());  // its title bar
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Picture after;

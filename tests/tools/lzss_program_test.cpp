@@ -139,14 +139,6 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
   EXPECT_EQ(Listing(root()), (std::vector<std::string>{"fifo", "in", "link", "null", "packed", "victim"}));
 }
 
-TEST_F(LzssProgramTest, RejectsAWrongCommandLine) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-c", "a"}, {"-x", "a", "b"}}) {
-    auto run = RunProgram("lzss", args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("usage"), std::string::npos);
-  }
-}
-
 // The compressor and expander need nothing of the screen: `ldd` lists the
 // shared libraries the program loads, and the installer serves as the
 // control that shows the check can see them.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -111,14 +112,20 @@ struct Job {
 };
 
 // Stores the jobs: the small ones on up to 8 threads side by side, then the
-// large ones one after another. Stops taking new jobs after a failure.
-void StoreAll(std::vector<Job>& jobs, const Settings& settings) {
+// large ones one after another. Stops taking new jobs after a failure. Tells
+// `stored` of each file, one call at a time.
+void StoreAll(std::vector<Job>& jobs, const Settings& settings, const StoredCallback& stored) {
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
+  std::mutex telling;
   // Runs on the threads too, so no exception may leave it.
   auto store = [&](Job& job, int threads) {
     try {
       job.done = StoreFile(*job.file, settings, job.directory, threads, job.storedName, job.error);
+      if (job.done && stored) {
+        std::lock_guard guard(telling);
+        stored(*job.file, job.directory / job.storedName);
+      }
     } catch (const std::exception& exception) {
       job.error = "cannot store " + job.file->source->host.string() + ": " + exception.what();
     }
@@ -149,7 +156,7 @@ void StoreAll(std::vector<Job>& jobs, const Settings& settings) {
 }  // namespace
 
 bool WriteFiles(const Layout& layout, const Settings& settings, const fs::path& destination,
-                std::vector<StoredSection>& sections, std::string& error) {
+                std::vector<StoredSection>& sections, std::string& error, const StoredCallback& stored) {
   std::vector<Job> jobs;
   for (const auto& directory : layout.directories) {
     fs::path here = destination / directory.source->relative;
@@ -161,7 +168,7 @@ bool WriteFiles(const Layout& layout, const Settings& settings, const fs::path& 
     }
     for (const auto& file : directory.files) jobs.push_back({&file, here, "", "", false});
   }
-  StoreAll(jobs, settings);
+  StoreAll(jobs, settings, stored);
   // The first failure in the medium's order, whichever thread met it first.
   for (const auto& job : jobs) {
     if (!job.done && !job.error.empty()) {
@@ -174,10 +181,10 @@ bool WriteFiles(const Layout& layout, const Settings& settings, const fs::path& 
     const SourceDirectory& source = *directory.source;
     StoredSection section{source.section.empty() ? "BASE" : source.section, {}};
     for (const auto& file : directory.files) {
-      StoredFile stored{file.source->name, ""};
+      StoredFile entry{file.source->name, ""};
       std::string path = JoinSection(source.section, jobs[k++].storedName);
-      if (path != stored.target) stored.source = path;
-      section.files.push_back(stored);
+      if (path != entry.target) entry.source = path;
+      section.files.push_back(entry);
     }
     sections.push_back(std::move(section));
   }
