@@ -11,6 +11,7 @@
 //
 //   install_bench           1,000 files, 1 GiB; 1,000 files of 8 KiB; 5 rounds
 //   install_bench --quick   40 files, 16 MiB; 100 files of 8 KiB; 2 rounds
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,13 +44,18 @@ struct Child {
   long peakKiB = 0;
 };
 
-// Runs a command line, returning its exit status, wall time and peak resident size.
+// Runs a command line, returning its exit status, wall time and peak resident
+// size; with `errors`, its standard error goes to that file.
 Child Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-          const fs::path& directory = {}) {
+          const fs::path& directory = {}, const fs::path& errors = {}) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    if (!errors.empty()) {
+      int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+    }
     for (const std::string& pair : env) putenv(strdup(pair.c_str()));
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(strdup(arg.c_str()));
@@ -138,7 +144,7 @@ Child RunInstaller(const fs::path& medium, const fs::path& prefix, const std::st
       {bin + "/install"},
       {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless", "OS2_SCRIPT=" + (prefix / "answers").string(),
        "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
-      medium);
+      medium, prefix / "errors");
 }
 
 // The same work by the host's tools: cp -r of the plain files, lzss -d of the others.
@@ -221,7 +227,8 @@ double DrawingShare(const fs::path& medium, const fs::path& prefix, const std::s
                        {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless",
                         "OS2_SCRIPT=" + (prefix / "answers").string(),
                         "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
-                       medium);
+                       medium, prefix.string() + ".errors");
+  fs::remove(prefix.string() + ".errors");
   fs::remove_all(prefix);
   if (recorded.status != 0) {
     fs::remove(data);
