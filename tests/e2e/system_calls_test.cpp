@@ -83,7 +83,8 @@ class SystemCalls : public InstallerTest {
     InstallerOptions options;
     options.hostDirectory = medium_.host();
     options.script = AcceptDefaults(kSuccess).Text();
-    options.wrapper = {"/usr/bin/env", "strace", "-f", "-c", "-o", summary};
+    // The leak checker of a sanitized build cannot run under a tracer.
+    options.wrapper = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-c", "-o", summary};
     InstallerRun run = RunInstaller(options);
     EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
     EXPECT_TRUE(Contains(run.transcript, Shown(kSuccess))) << run.transcript;
