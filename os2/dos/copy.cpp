@@ -13,6 +13,7 @@
 #include "os2/dos/errors.h"
 #include "os2/dos/kernel_copy.h"
 #include "os2/dos/pathmap.h"
+#include "os2/dos/trace.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ APIRET replace(int in, const struct stat& source, const std::string& target) {
 
 }  // namespace
 
-APIRET DosCopy(PCSZ pszSource, PCSZ pszTarget, ULONG ulOption) {
+OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption), (pszSource, pszTarget, ulOption)) {
   os2::dos::cancelPoint();
   if (ulOption & ~static_cast<ULONG>(DCPY_EXISTING | DCPY_APPEND | DCPY_FAILEAS))
     return ERROR_INVALID_PARAMETER;

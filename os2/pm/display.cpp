@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "os2/dos/trace.h"
+#include "os2/drivers/transcript.h"
 #include "os2/pm/desktop_view.h"
 
 namespace os2::pm {
@@ -25,6 +27,7 @@ bool openDisplay() {
     return false;
   }
   opened = driver.release();  // lives as long as the process
+  os2::trace::note(os2::trace::driver, "attach");
   opened->attach(desktopView());
   return true;
 }
@@ -43,7 +46,9 @@ os2::drivers::Driver& display() {
 }
 
 void report(os2::drivers::Event::Kind kind, std::string title, std::string text, ULONG value) {
-  display().notify({kind, std::move(title), std::move(text), value});
+  os2::drivers::Event event{kind, std::move(title), std::move(text), value};
+  if (os2::trace::on(os2::trace::driver)) os2::trace::note(os2::trace::driver, "notify", transcriptLine(event).c_str());
+  display().notify(event);
 }
 
 }  // namespace os2::pm

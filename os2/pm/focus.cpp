@@ -6,6 +6,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
+#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
@@ -109,12 +110,12 @@ MRESULT queryFocusChain(HWND hwnd, ULONG request) {
 
 using namespace os2::pm;
 
-HWND WinQueryActiveWindow(HWND) {
+OS2_TRACED(pm, HWND, WinQueryActiveWindow, ([[maybe_unused]] HWND unnamed1), (unnamed1)) {
   Locked tree;
   return tree->find(activeWindow) ? activeWindow : NULLHANDLE;
 }
 
-BOOL WinSetActiveWindow(HWND, HWND hwnd) {
+OS2_TRACED(pm, BOOL, WinSetActiveWindow, ([[maybe_unused]] HWND unnamed1, HWND hwnd), (unnamed1, hwnd)) {
   HWND target;
   {
     Locked tree;
@@ -126,7 +127,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
   return TRUE;
 }
 
-BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
+OS2_TRACED(pm, BOOL, WinSetFocus, ([[maybe_unused]] HWND unnamed1, HWND hwndSetFocus), (unnamed1, hwndSetFocus)) {
   HWND old;
   {
     Locked tree;
@@ -142,12 +143,12 @@ BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
   return TRUE;
 }
 
-HWND WinQueryFocus(HWND) {
+OS2_TRACED(pm, HWND, WinQueryFocus, ([[maybe_unused]] HWND unnamed1), (unnamed1)) {
   Locked tree;
   return tree->find(focusWindow) ? focusWindow : NULLHANDLE;
 }
 
-BOOL WinSetCapture(HWND, HWND hwnd) {
+OS2_TRACED(pm, BOOL, WinSetCapture, ([[maybe_unused]] HWND unnamed1, HWND hwnd), (unnamed1, hwnd)) {
   Locked tree;
   if (hwnd == NULLHANDLE) {
     captureWindow = NULLHANDLE;
@@ -158,7 +159,7 @@ BOOL WinSetCapture(HWND, HWND hwnd) {
   return TRUE;
 }
 
-HWND WinQueryCapture(HWND) {
+OS2_TRACED(pm, HWND, WinQueryCapture, ([[maybe_unused]] HWND unnamed1), (unnamed1)) {
   Locked tree;
   return tree->find(captureWindow) ? captureWindow : NULLHANDLE;
 }

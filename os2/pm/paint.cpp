@@ -13,6 +13,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
+#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
@@ -112,29 +113,31 @@ bool paintDirty(ULONG tid) {
     }
   }
   for (HWND hwnd : order) callWindowProc(hwnd, WM_PAINT, nullptr, nullptr);
-  if (!order.empty()) display().present(os2::gpi::desktopScreen(), area);
-  return !order.empty();
+  if (order.empty()) return false;
+  os2::trace::note(os2::trace::driver, "present", area.xLeft, area.yBottom, area.xRight, area.yTop);
+  display().present(os2::gpi::desktopScreen(), area);
+  return true;
 }
 
 }  // namespace os2::pm
 
 using namespace os2::pm;
 
-HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+OS2_TRACED(pm, HPS, WinBeginPaint, (HWND hwnd, [[maybe_unused]] HPS unnamed2, PRECTL prclPaint), (hwnd, unnamed2, prclPaint)) {
   HPS hps = makePS(hwnd);
   if (!hps) return badWindow(NULLHANDLE);
   if (prclPaint) WinQueryWindowRect(hwnd, prclPaint);
   return hps;
 }
 
-BOOL WinEndPaint(HPS hps) { return WinReleasePS(hps); }
+OS2_TRACED(pm, BOOL, WinEndPaint, (HPS hps), (hps)) { return WinReleasePS(hps); }
 
-HPS WinGetPS(HWND hwnd) {
+OS2_TRACED(pm, HPS, WinGetPS, (HWND hwnd), (hwnd)) {
   HPS hps = makePS(hwnd);
   return hps ? hps : badWindow(NULLHANDLE);
 }
 
-BOOL WinReleasePS(HPS hps) {
+OS2_TRACED(pm, BOOL, WinReleasePS, (HPS hps), (hps)) {
   if (os2::gpi::presentationSpaces().remove(hps)) return TRUE;
   setLastError(PMERR_INVALID_HPS);
   return FALSE;
@@ -142,9 +145,9 @@ BOOL WinReleasePS(HPS hps) {
 
 // Graphics reports its errors through the hook WinInitialize sets, so they
 // reach WinGetLastError as well.
-BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) { return os2::gpi::fillRect(hps, prcl, lColor); }
+OS2_TRACED(pm, BOOL, WinFillRect, (HPS hps, PRECTL prcl, LONG lColor), (hps, prcl, lColor)) { return os2::gpi::fillRect(hps, prcl, lColor); }
 
-BOOL WinInvalidateRect(HWND hwnd, PRECTL, BOOL) {
+OS2_TRACED(pm, BOOL, WinInvalidateRect, (HWND hwnd, [[maybe_unused]] PRECTL unnamed2, [[maybe_unused]] BOOL unnamed3), (hwnd, unnamed2, unnamed3)) {
   if (hwnd == HWND_DESKTOP) {
     invalidate(NULLHANDLE);
     return TRUE;

@@ -12,6 +12,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/pm/resources.h"
 #include "os2/win.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -75,7 +76,7 @@ std::shared_ptr<const os2::gpi::Bitmap> pointerPicture(HPOINTER hptr) {
 
 }  // namespace os2::pm
 
-HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
+OS2_TRACED(pm, HPOINTER, WinQuerySysPointer, ([[maybe_unused]] HWND unnamed1, LONG iptr, [[maybe_unused]] BOOL unnamed3), (unnamed1, iptr, unnamed3)) {
   if (!systemName(iptr)) {
     setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
     return NULLHANDLE;
@@ -83,7 +84,7 @@ HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
   return kSystemPointerTag | ULONG(iptr);
 }
 
-BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
+OS2_TRACED(pm, BOOL, WinSetPointer, ([[maybe_unused]] HWND unnamed1, HPOINTER hptrNew), (unnamed1, hptrNew)) {
   Pointers& all = pointers();
   std::string name;
   {
@@ -104,12 +105,12 @@ BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
   return TRUE;
 }
 
-HPOINTER WinQueryPointer(HWND) {
+OS2_TRACED(pm, HPOINTER, WinQueryPointer, ([[maybe_unused]] HWND unnamed1), (unnamed1)) {
   std::lock_guard guard(pointers().lock);
   return pointers().current;
 }
 
-HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
+OS2_TRACED(pm, HPOINTER, WinLoadPointer, ([[maybe_unused]] HWND unnamed1, HMODULE hmod, ULONG idres), (unnamed1, hmod, idres)) {
   const RESOURCEDEF* res = findResource(hmod, RT_POINTER, idres);
   if (!res) return NULLHANDLE;
   std::vector<os2::gpi::IconImage> images;
@@ -129,7 +130,7 @@ HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
   return hptr;
 }
 
-BOOL WinDestroyPointer(HPOINTER hptr) {
+OS2_TRACED(pm, BOOL, WinDestroyPointer, (HPOINTER hptr), (hptr)) {
   Pointers& all = pointers();
   std::lock_guard guard(all.lock);
   all.pictures.erase(hptr);
@@ -140,7 +141,7 @@ BOOL WinDestroyPointer(HPOINTER hptr) {
   return TRUE;
 }
 
-BOOL WinAlarm(HWND, ULONG rgfType) {
+OS2_TRACED(pm, BOOL, WinAlarm, ([[maybe_unused]] HWND unnamed1, ULONG rgfType), (unnamed1, rgfType)) {
   if (rgfType > WA_ERROR) {
     setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
     return FALSE;

@@ -7,6 +7,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/windows.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -19,7 +20,7 @@ bool validHab(HAB hab) { return hab != NULLHANDLE && hab == tlsHab; }
 
 }  // namespace
 
-HAB WinInitialize(ULONG) {
+OS2_TRACED(pm, HAB, WinInitialize, ([[maybe_unused]] ULONG unnamed1), (unnamed1)) {
   if (tlsHab) return tlsHab;
   os2::gpi::setErrorHook(setLastError);
   if (!openDisplay()) {
@@ -31,7 +32,7 @@ HAB WinInitialize(ULONG) {
   return tlsHab;
 }
 
-BOOL WinTerminate(HAB hab) {
+OS2_TRACED(pm, BOOL, WinTerminate, (HAB hab), (hab)) {
   if (!validHab(hab)) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return FALSE;
@@ -41,9 +42,9 @@ BOOL WinTerminate(HAB hab) {
   return TRUE;
 }
 
-ERRORID WinGetLastError(HAB) { return takeLastError(); }
+OS2_TRACED(pm, ERRORID, WinGetLastError, ([[maybe_unused]] HAB unnamed1), (unnamed1)) { return takeLastError(); }
 
-HMQ WinCreateMsgQueue(HAB hab, LONG) {
+OS2_TRACED(pm, HMQ, WinCreateMsgQueue, (HAB hab, [[maybe_unused]] LONG unnamed2), (hab, unnamed2)) {
   if (!validHab(hab)) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return NULLHANDLE;
@@ -57,7 +58,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
   return queue->handle();
 }
 
-BOOL WinDestroyMsgQueue(HMQ hmq) {
+OS2_TRACED(pm, BOOL, WinDestroyMsgQueue, (HMQ hmq), (hmq)) {
   MessageQueue* queue = currentQueue();
   if (!queue || hmq == NULLHANDLE || queue->handle() != hmq) {
     setLastError(PMERR_INVALID_HMQ);

@@ -7,10 +7,11 @@
 #include "os2/shl.h"
 #include "os2/tasklist/switch_listener.h"
 #include "os2/tasklist/switch_store.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::tasklist;
 
-ULONG WinQuerySwitchList(HAB /*hab*/, PSWBLOCK pswblk, ULONG usDataLength) {
+OS2_TRACED(tasklist, ULONG, WinQuerySwitchList, ([[maybe_unused]] HAB /*hab*/ unnamed1, PSWBLOCK pswblk, ULONG usDataLength), (unnamed1, pswblk, usDataLength)) {
   const std::vector<SwitchRecord> records = liveRecords();
   if (!pswblk) return static_cast<ULONG>(records.size());
   if (usDataLength < sizeof(ULONG)) return 0;
@@ -26,13 +27,13 @@ ULONG WinQuerySwitchList(HAB /*hab*/, PSWBLOCK pswblk, ULONG usDataLength) {
   return static_cast<ULONG>(count);
 }
 
-ULONG WinSwitchToProgram(HSWITCH hswitch) {
+OS2_TRACED(tasklist, ULONG, WinSwitchToProgram, (HSWITCH hswitch), (hswitch)) {
   SwitchRecord record;
   if (!readRecord(hswitch, &record) || !isAlive(record.owner)) return ERROR_INVALID_HANDLE;
   return sendSwitchRequest(record.owner, hswitch) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
 
-HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
+OS2_TRACED(tasklist, HSWITCH, WinAddSwitchEntry, (PSWCNTRL pswctl), (pswctl)) {
   if (!pswctl) return NULLHANDLE;
   SwitchRecord record;
   record.control = *pswctl;
@@ -45,6 +46,6 @@ HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
   return record.handle;
 }
 
-ULONG WinRemoveSwitchEntry(HSWITCH hswitch) {
+OS2_TRACED(tasklist, ULONG, WinRemoveSwitchEntry, (HSWITCH hswitch), (hswitch)) {
   return removeRecord(hswitch) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
