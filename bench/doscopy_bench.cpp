@@ -73,11 +73,14 @@ double abortLatency(const std::string& driveC) {
   TID tid = 0;
   if (DosCreateThread(&tid, copyBody, nullptr, CREATE_READY, 8192) != NO_ERROR) return -1;
   for (int i = 0; i < 10000; ++i) {
+    // The copy's new file is open in this process under no name yet, or a temporary one.
     bool writing = false;
-    for (const auto& entry : std::filesystem::directory_iterator(driveC)) {
-      std::error_code error;
-      writing |=
-          entry.path().filename().string().rfind(".~copy", 0) == 0 && entry.file_size(error) > (8u << 20);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+      std::string file = std::filesystem::read_symlink(entry.path(), error).string();
+      bool isNew = file.rfind(driveC, 0) == 0 &&
+                   (file.find(" (deleted)") != std::string::npos || file.find("/.~tmp-") != std::string::npos);
+      writing |= !error && isNew && std::filesystem::file_size(entry.path(), error) > (8u << 20);
     }
     if (writing) break;
     usleep(100);

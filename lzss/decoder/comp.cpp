@@ -28,20 +28,23 @@ ULONG lastError() {
   return rc == NO_ERROR ? ERROR_GEN_FAILURE : rc;
 }
 
-// Returns the OS/2 code; *opened tells whether the target was created.
-ULONG expand(PCSZ source, PCSZ target, bool* opened) {
-  *opened = false;
+// Returns the OS/2 code; *installed tells whether the target now holds the expansion.
+// The expansion goes into a new file that replaces the target only when it is whole.
+ULONG expand(PCSZ source, PCSZ target, bool* installed) {
+  *installed = false;
   std::unique_ptr<BITFILE, BitFileCloser> input(OpenInputBitFile(source));
   if (!input) return lastError();
-  std::unique_ptr<FILE, StreamCloser> output(os2::fopen(target, "wb"));
+  std::unique_ptr<FILE, StreamCloser> output(os2::openReplacement(target, "wb"));
   if (!output) return lastError();
-  *opened = true;
 
   EXPANDRESULT result = ExpandStream(input.get(), output.get());
   input.reset();
   ULONG rc = result.rc;
-  if (std::fclose(output.release()) != 0 && rc == NO_ERROR) rc = lastError();
-  // The target keeps what was expanded up to the fault, as it would had the decoder ended the process itself.
+  if (result.stop == EXPAND_DONE && rc == NO_ERROR) {
+    if (os2::commitReplacement(output.release()) != 0) return lastError();
+    *installed = true;
+  }
+  output.reset();  // anything but a whole expansion is removed again
   if (result.stop == EXPAND_TRUNCATED || result.stop == EXPAND_READ_FAILED) {
     fatal_error("Fatal error in InputBit!\n");
   }
@@ -51,9 +54,9 @@ ULONG expand(PCSZ source, PCSZ target, bool* opened) {
 }  // namespace
 
 ULONG CopyExpandResult(PCSZ source, PCSZ target, PULONG pcbTarget) {
-  bool opened;
-  ULONG rc = expand(source, target, &opened);
-  if (pcbTarget) *pcbTarget = opened ? fileSize(target) : 0;
+  bool installed;
+  ULONG rc = expand(source, target, &installed);
+  if (pcbTarget) *pcbTarget = installed ? fileSize(target) : 0;
   return rc;
 }
 

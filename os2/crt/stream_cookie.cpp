@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include "os2/dos/cancel.h"
 
@@ -18,7 +21,22 @@ struct Cookie {
   int fd;
   bool text;
   bool endSeen = false;  // a text stream read its 0x1A: the rest of the file does not count
+  // For a stream onto a replacement file: the file, and whether closing puts it in place.
+  std::unique_ptr<hostio::ReplacementFile> replacement;
+  bool commit = false;
+  bool writeFailed = false;
 };
+
+// The replacement streams, so that commitReplacementStream finds the cookie.
+struct Replacements {
+  std::mutex lock;
+  std::unordered_map<FILE*, Cookie*> cookies;
+};
+
+Replacements& replacements() {
+  static Replacements& instance = *new Replacements;  // never destroyed: threads may outlive static destructors
+  return instance;
+}
 
 bool writeAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -65,7 +83,11 @@ ssize_t cookieRead(void* raw, char* buffer, size_t size) {
 // buffer arithmetic (and overruns the caller's data) instead of seeing an error.
 ssize_t cookieWrite(void* raw, const char* data, size_t size) {
   auto* cookie = static_cast<Cookie*>(raw);
-  if (!cookie->text) return writeAll(cookie->fd, data, size) ? ssize_t(size) : 0;
+  if (!cookie->text) {
+    if (writeAll(cookie->fd, data, size)) return ssize_t(size);
+    cookie->writeFailed = true;
+    return 0;
+  }
   char translated[2 * 4096];
   size_t done = 0;
   while (done < size) {
@@ -74,7 +96,10 @@ ssize_t cookieWrite(void* raw, const char* data, size_t size) {
       if (data[done] == '\n') translated[used++] = '\r';
       translated[used++] = data[done++];
     }
-    if (!writeAll(cookie->fd, translated, used)) return 0;
+    if (!writeAll(cookie->fd, translated, used)) {
+      cookie->writeFailed = true;
+      return 0;
+    }
   }
   return ssize_t(size);
 }
@@ -88,12 +113,45 @@ int cookieSeek(void* raw, off64_t* position, int whence) {
   return 0;
 }
 
+void forgetReplacement(const Cookie* cookie) {
+  Replacements& r = replacements();
+  std::lock_guard guard(r.lock);
+  std::erase_if(r.cookies, [cookie](const auto& entry) { return entry.second == cookie; });
+}
+
 int cookieClose(void* raw) {
   auto* cookie = static_cast<Cookie*>(raw);
   os2::dos::releaseStream(cookie);
-  int result = close(cookie->fd);
+  int result = 0;
+  if (!cookie->replacement) {
+    result = close(cookie->fd);
+  } else if (!cookie->commit || cookie->writeFailed) {
+    forgetReplacement(cookie);  // closed without commitReplacementStream
+    cookie->replacement->discard();
+    if (cookie->commit) {
+      errno = EIO;
+      result = -1;
+    }
+  } else if (int error = cookie->replacement->commit()) {
+    errno = error;
+    result = -1;
+  }
   delete cookie;
   return result;
+}
+
+FILE* openStream(Cookie* cookie, const char* cookieMode) {
+  cookie_io_functions_t functions{cookieRead, cookieWrite, cookieSeek, cookieClose};
+  FILE* stream = fopencookie(cookie, cookieMode, functions);
+  if (!stream) {
+    int saved = errno;
+    if (!cookie->replacement) close(cookie->fd);
+    delete cookie;
+    errno = saved;
+    return nullptr;
+  }
+  os2::dos::adoptStream(cookie, stream);
+  return stream;
 }
 
 }  // namespace
@@ -105,17 +163,34 @@ FILE* openCookieStream(int fd, bool text, const char* cookieMode) {
     errno = ENOMEM;
     return nullptr;
   }
-  cookie_io_functions_t functions{cookieRead, cookieWrite, cookieSeek, cookieClose};
-  FILE* stream = fopencookie(cookie, cookieMode, functions);
-  if (!stream) {
-    int saved = errno;
-    close(fd);
-    delete cookie;
-    errno = saved;
+  return openStream(cookie, cookieMode);
+}
+
+FILE* openReplacementStream(std::unique_ptr<hostio::ReplacementFile> file, bool text) {
+  auto* cookie = new (std::nothrow) Cookie{file->fd(), text};
+  if (!cookie) {
+    errno = ENOMEM;
     return nullptr;
   }
-  os2::dos::adoptStream(cookie, stream);
+  cookie->replacement = std::move(file);
+  Replacements& r = replacements();
+  std::lock_guard guard(r.lock);  // held until listed, so no commit can miss the stream
+  FILE* stream = openStream(cookie, "w");
+  if (stream) r.cookies[stream] = cookie;
   return stream;
+}
+
+int commitReplacementStream(FILE* stream) {
+  Replacements& r = replacements();
+  {
+    std::lock_guard guard(r.lock);
+    auto found = r.cookies.find(stream);
+    if (found != r.cookies.end()) {  // else a stream onto a device or FIFO, closed as it is
+      found->second->commit = true;
+      r.cookies.erase(found);
+    }
+  }
+  return std::fclose(stream);
 }
 
 }  // namespace os2::crt

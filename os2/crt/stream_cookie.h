@@ -3,10 +3,19 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
+
+#include "hostio/replacement_file.h"
 
 namespace os2::crt {
 
 // Takes ownership of fd; the stream closes it. Null, with errno set, on failure.
 FILE* openCookieStream(int fd, bool text, const char* cookieMode);
+
+// A write stream onto a replacement file, which it owns: fclose discards the
+// file, commitReplacementStream puts it in place unless a write failed
+// (and closes any other stream as fclose does).
+FILE* openReplacementStream(std::unique_ptr<hostio::ReplacementFile> file, bool text);
+int commitReplacementStream(FILE* stream);
 
 }  // namespace os2::crt

@@ -1,13 +1,14 @@
-// DosCopy of one file. A new or replaced target is written under a
-// temporary name beside it and renamed into place only when complete, so a
-// failure or a kill never leaves a half-written file under the target's name.
+// DosCopy of one file. A new or replaced target is written as a new file
+// beside it and put in its place only when complete (hostio/replacement_file.h),
+// so a failure or a kill never leaves a half-written file under the target's
+// name, and a link at the target is replaced, never written through.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
+#include "hostio/replacement_file.h"
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/errors.h"
@@ -24,21 +25,6 @@ struct Descriptor {
   }
 };
 
-// Removed on the way out unless committed; also when a kill unwinds.
-struct TemporaryFile {
-  std::string path;
-  bool committed = false;
-  ~TemporaryFile() {
-    if (!path.empty() && !committed) unlink(path.c_str());
-  }
-};
-
-std::string temporaryName(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  std::string dir = target.substr(0, target.rfind('/') + 1);
-  return dir + ".~copy-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
 // Cuts an appended target back to its old end unless the append completed.
 struct AppendGuard {
   int fd;
@@ -53,7 +39,7 @@ struct AppendGuard {
 
 APIRET appendTo(int in, const std::string& target) {
   Descriptor out;
-  out.fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  out.fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (out.fd < 0) return os2::dos::apiretFromErrno(errno);
   off_t end = lseek(out.fd, 0, SEEK_END);
   if (end < 0) return os2::dos::apiretFromErrno(errno);
@@ -64,28 +50,16 @@ APIRET appendTo(int in, const std::string& target) {
 }
 
 APIRET replace(int in, const struct stat& source, const std::string& target) {
-  TemporaryFile temporary;
-  Descriptor out;
-  for (int attempt = 0; attempt < 100 && out.fd < 0; ++attempt) {
-    temporary.path = temporaryName(target);
-    out.fd = open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out.fd < 0 && errno != EEXIST) {
-      temporary.path.clear();
-      return errno == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(errno);
-    }
-  }
-  if (out.fd < 0) return ERROR_ACCESS_DENIED;
-  APIRET rc = os2::dos::copyContents(in, out.fd);
+  hostio::ReplacementFile out;
+  int error = out.create(target, 0600);
+  if (error != 0) return error == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(error);
+  APIRET rc = os2::dos::copyContents(in, out.fd());
   if (rc != NO_ERROR) return rc;
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
-  fchmod(out.fd, source.st_mode & 07777);
-  futimens(out.fd, times);
-  int closed = close(out.fd);
-  out.fd = -1;
-  if (closed != 0) return os2::dos::apiretFromErrno(errno);
-  if (rename(temporary.path.c_str(), target.c_str()) != 0) return os2::dos::apiretFromErrno(errno);
-  temporary.committed = true;
-  return NO_ERROR;
+  fchmod(out.fd(), source.st_mode & 07777);
+  futimens(out.fd(), times);
+  error = out.commit();
+  return error == 0 ? NO_ERROR : os2::dos::apiretFromErrno(error);
 }
 
 }  // namespace
@@ -101,13 +75,7 @@ OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption
   if (source.isDirectory) return ERROR_ACCESS_DENIED;  // trees are not copied
   rc = os2::dos::mapPath(pszTarget, target);
   if (rc != NO_ERROR) return rc;
-  if (target.isDirectory) {
-    // A directory as target receives the file under its own name.
-    std::string inside = target.fullName + (target.isRoot ? "" : "\\") + source.lastName;
-    rc = os2::dos::mapPath(inside.c_str(), target);
-    if (rc != NO_ERROR) return rc;
-    if (target.isDirectory) return ERROR_ACCESS_DENIED;
-  }
+  if (target.isDirectory) return ERROR_ACCESS_DENIED;  // a directory where the file goes stays as it is
   if (!target.parentExists) return ERROR_PATH_NOT_FOUND;
 
   Descriptor in;
@@ -115,7 +83,8 @@ OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption
   if (in.fd < 0) return os2::dos::apiretFromErrno(errno);
   struct stat sourceInfo, targetInfo;
   if (fstat(in.fd, &sourceInfo) != 0) return os2::dos::apiretFromErrno(errno);
-  if (target.exists && stat(target.hostPath.c_str(), &targetInfo) == 0) {
+  // lstat: a link at the target is the target's own entry, replaced like a file.
+  if (target.exists && lstat(target.hostPath.c_str(), &targetInfo) == 0) {
     if (targetInfo.st_ino == sourceInfo.st_ino && targetInfo.st_dev == sourceInfo.st_dev)
       return ERROR_SHARING_VIOLATION;
     if (ulOption & DCPY_APPEND) return appendTo(in.fd, target.hostPath);

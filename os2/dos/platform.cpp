@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "hostio/temporary_names.h"
 #include "os2/dos/drive_map.h"
 
 namespace os2::dos {
@@ -50,6 +51,8 @@ void load(Platform& p) {
   std::string prefix = configured && *configured ? configured : defaultPrefix();
   makeDirectories(canonicalHostPath(prefix) + "/drive_c");
   p.prefix = canonicalHostPath(prefix);
+  // What killed programs of this prefix left half-written goes first.
+  hostio::useTemporaryRegistry(p.prefix + "/run/temporaries");
   p.roots = {};
   p.roots['C' - 'A'] = p.prefix + "/drive_c";
   p.roots['Z' - 'A'] = "/";

@@ -1,7 +1,6 @@
 #include "os2/gpi/png_writer.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hostio/replacement_file.h"
 #include "os2/gpi/screen.h"
 
 namespace os2::gpi {
@@ -56,17 +56,19 @@ bool writePng(const Screen& screen, const RECTL& area, const std::string& hostPa
       }
     }
   });
-  const std::string temp = hostPath + ".tmp" + std::to_string(getpid());
-  FILE* out = std::fopen(temp.c_str(), "wb");
+  hostio::ReplacementFile file;
+  const int failure = file.create(hostPath);
+  FILE* out = failure == 0 ? file.stream() : nullptr;
   if (!out) {
-    *error = "snapshot: cannot create " + temp + ": " + std::strerror(errno);
+    *error = "snapshot: cannot create " + hostPath + ": " + std::strerror(failure ? failure : errno);
     return false;
   }
-  const bool encoded = encode(out, rgb, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height));
-  const bool closed = std::fclose(out) == 0;
-  if (!encoded || !closed || std::rename(temp.c_str(), hostPath.c_str()) != 0) {
+  if (!encode(out, rgb, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height))) {
     *error = "snapshot: cannot write " + hostPath;
-    std::remove(temp.c_str());
+    return false;
+  }
+  if (const int failed = file.commit()) {
+    *error = "snapshot: cannot write " + hostPath + ": " + std::strerror(failed);
     return false;
   }
   return true;

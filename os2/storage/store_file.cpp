@@ -4,39 +4,23 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+
+#include "hostio/replacement_file.h"
 
 namespace os2::storage {
 
-namespace {
-
-// A name of its own for every replacement, so that two threads replacing the
-// same file never write into one temporary file.
-std::string temporaryName(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  return path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
-}  // namespace
-
 bool replaceFile(const std::string& path, const std::string& content) {
-  const std::string temp = temporaryName(path);
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  hostio::ReplacementFile file;
+  if (file.create(path, 0600) != 0) return false;
   size_t done = 0;
   while (done < content.size()) {
-    const ssize_t n = write(fd, content.data() + done, content.size() - done);
+    const ssize_t n = write(file.fd(), content.data() + done, content.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
-  const bool written = done == content.size() && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  return file.sync() == 0 && file.commit() == 0;
 }
 
 FileLock::FileLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {

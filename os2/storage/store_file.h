@@ -7,8 +7,8 @@
 
 namespace os2::storage {
 
-// Writes `content` to `path` through a temporary file in the same directory,
-// flushed to disk, then renamed over it. False, with `path` unchanged, when
+// Writes `content` to `path` as a new file, flushed to disk, that then
+// replaces it (hostio/replacement_file.h). False, with `path` unchanged, when
 // any step fails.
 bool replaceFile(const std::string& path, const std::string& content);
 

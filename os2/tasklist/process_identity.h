@@ -1,25 +1,12 @@
-// A process as the task list knows it: its pid and its start time, so that
-// an entry left by a dead process is not taken for a new process that was
-// given the same pid.
+// The task list names its entries' owners by the host's process identity.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstdint>
+#include "hostio/process_identity.h"
 
 namespace os2::tasklist {
 
-struct ProcessIdentity {
-  pid_t pid = 0;
-  uint64_t startTime = 0;  // clock ticks after boot, from /proc
-
-  bool operator==(const ProcessIdentity&) const = default;
-};
-
-ProcessIdentity selfIdentity();
-
-// True while that very process runs: the pid exists, is not a zombie, and
-// started at the recorded time.
-bool isAlive(const ProcessIdentity& process);
+using hostio::isAlive;
+using hostio::ProcessIdentity;
+using hostio::selfIdentity;
 
 }  // namespace os2::tasklist

@@ -159,6 +159,7 @@ TEST_F(ExpandTest, AStreamCutShortEndsInTheExpansionErrorNeverInACleanEnd) {
   }
   for (const Case& c : {cases[0], cases[1]}) {
     writeHostFile(hostC("FILE.EX_"), c.stream);
+    writeHostFile(hostC("FILE.EXE"), "old");
     EXPECT_EXIT(
         {
           alarm(30);
@@ -167,7 +168,8 @@ TEST_F(ExpandTest, AStreamCutShortEndsInTheExpansionErrorNeverInACleanEnd) {
         },
         ExitedWithCode(1), "")
         << c.name;
-    EXPECT_EQ(readHostFile(hostC("FILE.EXE")), c.decoded) << c.name;
+    EXPECT_EQ(readHostFile(hostC("FILE.EXE")), "old") << c.name << ": the target is left as it was";
+    EXPECT_EQ(hostListing(hostC("")), (std::vector<std::string>{"FILE.EXE", "FILE.EX_"})) << c.name;
   }
 }
 
@@ -223,12 +225,17 @@ TEST_F(ExpandTest, AKilledExpansionStopsAndClosesItsFiles) {
   };
   ASSERT_EQ(DosCreateThread(&tid, body, nullptr, CREATE_READY, 65536), NO_ERROR);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  auto targetSize = [&] {
+  // The expansion is written into a file of its own, open in this process, before it takes the target's name.
+  auto largestOpenFile = [&] {
+    uintmax_t largest = 0;
     std::error_code error;
-    auto size = std::filesystem::file_size(hostC("FILE.EXE"), error);
-    return error ? 0 : size;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+      uintmax_t size = std::filesystem::file_size(entry.path(), error);
+      if (!error && size > largest) largest = size;
+    }
+    return largest;
   };
-  while (targetSize() < (1u << 20) && std::chrono::steady_clock::now() < deadline) {
+  while (largestOpenFile() < (1u << 20) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_EQ(DosKillThread(tid), NO_ERROR) << "the expansion ended before the kill";
@@ -239,7 +246,8 @@ TEST_F(ExpandTest, AKilledExpansionStopsAndClosesItsFiles) {
   }
   ASSERT_EQ(rc, NO_ERROR) << "the killed thread did not end";
   EXPECT_FALSE(returned);
-  EXPECT_LT(targetSize(), 4'000'000u * 18);
+  EXPECT_FALSE(hostExists(hostC("FILE.EXE"))) << "nothing half-written under the target's name";
+  EXPECT_EQ(hostListing(hostC("")), std::vector<std::string>{"FILE.EX_"}) << "no temporary file is left";
   EXPECT_EQ(openDescriptors(), descriptors);
   EXPECT_EQ(expandFile(TokenStream().text("after").end().bytes()), "after") << "the next expansion works";
 }

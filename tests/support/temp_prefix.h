@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class TempPrefix : public ::testing::Test {
  protected:
@@ -32,6 +33,8 @@ class TempPrefix : public ::testing::Test {
   static void writeHostFile(const std::string& hostPath, const std::string& content);
   static std::string readHostFile(const std::string& hostPath);
   static bool hostExists(const std::string& hostPath);
+  // The names in a host directory, hidden ones too, sorted.
+  static std::vector<std::string> hostListing(const std::string& hostDir);
 
  private:
   std::string prefix_;

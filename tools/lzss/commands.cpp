@@ -7,7 +7,7 @@
 #include "lzss/decoder/bitio.h"
 #include "lzss/decoder/lzss.h"
 #include "lzss/encoder/compressor.h"
-#include "tools/common/atomic_file.h"
+#include "tools/common/output_file.h"
 
 namespace tools {
 
@@ -41,7 +41,7 @@ std::string Describe(const EXPANDRESULT& result, const std::string& in, const st
 bool CompressFile(const std::string& in, const std::string& out, std::string& error) {
   std::FILE* input = OpenInput(in, error);
   if (input == nullptr) return false;
-  AtomicFile output;
+  OutputFile output;
   bool ok =
       output.Open(out, error) && lzss::CompressStream(input, output.stream(), error) && output.Commit(error);
   std::fclose(input);
@@ -51,7 +51,7 @@ bool CompressFile(const std::string& in, const std::string& out, std::string& er
 bool ExpandFileTo(const std::string& in, const std::string& out, std::string& error) {
   std::FILE* input = OpenInput(in, error);
   if (input == nullptr) return false;
-  AtomicFile output;
+  OutputFile output;
   if (!output.Open(out, error)) {
     std::fclose(input);
     return false;

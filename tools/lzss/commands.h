@@ -1,5 +1,6 @@
-// The two commands of the lzss program, on host paths. Each writes OUT as a
-// temporary file renamed into place, so a failed run leaves no OUT behind.
+// The two commands of the lzss program, on host paths. Each writes OUT
+// through tools::OutputFile: a file OUT appears or changes only when complete,
+// so a failed run leaves no OUT behind; a FIFO or a device OUT is written into.
 #pragma once
 
 #include <string>

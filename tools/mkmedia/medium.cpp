@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/common/atomic_file.h"
+#include "tools/common/output_file.h"
 #include "tools/mkmedia/medium_writer.h"
 #include "tools/mkmedia/setup_script.h"
 #include "tools/mkmedia/tree.h"
@@ -43,7 +43,7 @@ void CheckPlaces(const fs::path& source, const fs::path& destination, const Sett
 }
 
 bool WriteScript(const fs::path& path, const std::string& text, std::string& error) {
-  tools::AtomicFile out;
+  tools::OutputFile out;
   if (!out.Open(path, error)) return false;
   if (std::fwrite(text.data(), 1, text.size(), out.stream()) != text.size()) {
     error = "cannot write " + path.string();

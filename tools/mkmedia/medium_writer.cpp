@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lzss/encoder/compressor.h"
-#include "tools/common/atomic_file.h"
+#include "tools/common/output_file.h"
 #include "tools/mkmedia/tree.h"
 
 namespace mkmedia {
@@ -25,7 +25,7 @@ File OpenSource(const fs::path& path, std::string& error) {
 }
 
 bool CopyAsIs(std::FILE* in, const fs::path& source, const fs::path& target, std::string& error) {
-  tools::AtomicFile out;
+  tools::OutputFile out;
   if (!out.Open(target, error)) return false;
   std::vector<char> buffer(1 << 16);
   size_t got;
@@ -46,7 +46,7 @@ bool StoreFile(const PlannedFile& file, const Settings& settings, const fs::path
   File in = OpenSource(source.host, error);
   if (!in) return false;
   if (settings.compression) {
-    tools::AtomicFile out;
+    tools::OutputFile out;
     if (!out.Open(directory / file.compressedName, error)) return false;
     if (!lzss::CompressStream(in.get(), out.stream(), error)) {
       error = "cannot compress " + source.host.string() + ": " + error;

@@ -18,4 +18,20 @@ int rename(const char* oldPath, const char* newPath);
 // ERROR_DISK_FULL, ENOENT ERROR_FILE_NOT_FOUND, ...).
 APIRET apiretFromErrno(int error);
 
+// A write stream ("w" or "wb") onto a new file that takes the place of
+// `path` only at commitReplacement. Until then, and when the stream is
+// closed with fclose instead (a kill of its thread closes it so too), `path`
+// stays as it was and nothing of the new file is left. A link at `path` is
+// replaced, never written through; a directory there fails the open, and
+// a device or FIFO there is written into as os2::fopen would.
+FILE* openReplacement(const char* path, const char* mode);
+// Flushes and closes the stream and puts its file in place: 0, or EOF with
+// errno when a write, the close or the renaming failed (`path` unchanged).
+int commitReplacement(FILE* stream);
+
+// A write stream ("w" or "wb") onto a new, empty file that takes the place of
+// `path` at once: an older file or a link there is replaced, never written
+// through or truncated; a directory, device or FIFO there fails the call.
+FILE* createAnew(const char* path, const char* mode);
+
 }  // namespace os2

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,18 +10,6 @@
 #include "support/temp_prefix.h"
 
 namespace {
-
-std::vector<std::string> listDir(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* stream = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(stream)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(stream);
-  }
-  return names;
-}
 
 class CopyTest : public TempPrefix {
  protected:
@@ -43,7 +30,7 @@ TEST_F(CopyTest, CopiesBytesAndTimesUnderTheGivenCase) {
   struct stat info;
   ASSERT_EQ(stat(hostC("Dst/New.Exe").c_str(), &info), 0);
   EXPECT_EQ(info.st_mtime, 1000000000);
-  EXPECT_EQ(listDir(hostC("Dst")), std::vector<std::string>{"New.Exe"});
+  EXPECT_EQ(hostListing(hostC("Dst")), std::vector<std::string>{"New.Exe"});
 }
 
 TEST_F(CopyTest, ReplacesOnlyWhenAsked) {
@@ -52,13 +39,35 @@ TEST_F(CopyTest, ReplacesOnlyWhenAsked) {
   EXPECT_EQ(readHostFile(hostC("Dst/Old.Txt")), "old");
   EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\OLD.TXT", DCPY_EXISTING), NO_ERROR);
   EXPECT_EQ(readHostFile(hostC("Dst/Old.Txt")), content);
-  EXPECT_EQ(listDir(hostC("Dst")), std::vector<std::string>{"Old.Txt"});  // replaced in its own case
+  EXPECT_EQ(hostListing(hostC("Dst")), std::vector<std::string>{"Old.Txt"});  // replaced in its own case
 
   writeHostFile(hostC("Dst/Log"), "head|");
   EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\LOG", DCPY_APPEND), NO_ERROR);
   EXPECT_EQ(readHostFile(hostC("Dst/Log")), "head|" + content);
-  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST", 0), NO_ERROR);  // into a directory
-  EXPECT_EQ(readHostFile(hostC("Dst/Vandrel.Exe")), content);
+}
+
+// A directory where the file goes fails the copy and stays as it is; a link
+// there is replaced by the file, on any drive, and what it points to is left alone.
+TEST_F(CopyTest, NeverWritesIntoADirectoryOrThroughALink) {
+  for (ULONG option : {0ul, static_cast<unsigned long>(DCPY_EXISTING)}) {
+    EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST", option), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(hostListing(hostC("Dst")), std::vector<std::string>{});
+  }
+  writeHostFile(hostC("Outside.Txt"), "outside");
+  writeDriveMap("");
+  std::string onZ = "Z:" + hostC("Dst/Link");
+  for (auto& c : onZ) c = c == '/' ? '\\' : c;
+  for (const std::string& target : {std::string("C:\\DST\\LINK"), onZ}) {
+    ASSERT_EQ(symlink("../Outside.Txt", hostC("Dst/Link").c_str()), 0);
+    EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", target.c_str(), DCPY_EXISTING), NO_ERROR) << target;
+    EXPECT_EQ(readHostFile(hostC("Outside.Txt")), "outside") << target;
+    struct stat info;
+    ASSERT_EQ(lstat(hostC("Dst/Link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << target;
+    EXPECT_EQ(readHostFile(hostC("Dst/Link")), content);
+    EXPECT_EQ(hostListing(hostC("Dst")), std::vector<std::string>{"Link"});
+    unlink(hostC("Dst/Link").c_str());
+  }
 }
 
 TEST_F(CopyTest, Codes) {
@@ -85,7 +94,7 @@ TEST_F(CopyTest, Codes) {
   std::string longTarget = "C:\\DST\\" + std::string(256, 'x');
   EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", longTarget.c_str(), 1), ERROR_FILENAME_EXCED_RANGE);
   EXPECT_EQ(readHostFile(hostC("Src/Vandrel.Exe")), content);
-  EXPECT_TRUE(listDir(hostC("Dst")).empty());
+  EXPECT_TRUE(hostListing(hostC("Dst")).empty());
 }
 
 TEST_F(CopyTest, FullDiskReportsDiskFullAndLeavesNothing) {
@@ -98,7 +107,7 @@ TEST_F(CopyTest, FullDiskReportsDiskFullAndLeavesNothing) {
     if (rc != ERROR_DISK_FULL) return "replaced file: " + std::to_string(rc);
     rc = DosCopy("C:\\SRC\\BIG", "T:\\KEPT", DCPY_APPEND);
     if (rc != ERROR_DISK_FULL) return "appended file: " + std::to_string(rc);
-    if (listDir(dir) != std::vector<std::string>{"Kept"}) return "something was left behind";
+    if (hostListing(dir) != std::vector<std::string>{"Kept"}) return "something was left behind";
     if (readHostFile(dir + "/Kept") != "kept") return "the existing target changed";
     return "";
   }));

@@ -1,4 +1,4 @@
-#include "os2/tasklist/process_identity.h"
+#include "hostio/process_identity.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-namespace os2::tasklist {
+namespace hostio {
 
 namespace {
 
@@ -49,4 +49,4 @@ bool isAlive(const ProcessIdentity& process) {
   return state != 'Z' && state != 'X' && startTime == process.startTime;
 }
 
-}  // namespace os2::tasklist
+}  // namespace hostio

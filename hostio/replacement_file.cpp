@@ -1,0 +1,132 @@
+#include "hostio/replacement_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "hostio/temporary_names.h"
+
+namespace hostio {
+
+namespace {
+
+constexpr int kAttempts = 100;
+
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// An unnamed file is given its name through /proc, without privileges.
+bool canNameUnnamedFiles() {
+  static const bool usable = access("/proc/self/fd", X_OK) == 0;
+  return usable;
+}
+
+bool lacksUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+}  // namespace
+
+int ReplacementFile::create(const std::string& target, mode_t mode) {
+  discard();
+  target_ = target;
+  struct stat existing;
+  if (lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+    return S_ISDIR(existing.st_mode) ? EISDIR : EEXIST;  // a directory, device or FIFO is never replaced
+  const std::string directory = directoryOf(target);
+  sweepDeadTemporaries(directory);
+  if (canNameUnnamedFiles()) {
+    fd_ = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd_ >= 0) return 0;
+    if (!lacksUnnamedFiles(errno)) return errno;
+  }
+  noteTemporaryDirectory(directory);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    named_ = temporaryName(directory);
+    fd_ = open(named_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd_ >= 0) return 0;
+    if (errno != EEXIST) break;
+  }
+  const int error = errno == EEXIST ? EACCES : errno;
+  named_.clear();
+  return error;
+}
+
+FILE* ReplacementFile::stream() {
+  if (!stream_ && fd_ >= 0) stream_ = fdopen(fd_, "wb");
+  return stream_;
+}
+
+int ReplacementFile::sync() {
+  if (stream_ && std::fflush(stream_) != 0) return errno;
+  return fsync(fd_) == 0 ? 0 : errno;
+}
+
+int ReplacementFile::giveName() {
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_);
+  const std::string directory = directoryOf(target_);
+  noteTemporaryDirectory(directory);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string name = temporaryName(directory);
+    if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      named_ = name;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EACCES;
+}
+
+int ReplacementFile::closeFile() {
+  int result = 0;
+  if (stream_) {
+    result = std::fclose(stream_) == 0 ? 0 : errno;
+  } else if (fd_ >= 0) {
+    result = close(fd_) == 0 || errno == EINTR ? 0 : errno;
+  }
+  stream_ = nullptr;
+  fd_ = -1;
+  return result;
+}
+
+int ReplacementFile::commit() {
+  if (fd_ < 0) return EBADF;
+  int error = 0;
+  if (stream_ && (std::fflush(stream_) != 0 || std::ferror(stream_))) error = errno ? errno : EIO;
+  if (!error && named_.empty()) error = giveName();
+  if (!error) error = closeFile();
+  if (!error && rename(named_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error) {
+    discard();
+    return error;
+  }
+  named_.clear();
+  return 0;
+}
+
+int ReplacementFile::publish(int* fd) {
+  if (fd_ < 0 || stream_) return EBADF;
+  int error = named_.empty() ? giveName() : 0;
+  if (!error && rename(named_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error) {
+    discard();
+    return error;
+  }
+  named_.clear();
+  *fd = fd_;
+  fd_ = -1;
+  return 0;
+}
+
+void ReplacementFile::discard() {
+  closeFile();
+  if (!named_.empty()) unlink(named_.c_str());
+  named_.clear();
+}
+
+}  // namespace hostio

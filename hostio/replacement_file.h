@@ -1,0 +1,61 @@
+// A new file that takes the place of its target only when it is complete.
+//
+// The content is written into a file beside the target: an unnamed one
+// (O_TMPFILE) where the file system has it, which vanishes by itself when the
+// process dies, else one under a temporary name (temporary_names.h). commit
+// closes it and renames it over the target name, so whatever is there -- an
+// older file, a symbolic link -- is replaced, and never written through. A
+// failure, a discard or the destructor leaves the target as it was and
+// nothing of the new file behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+
+namespace hostio {
+
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile() { discard(); }
+
+  // Creates the new file for `target` with the permissions `mode` (less the
+  // umask). 0, or the errno value why not: ENOENT, no such directory; EISDIR,
+  // the target is a directory; EEXIST, it is a device, FIFO or socket, which
+  // is never replaced.
+  int create(const std::string& target, mode_t mode = 0666);
+
+  int fd() const { return fd_; }
+  // A binary stdio stream on the file, made on first use; commit and discard close it.
+  FILE* stream();
+  const std::string& target() const { return target_; }
+
+  // Forces the data to the disk, for files that must survive a power loss.
+  int sync();
+  // Closes the file and puts it in place. 0, or the errno value of the step
+  // that failed; the target is unchanged then and the new file gone.
+  int commit();
+  // Closes and removes the new file; nothing happens to the target.
+  void discard();
+  // Puts the file in place at once and hands its descriptor to the caller,
+  // who goes on writing and closes it: for a file such as a log, which is
+  // to be as complete as its writes at every moment. 0 with *fd set, or the
+  // errno value (the target unchanged, the new file gone).
+  int publish(int* fd);
+
+ private:
+  // Closes the descriptor (through the stream when there is one); 0 or errno.
+  int closeFile();
+  int giveName();
+
+  std::string target_;
+  std::string named_;  // the temporary name, once the file has one
+  int fd_ = -1;
+  FILE* stream_ = nullptr;
+};
+
+}  // namespace hostio

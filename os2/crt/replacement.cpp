@@ -1,0 +1,80 @@
+// os2::openReplacement and os2::commitReplacement: a file written whole
+// beside its target, then put in place.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "hostio/replacement_file.h"
+#include "os2/crt.h"
+#include "os2/crt/stream_cookie.h"
+#include "os2/dos/cancel.h"
+#include "os2/dos/errors.h"
+#include "os2/dos/pathmap.h"
+
+namespace os2 {
+
+namespace {
+
+bool writeMode(const char* mode) {
+  return mode && (std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0 || std::strcmp(mode, "wt") == 0);
+}
+
+// Maps the path of a new file; null with errno set when it cannot go there.
+bool mapTarget(const char* path, dos::MappedPath& mapped) {
+  APIRET rc = dos::mapPath(path, mapped);
+  if (rc == NO_ERROR && !mapped.parentExists) rc = ERROR_PATH_NOT_FOUND;
+  if (rc == NO_ERROR && (mapped.isDirectory || mapped.isRoot)) rc = ERROR_ACCESS_DENIED;
+  if (rc == NO_ERROR) return true;
+  errno = dos::errnoFromApiret(rc);
+  return false;
+}
+
+bool isDeviceOrFifo(const dos::MappedPath& mapped) {
+  struct stat existing;
+  return mapped.exists && lstat(mapped.hostPath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+         !S_ISLNK(existing.st_mode);
+}
+
+}  // namespace
+
+FILE* openReplacement(const char* path, const char* mode) {
+  dos::cancelPoint();
+  dos::MappedPath mapped;
+  if (!writeMode(mode)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  if (!mapTarget(path, mapped)) return nullptr;
+  if (isDeviceOrFifo(mapped)) return os2::fopen(path, mode);  // written into as it is, never replaced
+  auto file = std::make_unique<hostio::ReplacementFile>();
+  if (int error = file->create(mapped.hostPath)) {
+    errno = error;
+    return nullptr;
+  }
+  return crt::openReplacementStream(std::move(file), mode[1] != 'b');
+}
+
+FILE* createAnew(const char* path, const char* mode) {
+  dos::cancelPoint();
+  dos::MappedPath mapped;
+  if (!writeMode(mode)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  if (!mapTarget(path, mapped)) return nullptr;
+  hostio::ReplacementFile file;
+  int fd = -1;
+  int error = file.create(mapped.hostPath);
+  if (!error) error = file.publish(&fd);
+  if (error) {
+    errno = error == EEXIST ? EACCES : error;
+    return nullptr;
+  }
+  return crt::openCookieStream(fd, mode[1] != 'b', "w");
+}
+
+int commitReplacement(FILE* stream) { return crt::commitReplacementStream(stream); }
+
+}  // namespace os2
