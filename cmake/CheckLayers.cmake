@@ -4,8 +4,8 @@
 # that it may not see. A platform room (os2/<room>) may include its own headers
 # and those of the rooms it depends on directly, as GRAPH lists them; the code
 # outside the platform (hostio, install, pmlib, lzss, tools) only the public
-# headers of os2/include. Tests and benchmarks look inside rooms on purpose and are not
-# checked.
+# headers of os2/include. Tests and benchmarks look inside rooms on purpose and
+# are not checked.
 cmake_minimum_required(VERSION 3.25)
 set(code_dirs os2 hostio install pmlib lzss tools)
 

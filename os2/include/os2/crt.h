@@ -14,10 +14,6 @@ FILE* fopen(const char* path, const char* mode);
 int remove(const char* path);
 int rename(const char* oldPath, const char* newPath);
 
-// The OS/2 return code for the errno a failed stream call left (ENOSPC gives
-// ERROR_DISK_FULL, ENOENT ERROR_FILE_NOT_FOUND, ...).
-APIRET apiretFromErrno(int error);
-
 // A write stream ("w" or "wb") onto a new file that takes the place of
 // `path` only at commitReplacement. Until then, and when the stream is
 // closed with fclose instead (a kill of its thread closes it so too), `path`
@@ -33,5 +29,9 @@ int commitReplacement(FILE* stream);
 // `path` at once: an older file or a link there is replaced, never written
 // through or truncated; a directory, device or FIFO there fails the call.
 FILE* createAnew(const char* path, const char* mode);
+
+// The OS/2 return code for the errno a failed stream call left (ENOSPC gives
+// ERROR_DISK_FULL, ENOENT ERROR_FILE_NOT_FOUND, ...).
+APIRET apiretFromErrno(int error);
 
 }  // namespace os2
