@@ -25,7 +25,7 @@ bool isCurrentDirectory(const os2::dos::MappedPath& mapped) {
 
 }  // namespace
 
-OS2_TRACED(dos, APIRET, DosCreateDir, (PCSZ pszDirName, [[maybe_unused]] PEAOP2 unnamed2), (pszDirName, unnamed2)) {
+OS2_TRACED(dos, APIRET, DosCreateDir, (PCSZ pszDirName, [[maybe_unused]] PEAOP2 peaop2), (pszDirName, peaop2)) {
   os2::dos::cancelPoint();
   os2::dos::MappedPath mapped;
   APIRET rc = os2::dos::mapPath(pszDirName, mapped);

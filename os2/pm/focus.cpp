@@ -110,12 +110,12 @@ MRESULT queryFocusChain(HWND hwnd, ULONG request) {
 
 using namespace os2::pm;
 
-OS2_TRACED(pm, HWND, WinQueryActiveWindow, ([[maybe_unused]] HWND unnamed1), (unnamed1)) {
+OS2_TRACED(pm, HWND, WinQueryActiveWindow, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
   Locked tree;
   return tree->find(activeWindow) ? activeWindow : NULLHANDLE;
 }
 
-OS2_TRACED(pm, BOOL, WinSetActiveWindow, ([[maybe_unused]] HWND unnamed1, HWND hwnd), (unnamed1, hwnd)) {
+OS2_TRACED(pm, BOOL, WinSetActiveWindow, ([[maybe_unused]] HWND hwndDesktop, HWND hwnd), (hwndDesktop, hwnd)) {
   HWND target;
   {
     Locked tree;
@@ -127,7 +127,7 @@ OS2_TRACED(pm, BOOL, WinSetActiveWindow, ([[maybe_unused]] HWND unnamed1, HWND h
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinSetFocus, ([[maybe_unused]] HWND unnamed1, HWND hwndSetFocus), (unnamed1, hwndSetFocus)) {
+OS2_TRACED(pm, BOOL, WinSetFocus, ([[maybe_unused]] HWND hwndDesktop, HWND hwndSetFocus), (hwndDesktop, hwndSetFocus)) {
   HWND old;
   {
     Locked tree;
@@ -143,12 +143,12 @@ OS2_TRACED(pm, BOOL, WinSetFocus, ([[maybe_unused]] HWND unnamed1, HWND hwndSetF
   return TRUE;
 }
 
-OS2_TRACED(pm, HWND, WinQueryFocus, ([[maybe_unused]] HWND unnamed1), (unnamed1)) {
+OS2_TRACED(pm, HWND, WinQueryFocus, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
   Locked tree;
   return tree->find(focusWindow) ? focusWindow : NULLHANDLE;
 }
 
-OS2_TRACED(pm, BOOL, WinSetCapture, ([[maybe_unused]] HWND unnamed1, HWND hwnd), (unnamed1, hwnd)) {
+OS2_TRACED(pm, BOOL, WinSetCapture, ([[maybe_unused]] HWND hwndDesktop, HWND hwnd), (hwndDesktop, hwnd)) {
   Locked tree;
   if (hwnd == NULLHANDLE) {
     captureWindow = NULLHANDLE;
@@ -159,7 +159,7 @@ OS2_TRACED(pm, BOOL, WinSetCapture, ([[maybe_unused]] HWND unnamed1, HWND hwnd),
   return TRUE;
 }
 
-OS2_TRACED(pm, HWND, WinQueryCapture, ([[maybe_unused]] HWND unnamed1), (unnamed1)) {
+OS2_TRACED(pm, HWND, WinQueryCapture, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
   Locked tree;
   return tree->find(captureWindow) ? captureWindow : NULLHANDLE;
 }

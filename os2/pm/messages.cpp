@@ -40,7 +40,7 @@ OS2_TRACED(pm, MRESULT, WinSendMsg, (HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
   return queue->send(message, currentQueue());
 }
 
-OS2_TRACED(pm, BOOL, WinGetMsg, ([[maybe_unused]] HAB unnamed1, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast), (unnamed1, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast)) {
+OS2_TRACED(pm, BOOL, WinGetMsg, ([[maybe_unused]] HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast), (hab, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast)) {
   MessageQueue* queue = currentQueue();
   if (!queue || !pqmsg) {
     setLastError(queue ? PMERR_INVALID_PARAMETERS : PMERR_NO_MSG_QUEUE);
@@ -50,7 +50,7 @@ OS2_TRACED(pm, BOOL, WinGetMsg, ([[maybe_unused]] HAB unnamed1, PQMSG pqmsg, HWN
   return pqmsg->msg != WM_QUIT;
 }
 
-OS2_TRACED(pm, MRESULT, WinDispatchMsg, ([[maybe_unused]] HAB unnamed1, PQMSG pqmsg), (unnamed1, pqmsg)) {
+OS2_TRACED(pm, MRESULT, WinDispatchMsg, ([[maybe_unused]] HAB hab, PQMSG pqmsg), (hab, pqmsg)) {
   if (!pqmsg) return nullptr;
   if (pqmsg->hwnd == NULLHANDLE) return nullptr;
   return dispatchPosted(*pqmsg);

@@ -123,7 +123,7 @@ bool paintDirty(ULONG tid) {
 
 using namespace os2::pm;
 
-OS2_TRACED(pm, HPS, WinBeginPaint, (HWND hwnd, [[maybe_unused]] HPS unnamed2, PRECTL prclPaint), (hwnd, unnamed2, prclPaint)) {
+OS2_TRACED(pm, HPS, WinBeginPaint, (HWND hwnd, [[maybe_unused]] HPS hpsPaint, PRECTL prclPaint), (hwnd, hpsPaint, prclPaint)) {
   HPS hps = makePS(hwnd);
   if (!hps) return badWindow(NULLHANDLE);
   if (prclPaint) WinQueryWindowRect(hwnd, prclPaint);
@@ -147,7 +147,7 @@ OS2_TRACED(pm, BOOL, WinReleasePS, (HPS hps), (hps)) {
 // reach WinGetLastError as well.
 OS2_TRACED(pm, BOOL, WinFillRect, (HPS hps, PRECTL prcl, LONG lColor), (hps, prcl, lColor)) { return os2::gpi::fillRect(hps, prcl, lColor); }
 
-OS2_TRACED(pm, BOOL, WinInvalidateRect, (HWND hwnd, [[maybe_unused]] PRECTL unnamed2, [[maybe_unused]] BOOL unnamed3), (hwnd, unnamed2, unnamed3)) {
+OS2_TRACED(pm, BOOL, WinInvalidateRect, (HWND hwnd, [[maybe_unused]] PRECTL prcl, [[maybe_unused]] BOOL fIncludeChildren), (hwnd, prcl, fIncludeChildren)) {
   if (hwnd == HWND_DESKTOP) {
     invalidate(NULLHANDLE);
     return TRUE;

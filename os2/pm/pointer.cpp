@@ -76,7 +76,7 @@ std::shared_ptr<const os2::gpi::Bitmap> pointerPicture(HPOINTER hptr) {
 
 }  // namespace os2::pm
 
-OS2_TRACED(pm, HPOINTER, WinQuerySysPointer, ([[maybe_unused]] HWND unnamed1, LONG iptr, [[maybe_unused]] BOOL unnamed3), (unnamed1, iptr, unnamed3)) {
+OS2_TRACED(pm, HPOINTER, WinQuerySysPointer, ([[maybe_unused]] HWND hwndDesktop, LONG iptr, [[maybe_unused]] BOOL fCopy), (hwndDesktop, iptr, fCopy)) {
   if (!systemName(iptr)) {
     setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
     return NULLHANDLE;
@@ -84,7 +84,7 @@ OS2_TRACED(pm, HPOINTER, WinQuerySysPointer, ([[maybe_unused]] HWND unnamed1, LO
   return kSystemPointerTag | ULONG(iptr);
 }
 
-OS2_TRACED(pm, BOOL, WinSetPointer, ([[maybe_unused]] HWND unnamed1, HPOINTER hptrNew), (unnamed1, hptrNew)) {
+OS2_TRACED(pm, BOOL, WinSetPointer, ([[maybe_unused]] HWND hwndDesktop, HPOINTER hptrNew), (hwndDesktop, hptrNew)) {
   Pointers& all = pointers();
   std::string name;
   {
@@ -105,12 +105,12 @@ OS2_TRACED(pm, BOOL, WinSetPointer, ([[maybe_unused]] HWND unnamed1, HPOINTER hp
   return TRUE;
 }
 
-OS2_TRACED(pm, HPOINTER, WinQueryPointer, ([[maybe_unused]] HWND unnamed1), (unnamed1)) {
+OS2_TRACED(pm, HPOINTER, WinQueryPointer, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
   std::lock_guard guard(pointers().lock);
   return pointers().current;
 }
 
-OS2_TRACED(pm, HPOINTER, WinLoadPointer, ([[maybe_unused]] HWND unnamed1, HMODULE hmod, ULONG idres), (unnamed1, hmod, idres)) {
+OS2_TRACED(pm, HPOINTER, WinLoadPointer, ([[maybe_unused]] HWND hwndDesktop, HMODULE hmod, ULONG idres), (hwndDesktop, hmod, idres)) {
   const RESOURCEDEF* res = findResource(hmod, RT_POINTER, idres);
   if (!res) return NULLHANDLE;
   std::vector<os2::gpi::IconImage> images;
@@ -141,7 +141,7 @@ OS2_TRACED(pm, BOOL, WinDestroyPointer, (HPOINTER hptr), (hptr)) {
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinAlarm, ([[maybe_unused]] HWND unnamed1, ULONG rgfType), (unnamed1, rgfType)) {
+OS2_TRACED(pm, BOOL, WinAlarm, ([[maybe_unused]] HWND hwndDesktop, ULONG rgfType), (hwndDesktop, rgfType)) {
   if (rgfType > WA_ERROR) {
     setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
     return FALSE;

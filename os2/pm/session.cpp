@@ -20,7 +20,7 @@ bool validHab(HAB hab) { return hab != NULLHANDLE && hab == tlsHab; }
 
 }  // namespace
 
-OS2_TRACED(pm, HAB, WinInitialize, ([[maybe_unused]] ULONG unnamed1), (unnamed1)) {
+OS2_TRACED(pm, HAB, WinInitialize, ([[maybe_unused]] ULONG flOptions), (flOptions)) {
   if (tlsHab) return tlsHab;
   os2::gpi::setErrorHook(setLastError);
   if (!openDisplay()) {
@@ -42,9 +42,9 @@ OS2_TRACED(pm, BOOL, WinTerminate, (HAB hab), (hab)) {
   return TRUE;
 }
 
-OS2_TRACED(pm, ERRORID, WinGetLastError, ([[maybe_unused]] HAB unnamed1), (unnamed1)) { return takeLastError(); }
+OS2_TRACED(pm, ERRORID, WinGetLastError, ([[maybe_unused]] HAB hab), (hab)) { return takeLastError(); }
 
-OS2_TRACED(pm, HMQ, WinCreateMsgQueue, (HAB hab, [[maybe_unused]] LONG unnamed2), (hab, unnamed2)) {
+OS2_TRACED(pm, HMQ, WinCreateMsgQueue, (HAB hab, [[maybe_unused]] LONG cmsg), (hab, cmsg)) {
   if (!validHab(hab)) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return NULLHANDLE;

@@ -229,7 +229,7 @@ OS2_TRACED(pm, BOOL, WinDestroyWindow, (HWND hwnd), (hwnd)) {
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinIsWindow, ([[maybe_unused]] HAB unnamed1, HWND hwnd), (unnamed1, hwnd)) {
+OS2_TRACED(pm, BOOL, WinIsWindow, ([[maybe_unused]] HAB hab, HWND hwnd), (hab, hwnd)) {
   Locked tree;
   return tree->find(hwnd) && !tree->find(hwnd)->destroying;
 }

@@ -11,7 +11,7 @@
 
 using namespace os2::tasklist;
 
-OS2_TRACED(tasklist, ULONG, WinQuerySwitchList, ([[maybe_unused]] HAB /*hab*/ unnamed1, PSWBLOCK pswblk, ULONG usDataLength), (unnamed1, pswblk, usDataLength)) {
+OS2_TRACED(tasklist, ULONG, WinQuerySwitchList, ([[maybe_unused]] HAB hab, PSWBLOCK pswblk, ULONG usDataLength), (hab, pswblk, usDataLength)) {
   const std::vector<SwitchRecord> records = liveRecords();
   if (!pswblk) return static_cast<ULONG>(records.size());
   if (usDataLength < sizeof(ULONG)) return 0;
