@@ -7,8 +7,12 @@ change when the drawing does.
 """
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The platform's icon files: their 16 colours, headers and the packing of rows.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "os2", "pm"))
+from mkicons import colour_table, icon_file, info_header2, packed_rows  # noqa: E402
 
 # A 5 x 7 font for the few letters the pictures use; '#' is ink.
 GLYPHS = {
@@ -136,16 +140,6 @@ def rle8(canvas):
     return bytes(out)
 
 
-def info_header2(width, height, bits, compression, image_size, colours):
-    """BITMAPINFOHEADER2, 64 bytes: bottom-up rows, RGB colour encoding."""
-    return struct.pack("<IIIHHIIIIIIHHHHIIII", 64, width, height, 1, bits, compression, image_size,
-                       0, 0, colours, 0, 0, 0, 0, 0, 0, 0, 0, 0)
-
-
-def colour_table(colours):
-    return b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in colours)
-
-
 def bitmap_file(canvas):
     """An OS/2 2.x bitmap file: BITMAPFILEHEADER2, 256 colours, 8 bits per pixel, RLE8."""
     bits = rle8(canvas)
@@ -155,30 +149,6 @@ def bitmap_file(canvas):
     return header + info_header2(canvas.width, canvas.height, 8, 1, len(bits), 256) + table + bits
 
 
-def packed_rows(rows, bits):
-    """Uncompressed rows, bottom row first, each padded to four bytes."""
-    out = bytearray()
-    for row in reversed(rows):
-        line = bytearray()
-        if bits == 1:
-            for x in range(0, len(row), 8):
-                byte = 0
-                for i, value in enumerate(row[x:x + 8]):
-                    byte |= (value & 1) << (7 - i)
-                line.append(byte)
-        else:
-            for x in range(0, len(row), 2):
-                pair = row[x:x + 2] + [0]
-                line.append((pair[0] << 4) | pair[1])
-        line += b"\0" * (-len(line) % 4)
-        out += line
-    return bytes(out)
-
-
-# 16 colours of the colour images: the system's standard ones.
-ICON_COLOURS = [(0, 0, 0), (0, 0, 128), (0, 128, 0), (0, 128, 128), (128, 0, 0), (128, 0, 128),
-                (128, 128, 0), (192, 192, 192), (128, 128, 128), (0, 0, 255), (0, 255, 0),
-                (0, 255, 255), (255, 0, 0), (255, 0, 255), (255, 255, 0), (255, 255, 255)]
 GOLD, NAVY, WHITE = 14, 1, 15
 
 
@@ -214,32 +184,6 @@ def icon_image(size, colour, display):
     mask_bits = packed_rows(and_mask + xor_mask, 1)
     colour_bits = packed_rows(colour_rows, 4) if colour else b""
     return size, colour, display, mask_bits, colour_bits
-
-
-def icon_file(images):
-    """The icon as a bitmap array: one BITMAPARRAYFILEHEADER2 per image, bits after all headers."""
-    mono_table = colour_table([(0, 0, 0), (255, 255, 255)])
-    colour_table16 = colour_table(ICON_COLOURS)
-    array_header_size = 14 + 14 + 64 + len(mono_table)
-    header_sizes = [array_header_size + (14 + 64 + len(colour_table16) if img[1] else 0)
-                    for img in images]
-    bits_at = sum(header_sizes)
-    headers, bits = bytearray(), bytearray()
-    for index, (size, colour, display, mask_bits, colour_bits) in enumerate(images):
-        start = sum(header_sizes[:index])
-        next_at = start + header_sizes[index] if index + 1 < len(images) else 0
-        kind = b"CI" if colour else b"IC"
-        mask_offset = bits_at + len(bits)
-        bits += mask_bits
-        colour_offset = bits_at + len(bits)
-        bits += colour_bits
-        headers += struct.pack("<2sIIHH", b"BA", 92, next_at, display[0], display[1])
-        headers += struct.pack("<2sIhhI", kind, 78, size // 2, size // 2, mask_offset)
-        headers += info_header2(size, size * 2, 1, 0, len(mask_bits), 2) + mono_table
-        if colour:
-            headers += struct.pack("<2sIhhI", kind, 78, size // 2, size // 2, colour_offset)
-            headers += info_header2(size, size, 4, 0, len(colour_bits), 16) + colour_table16
-    return bytes(headers + bits)
 
 
 def main():

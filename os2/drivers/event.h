@@ -17,6 +17,7 @@ struct Event {
     pointer,          // the mouse pointer changed: text = the shape's name ("arrow", "wait", ...)
     alarm,            // WinAlarm: value = its WA_ type
     foreground,       // a request to bring a window to the foreground: title
+    systemMenu,       // a frame's system menu opened: title = the frame's title
   };
   Kind kind;
   std::string title;

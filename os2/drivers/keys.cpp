@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include "os2/win.h"
 
 namespace os2::drivers {
@@ -39,6 +41,19 @@ bool keyNamed(const std::string& name, KeyStroke* key) {
       *key = n.key;
       return true;
     }
+  }
+  if (name.size() >= 2 && name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
+    int n = std::atoi(name.c_str() + 1);
+    if (n >= 1 && n <= 12 && std::to_string(n) == name.substr(1)) {
+      *key = {KC_VIRTUALKEY, 0, USHORT(VK_F1 + n - 1)};
+      return true;
+    }
+  }
+  if (name.size() > 4 && strncasecmp(name.c_str(), "Alt+", 4) == 0 && name.size() != 5) {
+    if (!keyNamed(name.substr(4), key) || !(key->flags & KC_VIRTUALKEY)) return false;
+    key->flags = USHORT((key->flags & ~KC_CHAR) | KC_ALT);
+    key->ch = 0;
+    return true;
   }
   if (name.size() == 1) {
     *key = characterKey(static_cast<unsigned char>(name[0]));

@@ -16,8 +16,9 @@ struct KeyStroke {
 };
 
 // "Enter", "Esc", "Tab", "Shift+Tab", "Space", "Backspace", "Delete", "Home",
-// "End", "Left", "Right", "Up", "Down", one character, or "Alt+" and one
-// character. False for a name it does not know.
+// "End", "Left", "Right", "Up", "Down", "F1" to "F12", one character, or
+// "Alt+" and one character or one of the keys before ("Alt+F4"). False for a
+// name it does not know.
 bool keyNamed(const std::string& name, KeyStroke* key);
 // The stroke that types one character.
 KeyStroke characterKey(unsigned char ch);

@@ -87,6 +87,8 @@ std::string transcriptLine(const Event& e) {
       return "alarm " + alarmName(e.value);
     case Event::Kind::foreground:
       return "foreground " + quoted(e.title);
+    case Event::Kind::systemMenu:
+      return "sysmenu " + quoted(e.title);
   }
   return "?";
 }

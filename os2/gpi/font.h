@@ -2,9 +2,11 @@
 // its FONTMETRICS, text measuring and glyph rendering.
 //
 // Fonts are named as PM names them, "8.Helv": a point size, a dot, a face.
-// The classic PM faces map to the machine's generic families (Helv and
-// System Proportional to sans-serif, Tms Rmn to serif, Courier and System
-// Monospaced to monospace); any other face is asked of fontconfig as it is.
+// The classic PM faces map to faces of the same metrics where the machine has
+// them (Helv to Liberation Sans or Nimbus Sans, System Proportional to DejaVu
+// Sans, Tms Rmn to a Times face, Courier to a Courier face), else to the
+// generic families (font_locator); any other face is asked of fontconfig as
+// it is.
 // Sizes are for the display's 96 dots per inch. Text is code page 437.
 // Fonts are shared and thread-safe.
 #pragma once

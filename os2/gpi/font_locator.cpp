@@ -5,25 +5,29 @@
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 namespace os2::gpi {
 
 namespace {
 
+// The families a classic PM face is looked for in, best first; the last is
+// the generic family fontconfig always answers. Helv takes a face with
+// Helvetica's metrics, so that texts take the room their templates give them.
 struct FaceAlias {
   const char* face;
-  const char* family;
+  std::array<const char*, 3> families;
 };
 
 constexpr std::array<FaceAlias, 8> kAliases = {{
-    {"Helv", "sans-serif"},
-    {"Helvetica", "sans-serif"},
-    {"System Proportional", "sans-serif"},
-    {"Tms Rmn", "serif"},
-    {"Times New Roman", "serif"},
-    {"Courier", "monospace"},
-    {"System Monospaced", "monospace"},
-    {"System VIO", "monospace"},
+    {"Helv", {"Liberation Sans", "Nimbus Sans", "sans-serif"}},
+    {"Helvetica", {"Liberation Sans", "Nimbus Sans", "sans-serif"}},
+    {"System Proportional", {"DejaVu Sans", "sans-serif", nullptr}},
+    {"Tms Rmn", {"Nimbus Roman", "Liberation Serif", "serif"}},
+    {"Times New Roman", {"Liberation Serif", "Nimbus Roman", "serif"}},
+    {"Courier", {"Nimbus Mono PS", "Liberation Mono", "monospace"}},
+    {"System Monospaced", {"DejaVu Sans Mono", "monospace", nullptr}},
+    {"System VIO", {"DejaVu Sans Mono", "monospace", nullptr}},
 }};
 
 std::mutex fontconfigMutex;
@@ -46,15 +50,21 @@ std::string stringOf(FcPattern* pattern, const char* object) {
 
 }  // namespace
 
-std::string fontconfigFamily(std::string_view face) {
+std::vector<std::string> fontconfigFamilies(std::string_view face) {
   const std::string name(face);
-  for (const FaceAlias& alias : kAliases)
-    if (strcasecmp(alias.face, name.c_str()) == 0) return alias.family;
-  return name;
+  for (const FaceAlias& alias : kAliases) {
+    if (strcasecmp(alias.face, name.c_str()) != 0) continue;
+    std::vector<std::string> families;
+    for (const char* family : alias.families)
+      if (family) families.emplace_back(family);
+    return families;
+  }
+  return {name};
 }
 
 bool locateFont(std::string_view face, FontLocation* found, std::string* error) {
-  const std::string family = fontconfigFamily(face);
+  const std::vector<std::string> families = fontconfigFamilies(face);
+  const std::string& family = families.back();
   std::lock_guard lock(fontconfigMutex);
   const Configuration loaded;
   FcConfig* config = loaded.config;
@@ -63,7 +73,8 @@ bool locateFont(std::string_view face, FontLocation* found, std::string* error) 
     return false;
   }
   FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  for (const std::string& name : families)  // in order: fontconfig takes the first it has
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);

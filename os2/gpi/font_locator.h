@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os2::gpi {
 
@@ -12,8 +13,10 @@ struct FontLocation {
   int index = 0;  // face index inside the file
 };
 
-// The generic family that a classic PM face stands for, or the face itself.
-std::string fontconfigFamily(std::string_view face);
+// The families a classic PM face is looked for in, best first and a generic
+// family last ("Helv": Liberation Sans, Nimbus Sans, sans-serif), or the face
+// itself.
+std::vector<std::string> fontconfigFamilies(std::string_view face);
 
 // False with a one-line reason in *error when fontconfig has no scalable
 // font for the face.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace os2::gpi {
 
@@ -23,6 +24,26 @@ LONG round26(FT_Pos v) { return static_cast<LONG>((v + 32) >> 6); }
 void copyName(char* out, const char* name) {
   std::strncpy(out, name ? name : "", FACESIZE - 1);
   out[FACESIZE - 1] = '\0';
+}
+
+// The average width of Latin text, as the classic fonts' metrics give it:
+// the lower-case letters and the blank weighted by how often they occur
+// (per thousand letters). Newer faces average over every glyph they hold,
+// wide symbols included, which says little about the width of a text.
+constexpr std::pair<char, int> kLetterWeights[] = {
+    {'a', 64}, {'b', 14}, {'c', 27}, {'d', 35}, {'e', 100}, {'f', 20}, {'g', 14}, {'h', 42}, {'i', 63},
+    {'j', 3},  {'k', 6},  {'l', 35}, {'m', 20}, {'n', 56},  {'o', 56}, {'p', 17}, {'q', 4},  {'r', 49},
+    {'s', 56}, {'t', 71}, {'u', 31}, {'v', 10}, {'w', 18},  {'x', 3},  {'y', 18}, {'z', 2},  {' ', 166}};
+
+// 0 when the face lacks one of the letters.
+LONG weightedAverageWidth(FT_Face face) {
+  FT_Pos total = 0;
+  for (auto [letter, weight] : kLetterWeights) {
+    if (FT_Get_Char_Index(face, FT_ULong(letter)) == 0 || FT_Load_Char(face, FT_ULong(letter), FT_LOAD_DEFAULT) != 0)
+      return 0;
+    total += face->glyph->advance.x * weight;
+  }
+  return round26(total / 1000);
 }
 
 }  // namespace
@@ -80,6 +101,7 @@ void measureFace(FT_Face face, int points, int dpi, FONTMETRICS* m) {
     m->sFamilyClass = os2->sFamilyClass;
     std::memcpy(&m->panose, os2->panose, std::min(sizeof(m->panose), sizeof(os2->panose)));
   }
+  if (LONG average = weightedAverageWidth(face); average > 0) m->lAveCharWidth = average;
   // Faces without those tables: measure the glyphs themselves.
   if (m->lAveCharWidth <= 0 && FT_Load_Char(face, 'x', FT_LOAD_DEFAULT) == 0)
     m->lAveCharWidth = round26(face->glyph->advance.x);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "os2/pm/classes.h"
+#include "os2/pm/frame.h"
 #include "os2/pm/mnemonic.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
@@ -131,7 +132,8 @@ OS2_TRACED(pm, MRESULT, WinDefDlgProc, (HWND hwndDlg, ULONG msg, MPARAM mp1, MPA
       WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
       return nullptr;
     case WM_CHAR:
-      return dialogKey(hwndDlg, mp1, mp2);
+      if (MRESULT used = dialogKey(hwndDlg, mp1, mp2)) return used;
+      return MRFROMSHORT(frameSystemKey(hwndDlg, mp1, mp2));
     case WM_CLOSE:
       WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return nullptr;

@@ -1,4 +1,5 @@
 // Dialog templates: checking them and building the windows they describe.
+#include <algorithm>
 #include <cstdio>
 
 #include "os2/pm/classes.h"
@@ -6,6 +7,7 @@
 #include "os2/pm/dispatch.h"
 #include "os2/pm/focus.h"
 #include "os2/pm/fonts.h"
+#include "os2/pm/frame_metrics.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
@@ -25,6 +27,20 @@ HWND firstTabStop(HWND dialog) {
     if ((c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) return child;
   }
   return NULLHANDLE;
+}
+
+// How far the template's controls reach above the room that the border and
+// the title bar leave them. Templates are laid out in units of the system
+// font, and a title bar of that font can be taller than the room a template
+// left above its top control; the frame is made that much taller, so that no
+// control covers the title and the controls keep their places.
+LONG titleBarOverlap(const DLGDEF& dlg, const DialogUnits& du, const CreateParams& frame) {
+  FrameParts parts = frameParts(frame.style, frame.frameFlags, false);
+  if (!parts.titleBar) return 0;
+  LONG room = frame.cy - parts.border - parts.titleBar;
+  LONG top = 0;
+  for (ULONG i = 0; i < dlg.cItems; ++i) top = std::max(top, du.y(dlg.pItems[i].y) + du.y(dlg.pItems[i].cy));
+  return std::max<LONG>(0, top - room);
 }
 
 }  // namespace
@@ -63,7 +79,7 @@ HWND buildDialog(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, const DLGDEF
     return NULLHANDLE;
   }
   std::string font = dlg.pszFont ? dlg.pszFont : "";
-  DialogUnits du = dialogUnits(font);
+  DialogUnits du = dialogUnits();
   CreateParams frame;
   frame.parent = parent;
   frame.pszClass = WC_FRAME;
@@ -77,13 +93,13 @@ HWND buildDialog(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, const DLGDEF
   frame.id = dlg.id;
   frame.dlgProc = proc;
   frame.frameFlags = dlg.flCreateFlags;
+  frame.font = font;
+  frame.cy += titleBarOverlap(dlg, du, frame);
   HWND hwnd = createWindow(frame);
   if (!hwnd) return NULLHANDLE;
   {
     Locked tree;
-    Window* window = tree->find(hwnd);
-    window->font = font;
-    window->messageBox = messageBox;
+    tree->find(hwnd)->messageBox = messageBox;
   }
   HMODULE saved = tlsLoadingModule;
   tlsLoadingModule = hmod;
@@ -102,6 +118,7 @@ HWND buildDialog(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, const DLGDEF
     control.behind = HWND_BOTTOM;  // template order is z-order and tab order
     control.id = item.id;
     control.ctlData = const_cast<void*>(item.pCtlData);
+    control.font = font;
     HWND child = createWindow(control);
     if (!child) {
       tlsLoadingModule = saved;
@@ -109,8 +126,6 @@ HWND buildDialog(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, const DLGDEF
       setLastError(PMERR_INVALID_PARAMETERS);
       return NULLHANDLE;
     }
-    Locked tree;
-    if (Window* w = tree->find(child)) w->font = font;
   }
   tlsLoadingModule = saved;
   HWND focus = firstTabStop(hwnd);

@@ -4,6 +4,7 @@
 
 #include "os2/gpi/font.h"
 #include "os2/pm/classes.h"
+#include "os2/pm/fonts.h"
 #include "os2/pm/painter.h"
 #include "os2/pm/windows.h"
 
@@ -98,6 +99,24 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);  // Tab, Enter, Esc: the dialog's
 }
 
+// ES_MARGIN: a border half a character wide and a quarter of one high
+// around the rectangle the text takes, outside it.
+SIZEL marginOf(const os2::gpi::Font* font) {
+  if (!font) return {3, 3};
+  const FONTMETRICS& m = font->metrics();
+  return {std::max<LONG>(2, m.lAveCharWidth / 2), std::max<LONG>(2, m.lMaxBaselineExt / 4)};
+}
+
+MRESULT onCreate(HWND hwnd) {
+  if (!(styleOf(hwnd) & ES_MARGIN)) return nullptr;
+  SWP swp;
+  WinQueryWindowPos(hwnd, &swp);
+  SIZEL margin = marginOf(fontNamed(windowFont(hwnd)).get());
+  WinSetWindowPos(hwnd, NULLHANDLE, swp.x - margin.cx, swp.y - margin.cy, swp.cx + 2 * margin.cx,
+                  swp.cy + 2 * margin.cy, SWP_MOVE | SWP_SIZE);
+  return nullptr;
+}
+
 void onPaint(HWND hwnd) {
   Painter painter(hwnd);
   if (!painter.ok()) return;
@@ -107,11 +126,22 @@ void onPaint(HWND hwnd) {
   painter.frame(r, colour::kShadow, colour::kWhite);
   std::string text = windowText(hwnd);
   if (styleOf(hwnd) & ES_UNREADABLE) text.assign(text.size(), '*');
-  RECTL inner{r.xLeft + 3, r.yBottom, r.xRight - 3, r.yTop};
-  painter.text(inner, text, DT_LEFT | DT_VCENTER, colour::kBlack);
-  if (data->focused && painter.font()) {
-    LONG x = inner.xLeft + painter.font()->textWidth(text.substr(0, std::min(data->cursor, text.size())));
-    painter.fill({x, r.yBottom + 2, x + 1, r.yTop - 2}, colour::kBlack);
+  // The line of text takes the field's height inside the border lines.
+  LONG left = (styleOf(hwnd) & ES_MARGIN) ? marginOf(painter.font()).cx : 2;
+  RECTL inner{r.xLeft + left, r.yBottom + 1, r.xRight - left, r.yTop - 1};
+  const os2::gpi::Font* font = painter.font();
+  size_t cursor = std::min(data->cursor, text.size());
+  // ES_AUTOSCROLL: the text moves left far enough to show the cursor.
+  size_t first = 0;
+  if (font && (styleOf(hwnd) & ES_AUTOSCROLL)) {
+    while (first < cursor && font->textWidth(text.substr(first, cursor - first)) > inner.xRight - inner.xLeft - 1)
+      ++first;
+  }
+  std::string shown = text.substr(first);
+  painter.text(inner, shown, DT_LEFT | DT_VCENTER, colour::kBlack);
+  if (data->focused && font) {
+    LONG x = inner.xLeft + font->textWidth(shown.substr(0, cursor - first));
+    painter.fill({x, inner.yBottom + 1, x + 1, inner.yTop - 1}, colour::kBlack);
   }
 }
 
@@ -119,6 +149,8 @@ void onPaint(HWND hwnd) {
 
 MRESULT EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
+    case WM_CREATE:
+      return onCreate(hwnd);
     case WM_CHAR:
       return onChar(hwnd, mp1, mp2);
     case EM_SETTEXTLIMIT:

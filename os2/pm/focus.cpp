@@ -86,6 +86,10 @@ HWND keyTarget(HWND hwnd) {
   Window* window = tree->find(hwnd);
   if (!window) return NULLHANDLE;
   if (!isFrameLike(*window)) return hwnd;
+  // A menu the frame has popped up takes the keys while it is up.
+  if (Window* popup = tree->find(focusWindow); popup && popup->owner == hwnd && popup->parent == HWND_DESKTOP) {
+    return focusWindow;
+  }
   if (window->focus && tree->find(window->focus) && tree->isDescendant(window->focus, hwnd)) {
     return window->focus;
   }

@@ -20,15 +20,17 @@ std::shared_ptr<const os2::gpi::Font> fontNamed(const std::string& nameSize) {
   return font;
 }
 
-DialogUnits dialogUnits(const std::string& nameSize) {
+DialogUnits dialogUnits() {
   DialogUnits units;
-  if (auto font = fontNamed(nameSize)) {
+  if (auto font = fontNamed(kSystemFont)) {
     const FONTMETRICS& m = font->metrics();
     if (m.lAveCharWidth > 0) units.charWidth = m.lAveCharWidth;
     if (m.lMaxBaselineExt > 0) units.charHeight = m.lMaxBaselineExt;
   }
   return units;
 }
+
+LONG systemCellHeight() { return dialogUnits().charHeight; }
 
 LONG textWidth(const std::string& font, const std::string& text) {
   if (auto f = fontNamed(font)) return f->textWidth(text);

@@ -1,6 +1,11 @@
 #include "os2/pm/frame_metrics.h"
 
+#include "os2/pm/fonts.h"
+
 namespace os2::pm {
+
+LONG titleBarHeight() { return systemCellHeight() + 4; }
+LONG menuBarHeight() { return systemCellHeight() + 4; }
 
 FrameParts frameParts(ULONG style, ULONG frameFlags, bool hasMenu) {
   FrameParts parts;
@@ -11,8 +16,8 @@ FrameParts frameParts(ULONG style, ULONG frameFlags, bool hasMenu) {
   } else if ((style & FS_BORDER) || (frameFlags & FCF_BORDER)) {
     parts.border = 1;
   }
-  if (frameFlags & FCF_TITLEBAR) parts.titleBar = kTitleBarHeight;
-  if (hasMenu) parts.menuBar = kMenuBarHeight;
+  if (frameFlags & FCF_TITLEBAR) parts.titleBar = titleBarHeight();
+  if (hasMenu) parts.menuBar = menuBarHeight();
   return parts;
 }
 

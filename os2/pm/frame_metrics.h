@@ -5,9 +5,16 @@
 
 namespace os2::pm {
 
-inline constexpr LONG kTitleBarHeight = 22;
-inline constexpr LONG kMenuBarHeight = 20;
-inline constexpr LONG kMinimizedWidth = 160;  // a minimised frame keeps its title bar only
+// The title bar and the menu bar hold a line of the system font.
+LONG titleBarHeight();
+LONG menuBarHeight();
+
+// A minimised frame is its icon with its title below, in a slot along the
+// bottom of the desktop.
+inline constexpr LONG kMinimizedIconSize = 32;
+inline constexpr LONG kMinimizedWidth = 96;
+inline constexpr LONG kMinimizedHeight = 72;
+inline constexpr LONG kMinimizedGap = 8;
 
 struct FrameParts {
   LONG border = 0;

@@ -1,4 +1,5 @@
 // The menu bar: a row of items; choosing one gives its owner WM_COMMAND.
+// A menu without MS_ACTIONBAR is a pop-up (menu_popup).
 #include <vector>
 
 #include "os2/gpi/font.h"
@@ -6,6 +7,7 @@
 #include "os2/pm/fonts.h"
 #include "os2/pm/frame_metrics.h"
 #include "os2/pm/last_error.h"
+#include "os2/pm/menu_popup.h"
 #include "os2/pm/mnemonic.h"
 #include "os2/pm/painter.h"
 #include "os2/pm/resources.h"
@@ -61,6 +63,7 @@ void onPaint(HWND hwnd) {
 }  // namespace
 
 MRESULT MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (!(WinQueryWindowULong(hwnd, QWL_STYLE) & MS_ACTIONBAR)) return PopupMenuProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case MM_SELECTITEM:
       for (auto& item : itemsOf(hwnd)) {
@@ -96,7 +99,7 @@ OS2_TRACED(pm, HWND, WinLoadMenu, (HWND hwndFrame, HMODULE hmod, ULONG idMenu), 
     return NULLHANDLE;
   }
   if (HWND old = WinWindowFromID(hwndFrame, FID_MENU)) WinDestroyWindow(old);
-  HWND hwnd = WinCreateWindow(hwndFrame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, kMenuBarHeight, hwndFrame,
+  HWND hwnd = WinCreateWindow(hwndFrame, WC_MENU, "", WS_VISIBLE | MS_ACTIONBAR, 0, 0, 0, menuBarHeight(), hwndFrame,
                               HWND_TOP, FID_MENU, nullptr, nullptr);
   if (!hwnd) return NULLHANDLE;
   {

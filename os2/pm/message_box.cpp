@@ -1,7 +1,9 @@
 // Message boxes: a small dialog with the text wrapped, an icon, and the
-// buttons of the style; modal on the calling thread, answering the MBID_ of
-// the button pressed.
+// buttons of the style, centred on its owner; modal on the calling thread,
+// answering the MBID_ of the button pressed. It sounds the alarm of its icon
+// and can be moved only with MB_MOVEABLE.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "os2/gpi/font.h"
@@ -10,6 +12,7 @@
 #include "os2/pm/display.h"
 #include "os2/pm/focus.h"
 #include "os2/pm/fonts.h"
+#include "os2/pm/frame.h"
 #include "os2/pm/frame_metrics.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/painter.h"
@@ -55,19 +58,38 @@ std::vector<ButtonDef> buttonsOf(ULONG style) {
   }
 }
 
-const char* iconSymbol(ULONG style) {
+struct IconDef {
+  LONG sptr;    // the system icon shown, 0 for none
+  LONG alarm;   // the WA_ sound, -1 for none
+};
+
+IconDef iconOf(ULONG style) {
   switch (style & 0x00F0) {
     case MB_ICONQUESTION:
-      return "?";
+      return {SPTR_ICONQUESTION, WA_NOTE};
     case MB_ICONEXCLAMATION:
-      return "!";
+      return {SPTR_ICONWARNING, WA_WARNING};
     case MB_ICONASTERISK:
-      return "i";
+      return {SPTR_ICONINFORMATION, WA_NOTE};
     case MB_ICONHAND:
-      return "X";
+      return {SPTR_ICONERROR, WA_ERROR};
     default:
-      return nullptr;
+      return {0, -1};
   }
+}
+
+// Centred on the owner when it is on the screen, else on the screen; kept on it.
+POINTL placeOf(HWND owner, LONG cx, LONG cy) {
+  RECTL area{0, 0, os2::gpi::kDesktopWidth, os2::gpi::kDesktopHeight};
+  SWP swp;
+  if (owner && WinIsWindowVisible(owner) && WinQueryWindowPos(owner, &swp)) {
+    POINTL origin = screenOriginOf(owner);
+    area = {origin.x, origin.y, origin.x + swp.cx, origin.y + swp.cy};
+  }
+  LONG x = (area.xLeft + area.xRight - cx) / 2;
+  LONG y = (area.yBottom + area.yTop - cy) / 2;
+  return {std::clamp<LONG>(x, 0, std::max<LONG>(0, os2::gpi::kDesktopWidth - cx)),
+          std::clamp<LONG>(y, 0, std::max<LONG>(0, os2::gpi::kDesktopHeight - cy))};
 }
 
 MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -96,10 +118,8 @@ HWND addControl(HWND box, PCSZ cls, const std::string& text, ULONG style, RECTL 
   p.owner = box;
   p.behind = HWND_BOTTOM;
   p.id = id;
-  HWND hwnd = createWindow(p);
-  Locked tree;
-  if (Window* w = tree->find(hwnd)) w->font = kDialogFont;
-  return hwnd;
+  p.font = kDialogFont;
+  return createWindow(p);
 }
 
 }  // namespace
@@ -113,43 +133,49 @@ OS2_TRACED(pm, ULONG, WinMessageBox, (HWND hwndParent, HWND hwndOwner, PCSZ pszT
   std::string title = pszCaption ? pszCaption : "Error";
   auto font = fontNamed(kDialogFont);
   std::vector<ButtonDef> buttons = buttonsOf(flStyle);
-  const char* icon = iconSymbol(flStyle);
+  const IconDef icon = iconOf(flStyle);
   LONG buttonsWidth = LONG(buttons.size()) * (kButtonWidth + kMargin) - kMargin;
   LONG wanted = std::max<LONG>(textWidth(kDialogFont, text), 120);
   LONG textWidthPx = std::min(wanted, kMaxTextWidth);
   std::vector<std::string> lines = wrapText(font.get(), text, textWidthPx);
+  for (const std::string& line : lines) textWidthPx = std::max(textWidthPx, textWidth(kDialogFont, line));
   LONG lineHeight = font ? font->metrics().lMaxBaselineExt : 16;
-  LONG textHeight = std::max<LONG>(LONG(lines.size()) * lineHeight, icon ? kIconSize : 0);
-  LONG iconWidth = icon ? kIconSize + kMargin : 0;
+  LONG textHeight = std::max<LONG>(LONG(lines.size()) * lineHeight, icon.sptr ? kIconSize : 0);
+  LONG iconWidth = icon.sptr ? kIconSize + kMargin : 0;
   FrameParts parts = frameParts(FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, false);
-  LONG cx = std::max(iconWidth + textWidthPx, buttonsWidth) + 2 * kMargin + 2 * parts.border;
+  // The whole title shows beside the system-menu icon.
+  LONG titleWidth = textWidth(kDialogFont, title) + 2 * parts.titleBar;
+  LONG cx = std::max({iconWidth + textWidthPx + 2 * kMargin, buttonsWidth + 2 * kMargin, titleWidth}) +
+            2 * parts.border;
   LONG cy = textHeight + kButtonHeight + 3 * kMargin + 2 * parts.border + parts.titleBar;
+  HWND owner = hwndOwner == HWND_DESKTOP ? NULLHANDLE : hwndOwner;
+  POINTL at = placeOf(owner, cx, cy);
 
   CreateParams frame;
   frame.parent = hwndParent;
   frame.pszClass = WC_FRAME;
   frame.text = title;
   frame.style = WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER;
-  frame.x = (os2::gpi::kDesktopWidth - cx) / 2;
-  frame.y = (os2::gpi::kDesktopHeight - cy) / 2;
+  frame.x = at.x;
+  frame.y = at.y;
   frame.cx = cx;
   frame.cy = cy;
-  frame.owner = hwndOwner == HWND_DESKTOP ? NULLHANDLE : hwndOwner;
+  frame.owner = owner;
   frame.id = idWindow;
   frame.dlgProc = MessageBoxProc;
   frame.frameFlags = FCF_TITLEBAR | FCF_SYSMENU;
+  frame.font = kDialogFont;
   HWND box = createWindow(frame);
   if (!box) return MBID_ERROR;
   {
     Locked tree;
-    Window* w = tree->find(box);
-    w->messageBox = true;
-    w->font = kDialogFont;
+    tree->find(box)->messageBox = true;
   }
+  setFrameMovable(box, flStyle & MB_MOVEABLE);
   LONG textTop = cy - parts.border - parts.titleBar - kMargin;
   LONG left = parts.border + kMargin;
-  if (icon) {
-    addControl(box, WC_STATIC, icon, WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER,
+  if (icon.sptr) {
+    addControl(box, WC_STATIC, "#" + std::to_string(icon.sptr), WS_VISIBLE | SS_SYSICON,
                {left, textTop - kIconSize, left + kIconSize, textTop}, 0);
   }
   addControl(box, WC_STATIC, text, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
@@ -166,6 +192,7 @@ OS2_TRACED(pm, ULONG, WinMessageBox, (HWND hwndParent, HWND hwndOwner, PCSZ pszT
     x += kButtonWidth + kMargin;
   }
   report(os2::drivers::Event::Kind::messageBox, title, text, flStyle);
+  if (icon.alarm >= 0) WinAlarm(HWND_DESKTOP, ULONG(icon.alarm));
   WinShowWindow(box, TRUE);
   activate(box, focus);
   ULONG reply = WinProcessDlg(box);

@@ -16,6 +16,16 @@ char mnemonicOf(const std::string& text) {
   return 0;
 }
 
+size_t mnemonicIndex(const std::string& text) {
+  size_t shown = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i, ++shown) {
+    if (text[i] != '~') continue;
+    if (text[i + 1] != '~') return shown;
+    ++i;  // "~~" shows one tilde
+  }
+  return std::string::npos;
+}
+
 std::string withoutMnemonic(const std::string& text) {
   std::string shown;
   for (size_t i = 0; i < text.size(); ++i) {

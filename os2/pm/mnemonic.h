@@ -9,5 +9,7 @@ namespace os2::pm {
 char mnemonicOf(const std::string& text);
 // The text as shown: tildes that mark a mnemonic removed.
 std::string withoutMnemonic(const std::string& text);
+// Where the mnemonic letter stands in the text as shown; npos for none.
+size_t mnemonicIndex(const std::string& text);
 
 }  // namespace os2::pm

@@ -11,14 +11,13 @@
 #include "os2/pm/dispatch.h"
 #include "os2/pm/display.h"
 #include "os2/pm/last_error.h"
+#include "os2/pm/painter.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
 #include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
-
-constexpr uint32_t kDesktopColour = 0x008080;
 
 std::set<HWND>& dirtySet() {  // under the tree lock
   static auto* dirty = new std::set<HWND>;
@@ -60,6 +59,7 @@ void collectVisible(Tree* tree, HWND hwnd, ULONG tid, std::vector<HWND>& out) {
   Window* window = tree->find(hwnd);
   if (!window || !(window->style & WS_VISIBLE) || window->tid != tid) return;
   out.push_back(hwnd);
+  if (window->style & WS_MINIMIZED) return;  // a minimised frame shows its icon only
   // Children are painted bottom first so that the topmost ends up in front.
   for (auto it = window->children.rbegin(); it != window->children.rend(); ++it)
     collectVisible(tree, *it, tid, out);
@@ -87,7 +87,7 @@ void invalidate(HWND hwnd) {
     auto from = window ? std::find(top.begin(), top.end(), window->hwnd) + 1 : top.end();
     if (!window) {
       os2::gpi::Screen& screen = os2::gpi::desktopScreen();
-      screen.fill(screen.bounds(), kDesktopColour, screen.bounds());
+      screen.fill(screen.bounds(), colour::kDesktop, screen.bounds());
     }
     for (auto it = top.begin(); it != from; ++it) {
       dirtySet().insert(*it);

@@ -45,7 +45,11 @@ Painter::Painter(HWND hwnd) {
     Locked tree;
     if (Window* window = tree->find(hwnd)) fontName = window->font;
   }
-  font_ = fontNamed(fontName.empty() ? kDialogFont : fontName);
+  setFont(fontName);
+}
+
+void Painter::setFont(const std::string& nameSize) {
+  font_ = fontNamed(nameSize.empty() ? kSystemFont : nameSize);
   if (ps_ && font_) ps_->setFont(font_);
 }
 
@@ -67,6 +71,8 @@ void Painter::frame(const RECTL& r, uint32_t light, uint32_t dark) {
 void Painter::text(const RECTL& rect, const std::string& raw, ULONG flags, uint32_t rgb) {
   if (!ps_ || !font_) return;
   std::string shown = (flags & DT_MNEMONIC) ? withoutMnemonic(raw) : raw;
+  // Where the underlined letter is in the text as shown; npos for none.
+  size_t mnemonic = (flags & DT_MNEMONIC) ? mnemonicIndex(raw) : std::string::npos;
   LONG width = rect.xRight - rect.xLeft;
   std::vector<std::string> lines =
       (flags & DT_WORDBREAK) ? wrapText(font_.get(), shown, width) : std::vector<std::string>{shown};
@@ -76,12 +82,28 @@ void Painter::text(const RECTL& rect, const std::string& raw, ULONG flags, uint3
   LONG top = rect.yTop;
   if (flags & DT_VCENTER) top = rect.yTop - (rect.yTop - rect.yBottom - total) / 2;
   if (flags & DT_BOTTOM) top = rect.yBottom + total;
-  for (const std::string& line : lines) {
+  size_t lineStart = 0;  // of the line in `shown`, for the mnemonic
+  for (std::string line : lines) {
+    const size_t start = shown.find(line, lineStart);
+    if (start != std::string::npos) lineStart = start;
     LONG w = font_->textWidth(line);
+    if (w > width && !(flags & (DT_CENTER | DT_RIGHT))) {
+      line.resize(font_->fitting(line, width));
+      w = font_->textWidth(line);
+    }
     LONG x = rect.xLeft;
     if (flags & DT_CENTER) x = rect.xLeft + (width - w) / 2;
     if (flags & DT_RIGHT) x = rect.xRight - w;
-    ps_->drawText({x, top - m.lMaxAscender}, line, rgb);
+    LONG baseline = top - m.lMaxAscender;
+    ps_->drawText({x, baseline}, line, rgb);
+    if (mnemonic != std::string::npos && mnemonic >= lineStart && mnemonic < lineStart + line.size()) {
+      size_t at = mnemonic - lineStart;
+      LONG left = x + font_->textWidth(line.substr(0, at));
+      LONG right = left + font_->textWidth(line.substr(at, 1));
+      LONG under = baseline - std::min(m.lUnderscorePosition, m.lMaxDescender - 1);
+      fill({left, under - m.lUnderscoreSize, right, under}, rgb);
+    }
+    lineStart += line.size();
     top -= lineHeight;
   }
 }

@@ -23,6 +23,7 @@ inline constexpr uint32_t kFace = 0xCCCCCC;
 inline constexpr uint32_t kShadow = 0x808080;
 inline constexpr uint32_t kTitle = 0x000080;
 inline constexpr uint32_t kDisabledText = 0x808080;
+inline constexpr uint32_t kDesktop = 0x008080;
 }  // namespace colour
 
 // Lines of the text broken at blanks so that each fits `width` pixels (a
@@ -43,8 +44,13 @@ class Painter {
 
   void fill(const RECTL& rect, uint32_t rgb);
   void frame(const RECTL& rect, uint32_t light, uint32_t dark);  // a 1-pixel raised or sunken edge
+  // Draws with this font from now on ("points.Face"; empty: the system font).
+  void setFont(const std::string& nameSize);
+
   // Text with DT_ alignment flags (DT_LEFT/CENTER/RIGHT, DT_TOP/VCENTER/BOTTOM,
-  // DT_WORDBREAK, DT_MNEMONIC underlines nothing but drops the tildes).
+  // DT_WORDBREAK; DT_MNEMONIC drops the tilde and underlines the letter after
+  // it). A line wider than the rectangle ends with the last character that
+  // fits whole, as a clipped line of text would show it.
   void text(const RECTL& rect, const std::string& text, ULONG flags, uint32_t rgb);
   void bitmap(const os2::gpi::Bitmap& bitmap, POINTL at);
 

@@ -11,6 +11,7 @@
 #include "os2/pm/display.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/resources.h"
+#include "os2/pm/system_icons.h"
 #include "os2/win.h"
 #include "os2/dos/trace.h"
 
@@ -24,7 +25,8 @@ constexpr ULONG kLoadedPointerTag = 0x32000000u;
 struct Pointers {
   std::mutex lock;
   std::map<HPOINTER, std::string> loaded;  // handle -> its name in the transcript
-  std::map<HPOINTER, std::shared_ptr<const os2::gpi::Bitmap>> pictures;  // the small image of each
+  // The images of each icon, by size; system icons are decoded on first use.
+  std::map<HPOINTER, std::map<ULONG, std::shared_ptr<const os2::gpi::Bitmap>>> pictures;
   ULONG next = 1;
   HPOINTER current = kSystemPointerTag | SPTR_ARROW;
 };
@@ -48,6 +50,14 @@ const char* systemName(LONG iptr) {
       return "move";
     case SPTR_ILLEGAL:
       return "illegal";
+    case SPTR_ICONINFORMATION:
+      return "information";
+    case SPTR_ICONQUESTION:
+      return "question";
+    case SPTR_ICONERROR:
+      return "error";
+    case SPTR_ICONWARNING:
+      return "warning";
     default:
       return nullptr;
   }
@@ -63,15 +73,35 @@ std::string nameOf(Pointers& all, HPOINTER hptr) {
   return it == all.loaded.end() ? "" : it->second;
 }
 
+// Every image of the icon array by its height; the pictures a handle shows.
+std::map<ULONG, std::shared_ptr<const os2::gpi::Bitmap>> picturesOf(std::span<const uint8_t> file) {
+  std::vector<os2::gpi::IconImage> images;
+  std::string error;
+  std::map<ULONG, std::shared_ptr<const os2::gpi::Bitmap>> pictures;
+  if (!os2::gpi::decodeBitmapArray(file, &images, &error)) return pictures;
+  for (ULONG size : {16u, 20u, 32u, 40u}) {
+    if (const os2::gpi::IconImage* image = os2::gpi::pickIcon(images, size, 0, 0))
+      pictures[size] = std::make_shared<const os2::gpi::Bitmap>(image->image);
+  }
+  return pictures;
+}
+
 }  // namespace
 
 namespace os2::pm {
 
-std::shared_ptr<const os2::gpi::Bitmap> pointerPicture(HPOINTER hptr) {
+std::shared_ptr<const os2::gpi::Bitmap> pointerPicture(HPOINTER hptr, ULONG size) {
   Pointers& all = pointers();
   std::lock_guard guard(all.lock);
   auto it = all.pictures.find(hptr);
-  return it == all.pictures.end() ? nullptr : it->second;
+  if (it == all.pictures.end() && (hptr & 0xFF000000u) == kSystemPointerTag) {
+    std::span<const uint8_t> file = systemIconFile(LONG(hptr & 0xFFFF));
+    if (file.empty()) return nullptr;
+    it = all.pictures.emplace(hptr, picturesOf(file)).first;
+  }
+  if (it == all.pictures.end() || it->second.empty()) return nullptr;
+  auto at = it->second.lower_bound(size);  // that size, else the next larger one
+  return at == it->second.end() ? it->second.rbegin()->second : at->second;
 }
 
 }  // namespace os2::pm
@@ -113,10 +143,8 @@ OS2_TRACED(pm, HPOINTER, WinQueryPointer, ([[maybe_unused]] HWND hwndDesktop), (
 OS2_TRACED(pm, HPOINTER, WinLoadPointer, ([[maybe_unused]] HWND hwndDesktop, HMODULE hmod, ULONG idres), (hwndDesktop, hmod, idres)) {
   const RESOURCEDEF* res = findResource(hmod, RT_POINTER, idres);
   if (!res) return NULLHANDLE;
-  std::vector<os2::gpi::IconImage> images;
-  std::string error;
-  if (!os2::gpi::decodeBitmapArray({static_cast<const uint8_t*>(res->pData), res->cbData}, &images, &error) ||
-      images.empty()) {
+  auto pictures = picturesOf({static_cast<const uint8_t*>(res->pData), res->cbData});
+  if (pictures.empty()) {
     setLastError(PMERR_RESOURCE_NOT_FOUND);
     return NULLHANDLE;
   }
@@ -124,9 +152,7 @@ OS2_TRACED(pm, HPOINTER, WinLoadPointer, ([[maybe_unused]] HWND hwndDesktop, HMO
   std::lock_guard guard(all.lock);
   HPOINTER hptr = kLoadedPointerTag | all.next++;
   all.loaded[hptr] = "icon " + std::to_string(idres);
-  if (const os2::gpi::IconImage* small = os2::gpi::pickIcon(images, 16, 0, 0)) {
-    all.pictures[hptr] = std::make_shared<const os2::gpi::Bitmap>(small->image);
-  }
+  all.pictures[hptr] = std::move(pictures);
   return hptr;
 }
 

@@ -11,8 +11,9 @@ class Bitmap;
 
 namespace os2::pm {
 
-// The small (16 pixel) image of a pointer loaded with WinLoadPointer; null
-// for a system pointer or a handle that names none.
-std::shared_ptr<const os2::gpi::Bitmap> pointerPicture(HPOINTER hptr);
+// The image of an icon `size` pixels high (or the nearest it has): one loaded
+// with WinLoadPointer or a system icon (SPTR_ICONWARNING, ...); null for the
+// other system pointers or a handle that names none.
+std::shared_ptr<const os2::gpi::Bitmap> pointerPicture(HPOINTER hptr, ULONG size = 16);
 
 }  // namespace os2::pm

@@ -44,6 +44,19 @@ bool hasMenu(Tree* tree, const Window& window) {
   return false;
 }
 
+// The first place along the bottom of the frame's parent, from the left,
+// that no other minimised frame takes.
+POINTL freeIconSlot(Tree* tree, const Window& window) {
+  for (LONG x = kMinimizedGap;; x += kMinimizedWidth + kMinimizedGap) {
+    bool taken = false;
+    for (HWND sibling : tree->childrenOf(window.parent)) {
+      Window* other = tree->find(sibling);
+      if (other && other != &window && (other->style & WS_MINIMIZED) && other->x == x) taken = true;
+    }
+    if (!taken || x + kMinimizedWidth > os2::gpi::kDesktopWidth) return {x, kMinimizedGap};
+  }
+}
+
 }  // namespace
 
 OS2_TRACED(pm, BOOL, WinSetWindowPos, (HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl), (hwnd, hwndInsertBehind, x, y, cx, cy, fl)) {
@@ -74,10 +87,12 @@ OS2_TRACED(pm, BOOL, WinSetWindowPos, (HWND hwnd, HWND hwndInsertBehind, LONG x,
       window->cy = area.cy;
       minmax = true;
     } else if ((fl & SWP_MINIMIZE) && frame && !(window->style & WS_MINIMIZED)) {
-      FrameParts parts = frameParts(window->style, window->frameFlags, false);
+      POINTL slot = freeIconSlot(tree.get(), *window);
       window->style = (window->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
-      window->cx = std::min(window->cx, kMinimizedWidth);
-      window->cy = parts.titleBar + 2 * parts.border;
+      window->x = slot.x;
+      window->y = slot.y;
+      window->cx = kMinimizedWidth;
+      window->cy = kMinimizedHeight;
       putWord(*window, QWS_XMINIMIZE, window->x);
       putWord(*window, QWS_YMINIMIZE, window->y);
       minmax = true;

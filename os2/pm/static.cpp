@@ -1,4 +1,6 @@
-// Static controls: text (aligned, optionally word-wrapped) and bitmaps.
+// Static controls: text (aligned, optionally word-wrapped), bitmaps, and the
+// system's icons (SS_SYSICON, its text "#" and the SPTR_ value).
+#include <algorithm>
 #include <cstdlib>
 
 #include "os2/gpi/handles.h"
@@ -6,6 +8,7 @@
 #include "os2/pm/classes.h"
 #include "os2/pm/dialog.h"
 #include "os2/pm/painter.h"
+#include "os2/pm/pointer.h"
 #include "os2/pm/resources.h"
 #include "os2/pm/windows.h"
 
@@ -54,6 +57,15 @@ void onPaint(HWND hwnd) {
     return;
   }
   painter.fill(painter.bounds(), colour::kFace);
+  if (kind(hwnd) == SS_SYSICON) {
+    std::string name = windowText(hwnd);
+    HPOINTER icon = WinQuerySysPointer(HWND_DESKTOP, LONG(std::strtol(name.c_str() + (name[0] == '#'), nullptr, 10)), FALSE);
+    const RECTL& r = painter.bounds();
+    if (auto picture = pointerPicture(icon, ULONG(std::min(r.xRight, r.yTop)))) {
+      painter.bitmap(*picture, {(r.xRight - LONG(picture->width())) / 2, (r.yTop - LONG(picture->height())) / 2});
+    }
+    return;
+  }
   if (kind(hwnd) == SS_TEXT) {
     painter.text(painter.bounds(), windowText(hwnd), (style & 0xFF00) | DT_MNEMONIC,
                  (style & WS_DISABLED) ? colour::kDisabledText : colour::kBlack);

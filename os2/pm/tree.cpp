@@ -73,6 +73,7 @@ bool Tree::visible(const Window& window) {
   while (current) {
     if (!(current->style & WS_VISIBLE)) return false;
     if (current->parent == HWND_OBJECT) return false;
+    if (current != &window && (current->style & WS_MINIMIZED)) return false;  // it shows as an icon only
     current = find(current->parent);
   }
   return true;

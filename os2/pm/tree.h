@@ -28,7 +28,7 @@ class Tree {
   bool isDescendant(HWND hwnd, HWND ancestor);
   // Position of the window's lower left corner on the screen.
   POINTL screenOrigin(const Window& window);
-  bool visible(const Window& window);  // shown, and all its parents too
+  bool visible(const Window& window);  // shown, and all its parents too, none of them minimised
 
  private:
   struct Slot {

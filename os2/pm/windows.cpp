@@ -76,6 +76,7 @@ HWND createWindow(const CreateParams& params) {
     window->cx = params.cx;
     window->cy = params.cy;
     window->frameFlags = params.frameFlags;
+    window->font = params.font;  // before WM_CREATE: a control may size itself by it
     bool frame = cls.traits.frameLike;
     window->words.resize(std::max<ULONG>(frame ? kFrameWords : 4, cls.cbWindowData));
     Window& added = tree->add(std::move(window));
@@ -121,6 +122,7 @@ bool snapshotWindow(HWND hwnd, Window& out) {
   out.style = window->style;
   out.id = window->id;
   out.text = window->text;
+  out.font = window->font;
   out.x = window->x;
   out.y = window->y;
   out.cx = window->cx;
@@ -136,6 +138,18 @@ std::string windowText(HWND hwnd) {
   Locked tree;
   Window* window = tree->find(hwnd);
   return window ? window->text : std::string();
+}
+
+POINTL screenOriginOf(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  return window ? tree->screenOrigin(*window) : POINTL{0, 0};
+}
+
+std::string windowFont(HWND hwnd) {
+  Locked tree;
+  Window* window = tree->find(hwnd);
+  return window ? window->font : std::string();
 }
 
 std::shared_ptr<ControlData> controlDataOf(HWND hwnd) {

@@ -21,6 +21,7 @@ struct CreateParams {
   PVOID presParams = nullptr;
   PFNWP dlgProc = nullptr;  // a dialog: the frame runs this procedure
   ULONG frameFlags = 0;
+  std::string font;  // "points.Face"; empty for the system font
 };
 
 // Creates the window and sends it WM_CREATE; NULLHANDLE with the error set.
@@ -30,6 +31,10 @@ void destroyWindowsOfThread(ULONG tid);
 // Copies of window fields, read under the lock; false for a stale handle.
 bool snapshotWindow(HWND hwnd, Window& out);
 std::string windowText(HWND hwnd);
+// Where the window's lower-left corner is on the screen; 0, 0 for a stale handle.
+POINTL screenOriginOf(HWND hwnd);
+// The window's "points.Face" font; empty for the system font.
+std::string windowFont(HWND hwnd);
 // The control data, created on first use; only on the window's thread.
 template <class T>
 T* controlData(HWND hwnd);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "any_driver.h"
 #include "install/expansion_notice.h"
 #include "install/misc.h"
 #include "lzss/decoder/comp.h"
@@ -23,11 +24,7 @@ using ::testing::ExitedWithCode;
 class WindowRoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Any driver will do for positions; without one WinInitialize fails.
-    bool noDriver = !std::getenv("OS2_DISPLAY") && !std::getenv("OS2_SCRIPT");
-    if (noDriver) setenv("OS2_DISPLAY", "null", 1);
-    hab_ = WinInitialize(0);
-    if (noDriver) unsetenv("OS2_DISPLAY");
+    hab_ = InitializeWithAnyDriver();
     ASSERT_NE(hab_, NULLHANDLE);
     hmq_ = WinCreateMsgQueue(hab_, 0);
   }

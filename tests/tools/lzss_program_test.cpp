@@ -1,6 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "lzss/encoder/compressor.h"
 #include "tools/reference_expander.h"
@@ -74,6 +81,59 @@ TEST_F(LzssProgramTest, FailuresLeaveOutputUntouched) {
     EXPECT_EQ(ReadText(out), "previous") << c.args[1];
   }
   EXPECT_EQ(Listing(root()), (std::vector<std::string>{"empty", "out", "plain", "truncated"}));
+}
+
+// OUT a FIFO or a character device is written into and stays what it is; a
+// directory is refused; a link is replaced, its target untouched.
+TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
+  const auto data = lzss::testing::Text(100000, 14);
+  Write(root() / "in", data);
+  ASSERT_EQ(RunProgram("lzss", {"-c", root() / "in", root() / "packed"}).status, 0);
+  const auto fifo = root() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* command : {"-c", "-d"}) {
+    std::vector<uint8_t> received;
+    std::thread reader([&] {
+      // Reads until lzss has written and closed its end, for at most 60 s; without
+      // a writer a non-blocking read gives 0 at once, so 0 only ends it after some data.
+      int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      uint8_t buffer[65536];
+      for (int waits = 0; fd >= 0 && waits < 6000;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) received.insert(received.end(), buffer, buffer + got);
+        if (got == 0 && !received.empty()) break;
+        if (got <= 0) usleep(10000), ++waits;
+      }
+      if (fd >= 0) close(fd);
+    });
+    auto run = RunProgram("lzss", {command, root() / (command[1] == 'c' ? "in" : "packed"), fifo});
+    reader.join();
+    EXPECT_EQ(run.status, 0) << command << ": " << run.output;
+    EXPECT_TRUE(received == (command[1] == 'c' ? Read(root() / "packed") : data)) << command;
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo))) << command;
+  }
+
+  auto run = RunProgram("lzss", {"-c", root() / "in", root()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find(root().string() + ": is a directory"), std::string::npos) << run.output;
+
+  Write(root() / "victim", std::string("keep me"));
+  std::filesystem::create_symlink("victim", root() / "link");
+  ASSERT_EQ(RunProgram("lzss", {"-d", root() / "packed", root() / "link"}).status, 0);
+  EXPECT_EQ(ReadText(root() / "victim"), "keep me");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(root() / "link")));
+  EXPECT_TRUE(Read(root() / "link") == data);
+
+  const auto device = root() / "null";  // the numbers of the null device, in the test's own directory
+  if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "skipped the character device: mknod is not allowed here (" << std::strerror(errno) << ")";
+  }
+  for (const char* command : {"-c", "-d"}) {
+    run = RunProgram("lzss", {command, root() / (command[1] == 'c' ? "in" : "packed"), device});
+    EXPECT_EQ(run.status, 0) << command << ": " << run.output;
+    EXPECT_TRUE(std::filesystem::is_character_file(std::filesystem::symlink_status(device))) << command;
+  }
+  EXPECT_EQ(Listing(root()), (std::vector<std::string>{"fifo", "in", "link", "null", "packed", "victim"}));
 }
 
 TEST_F(LzssProgramTest, RejectsAWrongCommandLine) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tools/reference_expander.h"
@@ -119,6 +124,74 @@ TEST_F(MkmediaTest, RefusesWhatTheInstallerCannotInstall) {
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.files[0] << ": " << run.output;
     EXPECT_FALSE(std::filesystem::exists(Dest())) << c.files[0];
   }
+}
+
+// A link that leads out of SRC is refused by name; one inside it is followed.
+TEST_F(MkmediaTest, RefusesLinksOutOfTheTree) {
+  Write(root() / "secret", std::string("secret"));
+  Write(Src() / "A.TXT", std::string("a"));
+  std::filesystem::create_symlink("A.TXT", Src() / "B.TXT");
+  Write(Src() / "SUB" / "C.TXT", std::string("c"));
+  std::filesystem::create_symlink("../../secret", Src() / "SUB" / "PASSWD");
+  auto run = RunProgram("mkmedia", {Src(), Dest()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find((Src() / "SUB" / "PASSWD").string() + " is a link that leads out of"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("B.TXT"), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(Dest()));
+  std::filesystem::remove(Src() / "SUB" / "PASSWD");
+  ASSERT_EQ(RunProgram("mkmedia", {Src(), Dest()}).status, 0);
+  EXPECT_EQ(ReadText(Dest() / "B.TXT"), "a");
+}
+
+// A file that cannot be read half-way through leaves the earlier medium as
+// it was, and nothing of the new one beside it.
+TEST_F(MkmediaTest, AFailureHalfWayLeavesDestAsItWas) {
+  Write(Src() / "A.TXT", lzss::testing::Text(4000, 28));
+  ASSERT_EQ(RunProgram("mkmedia", {Src(), Dest()}).status, 0);
+  const std::string script = ReadText(Dest() / "setup.ini");
+  Write(Src() / "B.TXT", lzss::testing::Text(4000, 29));
+  Write(Src() / "C.TXT", lzss::testing::Text(4000, 30));
+  std::filesystem::permissions(Src() / "B.TXT", std::filesystem::perms::none);
+  // Root reads any file: the program then runs as nobody, in directories nobody may write.
+  std::string prefix;
+  if (geteuid() == 0) {
+    std::filesystem::permissions(root(), std::filesystem::perms::all);
+    std::filesystem::permissions(Dest(), std::filesystem::perms::all);
+    prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  const char* bin = std::getenv("OS2_TEST_BIN_DIR");
+  std::string command = prefix + testing::Quote(std::string(bin ? bin : ".") + "/mkmedia") + " " +
+                        testing::Quote(Src()) + " " + testing::Quote(Dest()) + " 2>&1";
+  std::string output;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+  int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+  EXPECT_NE(output.find("cannot open " + (Src() / "B.TXT").string()), std::string::npos) << output;
+  EXPECT_EQ(ReadText(Dest() / "setup.ini"), script);
+  EXPECT_EQ(Listing(Dest()), (std::vector<std::string>{"A.TX_", "setup.ini"}));
+  std::vector<std::string> beside;
+  for (const auto& entry : std::filesystem::directory_iterator(root())) beside.push_back(entry.path().filename());
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{"dest", "src"})) << "no half-built medium beside DEST";
+}
+
+// A DEST that holds files but no setup.ini is no medium: refused, or emptied with --replace.
+TEST_F(MkmediaTest, RefusesToOverwriteADirectoryThatIsNoMedium) {
+  Write(Src() / "A.TXT", std::string("a"));
+  Write(Dest() / "thesis.tex", std::string("years of work"));
+  auto run = RunProgram("mkmedia", {Src(), Dest()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find(Dest().string() + " is not empty and holds no setup.ini"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("--replace"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadText(Dest() / "thesis.tex"), "years of work");
+  EXPECT_NE(RunProgram("mkmedia", {}).output.find("--replace"), std::string::npos) << "the usage names it";
+  ASSERT_EQ(RunProgram("mkmedia", {"--replace", Src(), Dest()}).status, 0);
+  EXPECT_EQ(Listing(Dest()), (std::vector<std::string>{"A.TXT", "setup.ini"}));
 }
 
 TEST_F(MkmediaTest, RefusesBadPlaces) {

@@ -15,6 +15,7 @@ struct Settings {
   bool copy = true;
   bool compression = true;
   bool debug = false;
+  bool replaceDestination = false;  // a DEST that is not a medium is emptied, not refused
 };
 
 struct PlannedFile {

@@ -1,4 +1,4 @@
-// mkmedia [--no-copy] [--no-compression] [--debug] SRC DEST
+// mkmedia [--no-copy] [--no-compression] [--debug] [--replace] SRC DEST
 // Turns the tree SRC into a distribution directory DEST: setup.ini and the
 // files, compressed under their underscore names. Refuses, with a message
 // and status 1, a tree that the installer could not install as it stands.
@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
       settings.compression = false;
     } else if (std::strcmp(argv[i], "--debug") == 0) {
       settings.debug = true;
+    } else if (std::strcmp(argv[i], "--replace") == 0) {
+      settings.replaceDestination = true;
     } else if (argv[i][0] == '-' && argv[i][1] == '-') {
       paths.clear();
       break;
@@ -29,8 +31,9 @@ int main(int argc, char** argv) {
   if (paths.size() != 2) {
     std::fprintf(
         stderr,
-        "usage: mkmedia [--no-copy] [--no-compression] [--debug] SRC DEST\n"
-        "  writes the distribution directory DEST (setup.ini and the stored files) from the tree SRC\n");
+        "usage: mkmedia [--no-copy] [--no-compression] [--debug] [--replace] SRC DEST\n"
+        "  writes the distribution directory DEST (setup.ini and the stored files) from the tree SRC\n"
+        "  --replace  empties a DEST that is not a medium, which is refused otherwise\n");
     return 2;
   }
   std::vector<std::string> problems;

@@ -1,8 +1,13 @@
 #include "tools/mkmedia/medium.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <fcntl.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "hostio/temporary_names.h"
 #include "tools/common/output_file.h"
 #include "tools/mkmedia/medium_writer.h"
 #include "tools/mkmedia/setup_script.h"
@@ -38,9 +43,73 @@ void CheckPlaces(const fs::path& source, const fs::path& destination, const Sett
   if (settings.compression && to.string().find('_') != std::string::npos)
     problems.push_back(to.string() +
                        ": the installer would expand every file of a medium whose path holds an '_'");
-  if (fs::exists(to, error) && !fs::is_directory(to, error))
+  fs::file_status status = fs::symlink_status(destination, error);
+  if (fs::is_symlink(status)) {
+    problems.push_back(destination.string() + " is a symbolic link; name the directory itself");
+  } else if (fs::exists(status) && !fs::is_directory(status)) {
     problems.push_back(destination.string() + " exists and is not a directory");
+  } else if (fs::is_directory(status) && !fs::is_empty(destination, error) &&
+             !fs::exists(destination / "setup.ini", error) && !settings.replaceDestination) {
+    problems.push_back(destination.string() +
+                       " is not empty and holds no setup.ini, so it is no medium: name another directory, "
+                       "or give --replace to empty it");
+  }
 }
+
+// A directory beside DEST that the medium is built in; removed again unless it took DEST's place.
+class Staging {
+ public:
+  explicit Staging(const fs::path& destination) {
+    fs::path parent = destination.has_parent_path() ? destination.parent_path() : ".";
+    hostio::sweepDeadTemporaries(parent.string());
+    hostio::noteTemporaryDirectory(parent.string());
+    path_ = hostio::temporaryName(parent.string());
+  }
+  ~Staging() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+  bool Create(std::string& error) {
+    std::error_code code;
+    if (fs::create_directory(path_, code)) return true;
+    error = "cannot create a directory beside the medium, " + path_.string() + ": " + code.message();
+    path_.clear();
+    return false;
+  }
+
+  // Puts the built medium in DEST's place; an older DEST is swapped out and removed.
+  bool PutInPlace(const fs::path& destination, std::string& error) {
+    std::error_code code;
+    if (!fs::exists(fs::symlink_status(destination, code))) {
+      if (std::rename(path_.c_str(), destination.c_str()) == 0) {
+        path_.clear();
+        return true;
+      }
+    } else if (renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0) {
+      return true;  // path_ now holds the older DEST, which the destructor removes
+    } else if (errno == EINVAL || errno == ENOSYS) {
+      // No exchange on this file system: the older DEST steps aside first.
+      fs::path older = hostio::temporaryName(path_.parent_path().string());
+      if (std::rename(destination.c_str(), older.c_str()) == 0) {
+        if (std::rename(path_.c_str(), destination.c_str()) == 0) {
+          path_ = older;
+          return true;
+        }
+        std::rename(older.c_str(), destination.c_str());
+      }
+    }
+    error = "cannot put the medium in place of " + destination.string() + ": " + std::strerror(errno);
+    return false;
+  }
+
+ private:
+  fs::path path_;
+};
 
 bool WriteScript(const fs::path& path, const std::string& text, std::string& error) {
   tools::OutputFile out;
@@ -62,18 +131,13 @@ bool MakeMedium(const fs::path& source, const fs::path& destination, const Setti
   Layout layout = PlanLayout(tree, settings, problems, warnings);
   if (!problems.empty()) return false;
 
-  std::error_code code;
-  fs::create_directories(destination, code);
-  fs::path script = destination / "setup.ini";
-  fs::remove(script, code);  // an older medium's script would list files of this one
-  if (code) {
-    problems.push_back("cannot remove " + script.string() + ": " + code.message());
-    return false;
-  }
+  // Built beside DEST and put in its place only when whole: a failure leaves DEST as it was.
+  Staging staging(destination);
   std::vector<StoredSection> sections;
   std::string error;
-  if (!WriteFiles(layout, settings, destination, sections, error) ||
-      !WriteScript(script, SetupScript(settings, layout.requiredSpace, sections), error)) {
+  if (!staging.Create(error) || !WriteFiles(layout, settings, staging.path(), sections, error) ||
+      !WriteScript(staging.path() / "setup.ini", SetupScript(settings, layout.requiredSpace, sections), error) ||
+      !staging.PutInPlace(destination, error)) {
     problems.push_back(error);
     return false;
   }

@@ -9,8 +9,11 @@
 
 namespace mkmedia {
 
-// Writes DEST from SRC; false when the tree is refused (nothing is written
-// then) or writing fails. DEST holds a setup.ini only when it is complete.
+// Writes DEST from SRC; false when the tree or the places are refused, or
+// writing fails: DEST is then as it was. The medium is built in a directory
+// beside DEST that takes DEST's place when complete. A DEST that is neither
+// missing, empty nor a medium (it has a setup.ini) is refused unless
+// settings.replaceDestination.
 bool MakeMedium(const std::filesystem::path& source, const std::filesystem::path& destination,
                 const Settings& settings, std::vector<std::string>& problems,
                 std::vector<std::string>& warnings);

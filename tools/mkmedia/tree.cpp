@@ -9,6 +9,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Whether a link found in the tree ends inside it; a link out of it is not followed.
+bool LeadsInside(const fs::path& link, const fs::path& root) {
+  std::error_code error, rootError;
+  fs::path target = fs::canonical(link, error);
+  fs::path top = fs::canonical(root, rootError);
+  if (error || rootError) return true;  // a broken link: refused below as neither a file nor a directory
+  auto [end, rest] = std::mismatch(top.begin(), top.end(), target.begin(), target.end());
+  return end == top.end();
+}
+
 void Scan(const fs::path& root, SourceDirectory directory, std::vector<SourceDirectory>& out,
           std::vector<std::string>& problems) {
   std::error_code error;
@@ -27,6 +37,11 @@ void Scan(const fs::path& root, SourceDirectory directory, std::vector<SourceDir
     fs::file_status own = entry.symlink_status(error);
     if (!error && fs::is_directory(own)) {
       directory.directories.push_back(name);
+      continue;
+    }
+    if (!error && fs::is_symlink(own) && !LeadsInside(entry.path(), root)) {
+      problems.push_back(entry.path().string() + " is a link that leads out of " + root.string() +
+                         ", which is not followed");
       continue;
     }
     fs::file_status target = error ? fs::file_status{} : entry.status(error);  // follows a link

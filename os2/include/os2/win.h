@@ -136,6 +136,7 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define SS_GROUPBOX 0x0002u
 #define SS_ICON 0x0003u
 #define SS_BITMAP 0x0004u
+#define SS_SYSICON 0x000Bu
 #define SS_AUTOSIZE 0x0040u
 
 // Text drawing flags (also static text styles).
@@ -202,9 +203,11 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define SBS_VERT 0x0001u
 
 // Menu item styles and attributes.
+#define MS_ACTIONBAR 0x0008u
 #define MIS_TEXT 0x0001u
 #define MIS_SUBMENU 0x0010u
 #define MIS_SEPARATOR 0x0004u
+#define MIS_SYSCOMMAND 0x0040u
 #define MIA_DISABLED 0x4000u
 #define MIT_END ((SHORT)-1)
 
@@ -366,6 +369,10 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define SPTR_WAIT 3
 #define SPTR_SIZE 4
 #define SPTR_MOVE 5
+#define SPTR_ICONINFORMATION 11
+#define SPTR_ICONQUESTION 12
+#define SPTR_ICONERROR 13
+#define SPTR_ICONWARNING 14
 #define SPTR_ILLEGAL 18
 
 // Keyboard: WM_CHAR carries flags, repeat count and scan code in mp1 and
@@ -405,6 +412,17 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define VK_DELETE 0x1B
 #define VK_ENTER 0x1E
 #define VK_F1 0x20
+#define VK_F2 0x21
+#define VK_F3 0x22
+#define VK_F4 0x23
+#define VK_F5 0x24
+#define VK_F6 0x25
+#define VK_F7 0x26
+#define VK_F8 0x27
+#define VK_F9 0x28
+#define VK_F10 0x29
+#define VK_F11 0x2A
+#define VK_F12 0x2B
 
 // Colours.
 #define CLR_BACKGROUND 0

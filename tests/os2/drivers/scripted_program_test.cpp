@@ -177,8 +177,10 @@ TEST_F(ScriptedProgramTest, TypingAndAnsweringRunTheProgramThrough) {
             "pointer wait\n"
             "shown \"Test Dialog\"\n"
             "msgbox \"You typed\" \"D:\\APPS\" 0x0014\n"
+            "alarm note\n"
             "reply \"You typed\" no\n"
             "msgbox \"You typed\" \"D:\\APPS\" 0x0014\n"
+            "alarm note\n"
             "reply \"You typed\" yes\n"
             "destroyed \"Test Dialog\"\n");
 }

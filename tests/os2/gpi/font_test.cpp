@@ -103,4 +103,37 @@ TEST(Font, MachineWithoutFontsGivesAClearError) {
   std::filesystem::remove_all(testing::TempDir() + "/fc-cache");
 }
 
+// Helv takes a face with Helvetica's metrics, the system font a proportional
+// sans face; both fall back to the generic sans-serif family.
+TEST(Font, ClassicFacesMapToFacesOfTheirMetrics) {
+  std::string error;
+  auto helv = Font::open("8.Helv", &error);
+  ASSERT_TRUE(helv) << error;
+  EXPECT_TRUE(helv->family() == "Liberation Sans" || helv->family() == "Nimbus Sans") << helv->family();
+  auto system = Font::open("10.System Proportional", &error);
+  ASSERT_TRUE(system) << error;
+  EXPECT_EQ(system->family(), "DejaVu Sans");
+  EXPECT_EQ(system->metrics().fsType & 1, 0);
+
+  // A machine with DejaVu only (and no configuration of its own): Helv is a face it has.
+  const std::string config = testing::TempDir() + "/dejavu-only.conf";
+  {
+    std::ofstream out(config);
+    out << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>"
+        << testing::TempDir() << "/fc-cache-dejavu</cachedir></fontconfig>\n";
+  }
+  const char* old = std::getenv("FONTCONFIG_FILE");
+  const std::string saved = old ? old : "";
+  setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  auto fallback = Font::open("11.Helv", &error);
+  if (old)
+    setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  else
+    unsetenv("FONTCONFIG_FILE");
+  ASSERT_TRUE(fallback) << error;
+  EXPECT_EQ(fallback->family().rfind("DejaVu", 0), 0u) << fallback->family();
+  std::filesystem::remove(config);
+  std::filesystem::remove_all(testing::TempDir() + "/fc-cache-dejavu");
+}
+
 }  // namespace

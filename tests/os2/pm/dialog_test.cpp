@@ -58,9 +58,10 @@ TEST_F(DialogTest, KeysWorkTheDialogAsPeopleExpect) {
   }
 }
 
-TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheDialogFont) {
+// The units come from the system font's cell, not from the dialog's own font.
+TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheSystemFont) {
   std::string error;
-  auto font = os2::gpi::Font::open("8.Helv", &error);
+  auto font = os2::gpi::Font::open("10.System Proportional", &error);
   ASSERT_TRUE(font) << error;
   LONG cx = font->metrics().lAveCharWidth, cy = font->metrics().lMaxBaselineExt;
   HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, IDD_ASK, nullptr);

@@ -1,7 +1,15 @@
 // Frames: minimise and restore with WM_MINMAXFRAME and the restore values,
-// the frame rectangle, the menu bar and the system menu's Close.
+// the frame rectangle, the menu bar and the system menu's Close; the title
+// bar dragged, the system menu, the system keys and minimised icons.
+#include <algorithm>
 #include <vector>
 
+#include "os2/gpi/screen.h"
+#include "os2/pm/dialog.h"
+#include "os2/pm/frame_metrics.h"
+#include "os2/pm/paint.h"
+#include "os2/pm/painter.h"
+#include "os2/pm/windows.h"
 #include "pm_fixture.h"
 #include "test_program.h"
 
@@ -141,6 +149,212 @@ TEST_F(FrameTest, CloseOnAPlainFramePostsQuit) {
   }
   EXPECT_EQ(qmsg.msg, ULONG(WM_QUIT));
   WinDestroyWindow(frame);
+}
+
+
+// The frame as a person handles it: mouse and keys reach it as the drivers
+// deliver them, from another thread, each waited for until handled.
+class FrameHandlingTest : public FrameTest {
+ protected:
+  static constexpr auto kWait = std::chrono::seconds(5);
+
+  // Button and motion messages at a point of the screen, as a driver gives
+  // them: in the coordinates of the window that takes them (the one that
+  // holds the mouse, or `hwnd`).
+  static bool mouse(HWND hwnd, ULONG msg, POINTL screen) {
+    HWND target = WinQueryCapture(HWND_DESKTOP) ? WinQueryCapture(HWND_DESKTOP) : hwnd;
+    POINTL origin = os2::pm::screenOriginOf(target);
+    return os2::pm::desktopView().deliver(target, msg, MPFROM2SHORT(screen.x - origin.x, screen.y - origin.y),
+                                          nullptr, kWait);
+  }
+  // The middle of the frame's title bar, and of its system-menu icon, on the screen.
+  static POINTL titleBarMiddle(HWND frame) {
+    SWP swp;
+    WinQueryWindowPos(frame, &swp);
+    POINTL origin = os2::pm::screenOriginOf(frame);
+    return {origin.x + swp.cx / 2, origin.y + swp.cy - 3 - os2::pm::titleBarHeight() / 2};
+  }
+  static POINTL sysMenuIcon(HWND frame) {
+    POINTL middle = titleBarMiddle(frame);
+    return {os2::pm::screenOriginOf(frame).x + 3 + os2::pm::titleBarHeight() / 2, middle.y};
+  }
+  static HWND popupOf(HWND owner) {
+    for (auto& w : os2::pm::desktopView().windows())
+      if (w.className == "menu" && w.owner == owner && w.visible) return w.hwnd;
+    return NULLHANDLE;
+  }
+  static SWP where(HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    return swp;
+  }
+};
+
+TEST_F(FrameHandlingTest, DraggingTheTitleBarMovesTheFrameByTheDistanceDragged) {
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  SWP before = where(dialog);
+  HWND heldDuringDrag = NULLHANDLE, heldAfter = dialog;
+  std::thread user([&] {
+    POINTL from = titleBarMiddle(dialog);
+    mouse(dialog, WM_BUTTON1DOWN, from);
+    mouse(dialog, WM_MOUSEMOVE, {from.x + 40, from.y - 30});
+    mouse(dialog, WM_MOUSEMOVE, {from.x + 100, from.y - 50});
+    heldDuringDrag = WinQueryCapture(HWND_DESKTOP);
+    mouse(dialog, WM_BUTTON1UP, {from.x + 100, from.y - 50});
+    heldAfter = WinQueryCapture(HWND_DESKTOP);
+  });
+  joinPumping(user);
+  SWP after = where(dialog);
+  EXPECT_EQ(after.x - before.x, 100);
+  EXPECT_EQ(after.y - before.y, -50);
+  EXPECT_EQ(after.cx, before.cx);
+  EXPECT_EQ(heldDuringDrag, dialog);
+  EXPECT_EQ(heldAfter, NULLHANDLE);
+  WinDestroyWindow(dialog);
+}
+
+TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReachesTheFrame) {
+  commands.clear();
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND entry = WinWindowFromID(dialog, IDC_ENTRY);
+  std::vector<std::pair<ULONG, std::string>> items;
+  HWND focusAfterEsc = NULLHANDLE;
+  bool goneAfterEsc = false;
+  std::thread user([&] {
+    POINTL icon = sysMenuIcon(dialog);
+    mouse(dialog, WM_BUTTON1DOWN, icon);
+    mouse(dialog, WM_BUTTON1UP, icon);
+    HWND menu = popupOf(dialog);
+    for (auto& w : os2::pm::desktopView().windows())
+      if (w.hwnd == menu) items = w.items;
+    pressKey(dialog, "Esc");  // the keys go to the menu while it is up
+    goneAfterEsc = popupOf(dialog) == NULLHANDLE;
+    focusAfterEsc = WinQueryFocus(HWND_DESKTOP);
+    pressKey(dialog, "Alt+Space");
+    pressKey(dialog, "c");  // ~Close
+  });
+  joinPumping(user);
+  pumpUntil([] { return !commands.empty(); }, std::chrono::seconds(2));
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].first, ULONG(SC_RESTORE));
+  EXPECT_EQ(items[1].first, ULONG(SC_MOVE));
+  EXPECT_EQ(items[2].first, ULONG(SC_MINIMIZE));
+  EXPECT_EQ(items[3].second, "~Close\tAlt+F4");
+  EXPECT_TRUE(goneAfterEsc);
+  EXPECT_EQ(focusAfterEsc, entry);
+  std::vector<std::string> lines = Recorder::instance().take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "sysmenu \"Test Dialog\""), 2);
+  EXPECT_EQ(commands, std::vector<ULONG>{DID_CANCEL});  // Close: WM_CLOSE, which a dialog takes as Cancel
+  WinDestroyWindow(dialog);
+}
+
+TEST_F(FrameHandlingTest, ADoubleClickOnTheSystemMenuIconCloses) {
+  commands.clear();
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  std::thread user([&] {
+    // What a double click gives: down, up, double click, up.
+    POINTL icon = sysMenuIcon(dialog);
+    for (ULONG msg : {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP}) mouse(dialog, msg, icon);
+  });
+  joinPumping(user);
+  pumpUntil([] { return !commands.empty(); }, std::chrono::seconds(2));
+  EXPECT_EQ(commands, std::vector<ULONG>{DID_CANCEL});
+  EXPECT_EQ(popupOf(dialog), NULLHANDLE);
+  WinDestroyWindow(dialog);
+}
+
+TEST_F(FrameHandlingTest, SystemKeysCloseMinimiseAndMove) {
+  struct Case {
+    std::vector<std::string> keys;
+    ULONG frameFlags;
+    LONG dx, dy;      // where the frame ends up
+    bool minimised;
+    bool closed;
+  };
+  const Case cases[] = {
+      {{"Alt+F4"}, FCF_TITLEBAR | FCF_SYSMENU, 0, 0, false, true},
+      {{"Alt+F9"}, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON, 0, 0, true, false},
+      {{"Alt+F9"}, FCF_TITLEBAR | FCF_SYSMENU, 0, 0, false, false},  // no minimise button, no minimising
+      {{"Alt+F7", "Right", "Right", "Up", "Enter"}, FCF_TITLEBAR, 16, 8, false, false},
+      {{"Alt+F7", "Left", "Down", "Esc"}, FCF_TITLEBAR, 0, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    commands.clear();
+    DLGDEF def = kAsk;
+    def.flCreateFlags = c.frameFlags;
+    HWND dialog = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
+    ASSERT_NE(dialog, NULLHANDLE);
+    SWP before = where(dialog);
+    std::thread user([&] {
+      for (const std::string& key : c.keys) pressKey(dialog, key);
+    });
+    joinPumping(user);
+    pumpUntil([&] { return !c.closed || !commands.empty(); }, std::chrono::seconds(2));
+    SWP after = where(dialog);
+    std::string keys = c.keys.front() + " ... " + c.keys.back();
+    EXPECT_EQ(bool(after.fl & SWP_MINIMIZE), c.minimised) << keys;
+    if (!c.minimised) {
+      EXPECT_EQ(after.x - before.x, c.dx) << keys;
+      EXPECT_EQ(after.y - before.y, c.dy) << keys;
+    }
+    EXPECT_EQ(commands == std::vector<ULONG>{DID_CANCEL}, c.closed) << keys;
+    WinDestroyWindow(dialog);
+  }
+}
+
+// A dialog inside another frame hands the system keys on to the frame on the desktop.
+TEST_F(FrameHandlingTest, SystemKeysOfAnInnerDialogAreTheOuterFrames) {
+  DLGDEF def = kAsk;
+  def.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;
+  HWND outer = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
+  HWND inner = WinLoadDlg(outer, outer, FrameDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
+  ASSERT_NE(inner, NULLHANDLE);
+  std::thread user([&] { pressKey(inner, "Alt+F9"); });
+  joinPumping(user);
+  pumpUntil([&] { return (where(outer).fl & SWP_MINIMIZE) != 0; }, std::chrono::seconds(2));
+  EXPECT_TRUE(where(outer).fl & SWP_MINIMIZE);
+  EXPECT_FALSE(WinIsWindowVisible(inner));
+  WinDestroyWindow(outer);
+}
+
+TEST_F(FrameHandlingTest, AMinimisedFrameIsAnIconWithItsTitleAndADoubleClickRestoresIt) {
+  DLGDEF def = kAsk;
+  def.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;
+  HWND first = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
+  HWND second = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
+  SWP normal = where(first);
+  WinSetWindowPos(first, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+  WinSetWindowPos(second, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+  SWP icon = where(first), next = where(second);
+  EXPECT_EQ(icon.cx, os2::pm::kMinimizedWidth);
+  EXPECT_EQ(icon.cy, os2::pm::kMinimizedHeight);
+  EXPECT_EQ(icon.y, os2::pm::kMinimizedGap);  // along the bottom of the desktop, side by side
+  EXPECT_EQ(next.x, icon.x + icon.cx + os2::pm::kMinimizedGap);
+  EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(first, DID_OK)));  // only the icon shows
+  os2::pm::paintDirty(os2::pm::currentTid());
+  const os2::gpi::Screen& screen = os2::gpi::desktopScreen();
+  LONG iconPixels = 0, titlePixels = 0;
+  for (LONG y = icon.y; y < icon.y + icon.cy; ++y) {
+    for (LONG x = icon.x; x < icon.x + icon.cx; ++x) {
+      uint32_t rgb = screen.pixel(x, y);
+      if (rgb != os2::pm::colour::kDesktop) ++(y >= icon.y + icon.cy - 2 - os2::pm::kMinimizedIconSize ? iconPixels : titlePixels);
+    }
+  }
+  EXPECT_EQ(iconPixels, 0) << "no icon was set: the icon's place stays empty";
+  EXPECT_GT(titlePixels, 50) << "the title shows under the icon";
+  std::thread user([&] {
+    POINTL at = {icon.x + icon.cx / 2, icon.y + icon.cy / 2};
+    for (ULONG msg : {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP}) mouse(first, msg, at);
+  });
+  joinPumping(user);
+  pumpUntil([&] { return !(where(first).fl & SWP_MINIMIZE); }, std::chrono::seconds(2));
+  SWP restored = where(first);
+  EXPECT_FALSE(restored.fl & SWP_MINIMIZE);
+  EXPECT_EQ(restored.x, normal.x);
+  EXPECT_EQ(restored.cy, normal.cy);
+  EXPECT_TRUE(WinIsWindowVisible(WinWindowFromID(first, DID_OK)));
+  WinDestroyWindow(first);
+  WinDestroyWindow(second);
 }
 
 }  // namespace

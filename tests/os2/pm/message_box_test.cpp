@@ -1,9 +1,10 @@
-// Message boxes: the buttons of each style, the reply, the transcript, and
-// the owner disabled while the box is up.
+// Message boxes: the buttons of each style, the reply, the transcript, the
+// owner disabled while the box is up, icons and alarms, place and moving.
 #include <algorithm>
 #include <thread>
 #include <vector>
 
+#include "os2/gpi/screen.h"
 #include "pm_fixture.h"
 #include "test_program.h"
 
@@ -115,7 +116,7 @@ TEST_F(MessageBoxTest, TheTranscriptShowsTheBoxAndTheReplyAndTheOwnerWaits) {
   EXPECT_EQ(seen.text, text);
   std::vector<std::string> lines = Recorder::instance().take();
   std::vector<std::string> expected = {"msgbox \"Bad Path\" \"" + std::string(text) + "\" 0x0024",
-                                       "reply \"Bad Path\" yes"};
+                                       "alarm warning", "reply \"Bad Path\" yes"};
   EXPECT_EQ(lines, expected);
   WinDestroyWindow(owner);
 }
@@ -123,6 +124,96 @@ TEST_F(MessageBoxTest, TheTranscriptShowsTheBoxAndTheReplyAndTheOwnerWaits) {
 TEST_F(MessageBoxTest, BadOwnerGivesError) {
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0xBAD0BAD0, "x", "y", 0, MB_OK), ULONG(MBID_ERROR));
   EXPECT_EQ(lastError(), PMERR_INVALID_HWND);
+}
+
+// Each icon: its picture in the box, and the alarm PM sounds for it.
+TEST_F(MessageBoxTest, IconsShowTheirPictureAndSoundTheirAlarm) {
+  struct Case {
+    ULONG style;
+    uint32_t colour;  // one colour the icon's picture has
+    const char* alarm;
+  };
+  const Case cases[] = {
+      {MB_ICONEXCLAMATION, 0xFFFF00, "alarm warning"},
+      {MB_ICONHAND, 0xFF0000, "alarm error"},
+      {MB_ICONQUESTION, 0x0000FF, "alarm note"},
+      {MB_INFORMATION, 0x0000FF, "alarm note"},
+      {MB_NOICON, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    Recorder::instance().take();
+    bool pictured = false;
+    std::thread user([&] {
+      HWND box = waitForWindow("Icon");
+      // The box's icon is a static at its top left, left of its text.
+      for (auto& w : os2::pm::desktopView().windows()) {
+        if (w.parent != box || w.className != "static" || (w.style & 0x7F) != SS_SYSICON) continue;
+        // The box's thread paints it once it is idle: look for a while.
+        for (int i = 0; i < 100 && !pictured; ++i) {
+          for (LONG y = w.rect.yBottom; y < w.rect.yTop; ++y)
+            for (LONG x = w.rect.xLeft; x < w.rect.xRight; ++x)
+              if (os2::gpi::desktopScreen().pixel(x, y) == c.colour) pictured = true;
+          if (!pictured) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      }
+      pressKey(box, "Enter");
+    });
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Look.", "Icon", 0, MB_OK | c.style);
+    joinPumping(user);
+    std::vector<std::string> lines = Recorder::instance().take();
+    EXPECT_EQ(pictured, c.colour != 0) << std::hex << c.style;
+    bool alarmed = std::find(lines.begin(), lines.end(), c.alarm ? c.alarm : "") != lines.end();
+    EXPECT_EQ(alarmed, c.alarm != nullptr) << std::hex << c.style;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("alarm"); }),
+              c.alarm ? 1 : 0);
+  }
+}
+
+// Centred on its owner, kept on the screen; dragged by its title bar only
+// with MB_MOVEABLE.
+TEST_F(MessageBoxTest, BoxesAreCentredOnTheirOwnerAndMoveOnlyWhenMoveable) {
+  struct Case {
+    LONG ownerX, ownerY;
+    ULONG style;
+    bool moves;
+  };
+  const Case cases[] = {{100, 400, MB_OK, false}, {600, 100, MB_OK | MB_MOVEABLE, true}, {-200, -150, MB_OK, false}};
+  for (const Case& c : cases) {
+    HWND owner = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Owner", WS_VISIBLE, c.ownerX, c.ownerY, 300, 200,
+                                 NULLHANDLE, HWND_TOP, 5, nullptr, nullptr);
+    RECTL placed{}, dragged{};
+    std::thread user([&] {
+      HWND box = waitForWindow("Placed");
+      SWP swp;
+      WinQueryWindowPos(box, &swp);
+      placed = {swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
+      auto& view = os2::pm::desktopView();
+      LONG y = swp.cy - 10;  // on the title bar
+      view.deliver(box, WM_BUTTON1DOWN, MPFROM2SHORT(swp.cx / 2, y), nullptr, std::chrono::seconds(5));
+      view.deliver(box, WM_MOUSEMOVE, MPFROM2SHORT(swp.cx / 2 + 30, y + 20), nullptr, std::chrono::seconds(5));
+      // The pointer has stayed where it held the box, which moved with it (or not).
+      WinQueryWindowPos(box, &swp);
+      bool moved = swp.x != placed.xLeft;
+      view.deliver(box, WM_BUTTON1UP, moved ? MPFROM2SHORT(swp.cx / 2, y) : MPFROM2SHORT(swp.cx / 2 + 30, y + 20),
+                   nullptr, std::chrono::seconds(5));
+      WinQueryWindowPos(box, &swp);
+      dragged = {swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
+      pressKey(box, "Enter");
+    });
+    WinMessageBox(HWND_DESKTOP, owner, "Where am I?", "Placed", 0, c.style);
+    joinPumping(user);
+    LONG midX = (placed.xLeft + placed.xRight) / 2, midY = (placed.yBottom + placed.yTop) / 2;
+    if (c.ownerX >= 0) {
+      EXPECT_NEAR(midX, c.ownerX + 150, 1);
+      EXPECT_NEAR(midY, c.ownerY + 100, 1);
+    } else {
+      EXPECT_EQ(placed.xLeft, 0);  // an owner partly off the screen: the box stays on it
+      EXPECT_EQ(placed.yBottom, 0);
+    }
+    EXPECT_EQ(dragged.xLeft - placed.xLeft, c.moves ? 30 : 0);
+    EXPECT_EQ(dragged.yBottom - placed.yBottom, c.moves ? 20 : 0);
+    WinDestroyWindow(owner);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// What the frame offers the rest of the window manager: its system keys, its
+// system menu, moving it from the keyboard, and whether it may be moved.
+#pragma once
+
+#include "os2/win.h"
+
+namespace os2::pm {
+
+// Alt+F4 (close), Alt+F5 (restore), Alt+F7 (move), Alt+F9 (minimise),
+// Alt+Space and Shift+Esc (system menu), as the flags of the frame on the
+// desktop that holds `frame` allow: the key becomes that frame's
+// WM_SYSCOMMAND. False for any other key.
+bool frameSystemKey(HWND frame, MPARAM mp1, MPARAM mp2);
+// A frame with a title bar can be moved by it unless this says otherwise
+// (a message box without MB_MOVEABLE).
+void setFrameMovable(HWND frame, bool movable);
+bool frameMovable(HWND frame);
+
+// Opens the frame's system menu below its icon (above it for a minimised frame).
+void openSystemMenu(HWND frame);
+// Moves the frame with the arrow keys until Enter (keeps the place) or Esc
+// (goes back); the frame's thread handles its other messages meanwhile.
+void moveFrameWithKeys(HWND frame);
+
+}  // namespace os2::pm
