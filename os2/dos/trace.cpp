@@ -52,8 +52,8 @@ Call::Call(Room room, const char* name) {
 void appendValue(std::string& out, const char* text) {
   if (!text) {
     out += "NULL";
-  } else if ((uintptr_t(text) >> 16) == 0xFFFF) {
-    out += "#" + std::to_string(uintptr_t(text) & 0xFFFF);  // a class atom
+  } else if ((uintptr_t(text) >> 16) == 0xFFFF || uintptr_t(text) < 0x10000) {
+    out += "#" + std::to_string(uintptr_t(text) & 0xFFFF);  // a class atom or a small ID, no text
   } else {
     out += '"';
     out += text;
