@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,20 @@ class Desktop {
   // has handled it. WM_CHAR given to a frame or dialog goes to the window in
   // it that holds the focus. False when hwnd is gone or the time ran out.
   virtual bool deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, std::chrono::milliseconds timeout) = 0;
+
+  // The deepest shown window at a point of the screen (origin lower left),
+  // with the point in that window's coordinates in *local; NULLHANDLE on the
+  // bare desktop. Mouse input given to NULLHANDLE, at screen coordinates,
+  // reaches only a window that has captured the mouse.
+  virtual HWND windowAt(POINTL point, POINTL* local) = 0;
+  // The frame or dialog a person works in: the innermost one that holds the
+  // focus, else the active frame; NULLHANDLE when there is none.
+  virtual HWND activeWindow() = 0;
+  // Waits up to `timeout` until no window waits to be painted and none is
+  // being painted, then calls `then` while no painting can begin, so that
+  // what it reads of the screen is a settled picture. False (and `then` not
+  // called) when the time ran out.
+  virtual bool whenSettled(std::chrono::milliseconds timeout, const std::function<void()>& then) = 0;
 };
 
 }  // namespace os2::drivers

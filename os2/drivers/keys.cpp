@@ -8,7 +8,7 @@
 
 namespace os2::drivers {
 
-MPARAM KeyStroke::mp1() const { return MPFROMSH2CH(flags, 1, 0); }
+MPARAM KeyStroke::mp1() const { return MPFROMSH2CH(flags, 1, scan); }
 MPARAM KeyStroke::mp2() const { return MPFROM2SHORT(ch, vk); }
 
 KeyStroke characterKey(unsigned char ch) {

@@ -11,6 +11,7 @@ struct KeyStroke {
   USHORT flags = 0;  // KC_*
   USHORT ch = 0;
   USHORT vk = 0;
+  unsigned char scan = 0;  // the scan code, with KC_SCANCODE
   MPARAM mp1() const;
   MPARAM mp2() const;
 };

@@ -8,6 +8,8 @@
 
 #include "os2/drivers/driver.h"
 #include "os2/drivers/headless_driver.h"
+#include "os2/drivers/x11_driver.h"
+#include "os2/gpi/screen.h"
 
 namespace os2::drivers {
 namespace {
@@ -22,30 +24,51 @@ std::unique_ptr<Driver> fail(std::string* reason, std::string why) {
   return nullptr;
 }
 
-std::unique_ptr<Driver> openHeadless(std::string* reason) {
-  std::vector<Step> steps;
+// The scripted user's steps and the transcript's stream that the
+// environment names; `out` stays as it is without OS2_TRANSCRIPT.
+bool scriptAndTranscript(std::vector<Step>* steps, std::FILE** out, std::string* reason) {
   std::string scriptPath = env("OS2_SCRIPT");
   if (!scriptPath.empty()) {
     std::ifstream in(scriptPath, std::ios::binary);
-    if (!in) return fail(reason, "cannot read the script " + scriptPath + ": " + std::strerror(errno));
+    if (!in) return fail(reason, "cannot read the script " + scriptPath + ": " + std::strerror(errno)), false;
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
-    if (!parseScript(text.str(), &steps, &error)) return fail(reason, scriptPath + " " + error);
+    if (!parseScript(text.str(), steps, &error)) return fail(reason, scriptPath + " " + error), false;
   }
-  std::FILE* out = stdout;
   std::string transcriptPath = env("OS2_TRANSCRIPT");
   if (!transcriptPath.empty()) {
-    out = std::fopen(transcriptPath.c_str(), "a");
-    if (!out)
-      return fail(reason, "cannot write the transcript " + transcriptPath + ": " + std::strerror(errno));
+    *out = std::fopen(transcriptPath.c_str(), "a");
+    if (!*out)
+      return fail(reason, "cannot write the transcript " + transcriptPath + ": " + std::strerror(errno)), false;
   }
+  return true;
+}
+
+std::unique_ptr<Driver> openHeadless(std::string* reason) {
+  std::vector<Step> steps;
+  std::FILE* out = stdout;
+  if (!scriptAndTranscript(&steps, &out, reason)) return nullptr;
   return makeHeadlessDriver(out, std::move(steps));
+}
+
+std::unique_ptr<Driver> openX11(std::string* reason) {
+  X11Options options;
+  options.title = program_invocation_short_name;
+  if (!scriptAndTranscript(&options.steps, &options.transcript, reason)) return nullptr;
+  return openX11Driver(std::move(options), reason);
 }
 
 }  // namespace
 
 std::unique_ptr<Driver> openDriver(std::string* reason) {
+  std::string size = env("OS2_SCREEN");
+  LONG width, height;
+  if (!size.empty() && !os2::gpi::parseScreenSize(size.c_str(), &width, &height)) {
+    return fail(reason, "OS2_SCREEN '" + size + "' is not WIDTHxHEIGHT with sides from " +
+                            std::to_string(os2::gpi::kMinScreenSide) + " to " +
+                            std::to_string(os2::gpi::kMaxScreenSide));
+  }
   std::string display = env("OS2_DISPLAY");
   if (display.empty()) {
     if (!env("OS2_SCRIPT").empty()) return openHeadless(reason);
@@ -53,8 +76,7 @@ std::unique_ptr<Driver> openDriver(std::string* reason) {
   }
   if (display == "headless") return openHeadless(reason);
   if (display == "null") return makeNullDriver();
-  if (display == "x11")
-    return fail(reason, "the X11 display driver is not available yet; use OS2_DISPLAY=headless");
+  if (display == "x11") return openX11(reason);
   if (display.empty())
     return fail(reason, "no display: set DISPLAY for X11, or OS2_SCRIPT for a scripted headless run");
   return fail(reason, "unknown OS2_DISPLAY '" + display + "' (x11, headless or null)");

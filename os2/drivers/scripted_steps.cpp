@@ -107,11 +107,14 @@ bool ScriptedUser::onClick(const Step& step, const WindowInfo& here) {
 }
 
 bool ScriptedUser::onSnapshot(const Step& step) {
-  // A message through the current window's thread lets it finish painting.
+  // A message through the current window's thread lets it take what was
+  // sent to it, then the picture is taken once no paint is pending.
   if (current_) desktop_->deliver(current_, WM_NULL, nullptr, nullptr, timeout_);
+  std::unique_ptr<os2::gpi::Screen> picture;
+  if (!desktop_->whenSettled(timeout_, [&] { picture = os2::gpi::desktopScreen().clone(); }))
+    return fail(step, "the screen did not settle for the snapshot", kTimedOut);
   std::string error;
-  return os2::gpi::writePng(os2::gpi::desktopScreen(), step.words[0], &error) ||
-         fail(step, error, kStepFailed);
+  return os2::gpi::writePng(*picture, step.words[0], &error) || fail(step, error, kStepFailed);
 }
 
 }  // namespace os2::drivers

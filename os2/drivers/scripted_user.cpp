@@ -1,5 +1,7 @@
 #include "os2/drivers/scripted_user.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <thread>
 
@@ -79,6 +81,16 @@ bool ScriptedUser::click(const WindowInfo& window, LONG x, LONG y) {
 
 bool ScriptedUser::key(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   return desktop_->deliver(hwnd, WM_CHAR, mp1, mp2, timeout_);
+}
+
+void startScriptedUser(std::vector<Step> steps, Desktop& desktop) {
+  // The user lives as long as the process; the process ends while it may
+  // still be waiting, so the thread is never joined.
+  auto* user = new ScriptedUser(std::move(steps), [](int status) {
+    std::fflush(nullptr);
+    _exit(status);
+  });
+  std::thread([user, &desktop] { user->run(desktop); }).detach();
 }
 
 }  // namespace os2::drivers

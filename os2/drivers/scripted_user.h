@@ -65,4 +65,9 @@ class ScriptedUser {
   HWND previous_ = NULLHANDLE;  // current before a message box: current again once the box is gone
 };
 
+// Runs a scripted user with these steps on a thread of its own, for the
+// process' lifetime; a run that cannot go on, or the end of the script, ends
+// the process.
+void startScriptedUser(std::vector<Step> steps, Desktop& desktop);
+
 }  // namespace os2::drivers

@@ -1,6 +1,7 @@
 #include "os2/gpi/screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "os2/gpi/bitmap.h"
 #include "os2/gpi/font.h"
@@ -10,7 +11,8 @@ namespace os2::gpi {
 Screen::Screen(LONG width, LONG height, uint32_t rgb)
     : width_(std::max<LONG>(width, 0)),
       height_(std::max<LONG>(height, 0)),
-      pixels_(static_cast<size_t>(width_) * height_, rgb) {}
+      pixels_(static_cast<size_t>(width_) * height_, rgb),
+      data_(pixels_.data()) {}
 
 bool Screen::clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const {
   out->xLeft = std::max({area.xLeft, clip.xLeft, LONG{0}});
@@ -77,17 +79,57 @@ void Screen::drawText(const Font& font, POINTL baseline, std::string_view text, 
 uint32_t Screen::pixel(LONG x, LONG y) const {
   std::lock_guard lock(mutex_);
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x];
+  return data_[static_cast<size_t>(height_ - 1 - y) * width_ + x];
 }
 
 void Screen::read(const Reader& reader) const {
   std::lock_guard lock(mutex_);
-  reader(pixels_.data(), width_, height_, static_cast<size_t>(width_));
+  reader(data_, width_, height_, static_cast<size_t>(width_));
+}
+
+std::unique_ptr<Screen> Screen::clone() const {
+  auto copy = std::make_unique<Screen>(width_, height_);
+  std::lock_guard lock(mutex_);
+  std::copy_n(data_, pixels_.size(), copy->data_);
+  return copy;
+}
+
+void Screen::useStorage(uint32_t* storage) {
+  std::lock_guard lock(mutex_);
+  uint32_t* target = storage ? storage : pixels_.data();
+  if (target == data_) return;
+  std::copy_n(data_, pixels_.size(), target);
+  data_ = target;
+}
+
+bool parseScreenSize(const char* text, LONG* width, LONG* height) {
+  if (!text) return false;
+  auto side = [](const char*& at, LONG* out) {
+    if (*at < '0' || *at > '9') return false;
+    char* end = nullptr;
+    long value = std::strtol(at, &end, 10);
+    if (end - at > 5 || value < kMinScreenSide || value > kMaxScreenSide) return false;
+    *out = LONG(value);
+    at = end;
+    return true;
+  };
+  const char* at = text;
+  LONG w = 0, h = 0;
+  if (!side(at, &w) || (*at != 'x' && *at != 'X')) return false;
+  ++at;
+  if (!side(at, &h) || *at != '\0') return false;
+  *width = w;
+  *height = h;
+  return true;
 }
 
 Screen& desktopScreen() {
   // Never destroyed: drivers and threads may still read it while the process ends.
-  static Screen* screen = new Screen(kDesktopWidth, kDesktopHeight, 0x408080);
+  static Screen* screen = [] {
+    LONG width = kDesktopWidth, height = kDesktopHeight;
+    parseScreenSize(std::getenv("OS2_SCREEN"), &width, &height);
+    return new Screen(width, height, 0x408080);
+  }();
   return *screen;
 }
 

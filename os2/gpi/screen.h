@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -44,21 +45,36 @@ class Screen {
   using Reader = std::function<void(const uint32_t* pixels, LONG width, LONG height, size_t stride)>;
   void read(const Reader& reader) const;
 
+  // A copy of the pixels as they are now.
+  std::unique_ptr<Screen> clone() const;
+
+  // Keeps the pixels in `storage` from now on (width x height pixels, top row
+  // first, left to the caller until it calls useStorage(nullptr)), so that a
+  // driver can show them from there without a copy; null brings them back.
+  void useStorage(uint32_t* storage);
+
  private:
   // The part of `area` inside both `clip` and the screen; false when empty.
   bool clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const;
-  uint32_t& at(LONG x, LONG y) { return pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x]; }
+  uint32_t& at(LONG x, LONG y) { return data_[static_cast<size_t>(height_ - 1 - y) * width_ + x]; }
   void blend(LONG x, LONG y, uint32_t rgb, uint8_t coverage);
 
   LONG width_;
   LONG height_;
   mutable std::mutex mutex_;
   std::vector<uint32_t> pixels_;
+  uint32_t* data_;  // pixels_, or the storage given to useStorage
 };
 
-// The desktop: the process' one screen, 1024 x 768, valid until the process ends.
+// The desktop: the process' one screen, valid until the process ends. Its
+// size is OS2_SCREEN ("WIDTHxHEIGHT") when that is valid, else 1024 x 768.
 Screen& desktopScreen();
 constexpr LONG kDesktopWidth = 1024;
 constexpr LONG kDesktopHeight = 768;
+constexpr LONG kMinScreenSide = 320;
+constexpr LONG kMaxScreenSide = 8192;
+
+// Parses "WIDTHxHEIGHT" with both sides from kMinScreenSide to kMaxScreenSide.
+bool parseScreenSize(const char* text, LONG* width, LONG* height);
 
 }  // namespace os2::gpi

@@ -1,6 +1,7 @@
 #include "os2/pm/desktop_view.h"
 
 #include "os2/pm/focus.h"
+#include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
 
@@ -38,6 +39,7 @@ class View : public os2::drivers::Desktop {
         mp1 = moveTo(hwnd, capture, mp1);
         target = capture;
       }
+      if (!target) return false;  // on the desktop, and nobody has the mouse
     }
     std::shared_ptr<MessageQueue> queue;
     {
@@ -50,6 +52,34 @@ class View : public os2::drivers::Desktop {
     if (!queue->post(QMSG{target, msg, mp1, mp2, 0, {0, 0}, 0}, token)) return false;
     std::unique_lock guard(token->lock);
     return token->changed.wait_for(guard, timeout, [&] { return token->done; });
+  }
+
+  HWND windowAt(POINTL point, POINTL* local) override {
+    *local = point;
+    HWND hwnd = WinWindowFromPoint(HWND_DESKTOP, &point, TRUE);
+    if (hwnd == HWND_DESKTOP) return NULLHANDLE;
+    Locked tree;
+    Window* window = tree->find(hwnd);
+    if (!window) return NULLHANDLE;
+    POINTL origin = tree->screenOrigin(*window);
+    *local = {point.x - origin.x, point.y - origin.y};
+    return hwnd;
+  }
+
+  HWND activeWindow() override {
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    Locked tree;
+    // A dialog inside the active frame (the installer's are children of
+    // its main window) is where the person works.
+    for (Window* w = tree->find(focus); w; w = tree->find(w->parent)) {
+      if (isFrameLike(*w)) return w->hwnd;
+    }
+    return active;
+  }
+
+  bool whenSettled(std::chrono::milliseconds timeout, const std::function<void()>& then) override {
+    return whenPaintIdle(timeout, then);
   }
 
  private:
@@ -77,12 +107,13 @@ class View : public os2::drivers::Desktop {
   }
 
   // Mouse coordinates of `from` as coordinates of `to`.
+  // NULLHANDLE for `from` means screen coordinates.
   static MPARAM moveTo(HWND from, HWND to, MPARAM mp1) {
     Locked tree;
     Window* a = tree->find(from);
     Window* b = tree->find(to);
-    if (!a || !b) return mp1;
-    POINTL pa = tree->screenOrigin(*a), pb = tree->screenOrigin(*b);
+    if ((from && !a) || !b) return mp1;
+    POINTL pa = a ? tree->screenOrigin(*a) : POINTL{0, 0}, pb = tree->screenOrigin(*b);
     LONG x = SHORT(SHORT1FROMMP(mp1)) + pa.x - pb.x;
     LONG y = SHORT(SHORT2FROMMP(mp1)) + pa.y - pb.y;
     return MPFROM2SHORT(x, y);

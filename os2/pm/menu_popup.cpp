@@ -168,8 +168,8 @@ HWND openPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINTL topLe
   }
   width += 2 * (kPadding + kEdge);
   LONG height = popupMenuHeight(items.size());
-  LONG x = std::clamp<LONG>(topLeft.x, 0, std::max<LONG>(0, os2::gpi::kDesktopWidth - width));
-  LONG y = std::clamp<LONG>(topLeft.y - height, 0, std::max<LONG>(0, os2::gpi::kDesktopHeight - height));
+  LONG x = std::clamp<LONG>(topLeft.x, 0, std::max<LONG>(0, os2::gpi::desktopScreen().width() - width));
+  LONG y = std::clamp<LONG>(topLeft.y - height, 0, std::max<LONG>(0, os2::gpi::desktopScreen().height() - height));
   HWND focus = WinQueryFocus(HWND_DESKTOP);
   HWND hwnd = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", WS_VISIBLE | WS_SAVEBITS, x, y, width, height, owner,
                               HWND_TOP, FID_SYSMENU, nullptr, nullptr);

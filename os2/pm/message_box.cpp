@@ -80,7 +80,7 @@ IconDef iconOf(ULONG style) {
 
 // Centred on the owner when it is on the screen, else on the screen; kept on it.
 POINTL placeOf(HWND owner, LONG cx, LONG cy) {
-  RECTL area{0, 0, os2::gpi::kDesktopWidth, os2::gpi::kDesktopHeight};
+  RECTL area{0, 0, os2::gpi::desktopScreen().width(), os2::gpi::desktopScreen().height()};
   SWP swp;
   if (owner && WinIsWindowVisible(owner) && WinQueryWindowPos(owner, &swp)) {
     POINTL origin = screenOriginOf(owner);
@@ -88,8 +88,8 @@ POINTL placeOf(HWND owner, LONG cx, LONG cy) {
   }
   LONG x = (area.xLeft + area.xRight - cx) / 2;
   LONG y = (area.yBottom + area.yTop - cy) / 2;
-  return {std::clamp<LONG>(x, 0, std::max<LONG>(0, os2::gpi::kDesktopWidth - cx)),
-          std::clamp<LONG>(y, 0, std::max<LONG>(0, os2::gpi::kDesktopHeight - cy))};
+  return {std::clamp<LONG>(x, 0, std::max<LONG>(0, os2::gpi::desktopScreen().width() - cx)),
+          std::clamp<LONG>(y, 0, std::max<LONG>(0, os2::gpi::desktopScreen().height() - cy))};
 }
 
 MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "os2/gpi/handles.h"
 #include "os2/gpi/screen.h"
@@ -23,6 +24,11 @@ std::set<HWND>& dirtySet() {  // under the tree lock
   static auto* dirty = new std::set<HWND>;
   return *dirty;
 }
+
+// Under the tree lock: the desktop area filled and not yet shown, and how
+// many threads are between taking their dirty windows and showing them.
+RECTL desktopDirty{};
+int paintsUnderWay = 0;
 
 RECTL screenRect(Tree* tree, const Window& window) {
   POINTL origin = tree->screenOrigin(window);
@@ -65,6 +71,24 @@ void collectVisible(Tree* tree, HWND hwnd, ULONG tid, std::vector<HWND>& out) {
     collectVisible(tree, *it, tid, out);
 }
 
+bool overlaps(const RECTL& a, const RECTL& b) {
+  return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
+}
+
+// Another thread's window above what this thread has just painted may have
+// been painted first and drawn over now: it paints again, so that the screen
+// ends up in z-order whichever thread came first. Needs the tree lock.
+void markOverlapping(Tree* tree, const RECTL& painted, ULONG tid, std::vector<std::shared_ptr<MessageQueue>>& wake) {
+  auto& top = tree->desktopChildren();
+  // Windows above this thread's lowest one, topmost first.
+  auto lowest = std::find_if(top.rbegin(), top.rend(), [&](HWND h) { return tree->find(h)->tid == tid; });
+  for (auto it = top.begin(); lowest != top.rend() && it != lowest.base() - 1; ++it) {
+    Window* window = tree->find(*it);
+    if (window->tid == tid || !tree->visible(*window) || !overlaps(screenRect(tree, *window), painted)) continue;
+    if (dirtySet().insert(*it).second) wake.push_back(window->queue);
+  }
+}
+
 HPS makePS(HWND hwnd) {
   Locked tree;
   Window* window = tree->find(hwnd);
@@ -78,6 +102,7 @@ HPS makePS(HWND hwnd) {
 
 void invalidate(HWND hwnd) {
   std::vector<std::shared_ptr<MessageQueue>> wake;
+  bool wholeDesktop = false;
   {
     Locked tree;
     auto& top = tree->desktopChildren();
@@ -88,6 +113,8 @@ void invalidate(HWND hwnd) {
     if (!window) {
       os2::gpi::Screen& screen = os2::gpi::desktopScreen();
       screen.fill(screen.bounds(), colour::kDesktop, screen.bounds());
+      desktopDirty = screen.bounds();
+      wholeDesktop = true;
     }
     for (auto it = top.begin(); it != from; ++it) {
       dirtySet().insert(*it);
@@ -95,6 +122,48 @@ void invalidate(HWND hwnd) {
     }
   }
   for (auto& queue : wake) queue->requestPaint();
+  // No window to paint over the desktop: show it as it is.
+  if (wake.empty() && wholeDesktop) paintDirty(currentTid());
+}
+
+namespace {
+
+// A window destroyed before its thread painted it, or one that is hidden,
+// has nothing left to show.
+bool idleLocked(Tree* tree) {
+  auto& dirty = dirtySet();
+  for (auto it = dirty.begin(); it != dirty.end();) {
+    Window* window = tree->find(*it);
+    if (!window) {
+      it = dirty.erase(it);
+      continue;
+    }
+    if (tree->visible(*window)) return false;
+    ++it;
+  }
+  return paintsUnderWay == 0 && desktopDirty.xRight == desktopDirty.xLeft;
+}
+
+}  // namespace
+
+bool paintIdle() {
+  Locked tree;
+  return idleLocked(tree.get());
+}
+
+bool whenPaintIdle(std::chrono::milliseconds timeout, const std::function<void()>& then) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    {
+      Locked tree;
+      if (idleLocked(tree.get())) {
+        then();
+        return true;
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 bool paintDirty(ULONG tid) {
@@ -111,12 +180,33 @@ bool paintDirty(ULONG tid) {
       collectVisible(tree.get(), *it, tid, order);
       area = unite(area, screenRect(tree.get(), *window));
     }
+    // The desktop shows once a window is painted over it, or at once when
+    // no window is shown.
+    bool noneShown = std::none_of(top.begin(), top.end(), [&](HWND h) { return tree->visible(*tree->find(h)); });
+    if (!order.empty() || noneShown) {
+      area = unite(area, desktopDirty);
+      desktopDirty = {};
+    }
+    if (area.xLeft >= area.xRight) return !order.empty();
+    ++paintsUnderWay;
   }
+  struct Shown {
+    const RECTL& area;
+    ULONG tid;
+    ~Shown() {
+      std::vector<std::shared_ptr<MessageQueue>> wake;
+      {
+        Locked tree;
+        --paintsUnderWay;
+        markOverlapping(tree.get(), area, tid, wake);
+      }
+      os2::trace::note(os2::trace::driver, "present", area.xLeft, area.yBottom, area.xRight, area.yTop);
+      display().present(os2::gpi::desktopScreen(), area);
+      for (auto& queue : wake) queue->requestPaint();
+    }
+  } shown{area, tid};
   for (HWND hwnd : order) callWindowProc(hwnd, WM_PAINT, nullptr, nullptr);
-  if (order.empty()) return false;
-  os2::trace::note(os2::trace::driver, "present", area.xLeft, area.yBottom, area.xRight, area.yTop);
-  display().present(os2::gpi::desktopScreen(), area);
-  return true;
+  return !order.empty();
 }
 
 }  // namespace os2::pm

@@ -2,6 +2,9 @@
 // their thread has nothing else to do.
 #pragma once
 
+#include <chrono>
+#include <functional>
+
 #include "os2/win.h"
 
 namespace os2::pm {
@@ -11,5 +14,10 @@ namespace os2::pm {
 void invalidate(HWND hwnd);
 // Paints what is marked among the windows of this thread; true if it did.
 bool paintDirty(ULONG tid);
+// True when no window waits to be painted and no painting is under way, so
+// the screen shows a settled picture.
+bool paintIdle();
+// Calls `then` with the tree lock held once paintIdle, waiting up to `timeout`.
+bool whenPaintIdle(std::chrono::milliseconds timeout, const std::function<void()>& then);
 
 }  // namespace os2::pm

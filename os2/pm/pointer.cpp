@@ -48,6 +48,14 @@ const char* systemName(LONG iptr) {
       return "size";
     case SPTR_MOVE:
       return "move";
+    case SPTR_SIZENWSE:
+      return "sizenwse";
+    case SPTR_SIZENESW:
+      return "sizenesw";
+    case SPTR_SIZEWE:
+      return "sizewe";
+    case SPTR_SIZENS:
+      return "sizens";
     case SPTR_ILLEGAL:
       return "illegal";
     case SPTR_ICONINFORMATION:

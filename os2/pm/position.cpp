@@ -53,7 +53,7 @@ POINTL freeIconSlot(Tree* tree, const Window& window) {
       Window* other = tree->find(sibling);
       if (other && other != &window && (other->style & WS_MINIMIZED) && other->x == x) taken = true;
     }
-    if (!taken || x + kMinimizedWidth > os2::gpi::kDesktopWidth) return {x, kMinimizedGap};
+    if (!taken || x + kMinimizedWidth > os2::gpi::desktopScreen().width()) return {x, kMinimizedGap};
   }
 }
 
@@ -78,7 +78,7 @@ OS2_TRACED(pm, BOOL, WinSetWindowPos, (HWND hwnd, HWND hwndInsertBehind, LONG x,
     }
     if ((fl & SWP_MAXIMIZE) && frame && !(window->style & WS_MAXIMIZED)) {
       // A maximised frame fills its parent.
-      SIZEL area{os2::gpi::kDesktopWidth, os2::gpi::kDesktopHeight};
+      SIZEL area{os2::gpi::desktopScreen().width(), os2::gpi::desktopScreen().height()};
       if (Window* parent = tree->find(window->parent)) area = {parent->cx, parent->cy};
       window->style = (window->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
       window->x = 0;
@@ -135,7 +135,7 @@ OS2_TRACED(pm, BOOL, WinQueryWindowPos, (HWND hwnd, PSWP pswp), (hwnd, pswp)) {
     return FALSE;
   }
   if (hwnd == HWND_DESKTOP) {
-    *pswp = {SWP_SHOW, os2::gpi::kDesktopHeight, os2::gpi::kDesktopWidth, 0, 0, NULLHANDLE, HWND_DESKTOP, 0,
+    *pswp = {SWP_SHOW, os2::gpi::desktopScreen().height(), os2::gpi::desktopScreen().width(), 0, 0, NULLHANDLE, HWND_DESKTOP, 0,
              0};
     return TRUE;
   }

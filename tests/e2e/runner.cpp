@@ -46,7 +46,7 @@ StartedInstaller StartInstaller(const InstallerOptions& options) {
   started.scriptPath = TempFile("e2e-script-");
   std::ofstream(started.scriptPath) << options.script;
 
-  std::string program = InstallerPath();
+  std::string program = options.program.empty() ? InstallerPath() : options.program;
   std::vector<std::string> args = {program};
   args.insert(args.end(), options.args.begin(), options.args.end());
   // The environment and arguments are made before the fork: the child only
@@ -55,12 +55,19 @@ StartedInstaller StartInstaller(const InstallerOptions& options) {
   for (char** entry = environ; *entry != nullptr; entry++) {
     std::string pair = *entry;
     if (pair.rfind("OS2_DISPLAY=", 0) != 0 && pair.rfind("OS2_SCRIPT=", 0) != 0 &&
-        pair.rfind("OS2_TRANSCRIPT=", 0) != 0) {
+        pair.rfind("OS2_TRANSCRIPT=", 0) != 0 && pair.rfind("DISPLAY=", 0) != 0) {
       env.push_back(pair);
     }
   }
-  env.push_back("OS2_DISPLAY=headless");
-  env.push_back("OS2_SCRIPT=" + started.scriptPath);
+  if (options.x11Display.empty()) {
+    env.push_back("OS2_DISPLAY=headless");
+    env.push_back("OS2_SCRIPT=" + started.scriptPath);
+  } else {
+    env.push_back("OS2_DISPLAY=x11");
+    env.push_back("DISPLAY=" + options.x11Display);
+    env.push_back("OS2_TRANSCRIPT=" + started.transcriptPath);
+    if (!options.script.empty()) env.push_back("OS2_SCRIPT=" + started.scriptPath);
+  }
   std::vector<char*> argv, envp;
   for (std::string& arg : args) argv.push_back(arg.data());
   for (std::string& pair : env) envp.push_back(pair.data());

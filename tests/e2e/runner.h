@@ -17,13 +17,19 @@ struct InstallerOptions {
   std::vector<std::string> args;  // command-line arguments
   std::string script;             // the scripted user's steps
   int timeLimitSeconds = 90;      // never waits longer
+  // The X display (":N", a server of the test's own) for the X11 driver;
+  // empty for headless. With it the transcript goes to OS2_TRANSCRIPT and
+  // an empty script means no scripted user.
+  std::string x11Display;
+  std::string program;  // another program than the installer, when set
 };
 
 // The program's path: build/bin/install of the build that runs the tests.
 std::string InstallerPath();
 std::string ToolPath(const std::string& name);
 
-// Runs it with OS2_DISPLAY=headless in the current OS2_PREFIX.
+// Runs it with OS2_DISPLAY=headless (or x11, see x11Display) in the current
+// OS2_PREFIX; the host's DISPLAY never reaches it.
 InstallerRun RunInstaller(const InstallerOptions& options);
 
 // Starts it without waiting; Finish collects it.

@@ -369,6 +369,10 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define SPTR_WAIT 3
 #define SPTR_SIZE 4
 #define SPTR_MOVE 5
+#define SPTR_SIZENWSE 6
+#define SPTR_SIZENESW 7
+#define SPTR_SIZEWE 8
+#define SPTR_SIZENS 9
 #define SPTR_ICONINFORMATION 11
 #define SPTR_ICONQUESTION 12
 #define SPTR_ICONERROR 13
@@ -558,6 +562,10 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer);
 LONG WinQueryWindowTextLength(HWND hwnd);
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
 BOOL WinIsWindowVisible(HWND hwnd);
+// The shown child of hwnd at the point (hwnd's coordinates), or with
+// fChildren its deepest shown descendant there; hwnd itself when none is,
+// HWND_DESKTOP for a point on no window of the desktop.
+HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren);
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
 BOOL WinIsWindowEnabled(HWND hwnd);
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);

@@ -256,7 +256,7 @@ TEST_F(ScriptedProgramTest, WithoutADisplayOrAGoodScriptInitialisationFails) {
             "PM: no display: set DISPLAY for X11, or OS2_SCRIPT for a scripted headless run\n");
   Outcome x11 = run("", false, "x11");
   EXPECT_EQ(x11.status, 1);
-  EXPECT_EQ(x11.errors, "PM: the X11 display driver is not available yet; use OS2_DISPLAY=headless\n");
+  EXPECT_EQ(x11.errors, "PM: no X display: DISPLAY is not set\n");
   Outcome badScript = run("wait window \"Test Dialog\"\nprss \"OK\"\n");
   EXPECT_EQ(badScript.status, 1);
   EXPECT_NE(badScript.errors.find("user.script line 2: unknown command 'prss'\n"), std::string::npos)

@@ -1,0 +1,125 @@
+#include "os2/drivers/x11_surface.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "os2/drivers/x11_errors.h"
+#include "os2/gpi/screen.h"
+
+namespace os2::drivers {
+
+X11Surface::~X11Surface() {
+  if (!image_) return;
+  if (shared_) shared_->useStorage(nullptr);
+  if (shm_) {
+    XShmDetach(display_, &segment_);
+    XSync(display_, False);
+    shmdt(segment_.shmaddr);
+    image_->data = nullptr;
+  }
+  XDestroyImage(image_);
+}
+
+bool X11Surface::attachShm(Visual* visual, int depth, int width, int height) {
+  if (!XShmQueryExtension(display_)) return false;
+  XImage* image = XShmCreateImage(display_, visual, unsigned(depth), ZPixmap, nullptr, &segment_, unsigned(width),
+                                  unsigned(height));
+  if (!image) return false;
+  segment_.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * unsigned(height), IPC_CREAT | 0600);
+  if (segment_.shmid < 0) {
+    XDestroyImage(image);
+    return false;
+  }
+  segment_.shmaddr = image->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+  segment_.readOnly = False;
+  bool attached = false;
+  if (segment_.shmaddr != reinterpret_cast<char*>(-1)) {
+    // A server that cannot reach our memory (a remote one) answers with an error.
+    attached = succeeds(display_, [&] { XShmAttach(display_, &segment_); });
+  }
+  // Gone once both sides have let go of it, even if the process dies.
+  shmctl(segment_.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    if (segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    return false;
+  }
+  image_ = image;
+  return true;
+}
+
+bool X11Surface::create(Display* display, Visual* visual, int depth, int width, int height, bool wantShm,
+                        std::string* reason) {
+  display_ = display;
+  shm_ = wantShm && attachShm(visual, depth, width, height);
+  if (!shm_) {
+    image_ = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height),
+                          32, 0);
+    if (image_) image_->data = static_cast<char*>(std::calloc(size_t(image_->bytes_per_line), size_t(height)));
+    if (!image_ || !image_->data) {
+      *reason = "cannot make an image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
+      return false;
+    }
+  }
+  int bpp = image_->bits_per_pixel;
+  if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+    *reason = "the X display's " + std::to_string(bpp) + " bits per pixel are not supported";
+    return false;
+  }
+  format_.bitsPerPixel = bpp;
+  format_.mostSignificantFirst = image_->byte_order == MSBFirst;
+  format_.redMask = visual->red_mask;
+  format_.greenMask = visual->green_mask;
+  format_.blueMask = visual->blue_mask;
+  return true;
+}
+
+void X11Surface::show(Drawable drawable, GC gc, const os2::gpi::Screen& screen, int x, int y, int width,
+                      int height) {
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  width = std::min({width, image_->width - x, int(screen.width()) - x});
+  height = std::min({height, image_->height - y, int(screen.height()) - y});
+  if (width <= 0 || height <= 0) return;
+  if (&screen == shared_) {
+    // The image is the screen: no drawing while the server reads it.
+    screen.read([&](const uint32_t*, LONG, LONG, size_t) { put(drawable, gc, x, y, width, height); });
+    return;
+  }
+  const size_t pixelBytes = size_t(format_.bitsPerPixel / 8);
+  screen.read([&](const uint32_t* pixels, LONG, LONG, size_t stride) {
+    for (int row = y; row < y + height; ++row) {
+      auto* out = reinterpret_cast<unsigned char*>(image_->data) + size_t(row) * size_t(image_->bytes_per_line) +
+                  size_t(x) * pixelBytes;
+      convertRow(format_, pixels + size_t(row) * stride + size_t(x), size_t(width), out);
+    }
+  });
+  put(drawable, gc, x, y, width, height);
+}
+
+bool X11Surface::share(os2::gpi::Screen& screen) {
+  if (!shm_ || !format_.isScreenLayout() || image_->width != screen.width() || image_->height != screen.height() ||
+      image_->bytes_per_line != image_->width * 4) {
+    return false;
+  }
+  screen.useStorage(reinterpret_cast<uint32_t*>(image_->data));
+  shared_ = &screen;
+  return true;
+}
+
+void X11Surface::put(Drawable drawable, GC gc, int x, int y, int width, int height) {
+  if (shm_) {
+    XShmPutImage(display_, drawable, gc, image_, x, y, x, y, unsigned(width), unsigned(height), False);
+  } else {
+    XPutImage(display_, drawable, gc, image_, x, y, x, y, unsigned(width), unsigned(height));
+  }
+  // The next change of the image must not race the server reading it, and
+  // what was presented is on the display once this returns.
+  XSync(display_, False);
+}
+
+}  // namespace os2::drivers

@@ -1,0 +1,46 @@
+// What the tests of the X11 driver see and do on their own X server: the
+// program's X window as a picture, xdotool for input, and finding things on
+// the picture as a person finds them with the eye.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Pixels as 0x00RRGGBB, top row first.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;
+  uint32_t at(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
+  bool operator==(const Picture& other) const = default;
+};
+
+// A rectangle of a picture: x0 <= x < x1, y0 <= y < y1, top down.
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int cx() const { return (x0 + x1) / 2; }
+  int cy() const { return (y0 + y1) / 2; }
+};
+
+// The mapped top-level X window titled `title` (any, when empty) on the display; 0 when none.
+unsigned long FindXWindow(const std::string& display, const std::string& title);
+// XGetImage of the whole window; false with the reason.
+bool GrabWindow(const std::string& display, unsigned long window, Picture* picture, std::string* why);
+// Grabs until two grabs 100 ms apart are the same (up to 10 s): what is on
+// the screen once the program has stopped drawing.
+bool GrabSettled(const std::string& display, unsigned long window, Picture* picture, std::string* why);
+bool ReadPng(const std::string& path, Picture* picture);
+// How many pixels differ, and the first one that does, for a message.
+size_t CountDifferences(const Picture& a, const Picture& b, std::string* first);
+
+// What a window manager sends when its close button is clicked:
+// WM_PROTOCOLS with WM_DELETE_WINDOW.
+bool SendDeleteWindow(const std::string& display, unsigned long window);
+// Runs xdotool with DISPLAY set to `display` only; its exit status.
+int Xdo(const std::string& display, const std::vector<std::string>& args);
+
+// The title bars on the picture (runs of the title colour at least 40 pixels
+// wide, as tall as a title bar), top first.
+std::vector<Box> TitleBars(const Picture& picture);
+// The default push button inside `area`: the rectangle framed in black.
+bool DefaultButton(const Picture& picture, const Box& area, Box* button);

@@ -1,0 +1,420 @@
+// The installer on a real X server: an Xvfb of the test's own, input from
+// xdotool as a person gives it, pictures taken from the X window.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "e2e/fixture.h"
+#include "e2e/x11_screen.h"
+#include "os2/os2.h"
+#include "support/xvfb.h"
+
+namespace {
+
+// Started with OS2_TEST_MSGBOX=<style>, this test program shows one message
+// box of that style instead of running the tests, and ends with its reply.
+const bool kIsMessageBoxProgram = [] {
+  const char* style = std::getenv("OS2_TEST_MSGBOX");
+  if (!style) return false;
+  HAB hab = WinInitialize(0);
+  if (!hab) _exit(1);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  ULONG reply = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "The quick brown fox jumps over the lazy dog.",
+                              "Message", 0, ULONG(std::strtoul(style, nullptr, 0)));
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  std::fflush(nullptr);
+  _exit(int(reply));
+}();
+
+// How long a program may take to end once it knows it must.
+#ifdef __SANITIZE_THREAD__
+constexpr int kExitLimit = 5;  // the thread sanitizer's own teardown takes about a second
+#else
+constexpr int kExitLimit = 1;
+#endif
+
+const char kInstallDialog[] = "shown \"Select Installation Directory\"";
+const char kNeverShown[] = "timeout 30\nwait window \"Never shown\"\n";
+
+bool WaitForFile(const std::string& path, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  struct stat info;
+  while (stat(path.c_str(), &info) != 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class X11 : public InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    StartServer("1024x768x24");
+  }
+
+  void StartServer(const std::string& screen, const std::vector<std::string>& extra = {}) {
+    xvfb_.Stop();
+    std::string why;
+    if (!xvfb_.Start(screen, &why, extra)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
+    if (Xdo(xvfb_.display(), {"version"}) != 0) GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
+  }
+
+  // The installer (or `program`) on the X server, with a scripted user when
+  // `script` is not empty; waits for its window.
+  StartedInstaller Start(const std::string& script = "", const std::string& hostDirectory = "",
+                         const std::string& program = "") {
+    InstallerOptions options;
+    options.hostDirectory = hostDirectory.empty() ? medium_.host() : hostDirectory;
+    options.script = script;
+    options.x11Display = xvfb_.display();
+    options.program = program;
+    StartedInstaller started = StartInstaller(options);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(window_ = FindXWindow(xvfb_.display(), "")) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(window_, 0u) << "no X window";
+    return started;
+  }
+
+  // Waits until the transcript shows `line`, then until the window has settled.
+  Picture See(const StartedInstaller& started, const std::string& line) {
+    EXPECT_TRUE(WaitForText(started.transcriptPath, line, 30)) << "never saw " << line;
+    Picture picture;
+    std::string why;
+    EXPECT_TRUE(GrabSettled(xvfb_.display(), window_, &picture, &why)) << why;
+    return picture;
+  }
+
+  void Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> args = {"key", "--delay", "40"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    ASSERT_EQ(Xdo(xvfb_.display(), args), 0);
+  }
+  void TypeText(const std::string& text) { ASSERT_EQ(Xdo(xvfb_.display(), {"type", "--delay", "40", text}), 0); }
+  void Click(int x, int y) {
+    ASSERT_EQ(Xdo(xvfb_.display(), {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
+  }
+  void ClickDefaultButton(const Picture& picture) {
+    Box button;
+    ASSERT_TRUE(DefaultButton(picture, {0, 0, picture.width, picture.height}, &button)) << "no default button";
+    Click(button.cx(), button.cy());
+  }
+
+  // An installation of a file that is not on the medium yet, by keys, up to
+  // the worker's prompt for the disc; what the screen shows then.
+  StartedInstaller StartToTheDiscPrompt(Picture* prompt) {
+    medium_.Script("[BASE]\nLATE.DAT=\n");
+    StartedInstaller run = Start();
+    See(run, kInstallDialog);
+    Keys({"Return"});
+    See(run, "msgbox \"Warning\"");
+    Keys({"Return"});
+    *prompt = See(run, "Insert disc in CDROM Drive");
+    return run;
+  }
+
+  // The demo medium, with the debug log switched on.
+  void UseDemoMedium() {
+    std::filesystem::path demo = std::filesystem::path(ToolPath("")) / ".." / "media" / "demo";
+    std::filesystem::copy(demo, medium_.host(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::string script = ReadHost(medium_.host() + "/setup.ini");
+    size_t at = script.find("Debug=FALSE");
+    ASSERT_NE(at, std::string::npos) << script;
+    medium_.Script(script.replace(at, 11, "Debug=1"));
+  }
+
+  Xvfb xvfb_;
+  unsigned long window_ = 0;
+};
+
+TEST_F(X11, InstallsTheDemoMediumWithMouseAndKeys) {
+  UseDemoMedium();
+  StartedInstaller run = Start();
+  ClickDefaultButton(See(run, kInstallDialog));  // Install
+  See(run, "msgbox \"Warning\"");
+  Keys({"Return"});  // Yes: create C:\VNDRL
+  ClickDefaultButton(See(run, kSuccess));  // OK
+  InstallerRun result = FinishInstaller(run, 30);
+
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+  EXPECT_EQ(result.errors, "");
+  const std::string source = std::string(std::getenv("OS2_TEST_SOURCE_DIR")) + "/media/demo/files/";
+  for (const char* file : {"README", "VANDREL.EXE", "DATA/PART1.DAT", "DATA/PART2.DAT", "DATA/NOISE.BIN"}) {
+    EXPECT_EQ(readHostFile(Installed(file)), readHostFile(source + file)) << file;
+  }
+  std::string log = Log();
+  EXPECT_NE(log.find("Selected base path: C:\\VNDRL\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Copy 'D:\\VANDREL.EX_' to 'C:\\VNDRL\\VANDREL.EXE'\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Copy 'D:\\DATA\\NOISE.BIN' to 'C:\\VNDRL\\DATA\\NOISE.BIN'\r\n"), std::string::npos) << log;
+  auto objects = DesktopObjects();
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[0].objectId, "<WP_VNDFOLDER>");
+  EXPECT_EQ(objects[1].setup, "EXENAME=C:\\VNDRL\\VANDREL.EXE;PROGTYPE=PM;STARTUPDIR=C:\\VNDRL");
+  EXPECT_EQ(objects[2].title, "Readme");
+}
+
+TEST_F(X11, KeyboardMovesTheFocusTypesAndAnswersByMnemonic) {
+  medium_.Put("README", "x");
+  medium_.Script("[BASE]\nREADME=\n");
+  StartedInstaller run = Start();
+  See(run, kInstallDialog);
+  // The entry field has the focus and holds C:\VNDRL.
+  Keys({"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+        "BackSpace"});
+  TypeText("C:\\APPS");
+  // Tab to Install, Tab to Cancel, Shift+Tab back to Install, Space presses it.
+  Keys({"Tab", "Tab", "shift+Tab", "space"});
+  See(run, "msgbox \"Warning\"");
+  Keys({"n"});  // ~No: the dialog stays
+  See(run, "reply \"Warning\" no");
+  Keys({"alt+i"});  // ~Install
+  EXPECT_TRUE(WaitForText(run.transcriptPath, "reply \"Warning\" no\nmsgbox \"Warning\"", 30));
+  Keys({"Return"});  // Yes
+  See(run, kSuccess);
+  Keys({"Return"});
+  InstallerRun result = FinishInstaller(run, 30);
+
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+  EXPECT_EQ(readHostFile(hostC("APPS/README")), "x");
+  EXPECT_EQ(Count(result.transcript, "msgbox \"Warning\""), 2u) << result.transcript;
+}
+
+TEST_F(X11, EscCancelsAsItDoesHeadless) {
+  medium_.Put("README", "x");
+  medium_.Script("[BASE]\nREADME=\n");
+  InstallerRun headless = Run(UserScript().WaitWindow("Select Installation Directory").Key("Esc"));
+  StartedInstaller run = Start();
+  See(run, kInstallDialog);
+  Keys({"Escape"});
+  InstallerRun result = FinishInstaller(run, 30);
+  EXPECT_EQ(result.status, headless.status) << result.transcript << result.errors;
+  EXPECT_EQ(result.transcript, headless.transcript);
+  EXPECT_FALSE(hostExists(Installed("README")));
+}
+
+TEST_F(X11, TheXWindowsCloseButtonClosesTheActiveFrameAsTheSystemCommandDoes) {
+  medium_.Put("README", "x");
+  medium_.Script("[BASE]\nREADME=\n");
+  InstallerOptions options;
+  options.hostDirectory = medium_.host();
+  options.script = UserScript().WaitWindow("Select Installation Directory").Text() + "close\n";
+  InstallerRun headless = RunInstaller(options);
+  StartedInstaller run = Start();
+  See(run, kInstallDialog);
+  ASSERT_TRUE(SendDeleteWindow(xvfb_.display(), window_));
+  InstallerRun result = FinishInstaller(run, 30);
+  EXPECT_EQ(result.status, headless.status) << result.transcript << result.errors;
+  EXPECT_EQ(result.transcript, headless.transcript);
+  EXPECT_TRUE(Contains(result.transcript, "destroyed \"Select Installation Directory\"")) << result.transcript;
+}
+
+TEST_F(X11, AClickOnTheDisabledOwnerOfAModalDialogDoesNothing) {
+  // The status dialog is modal on the main window; the worker asks for the disc.
+  Picture before;
+  StartedInstaller run = StartToTheDiscPrompt(&before);
+  std::string transcript = ReadHost(run.transcriptPath);
+  std::vector<Box> bars = TitleBars(before);
+  ASSERT_FALSE(bars.empty());
+  const Box& main = bars.front();  // the main window's, topmost on the screen
+  Click(main.x1 + 7, main.cy());   // its minimise button
+  Click(main.x0 + 60, main.cy());  // its title bar
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Picture after;
+  std::string why;
+  ASSERT_TRUE(GrabSettled(xvfb_.display(), window_, &after, &why)) << why;
+  std::string first;
+  EXPECT_EQ(CountDifferences(before, after, &first), 0u) << first;
+  EXPECT_EQ(ReadHost(run.transcriptPath), transcript);
+
+  medium_.Put("LATE.DAT", "at last");
+  Keys({"Return"});
+  See(run, kSuccess);
+  Keys({"Return"});
+  InstallerRun result = FinishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+  EXPECT_EQ(readHostFile(Installed("LATE.DAT")), "at last");
+}
+
+TEST_F(X11, DraggingATitleBarMovesTheFrameByTheDistance) {
+  medium_.Put("README", "x");
+  medium_.Script("[BASE]\nREADME=\n");
+  StartedInstaller run = Start();
+  Picture before = See(run, kInstallDialog);
+  std::vector<Box> bars = TitleBars(before);
+  ASSERT_FALSE(bars.empty());
+  const Box main = bars.front();
+  const int x = main.x0 + 60, y = main.cy(), dx = 40, dy = 30;
+  ASSERT_EQ(Xdo(xvfb_.display(), {"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"}), 0);
+  for (int step = 1; step <= 5; ++step) {
+    ASSERT_EQ(Xdo(xvfb_.display(),
+                  {"mousemove", std::to_string(x + dx * step / 5), std::to_string(y + dy * step / 5)}),
+              0);
+  }
+  ASSERT_EQ(Xdo(xvfb_.display(), {"mouseup", "1"}), 0);
+  Picture after;
+  std::string why;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(GrabSettled(xvfb_.display(), window_, &after, &why)) << why;
+  // Its left end and top: the right end may be clipped by the parent now.
+  bool moved = false;
+  for (const Box& bar : TitleBars(after)) moved = moved || (bar.x0 == main.x0 + dx && bar.y0 == main.y0 + dy);
+  EXPECT_TRUE(moved) << "the main window's title bar is not " << dx << ", " << dy << " further";
+  kill(run.pid, SIGKILL);
+  FinishInstaller(run, 10);
+}
+
+TEST_F(X11, AServerThatGoesAwayEndsTheProgramWithinASecond) {
+  Picture prompt;
+  StartedInstaller run = StartToTheDiscPrompt(&prompt);  // in the middle of the installation
+  const std::string display = xvfb_.display();
+  xvfb_.Stop(true);
+  EXPECT_TRUE(WaitForText(run.errorsPath, "went away", 1)) << "no word within a second";
+  InstallerRun result = FinishInstaller(run, kExitLimit);
+  EXPECT_FALSE(result.timedOut) << "still running " << kExitLimit << " s after the server went away";
+  EXPECT_NE(result.status, 0);
+  EXPECT_EQ(result.errors, "PM: the X display " + display + " went away\n");
+}
+
+TEST_F(X11, ADisplayThatCannotBeOpenedIsOneLine) {
+  const std::string display = xvfb_.display();
+  xvfb_.Stop();
+  InstallerOptions options{medium_.host(), {}, "", 10, display, ""};
+  InstallerRun result = RunInstaller(options);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "PM: cannot open the X display '" + display + "'\n");
+}
+
+// The same state shown by both drivers: the X window holds exactly the
+// pixels of the headless snapshot.
+struct SameScreenCase {
+  const char* name;
+  const char* medium;   // setup.ini; none for a directory without one
+  const char* script;   // the steps to the state
+  const char* msgbox;   // a message box style for the test's own program, instead of the installer
+  const char* screen;   // the Xvfb screen
+  bool noShm;           // the server has no MIT-SHM
+  const char* size = nullptr;  // OS2_SCREEN
+};
+
+const char kToInstallDialog[] = "timeout 30\nwait window \"Select Installation Directory\"\n";
+
+const SameScreenCase kSameScreenCases[] = {
+    {"MainAndInstallationDirectory", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", false},
+    {"SourceDirectory", nullptr, "timeout 30\nwait window \"Select Source Directory\"\n", nullptr, "1024x768x24",
+     false},
+    {"About",
+     "[BASE]\nREADME=\n",
+     "timeout 30\nwait window \"Vandrel for OS/2 Installation\"\nmenu \"About...\"\n"
+     "wait window \"About Vandrel for OS/2 Installation\"\n",
+     nullptr, "1024x768x24", false},
+    {"StatusWithInformationBox",
+     "[BASE]\nLATE.DAT=\n",
+     "timeout 30\nwait window \"Select Installation Directory\"\npress id 1\n"
+     "wait msgbox \"would you like to create it?\"\nreply yes\nwait msgbox \"Insert disc in CDROM Drive\"\n",
+     nullptr, "1024x768x24", false},
+    {"WarningBox", "[BASE]\nREADME=\n",
+     "timeout 30\nwait window \"Select Installation Directory\"\npress id 1\n"
+     "wait msgbox \"would you like to create it?\"\n",
+     nullptr, "1024x768x24", false},
+    {"QuestionIcon", nullptr, "timeout 30\nwait msgbox \"Message\"\n", "0x0014", "1024x768x24", false},
+    {"ExclamationIcon", nullptr, "timeout 30\nwait msgbox \"Message\"\n", "0x0020", "1024x768x24", false},
+    {"InformationIcon", nullptr, "timeout 30\nwait msgbox \"Message\"\n", "0x0030", "1024x768x24", false},
+    {"HandIcon", nullptr, "timeout 30\nwait msgbox \"Message\"\n", "0x0040", "1024x768x24", false},
+    {"WithoutSharedMemory", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", true},
+    {"OnADepth16Server", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x16", false},
+    {"OnAScreenOf800x600", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", false, "800x600"},
+};
+
+// Names the case in test listings.
+void PrintTo(const SameScreenCase& c, std::ostream* out) { *out << c.name; }
+
+class X11SameScreen : public X11, public ::testing::WithParamInterface<SameScreenCase> {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    const SameScreenCase& c = GetParam();
+    StartServer(c.screen, c.noShm ? std::vector<std::string>{"-extension", "MIT-SHM"} : std::vector<std::string>{});
+  }
+
+  // Runs to the state and takes the scripted snapshot; with X, also a
+  // picture of the X window. The program is killed after that.
+  Picture Snapshot(bool x11, Picture* window) {
+    const SameScreenCase& c = GetParam();
+    std::filesystem::remove_all(hostC("VNDRL"));
+    std::string png = prefix() + (x11 ? "/x11.png" : "/headless.png");
+    std::string script = std::string(c.script) + "snapshot \"" + png + "\"\n" + kNeverShown;
+    std::string directory = c.medium ? medium_.host() : hostC();
+    std::string program = c.msgbox ? "/proc/self/exe" : "";
+    if (c.msgbox) setenv("OS2_TEST_MSGBOX", c.msgbox, 1);
+    if (c.size) setenv("OS2_SCREEN", c.size, 1);
+    StartedInstaller run;
+    if (x11) {
+      run = Start(script, directory, program);
+    } else {
+      InstallerOptions options{directory, {}, script, 60, "", program};
+      run = StartInstaller(options);
+    }
+    unsetenv("OS2_TEST_MSGBOX");
+    unsetenv("OS2_SCREEN");
+    EXPECT_TRUE(WaitForFile(png, 30)) << "no snapshot";
+    std::string why;
+    if (x11) {
+      EXPECT_TRUE(GrabWindow(xvfb_.display(), window_, window, &why)) << why;
+    }
+    kill(run.pid, SIGKILL);
+    InstallerRun result = FinishInstaller(run, 10);
+    EXPECT_EQ(result.errors, "");
+    Picture picture;
+    EXPECT_TRUE(ReadPng(png, &picture)) << png;
+    return picture;
+  }
+};
+
+// A picture as a 16-bit (5-6-5) display shows it.
+Picture AtDepth16(Picture picture) {
+  for (uint32_t& p : picture.rgb) {
+    uint32_t r = (p >> 16) & 0xF8, g = (p >> 8) & 0xFC, b = p & 0xF8;
+    p = r << 16 | g << 8 | b;
+  }
+  return picture;
+}
+
+TEST_P(X11SameScreen, TheXWindowShowsTheHeadlessSnapshot) {
+  const SameScreenCase& c = GetParam();
+  if (c.medium) medium_.Script(c.medium);
+  Picture headless = Snapshot(false, nullptr);
+  Picture window;
+  Picture own = Snapshot(true, &window);
+  bool depth16 = std::string(c.screen).ends_with("x16");
+  if (depth16) {
+    headless = AtDepth16(headless);
+    own = AtDepth16(own);
+  }
+  std::string size = c.size ? c.size : "1024x768";
+  EXPECT_EQ(std::to_string(window.width) + "x" + std::to_string(window.height), size);
+  std::string first;
+  EXPECT_EQ(CountDifferences(own, headless, &first), 0u) << "the two drivers' snapshots differ, " << first;
+  EXPECT_EQ(CountDifferences(window, headless, &first), 0u) << "the X window differs, " << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, X11SameScreen, ::testing::ValuesIn(kSameScreenCases),
+                         [](const ::testing::TestParamInfo<SameScreenCase>& state) { return state.param.name; });
+
+}  // namespace

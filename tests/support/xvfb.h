@@ -1,0 +1,30 @@
+// An X server of the test's own: Xvfb on a display number it picks itself,
+// stopped by its pid. Tests never use the host's display.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class Xvfb {
+ public:
+  Xvfb() = default;
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  ~Xvfb() { Stop(); }
+
+  // Starts a server with one screen of WIDTHxHEIGHTxDEPTH; false with the
+  // reason in *why when Xvfb cannot start (not installed, say).
+  // `extra` are further arguments of Xvfb ("-extension", "MIT-SHM", say).
+  bool Start(const std::string& screen, std::string* why, const std::vector<std::string>& extra = {});
+  // Ends the server (SIGKILL when `hard`, as a crash would) and waits for it.
+  void Stop(bool hard = false);
+
+  const std::string& display() const { return display_; }  // ":N"
+  pid_t pid() const { return pid_; }
+
+ private:
+  std::string display_;
+  pid_t pid_ = -1;
+};
