@@ -20,6 +20,8 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/command_line.h"
+
 namespace bench {
 
 namespace fs = std::filesystem;
@@ -32,17 +34,11 @@ struct Options {
   fs::path cacheDir;  // the build's bench-corpus/
 };
 
-// Takes --quick out of argv (Google Benchmark refuses flags it does not know).
-inline Options ParseOptions(int& argc, char** argv) {
+// Takes --help and --quick out of argv (Google Benchmark refuses flags it
+// does not know); `about` is the benchmark's line for --help.
+inline Options ParseOptions(int& argc, char** argv, const char* about) {
   Options options;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0)
-      options.quick = true;
-    else
-      argv[kept++] = argv[i];
-  }
-  argc = kept;
+  options.quick = ParseCommandLine(argc, argv, about, OtherArguments::kLeaveForGoogleBenchmark).quick;
   std::error_code error;
   options.binDir = fs::canonical("/proc/self/exe", error).parent_path();
   options.cacheDir = options.binDir.parent_path() / "bench-corpus";

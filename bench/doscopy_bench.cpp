@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/command_line.h"
 #include "os2/dos.h"
 
 extern char** environ;
@@ -94,7 +95,12 @@ double abortLatency(const std::string& driveC) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  bool quick =
+      bench::ParseCommandLine(argc, argv,
+                              "DosCopy against cp on the same file, and how long DosKillThread takes to\n"
+                              "stop a thread in the middle of a copy.",
+                              bench::OtherArguments::kRefuse)
+          .quick;
   size_t bytes = (quick ? 16u : 256u) << 20;
   int rounds = quick ? 1 : 5;
 

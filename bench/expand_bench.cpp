@@ -1,15 +1,22 @@
-// Expansion of a compressed file to a file with the installer's CopyExpand,
-// as a ratio to other tools doing the same work on the same corpus: `lz4 -d`
-// (of `lz4 -1` output), `cp` of the expanded file and `gzip -d` (of `gzip -6`
-// output); and the peak memory of an expansion, which must not grow with the
-// size of the file. --quick uses a small corpus.
+// Expansion, as ratios measured in one run:
+//
+//   LzssVsLz4, LzssVsGzip   `lzss -d IN OUT` against `lz4 -d -f IN OUT` (of
+//                           `lz4 -1` output) and `gzip -d -c IN > OUT` (of
+//                           `gzip -6` output), whole commands side by side
+//   LzssEmptyVsLz4Empty     the same commands on empty files: the fixed cost
+//   CopyExpandVs*           the installer's CopyExpand in this process against
+//                           `lz4 -d`, `cp` and `gzip -d`
+//   ExpandPeakMemory        the peak memory of an expansion, which must not
+//                           grow with the size of the file
+//
+// Each ratio is ours over theirs; the command rows give the median and the
+// minimum of several runs in turns. --quick uses a small corpus and fewer runs.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 
+#include "bench/commands.h"
 #include "bench/corpus.h"
 #include "lzss/decoder/comp.h"
-
-extern char** environ;
 
 namespace {
 
@@ -79,10 +86,56 @@ void Compare(benchmark::State& state, const std::string& suffix, const char* mak
   }
 }
 
-void ExpandVsLz4(benchmark::State& state) { Compare(state, ".lz4", "lz4 -1 -q -c", "lz4 -d -q -f"); }
-void ExpandVsCp(benchmark::State& state) { Compare(state, "", nullptr, "cp"); }
-void ExpandVsGzip(benchmark::State& state) {
+void CopyExpandVsLz4(benchmark::State& state) { Compare(state, ".lz4", "lz4 -1 -q -c", "lz4 -d -q -f"); }
+void CopyExpandVsCp(benchmark::State& state) { Compare(state, "", nullptr, "cp"); }
+void CopyExpandVsGzip(benchmark::State& state) {
   Compare(state, ".gz", "gzip -6 -c", "sh -c 'gzip -d -c < \"$0\" > \"$1\"'");
+}
+
+// `lzss -d` against another expander's command on the same bytes; its output
+// is removed before every run, as the first run of each would find none.
+void CommandVs(benchmark::State& state, const bench::fs::path& corpus, const std::string& suffix,
+               const char* make, const bench::Command& theirs, int repetitions) {
+  auto packed = Packed(corpus);
+  bench::fs::path other =
+      bench::Derived(corpus, suffix, [make](const std::string& in, const std::string& out) {
+        return std::string(make) + " < " + in + " > " + out;
+      });
+  bench::Command ours{{(options.binDir / "lzss").string(), "-d", packed.string(), Output().string()}, {}, {}};
+  bench::Command command = theirs;
+  for (auto& arg : command.argv) {
+    if (arg == "IN") arg = other.string();
+    if (arg == "OUT") arg = Output().string();
+  }
+  if (command.input == "IN") command.input = other;
+  if (command.output == "OUT") command.output = Output();
+  for (auto _ : state) {
+    if (!bench::CompareCommands(state, ours, command, repetitions, [] {
+          std::error_code error;
+          bench::fs::remove(Output(), error);
+        }))
+      return;
+    state.counters["MiB"] = static_cast<double>(bench::fs::file_size(corpus)) / bench::kMiB;
+  }
+}
+
+int LargeRuns() { return options.quick ? 3 : 7; }
+
+void LzssVsLz4(benchmark::State& state) {
+  CommandVs(state, bench::Corpus(options, CorpusSize()), ".lz4", "lz4 -1 -q -c",
+            {{"lz4", "-d", "-q", "-f", "IN", "OUT"}, {}, {}}, LargeRuns());
+}
+
+void LzssVsGzip(benchmark::State& state) {
+  CommandVs(state, bench::Corpus(options, CorpusSize()), ".gz", "gzip -6 -c",
+            {{"gzip", "-d", "-c"}, "IN", "OUT"}, LargeRuns());
+}
+
+void LzssEmptyVsLz4Empty(benchmark::State& state) {
+  bench::fs::path empty = options.cacheDir / "empty.bin";
+  if (!bench::fs::exists(empty)) std::ofstream{empty};
+  CommandVs(state, empty, ".lz4", "lz4 -1 -q -c", {{"lz4", "-d", "-q", "-f", "IN", "OUT"}, {}, {}},
+            options.quick ? 20 : 200);
 }
 
 // ru_maxrss of a fresh process that expands one file.
@@ -115,18 +168,23 @@ void ExpandPeakMemory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ExpandVsLz4)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(ExpandVsCp)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(ExpandVsGzip)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(LzssVsLz4)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(LzssVsGzip)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(LzssEmptyVsLz4Empty)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(CopyExpandVsLz4)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(CopyExpandVsCp)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(CopyExpandVsGzip)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ExpandPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-  options = bench::ParseOptions(argc, argv);
+  options = bench::ParseOptions(argc, argv,
+                                "Expansion with the installer's CopyExpand as a ratio to lz4 -d, cp and gzip -d\n"
+                                "on the same corpus, and the peak memory of an expansion.");
   setenv("OS2_PREFIX", (options.cacheDir / "prefix").c_str(), 1);
   if (argc == 4 && std::strcmp(argv[1], "--expand-child") == 0)
     return CopyExpand(Os2Path(argv[2]).c_str(), Os2Path(argv[3]).c_str()) > 0 ? 0 : 1;
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;  // a wrong command line
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

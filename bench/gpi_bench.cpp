@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/command_line.h"
 #include "os2/gpi/bitmap_file.h"
 #include "os2/gpi/font.h"
 #include "os2/gpi/screen.h"
@@ -58,4 +59,20 @@ BENCHMARK(DrawStatusLine);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bool quick =
+      bench::ParseCommandLine(
+          argc, argv, "Graphics: decoding the installer's logo, filling and drawing text on the screen.",
+          bench::OtherArguments::kLeaveForGoogleBenchmark)
+          .quick;
+  std::vector<char*> args(argv, argv + argc);
+  char shortRuns[] = "--benchmark_min_time=0.01";
+  if (quick) args.push_back(shortRuns);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;  // a wrong command line
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/command_line.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -154,7 +156,12 @@ double RunBaseline(const fs::path& medium, const fs::path& target, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = argc > 1 && strcmp(argv[1], "--quick") == 0;
+  bool quick =
+      bench::ParseCommandLine(argc, argv,
+                              "The installer, headless and scripted, installing a medium of many files\n"
+                              "against cp -r plus lzss -d of the same files, and its peak memory.",
+                              bench::OtherArguments::kRefuse)
+          .quick;
   Sizes sizes = quick ? Sizes{40, 400 * 1024} : Sizes{1000, 1024 * 1024};
   std::string bin = fs::canonical("/proc/self/exe").parent_path().string();
   fs::path work = fs::path(bin).parent_path() / "bench-cache" / (quick ? "install-quick" : "install");

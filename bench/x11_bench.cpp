@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/command_line.h"
 #include "os2/gpi/screen.h"
 #include "os2/os2.h"
 #include "os2/pm/display.h"
@@ -162,7 +163,13 @@ std::vector<double> Presses(const std::string& display, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  bool quick =
+      bench::ParseCommandLine(argc, argv,
+                              "The X11 driver on an Xvfb of its own: presenting the whole screen against a\n"
+                              "bare XShmPutImage of the same pixels, and the input latency from a button\n"
+                              "press made with XTest to the window procedure.",
+                              bench::OtherArguments::kRefuse)
+          .quick;
   const int presents = quick ? 50 : 500, presses = quick ? 30 : 300;
   Xvfb server;
   std::string why;

@@ -218,12 +218,15 @@ SHORT CloseProfile(PCSZ) {
 }
 
 SHORT SaveProfile(PCSZ fileName) {
-  FILE* file = fileName ? os2::fopen(fileName, "w") : nullptr;
+  // Written beside the file and put in its place only when whole; a link there is replaced.
+  FILE* file = fileName ? os2::openReplacement(fileName, "w") : nullptr;
   if (!file) return 1;
   LstEnumerate(AppList, SaveApp, file);
-  bool failed = std::ferror(file) != 0;
-  failed = std::fclose(file) != 0 || failed;
-  return failed ? 1 : 0;
+  if (std::ferror(file)) {
+    std::fclose(file);  // drops what was written
+    return 1;
+  }
+  return os2::commitReplacement(file) != 0 ? 1 : 0;
 }
 
 SHORT GetPrivateProfileString(PCSZ section, PCSZ key, PCSZ defaultText, PCH buffer, USHORT size) {

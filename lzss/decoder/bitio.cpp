@@ -78,7 +78,8 @@ void putBit(PBITFILE bitFile, bool bit) {
 PBITFILE OpenInputBitFile(PCSZ name) { return adopt(os2::fopen(name, "rb")); }
 
 PBITFILE OpenOutputBitFile(PCSZ name) {
-  PBITFILE bitFile = adopt(os2::fopen(name, "wb"));
+  // The file takes its name's place only when closed whole; a link at the name is replaced.
+  PBITFILE bitFile = adopt(os2::openReplacement(name, "wb"));
   if (bitFile) bitFile->next = 0;
   return bitFile;
 }
@@ -119,7 +120,11 @@ void CloseOutputBitFile(PBITFILE bitFile) {
   if (bitFile->mask != 0x80) bitFile->block[bitFile->next++] = static_cast<UCHAR>(bitFile->buffer);
   bool written = writeBlock(bitFile);
   // A close that cannot flush the stream loses the tail of the file as surely as a failed write.
-  written = std::fclose(bitFile->stream) == 0 && written;
+  if (written) {
+    written = os2::commitReplacement(bitFile->stream) == 0;
+  } else {
+    std::fclose(bitFile->stream);  // drops the file
+  }
   std::free(bitFile);
   if (!written) fatal_error("Fatal error in CloseBitFile!\n");
 }

@@ -27,7 +27,9 @@ typedef struct _BITFILE {
 } BITFILE, *PBITFILE;
 
 // The opens return nullptr when the record cannot be allocated or the file
-// cannot be opened (binary mode; an output file is created or truncated).
+// cannot be opened (binary mode). An output file is written beside its name
+// and takes the name's place at CloseOutputBitFile, replacing an older file
+// or a link there; until then, or when the process ends first, nothing changes.
 PBITFILE OpenInputBitFile(PCSZ name);
 PBITFILE OpenOutputBitFile(PCSZ name);
 // Takes over an open input stream, which CloseInputBitFile closes; nullptr

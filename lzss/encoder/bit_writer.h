@@ -2,6 +2,7 @@
 // bit order: fields follow each other with no alignment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,20 @@ class BitWriter {
       out_.push_back(static_cast<uint8_t>(pending_ >> pendingBits_));
     }
   }
+
+  // Appends the first `bitCount` bits of `bytes`, most significant first.
+  void Append(const std::vector<uint8_t>& bytes, uint64_t bitCount) {
+    const size_t whole = static_cast<size_t>(bitCount / 8);
+    if (pendingBits_ == 0) {
+      out_.insert(out_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole));
+    } else {
+      for (size_t i = 0; i < whole; ++i) Put(bytes[i], 8);
+    }
+    if (bitCount % 8) Put(bytes[whole] >> (8 - bitCount % 8), static_cast<int>(bitCount % 8));
+  }
+
+  // Bits written so far.
+  uint64_t BitCount() const { return out_.size() * uint64_t{8} + static_cast<uint64_t>(pendingBits_); }
 
   // Writes a partial byte, its unused low bits 0.
   void Finish() {

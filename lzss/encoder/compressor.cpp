@@ -18,12 +18,13 @@ namespace {
 
 constexpr size_t kPadding = 8;                     // MatchFinder compares 8 bytes at a time
 constexpr size_t kMaxBlockSize = size_t{1} << 28;  // keeps MatchFinder's positions within 32 bits
+constexpr size_t kFirstRead = 64 << 10;            // the buffer's first size; it doubles from there
 
-// One block's parse. Each block starts its chains afresh from the window's
+// One block's parse. Each block starts its trees afresh from the window's
 // worth of bytes in front of it, so blocks can be parsed in any order, at
 // the same time, and the output is the same however many threads there are.
 struct BlockWorker {
-  explicit BlockWorker(int chainDepth) : finder(chainDepth) {}
+  explicit BlockWorker(int searchDepth) : finder(searchDepth) {}
 
   // Runs on a thread of its own, so no exception may leave it.
   void Parse(const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end) {
@@ -32,6 +33,12 @@ struct BlockWorker {
       finder.Reset(warmUp);
       finder.SetData(data, base, end);
       parser.ParseBlock(finder, data, base, begin, end, tokens);
+      // Coded here too, so that the thread that puts the blocks together only appends bits.
+      bits.clear();
+      BitWriter writer(bits);
+      EmitTokens(tokens, writer);
+      bitCount = writer.BitCount();
+      writer.Finish();
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
@@ -40,6 +47,8 @@ struct BlockWorker {
   MatchFinder finder;
   OptimalParser parser;
   std::vector<Token> tokens;
+  std::vector<uint8_t> bits;  // the block's tokens as a bit stream of bitCount bits
+  uint64_t bitCount = 0;
   bool outOfMemory = false;
 };
 
@@ -52,6 +61,7 @@ void ParseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_
     uint64_t from = begin + k * blockSize;
     uint64_t to = std::min<uint64_t>(from + blockSize, end);
     workers[k].tokens.clear();
+    workers[k].bitCount = 0;
     if (from >= to) continue;
     auto run = [&workers, k, data, base, from, to] { workers[k].Parse(data, base, from, to); };
     try {
@@ -78,10 +88,11 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
                     const CompressOptions& options) {
   const size_t history = kMaxDistance;
   const size_t blockSize = std::clamp<size_t>(options.blockSize, 1, kMaxBlockSize);
-  std::vector<BlockWorker> workers(ThreadCount(options.threads),
-                                   BlockWorker(std::max(options.chainDepth, 1)));
-  const size_t segment = blockSize * workers.size();
-  std::vector<uint8_t> buffer(history + segment + kPadding, 0);
+  const size_t segment = blockSize * ThreadCount(options.threads);
+  // Both grow with the input, so a small file costs little: the buffer up to
+  // the history and one segment, the workers up to one per block of a segment.
+  std::vector<uint8_t> buffer;
+  std::vector<BlockWorker> workers;
   std::vector<uint8_t> out;
   BitWriter bits(out);
 
@@ -90,7 +101,9 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
   for (;;) {
     size_t filled = held;
     while (filled < held + segment) {
-      long got = read(buffer.data() + filled, held + segment - filled);
+      size_t room = std::min(held + segment, std::max(2 * filled, kFirstRead));
+      if (buffer.size() < room + kPadding) buffer.resize(room + kPadding);
+      long got = read(buffer.data() + filled, room - filled);
       if (got < 0) {
         error = "read error";
         return false;
@@ -100,8 +113,10 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
     }
     const bool last = filled < held + segment;
     std::memset(buffer.data() + filled, 0, kPadding);
+    const size_t blocks = (filled - held + blockSize - 1) / blockSize;
+    while (workers.size() < blocks) workers.emplace_back(std::max(options.searchDepth, 1));
     ParseBlocks(workers, buffer.data(), base, base + held, base + filled, blockSize);
-    for (const auto& worker : workers) EmitTokens(worker.tokens, bits);
+    for (const auto& worker : workers) bits.Append(worker.bits, worker.bitCount);
     if (last) {
       bits.Put(0, kEndCost);
       bits.Finish();

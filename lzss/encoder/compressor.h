@@ -14,7 +14,7 @@
 namespace lzss {
 
 struct CompressOptions {
-  int chainDepth = 64;         // candidates looked at per position; more is slower and a little smaller
+  int searchDepth = 256;       // tree nodes looked at per position; only very repetitive data needs more
   size_t blockSize = 1 << 20;  // bytes parsed together
   int threads = 0;             // blocks parsed at the same time, 0 for one per core (at most 8);
                                // the output does not depend on it

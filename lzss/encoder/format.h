@@ -25,9 +25,10 @@ inline constexpr uint32_t SlotOf(uint64_t offset) {
   return static_cast<uint32_t>(offset + LZSS_START_POSITION) & kWindowMask;
 }
 
-// A match reaches back at most this far, so that its first source slot is
-// never the slot it is about to overwrite. The window is not cleared between
-// files, so a match never reaches before the start of the file either.
-inline constexpr uint32_t kMaxDistance = kWindowSize - 1;
+// A match reaches back at most a window: the expander reads each byte of a
+// match before it stores the next, so a match at the slot it is about to
+// overwrite copies the bytes of 16384 before. The window is not cleared
+// between files, so a match never reaches before the start of the file.
+inline constexpr uint32_t kMaxDistance = kWindowSize;
 
 }  // namespace lzss

@@ -10,8 +10,11 @@ namespace lzss {
 
 namespace {
 
-constexpr int kHash3Bits = 14;
-constexpr int kHash4Bits = 16;
+constexpr int kHashBits = 16;
+// Tree nodes live in a ring of positions; it must outlast the window.
+constexpr uint32_t kRingSize = 2 * kWindowSize;
+constexpr uint32_t kRingMask = kRingSize - 1;
+static_assert(kRingSize > kMaxDistance);
 
 uint32_t Load32(const uint8_t* p) {
   uint32_t v;
@@ -19,18 +22,17 @@ uint32_t Load32(const uint8_t* p) {
   return v;
 }
 
-uint32_t Hash3(const uint8_t* p) { return ((Load32(p) & 0xFFFFFF) * 2654435761u) >> (32 - kHash3Bits); }
-uint32_t Hash4(const uint8_t* p) { return (Load32(p) * 2654435761u) >> (32 - kHash4Bits); }
-
 uint64_t Load64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-// Length of the common prefix of a and b, at most limit (limit <= kMaxMatch).
-uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
-  uint32_t n = 0;
+uint32_t Hash3(const uint8_t* p) { return ((Load32(p) & 0xFFFFFF) * 2654435761u) >> (32 - kHashBits); }
+
+// Length of the common prefix of a and b from `known` on, at most limit (limit <= kMaxMatch).
+uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t known, uint32_t limit) {
+  uint32_t n = known;
   while (n < limit) {
     uint64_t diff = Load64(a + n) ^ Load64(b + n);
     if (diff != 0) {
@@ -46,66 +48,76 @@ uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
 
 static_assert(std::endian::native == std::endian::little, "CommonLength counts bytes from the low end");
 
-MatchFinder::MatchFinder(int chainDepth)
-    : chainDepth_(chainDepth),
-      head3_(size_t{1} << kHash3Bits, 0),
-      head4_(size_t{1} << kHash4Bits, 0),
-      chain_(kWindowSize, 0) {}
+MatchFinder::MatchFinder(int depth)
+    : depth_(depth), head_(size_t{1} << kHashBits, 0), tree_(size_t{2} * kRingSize, 0) {}
 
 void MatchFinder::Reset(uint64_t offset) {
-  std::fill(head3_.begin(), head3_.end(), 0);
-  std::fill(head4_.begin(), head4_.end(), 0);
-  std::fill(chain_.begin(), chain_.end(), 0);
+  std::fill(head_.begin(), head_.end(), 0);
   origin_ = offset;
   inserted_ = offset;
 }
 
-// The last positions before the end of the data, with fewer than four bytes
-// behind them, only enter the three-byte table.
 void MatchFinder::InsertUpTo(uint64_t offset) {
-  for (; inserted_ < offset && inserted_ + kMinMatch <= end_; ++inserted_) {
-    const uint8_t* p = At(inserted_);
-    head3_[Hash3(p)] = Entry(inserted_);
-    if (inserted_ + 4 > end_) continue;  // no fourth byte yet
-    uint32_t h = Hash4(p);
-    chain_[inserted_ & kWindowMask] = head4_[h];
-    head4_[h] = Entry(inserted_);
-    __builtin_prefetch(&head4_[Hash4(p + 1)]);  // the next lookup's chain head; padding covers p + 4
-  }
+  while (inserted_ < offset) Walk<false>(inserted_);
 }
 
-Match MatchFinder::Longest(uint64_t offset, uint32_t limit, uint32_t hint) const {
+Match MatchFinder::FindAndInsert(uint64_t offset) {
+  InsertUpTo(offset);
+  return Walk<true>(offset);
+}
+
+// The new position becomes the root of its tree: the walk from the old root
+// splits the tree into the positions whose bytes sort below the new one's
+// (hung on its smaller side) and those above (its greater side). Every node is
+// newer than the nodes below it, so the first one too far back ends the walk,
+// and everything under it is dropped. A node whose bytes equal the new ones
+// for the longest codable length is replaced by the new position, which is
+// nearer and takes over its children.
+template <bool find>
+Match MatchFinder::Walk(uint64_t offset) {
   Match best;
-  if (offset >= end_) return best;
-  if (offset + limit > end_) limit = static_cast<uint32_t>(end_ - offset);
-  if (limit < kMinMatch) return best;
+  inserted_ = offset + 1;
+  if (offset + kMinMatch > end_) return best;  // too near the end to start a match
+  const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(kMaxMatch, end_ - offset));
   const uint8_t* here = At(offset);
+  uint32_t& root = head_[Hash3(here)];
+  uint32_t candidate = root;
+  root = Entry(offset);
+  const uint32_t self = Entry(offset);
+  uint32_t* smaller = &tree_[2 * (offset & kRingMask)];  // where the next node below ours hangs
+  uint32_t* greater = smaller + 1;                       // where the next node above ours hangs
+  uint32_t smallerLength = 0, greaterLength = 0;         // bytes those nodes share with ours
   uint32_t bestLength = kMinMatch - 1;
-  auto consider = [&](uint64_t from) {
-    uint64_t distance = offset - from;
-    if (SlotOf(from) == 0) return;  // slot 0 cannot be coded
+  for (int depth = depth_;; --depth) {
+    uint32_t distance = self - candidate;
+    if (candidate == 0 || distance > kMaxDistance || depth == 0) {
+      *smaller = *greater = 0;
+      break;
+    }
+    uint64_t from = offset - distance;
+    uint32_t* children = &tree_[2 * (from & kRingMask)];
     const uint8_t* there = At(from);
-    if (there[bestLength] != here[bestLength]) return;
-    uint32_t length = CommonLength(here, there, limit);
-    if (length > bestLength) {
+    uint32_t length = CommonLength(here, there, std::min(smallerLength, greaterLength), limit);
+    if (find && length > bestLength && SlotOf(from) != 0) {  // slot 0 cannot be coded
       bestLength = length;
       best = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
     }
-  };
-  if (hint != 0 && hint <= offset - origin_) {
-    consider(offset - hint);
-    if (bestLength == limit) return best;
-  }
-  uint32_t candidate = limit >= 4 ? head4_[Hash4(here)] : 0;
-  for (int depth = chainDepth_; candidate != 0 && depth > 0 && bestLength < limit; --depth) {
-    uint64_t from = OffsetOf(candidate);
-    if (offset - from > kMaxDistance) break;
-    candidate = chain_[from & kWindowMask];
-    consider(from);
-  }
-  if (best.length == 0) {
-    uint32_t latest = head3_[Hash3(here)];
-    if (latest != 0 && offset - OffsetOf(latest) <= kMaxDistance) consider(OffsetOf(latest));
+    if (length == limit) {
+      *smaller = children[0];
+      *greater = children[1];
+      break;
+    }
+    if (there[length] < here[length]) {
+      *smaller = candidate;
+      smaller = children + 1;
+      smallerLength = length;
+      candidate = *smaller;
+    } else {
+      *greater = candidate;
+      greater = children;
+      greaterLength = length;
+      candidate = *greater;
+    }
   }
   return best;
 }

@@ -11,12 +11,7 @@ void OptimalParser::ParseBlock(MatchFinder& finder, const uint8_t* data, uint64_
   cost_.resize(n + 1);
   choice_.resize(n);
 
-  uint32_t hint = 0;
-  for (size_t i = 0; i < n; ++i) {
-    finder.InsertUpTo(begin + i);
-    longest_[i] = finder.Longest(begin + i, kMaxMatch, hint);
-    hint = longest_[i].distance;
-  }
+  for (size_t i = 0; i < n; ++i) longest_[i] = finder.FindAndInsert(begin + i);
 
   cost_[n] = 0;
   for (size_t i = n; i-- > 0;) {

@@ -1,5 +1,6 @@
-// os2::openReplacement and os2::commitReplacement: a file written whole
-// beside its target, then put in place.
+// os2::openReplacement, os2::commitReplacement and os2::createAnew: new
+// files that take their path's place, whole or at once, never writing
+// through a link.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -21,7 +22,7 @@ bool writeMode(const char* mode) {
   return mode && (std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0 || std::strcmp(mode, "wt") == 0);
 }
 
-// Maps the path of a new file; null with errno set when it cannot go there.
+// Maps the path of a new file; false, with errno set, when it cannot go there.
 bool mapTarget(const char* path, dos::MappedPath& mapped) {
   APIRET rc = dos::mapPath(path, mapped);
   if (rc == NO_ERROR && !mapped.parentExists) rc = ERROR_PATH_NOT_FOUND;

@@ -16,26 +16,47 @@ KeyStroke characterKey(unsigned char ch) {
   return {KC_CHAR, ch, 0};
 }
 
+namespace {
+
+struct Named {
+  const char* name;
+  KeyStroke key;
+};
+
+const Named table[] = {
+    {"Enter", {KC_CHAR | KC_VIRTUALKEY, '\r', VK_NEWLINE}},
+    {"Esc", {KC_CHAR | KC_VIRTUALKEY, 0x1B, VK_ESC}},
+    {"Tab", {KC_CHAR | KC_VIRTUALKEY, '\t', VK_TAB}},
+    {"Shift+Tab", {KC_VIRTUALKEY | KC_SHIFT, 0, VK_BACKTAB}},
+    {"Space", {KC_CHAR | KC_VIRTUALKEY, ' ', VK_SPACE}},
+    {"Backspace", {KC_CHAR | KC_VIRTUALKEY, 8, VK_BACKSPACE}},
+    {"Delete", {KC_VIRTUALKEY, 0, VK_DELETE}},
+    {"Home", {KC_VIRTUALKEY, 0, VK_HOME}},
+    {"End", {KC_VIRTUALKEY, 0, VK_END}},
+    {"Left", {KC_VIRTUALKEY, 0, VK_LEFT}},
+    {"Right", {KC_VIRTUALKEY, 0, VK_RIGHT}},
+    {"Up", {KC_VIRTUALKEY, 0, VK_UP}},
+    {"Down", {KC_VIRTUALKEY, 0, VK_DOWN}},
+};
+
+bool printable(USHORT ch) { return ch > 0x20 && ch < 0x7F; }
+
+}  // namespace
+
+std::string keyName(const KeyStroke& key) {
+  if (key.flags & KC_KEYUP) return "";
+  if (key.flags & KC_VIRTUALKEY) {
+    for (const Named& n : table) {
+      if (n.key.vk == key.vk && (n.key.flags & KC_SHIFT) == (key.flags & KC_SHIFT)) return n.name;
+    }
+    return "";
+  }
+  if (!(key.flags & KC_CHAR) || !printable(key.ch)) return "";
+  std::string character(1, char(key.ch));
+  return key.flags & KC_ALT ? "Alt+" + character : character;
+}
+
 bool keyNamed(const std::string& name, KeyStroke* key) {
-  struct Named {
-    const char* name;
-    KeyStroke key;
-  };
-  static const Named table[] = {
-      {"Enter", {KC_CHAR | KC_VIRTUALKEY, '\r', VK_NEWLINE}},
-      {"Esc", {KC_CHAR | KC_VIRTUALKEY, 0x1B, VK_ESC}},
-      {"Tab", {KC_CHAR | KC_VIRTUALKEY, '\t', VK_TAB}},
-      {"Shift+Tab", {KC_VIRTUALKEY | KC_SHIFT, 0, VK_BACKTAB}},
-      {"Space", {KC_CHAR | KC_VIRTUALKEY, ' ', VK_SPACE}},
-      {"Backspace", {KC_CHAR | KC_VIRTUALKEY, 8, VK_BACKSPACE}},
-      {"Delete", {KC_VIRTUALKEY, 0, VK_DELETE}},
-      {"Home", {KC_VIRTUALKEY, 0, VK_HOME}},
-      {"End", {KC_VIRTUALKEY, 0, VK_END}},
-      {"Left", {KC_VIRTUALKEY, 0, VK_LEFT}},
-      {"Right", {KC_VIRTUALKEY, 0, VK_RIGHT}},
-      {"Up", {KC_VIRTUALKEY, 0, VK_UP}},
-      {"Down", {KC_VIRTUALKEY, 0, VK_DOWN}},
-  };
   for (const Named& n : table) {
     if (strcasecmp(n.name, name.c_str()) == 0) {
       *key = n.key;

@@ -21,6 +21,9 @@ struct KeyStroke {
 // "Alt+" and one character or one of the keys before ("Alt+F4"). False for a
 // name it does not know.
 bool keyNamed(const std::string& name, KeyStroke* key);
+// The name keyNamed takes for a stroke, or empty when the script has none
+// for it (a function key, say, or a key released).
+std::string keyName(const KeyStroke& key);
 // The stroke that types one character.
 KeyStroke characterKey(unsigned char ch);
 

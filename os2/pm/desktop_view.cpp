@@ -1,5 +1,7 @@
 #include "os2/pm/desktop_view.h"
 
+#include "os2/drivers/recorder.h"
+
 #include "os2/pm/focus.h"
 #include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
@@ -48,6 +50,8 @@ class View : public os2::drivers::Desktop {
       if (!window || !reachable(tree.get(), *window)) return false;
       queue = window->queue;
     }
+    // Every driver's input passes here, so record mode sees it all.
+    if (auto* recorder = os2::drivers::activeRecorder()) recorder->input(*this, target, msg, mp1, mp2);
     auto token = std::make_shared<InputToken>();
     if (!queue->post(QMSG{target, msg, mp1, mp2, 0, {0, 0}, 0}, token)) return false;
     std::unique_lock guard(token->lock);

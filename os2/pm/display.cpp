@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "os2/dos/trace.h"
+#include "os2/drivers/recorder.h"
 #include "os2/drivers/transcript.h"
 #include "os2/pm/desktop_view.h"
 
@@ -21,6 +22,7 @@ bool openDisplay() {
   if (opened) return true;
   std::string reason;
   std::unique_ptr<os2::drivers::Driver> driver = os2::drivers::openDriver(&reason);
+  if (driver && !os2::drivers::startRecording(&reason)) driver.reset();
   if (!driver) {
     if (!failed) std::fprintf(stderr, "PM: %s\n", reason.c_str());
     failed = true;
@@ -48,6 +50,7 @@ os2::drivers::Driver& display() {
 void report(os2::drivers::Event::Kind kind, std::string title, std::string text, ULONG value) {
   os2::drivers::Event event{kind, std::move(title), std::move(text), value};
   if (os2::trace::on(os2::trace::driver)) os2::trace::note(os2::trace::driver, "notify", transcriptLine(event).c_str());
+  if (auto* recorder = os2::drivers::activeRecorder()) recorder->seen(event);
   display().notify(event);
 }
 

@@ -169,6 +169,51 @@ TEST_F(X11, InstallsTheDemoMediumWithMouseAndKeys) {
   EXPECT_EQ(objects[2].title, "Readme");
 }
 
+// Record mode sees real X input as it sees a script's: the recording of a
+// person's keys and clicks replays headless to the same installation.
+TEST_F(X11, RecordedKeysAndClicksReplayHeadless) {
+  medium_.Put("README", "x");
+  medium_.Script("[BASE]\nREADME=\n");
+  const std::string recording = prefix() + "/x11.script";
+  setenv("OS2_RECORD", recording.c_str(), 1);
+  StartedInstaller run = Start();
+  unsetenv("OS2_RECORD");
+  See(run, kInstallDialog);
+  Keys({"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+        "BackSpace"});
+  TypeText("C:\\APPS");
+  ClickDefaultButton(See(run, kInstallDialog));  // Install
+  See(run, "msgbox \"Warning\"");
+  Keys({"Return"});                        // Yes: create C:\APPS
+  ClickDefaultButton(See(run, kSuccess));  // OK
+  InstallerRun first = FinishInstaller(run, 30);
+  ASSERT_EQ(first.status, 0) << first.transcript << first.errors;
+  const std::string objects = readHostFile(prefix() + "/desktop/objects.ini");
+
+  const std::string recorded = readHostFile(recording);
+  EXPECT_TRUE(
+      Contains(recorded,
+               "wait window \"Select Installation Directory\"\nclear 1280\ntype 1280 \"C:\\APPS\"\n"
+               "press \"Install\"\nwait msgbox \"Warning\"\nkey Enter\nwait msgbox \"Information...\"\n"
+               "reply ok\n"))
+      << recorded;
+
+  char pattern[] = "/tmp/os2-replay-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string fresh = pattern;
+  std::filesystem::copy_file(prefix() + "/drives", fresh + "/drives");
+  setenv("OS2_PREFIX", fresh.c_str(), 1);
+  InstallerOptions options;
+  options.hostDirectory = medium_.host();
+  options.script = recorded;
+  InstallerRun replayed = RunInstaller(options);
+  setenv("OS2_PREFIX", prefix().c_str(), 1);
+  EXPECT_EQ(replayed.status, 0) << replayed.transcript << replayed.errors;
+  EXPECT_EQ(readHostFile(fresh + "/drive_c/APPS/README"), "x");
+  EXPECT_EQ(readHostFile(fresh + "/desktop/objects.ini"), objects);
+  std::filesystem::remove_all(fresh);
+}
+
 TEST_F(X11, KeyboardMovesTheFocusTypesAndAnswersByMnemonic) {
   medium_.Put("README", "x");
   medium_.Script("[BASE]\nREADME=\n");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,16 @@ TEST_F(ProfileTest, SavesExactBytes) {
   ASSERT_EQ(OpenProfile("in.ini"), 0);
   ASSERT_EQ(SaveProfile("out.ini"), 0);
   EXPECT_EQ(readFile("out.ini"), "\r\n[A]\r\nx=1\r\n\r\n[B]\r\n");
+}
+
+// A link at the saved file's name is replaced; what it points to keeps its bytes.
+TEST_F(ProfileTest, SavingReplacesALinkNotWhatItPointsTo) {
+  writeFile("config.sys", "keep me");
+  ASSERT_EQ(symlink("config.sys", hostC("out.ini").c_str()), 0);
+  reread("[A]\nx=1\n");
+  ASSERT_EQ(SaveProfile("out.ini"), 0);
+  EXPECT_EQ(readFile("config.sys"), "keep me");
+  EXPECT_EQ(readFile("out.ini"), "\r\n[A]\r\nx=1\r\n");
 }
 
 TEST_F(ProfileTest, SaveReportsFileThatCannotBeWritten) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <unordered_map>
 
 #include "tools/reference_expander.h"
 #include "tools/sample_data.h"
@@ -71,31 +73,75 @@ TEST(CompressorTest, RoundTripsThroughAnIndependentExpander) {
   }
 }
 
-// Bits of the cheapest parse, from the longest match at each position found
-// by looking at every candidate of the window.
-size_t OptimalBits(const std::vector<uint8_t>& in) {
+// Bytes of the cheapest valid stream for `in`: the longest match at each
+// position, found by comparing every earlier position of the window with the
+// same first three bytes, and the cheapest parse over them (every match costs
+// the same, so the longest tells all the lengths a position offers). Sources
+// lie within the file and `maxDistance` back; slot 0 is never one.
+size_t OptimalSize(const std::vector<uint8_t>& in, size_t maxDistance) {
   const size_t n = in.size();
+  std::vector<size_t> longest(n, 0);
+  std::unordered_map<uint32_t, std::vector<size_t>> earlier;  // by first three bytes, oldest first
+  for (size_t i = 0; i + 3 <= n; ++i) {
+    const size_t limit = std::min<size_t>(18, n - i);
+    auto& sources = earlier[uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2]];
+    for (auto from = sources.rbegin(); from != sources.rend() && i - *from <= maxDistance; ++from) {
+      if ((*from + 1) % 16384 == 0) continue;
+      size_t length = 3;
+      while (length < limit && in[*from + length] == in[i + length]) ++length;
+      longest[i] = std::max(longest[i], length);
+      if (length == limit) break;
+    }
+    sources.push_back(i);
+  }
   std::vector<size_t> cost(n + 1, 0);
   for (size_t i = n; i-- > 0;) {
-    size_t longest = 0;
-    for (size_t from = i > 16383 ? i - 16383 : 0; from < i; ++from) {
-      if ((from + 1) % 16384 == 0) continue;
-      size_t length = 0;
-      while (length < 18 && i + length < n && in[from + length] == in[i + length]) ++length;
-      longest = std::max(longest, length);
-    }
     cost[i] = 9 + cost[i + 1];
-    for (size_t length = 3; length <= longest; ++length) cost[i] = std::min(cost[i], 19 + cost[i + length]);
+    for (size_t length = 3; length <= longest[i]; ++length)
+      cost[i] = std::min(cost[i], 19 + cost[i + length]);
   }
-  return cost[0] + 15;
+  return (cost[0] + 15 + 7) / 8;
 }
 
 TEST(CompressorTest, FindsTheCheapestParseWhenTheSearchIsComplete) {
   CompressOptions complete;
-  complete.chainDepth = 1 << 20;
+  complete.searchDepth = 1 << 20;
   for (auto in :
        {testing::RandomBytes(3000, 7, 2), testing::RandomBytes(3000, 8, 4), testing::Text(3000, 9)}) {
-    EXPECT_EQ(CompressBytes(in, complete).size(), (OptimalBits(in) + 7) / 8);
+    EXPECT_EQ(CompressBytes(in, complete).size(), OptimalSize(in, 16383));
+  }
+}
+
+// Runs of random bytes with random lengths, as in images and tables.
+std::vector<uint8_t> Runs(size_t size, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> data;
+  while (data.size() < size) data.insert(data.end(), 1 + rng() % 40, static_cast<uint8_t>(rng() % 6));
+  data.resize(size);
+  return data;
+}
+
+// With its default settings the compressor stays within 0.05 % of the
+// cheapest stream, matches of a whole window back included, on inputs larger
+// than the window.
+TEST(CompressorTest, StaysNearTheOptimumOfTheFormat) {
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> in;
+  };
+  std::vector<Case> cases = {
+      {"text", testing::Text(48 << 10, 21)},
+      {"runs", Runs(48 << 10, 22)},
+      {"period of a window", testing::Repeated(testing::RandomBytes(16384, 23, 16), 40 << 10)},
+  };
+  for (const char* path : {"/usr/bin/bash", "/usr/bin/cmake", "/etc/services"}) {
+    auto data = testing::HostFile(path, 64 << 10);
+    if (data.size() > 32 << 10) cases.push_back({path, std::move(data)});
+  }
+  for (const auto& c : cases) {
+    double size = static_cast<double>(CompressBytes(c.in).size());
+    double optimum = static_cast<double>(OptimalSize(c.in, 16384));
+    EXPECT_LE(size / optimum, 1.0005) << c.name << ": " << size << " bytes, the optimum " << optimum;
   }
 }
 

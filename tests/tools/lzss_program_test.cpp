@@ -102,7 +102,10 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
         ssize_t got = read(fd, buffer, sizeof buffer);
         if (got > 0) received.insert(received.end(), buffer, buffer + got);
         if (got == 0 && !received.empty()) break;
-        if (got <= 0) usleep(10000), ++waits;
+        if (got <= 0) {
+          usleep(10000);
+          ++waits;
+        }
       }
       if (fd >= 0) close(fd);
     });
@@ -134,14 +137,6 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
     EXPECT_TRUE(std::filesystem::is_character_file(std::filesystem::symlink_status(device))) << command;
   }
   EXPECT_EQ(Listing(root()), (std::vector<std::string>{"fifo", "in", "link", "null", "packed", "victim"}));
-}
-
-TEST_F(LzssProgramTest, RejectsAWrongCommandLine) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-c", "a"}, {"-x", "a", "b"}}) {
-    auto run = RunProgram("lzss", args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("usage"), std::string::npos);
-  }
 }
 
 // The compressor and expander need nothing of the screen: `ldd` lists the

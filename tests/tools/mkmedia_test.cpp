@@ -62,6 +62,30 @@ TEST_F(MkmediaTest, WritesTheScriptAndTheStoredFiles) {
   EXPECT_LT(Read(Dest() / "VANDREL.EX_").size(), program.size() / 2);
 }
 
+// Files are stored side by side; each comes out whole under the name its
+// kind gives it, and a large file that will not shrink is stored as it is.
+TEST_F(MkmediaTest, StoresManyFilesEachWhole) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  for (int i = 0; i < 48; ++i) {
+    std::string name = (i % 3 ? "D" + std::to_string(i % 3) + "/" : "") + "F" + std::to_string(i);
+    auto data = i % 2 ? lzss::testing::RandomBytes(1000 + 97 * i, 100 + i)
+                      : lzss::testing::Text(5000 + 131 * i, 200 + i);
+    files.emplace_back(name, data);
+  }
+  files.emplace_back("BIG", lzss::testing::RandomBytes(3 << 20, 300));
+  for (const auto& [name, data] : files) Write(Src() / name, data);
+
+  auto run = RunProgram("mkmedia", {Src(), Dest()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const auto& [name, data] = files[i];
+    if (i % 2 == 0 && name != "BIG")
+      EXPECT_TRUE(Expanded(name + "._") == data) << name;
+    else
+      EXPECT_TRUE(Read(Dest() / name) == data) << name << " is stored as it is";
+  }
+}
+
 TEST_F(MkmediaTest, SettingsFollowTheOptions) {
   Write(Src() / "A_B.TXT", lzss::testing::Text(4000, 24));
   auto dest = root() / "with_underscore";  // allowed: nothing is expanded without compression
@@ -71,6 +95,8 @@ TEST_F(MkmediaTest, SettingsFollowTheOptions) {
             "\r\n[SETTINGS]\r\nRequiredSpace=4000\r\nCopy=FALSE\r\nCompression=FALSE\r\nDebug=TRUE\r\n"
             "\r\n[BASE]\r\nA_B.TXT=\r\n");
   EXPECT_TRUE(Read(dest / "A_B.TXT") == Read(Src() / "A_B.TXT"));
+  ASSERT_EQ(RunProgram("mkmedia", {Src(), root() / "new" / "parents" / "dest"}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(root() / "new" / "parents" / "dest" / "setup.ini"));
 }
 
 TEST_F(MkmediaTest, ReplacesAnEarlierMedium) {
@@ -82,6 +108,54 @@ TEST_F(MkmediaTest, ReplacesAnEarlierMedium) {
   std::string script = ReadText(Dest() / "setup.ini");
   EXPECT_NE(script.find("TWO.TXT=TWO.TX_"), std::string::npos);
   EXPECT_EQ(script.find("ONE"), std::string::npos);
+}
+
+// Success is one line on stdout (no progress line: stdout is no terminal);
+// a top directory without the files of the desktop objects is warned about.
+TEST_F(MkmediaTest, SumsUpAndWarnsOfMissingObjectFiles) {
+  auto text = lzss::testing::Text(30000, 28);
+  Write(Src() / "DATA" / "PART1.DAT", text);
+  Write(Src() / "NOISE.BIN", lzss::testing::RandomBytes(2000, 29));
+  auto run = RunProgram("mkmedia", {Src(), Dest()}, true);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  uint64_t stored = std::filesystem::file_size(Dest() / "DATA" / "PART1.DA_") + 2000;
+  EXPECT_TRUE(run.output.starts_with(Dest().string() + ": 2 files, 32000 bytes in, " +
+                                     std::to_string(stored) + " bytes on the medium, 1 compressed, "))
+      << run.output;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  EXPECT_EQ(run.output.find('\r'), std::string::npos);
+  EXPECT_NE(run.errors.find("mkmedia: warning: the top directory has no VANDREL.EXE"), std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("mkmedia: warning: the top directory has no README"), std::string::npos)
+      << run.errors;
+
+  Write(Src() / "vandrel.exe", text);  // OS/2 names do not tell case apart
+  Write(Src() / "README", text);
+  run = RunProgram("mkmedia", {Src(), Dest()}, true);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+}
+
+// Older installers read 1,024 bytes of a section's names; the refusal says
+// how to build a medium for this installer, which reads them whole.
+TEST_F(MkmediaTest, LargeSectionsOnlyWhenAskedFor) {
+  for (int i = 0; i < 100; ++i) Write(Src() / "DATA" / ("FILE" + std::to_string(1000 + i) + ".DAT"), "x");
+  Write(Src() / "DATA.TXT", "x");
+  auto run = RunProgram("mkmedia", {Src(), Dest()}, true);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(
+      run.errors.find("mkmedia: DATA: too many files for one section (their names take 1301 bytes of the "
+                      "1024 that older installers read; --large-sections builds the medium for this "
+                      "installer)\n"),
+      std::string::npos)
+      << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(Dest()));
+
+  run = RunProgram("mkmedia", {"--large-sections", Src(), Dest()}, true);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::string script = ReadText(Dest() / "setup.ini");
+  for (int i = 0; i < 100; ++i)
+    EXPECT_NE(script.find("FILE" + std::to_string(1000 + i) + ".DAT="), std::string::npos) << i;
 }
 
 // Trees the installer could not install as they stand are refused as a
@@ -135,7 +209,8 @@ TEST_F(MkmediaTest, RefusesLinksOutOfTheTree) {
   std::filesystem::create_symlink("../../secret", Src() / "SUB" / "PASSWD");
   auto run = RunProgram("mkmedia", {Src(), Dest()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find((Src() / "SUB" / "PASSWD").string() + " is a link that leads out of"), std::string::npos)
+  EXPECT_NE(run.output.find((Src() / "SUB" / "PASSWD").string() + " is a link that leads out of"),
+            std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("B.TXT"), std::string::npos) << run.output;
   EXPECT_FALSE(std::filesystem::exists(Dest()));
@@ -174,7 +249,8 @@ TEST_F(MkmediaTest, AFailureHalfWayLeavesDestAsItWas) {
   EXPECT_EQ(ReadText(Dest() / "setup.ini"), script);
   EXPECT_EQ(Listing(Dest()), (std::vector<std::string>{"A.TX_", "setup.ini"}));
   std::vector<std::string> beside;
-  for (const auto& entry : std::filesystem::directory_iterator(root())) beside.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(root()))
+    beside.push_back(entry.path().filename());
   std::sort(beside.begin(), beside.end());
   EXPECT_EQ(beside, (std::vector<std::string>{"dest", "src"})) << "no half-built medium beside DEST";
 }
@@ -189,7 +265,8 @@ TEST_F(MkmediaTest, RefusesToOverwriteADirectoryThatIsNoMedium) {
       << run.output;
   EXPECT_NE(run.output.find("--replace"), std::string::npos) << run.output;
   EXPECT_EQ(ReadText(Dest() / "thesis.tex"), "years of work");
-  EXPECT_NE(RunProgram("mkmedia", {}).output.find("--replace"), std::string::npos) << "the usage names it";
+  EXPECT_NE(RunProgram("mkmedia", {"--help"}).output.find("--replace"), std::string::npos)
+      << "the usage names it";
   ASSERT_EQ(RunProgram("mkmedia", {"--replace", Src(), Dest()}).status, 0);
   EXPECT_EQ(Listing(Dest()), (std::vector<std::string>{"A.TXT", "setup.ini"}));
 }

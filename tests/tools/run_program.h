@@ -14,6 +14,7 @@ namespace tools::testing {
 struct ProgramRun {
   int status = -1;  // exit status; -1 when it did not exit normally
   std::string output;
+  std::string errors;  // stderr, when asked for apart; otherwise it is in `output`
 };
 
 inline std::string Quote(const std::string& word) {
@@ -22,25 +23,42 @@ inline std::string Quote(const std::string& word) {
   return quoted + "'";
 }
 
-// Runs a shell command line with its stderr joined to its stdout.
-inline ProgramRun RunCommand(std::string command) {
-  command = "timeout 120 " + command + " 2>&1";
-  ProgramRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
+inline std::string ReadAll(std::FILE* stream) {
+  std::string text;
   char buffer[4096];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-  int status = pclose(pipe);
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
+  return text;
+}
+
+// Runs a shell command line with its stderr joined to its stdout, or, with
+// `apart`, in `errors`.
+inline ProgramRun RunCommand(std::string command, bool apart = false) {
+  command = "timeout 120 " + command;
+  ProgramRun run;
+  std::FILE* errors = apart ? std::tmpfile() : nullptr;
+  if (apart && errors == nullptr) return run;
+  command += apart ? " 2>&" + std::to_string(fileno(errors)) : " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe != nullptr) {
+    run.output = ReadAll(pipe);
+    int status = pclose(pipe);
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  }
+  if (errors != nullptr) {
+    std::rewind(errors);
+    run.errors = ReadAll(errors);
+    std::fclose(errors);
+  }
   return run;
 }
 
-inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                             bool apart = false) {
   const char* bin = std::getenv("OS2_TEST_BIN_DIR");
   std::string command = Quote(std::string(bin ? bin : ".") + "/" + program);
   for (const auto& arg : args) command += " " + Quote(arg);
-  return RunCommand(command);
+  return RunCommand(command, apart);
 }
 
 }  // namespace tools::testing

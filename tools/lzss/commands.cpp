@@ -8,6 +8,7 @@
 #include "lzss/decoder/lzss.h"
 #include "lzss/encoder/compressor.h"
 #include "tools/common/output_file.h"
+#include "tools/lzss/early_writeback.h"
 
 namespace tools {
 
@@ -42,8 +43,12 @@ bool CompressFile(const std::string& in, const std::string& out, std::string& er
   std::FILE* input = OpenInput(in, error);
   if (input == nullptr) return false;
   OutputFile output;
-  bool ok =
-      output.Open(out, error) && lzss::CompressStream(input, output.stream(), error) && output.Commit(error);
+  bool ok = output.Open(out, error);
+  if (ok) {
+    EarlyWriteback writeback(output.stream());
+    ok = lzss::CompressStream(input, writeback.stream() ? writeback.stream() : output.stream(), error);
+  }
+  ok = ok && output.Commit(error);
   std::fclose(input);
   return ok;
 }
@@ -61,7 +66,11 @@ bool ExpandFileTo(const std::string& in, const std::string& out, std::string& er
     error = "not enough memory";
     return false;
   }
-  EXPANDRESULT result = ExpandStream(bits, output.stream());
+  EXPANDRESULT result;
+  {
+    EarlyWriteback writeback(output.stream());
+    result = ExpandStream(bits, writeback.stream() ? writeback.stream() : output.stream());
+  }
   CloseInputBitFile(bits);
   error = Describe(result, in, out);
   return result.stop == EXPAND_DONE && output.Commit(error);

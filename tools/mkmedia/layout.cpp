@@ -95,6 +95,31 @@ PlannedFile PlanFile(const SourceDirectory& directory, const SourceFile& file, c
   return entry;
 }
 
+// The installation's desktop objects start VANDREL.EXE and open README in
+// the installation directory.
+void CheckObjectTargets(const SourceDirectory& top, std::vector<std::string>& warnings) {
+  auto has = [&](const std::string& name) {
+    for (const auto& file : top.files)
+      if (FoldCase(file.name) == name) return true;
+    return false;
+  };
+  if (!has("VANDREL.EXE"))
+    warnings.push_back(
+        "the top directory has no VANDREL.EXE: the desktop object \"Vandrel\" would start nothing");
+  if (!has("README"))
+    warnings.push_back("the top directory has no README: the desktop object \"Readme\" would open nothing");
+}
+
+// Older installers read only the first kMaxNameList bytes of a name list and
+// would leave out what follows.
+void CheckNameList(const std::string& what, size_t size, const Settings& settings,
+                   std::vector<std::string>& problems) {
+  if (size <= kMaxNameList || settings.largeSections) return;
+  problems.push_back(what + " (their names take " + std::to_string(size) + " bytes of the " +
+                     std::to_string(kMaxNameList) +
+                     " that older installers read; --large-sections builds the medium for this installer)");
+}
+
 }  // namespace
 
 Layout PlanLayout(const std::vector<SourceDirectory>& tree, const Settings& settings,
@@ -123,15 +148,12 @@ Layout PlanLayout(const std::vector<SourceDirectory>& tree, const Settings& sett
       keys.push_back(file.name);
     }
     CheckClashes(directory, planned.files, problems);
-    if (NameListSize(keys) > kMaxNameList)
-      problems.push_back(Where(directory) + ": too many files for one section (their names take " +
-                         std::to_string(NameListSize(keys)) + " bytes of the installer's " +
-                         std::to_string(kMaxNameList) + ")");
+    CheckNameList(Where(directory) + ": too many files for one section", NameListSize(keys), settings,
+                  problems);
     layout.directories.push_back(std::move(planned));
   }
-  if (NameListSize(sections) > kMaxNameList)
-    problems.push_back("too many directories: their names take " + std::to_string(NameListSize(sections)) +
-                       " bytes of the installer's " + std::to_string(kMaxNameList));
+  CheckNameList("too many directories", NameListSize(sections), settings, problems);
+  if (!tree.empty()) CheckObjectTargets(tree.front(), warnings);
   if (layout.requiredSpace > kMaxSize)
     problems.push_back("the files take " + std::to_string(layout.requiredSpace) +
                        " bytes, more than the installer's 4 GiB limit");

@@ -16,6 +16,8 @@ struct Settings {
   bool compression = true;
   bool debug = false;
   bool replaceDestination = false;  // a DEST that is not a medium is emptied, not refused
+  // Name lists longer than older installers read (kMaxNameList) are allowed.
+  bool largeSections = false;
 };
 
 struct PlannedFile {
@@ -35,7 +37,8 @@ struct Layout {
 };
 
 // Plans the medium for `tree`. Everything the installer could not install
-// goes to `problems`; directories left out (they hold no files) to `warnings`.
+// goes to `problems`; directories left out (they hold no files) and a top
+// directory without the files the desktop objects point at to `warnings`.
 Layout PlanLayout(const std::vector<SourceDirectory>& tree, const Settings& settings,
                   std::vector<std::string>& problems, std::vector<std::string>& warnings);
 

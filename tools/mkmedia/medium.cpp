@@ -76,7 +76,8 @@ class Staging {
 
   bool Create(std::string& error) {
     std::error_code code;
-    if (fs::create_directory(path_, code)) return true;
+    fs::create_directories(path_.parent_path(), code);  // DEST's parents, as for any output path
+    if (!code && fs::create_directory(path_, code)) return true;
     error = "cannot create a directory beside the medium, " + path_.string() + ": " + code.message();
     path_.clear();
     return false;
@@ -124,19 +125,32 @@ bool WriteScript(const fs::path& path, const std::string& text, std::string& err
 }  // namespace
 
 bool MakeMedium(const fs::path& source, const fs::path& destination, const Settings& settings,
-                std::vector<std::string>& problems, std::vector<std::string>& warnings) {
+                std::vector<std::string>& problems, std::vector<std::string>& warnings, Summary& summary,
+                const ProgressCallback& progress) {
   CheckPlaces(source, destination, settings, problems);
   if (!problems.empty()) return false;
   std::vector<SourceDirectory> tree = ScanTree(source, problems);
   Layout layout = PlanLayout(tree, settings, problems, warnings);
   if (!problems.empty()) return false;
 
+  summary = Summary{};
+  for (const auto& directory : layout.directories) summary.totalFiles += directory.files.size();
+  auto count = [&](const PlannedFile& file, const fs::path& stored) {
+    std::error_code sizeError;
+    summary.files++;
+    summary.bytesIn += file.source->size;
+    uint64_t size = fs::file_size(stored, sizeError);
+    summary.bytesOut += sizeError ? 0 : size;
+    if (stored.filename() != file.source->name) summary.compressed++;
+    if (progress) progress(summary);
+  };
   // Built beside DEST and put in its place only when whole: a failure leaves DEST as it was.
   Staging staging(destination);
   std::vector<StoredSection> sections;
   std::string error;
-  if (!staging.Create(error) || !WriteFiles(layout, settings, staging.path(), sections, error) ||
-      !WriteScript(staging.path() / "setup.ini", SetupScript(settings, layout.requiredSpace, sections), error) ||
+  if (!staging.Create(error) || !WriteFiles(layout, settings, staging.path(), sections, error, count) ||
+      !WriteScript(staging.path() / "setup.ini", SetupScript(settings, layout.requiredSpace, sections),
+                   error) ||
       !staging.PutInPlace(destination, error)) {
     problems.push_back(error);
     return false;

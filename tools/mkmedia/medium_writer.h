@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,13 @@ struct StoredSection {
   std::vector<StoredFile> files;
 };
 
+// Told of each file once it is stored, with the path it was stored at; one
+// call at a time, from whichever thread stored it.
+using StoredCallback = std::function<void(const PlannedFile& file, const std::filesystem::path& stored)>;
+
 // Writes every file of `layout` under `destination`. On failure returns false
 // with the reason in `error`; files written before stay, each one complete.
 bool WriteFiles(const Layout& layout, const Settings& settings, const std::filesystem::path& destination,
-                std::vector<StoredSection>& sections, std::string& error);
+                std::vector<StoredSection>& sections, std::string& error, const StoredCallback& stored = {});
 
 }  // namespace mkmedia

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -212,17 +213,14 @@ TEST_F(ThreadsTest, KillStopsACopyInTheMiddleOfALargeFile) {
   Shared shared;
   TID tid = 0;
   ASSERT_EQ(DosCreateThread(&tid, copyLoop, &shared, CREATE_READY, 8192), NO_ERROR);
-  // Kill once the copy has visibly begun writing.
+  // Kill once the copy has visibly begun writing its new file, open here under no name yet.
   bool started = eventually([&] {
-    DIR* dir = opendir(hostC("OUT").c_str());
     bool writing = false;
-    while (dirent* entry = dir ? readdir(dir) : nullptr) {
-      struct stat info;
-      std::string name = entry->d_name;
-      if (name[0] != '.' || name == "." || name == "..") continue;
-      writing |= stat((hostC("OUT/") + name).c_str(), &info) == 0 && info.st_size > 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+      std::string file = std::filesystem::read_symlink(entry.path(), error).string();
+      writing |= !error && file.rfind(hostC("OUT/"), 0) == 0 && std::filesystem::file_size(entry.path(), error) > 0;
     }
-    if (dir) closedir(dir);
     return writing || shared.finished;
   });
   ASSERT_TRUE(started);

@@ -1,0 +1,113 @@
+// Record mode: a run recorded as a script, then replayed on a fresh prefix,
+// gives what the first run gave.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "e2e/fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kSourceField = 201;
+constexpr unsigned kPathField = 1280;
+
+// What a run leaves behind, to compare.
+struct Outcome {
+  std::string transcript;                    // less the lines that depend on timing
+  std::map<std::string, std::string> files;  // below C:\APPS, with their bytes
+  std::string log, objects;
+};
+
+class Record : public InstallerTest {
+ protected:
+  // Runs the installer in C:\ELSEWHERE of the prefix that OS2_PREFIX names.
+  Outcome RunFrom(const std::string& prefix, const std::string& script, const std::string& record = "") {
+    fs::create_directories(prefix + "/drive_c/ELSEWHERE");
+    if (!record.empty()) setenv("OS2_RECORD", record.c_str(), 1);
+    InstallerOptions options;
+    options.hostDirectory = prefix + "/drive_c/ELSEWHERE";
+    options.script = script;
+    InstallerRun run = RunInstaller(options);
+    unsetenv("OS2_RECORD");
+    EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
+    Outcome outcome;
+    std::istringstream lines(run.transcript);
+    for (std::string line; std::getline(lines, line);) {
+      // How often the progress moves depends on the machine's speed.
+      if (!line.starts_with("text \"Installation Status\"")) outcome.transcript += line + "\n";
+    }
+    fs::path apps = prefix + "/drive_c/APPS";
+    for (const auto& entry : fs::recursive_directory_iterator(apps)) {
+      if (entry.is_regular_file())
+        outcome.files[fs::relative(entry.path(), apps).string()] = readHostFile(entry.path().string());
+    }
+    outcome.log = readHostFile(prefix + "/drive_c/ELSEWHERE/setup.log");
+    outcome.objects = readHostFile(prefix + "/desktop/objects.ini");
+    return outcome;
+  }
+};
+
+TEST_F(Record, ReplayGivesTheSameInstallation) {
+  medium_.Put("README", "read me");
+  medium_.Put("VANDREL.EXE", SampleText(200, "program"));
+  ASSERT_TRUE(medium_.PutCompressed("DATA/MAPS.DA_", SampleText(300, "maps")));
+  medium_.Script(
+      "[SETTINGS]\nRequiredSpace=20000\n[BASE]\nREADME=\nVANDREL.EXE=\n[DATA]\nMAPS.DAT=DATA\\MAPS.DA_\n");
+
+  UserScript script;
+  script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\NOPE").Press(1);
+  script.WaitMessage("The specified path does not exist, please enter another.").Reply("yes");
+  script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\").Press(1);
+  script.WaitWindow("Select Installation Directory").Type(kPathField, "C:\\APPS\\VAN").Press(1);
+  script.WaitMessage("Warning").Reply("yes");
+  script.WaitMessage(kSuccess).Reply("ok");
+  const std::string recording = prefix() + "/recorded.script";
+  Outcome first = RunFrom(prefix(), script.Text(), recording);
+
+  std::string recorded = readHostFile(recording);
+  EXPECT_EQ(recorded,
+            "# Recorded with OS2_RECORD; replay it with OS2_SCRIPT (see docs/script.md).\n"
+            "timeout 10\n"
+            "wait window \"Select Source Directory\"\n"
+            "clear 201\n"
+            "type 201 \"D:\\NOPE\"\n"
+            "press \"Install\"\n"
+            "wait msgbox \"Bad Path\"\n"
+            "reply yes\n"
+            "wait window \"Select Source Directory\"\n"
+            "clear 201\n"
+            "type 201 \"D:\\\"\n"
+            "press \"Install\"\n"
+            "wait window \"Select Installation Directory\"\n"
+            "clear 1280\n"
+            "type 1280 \"C:\\APPS\\VAN\"\n"
+            "press \"Install\"\n"
+            "wait msgbox \"Warning\"\n"
+            "reply yes\n"
+            "wait msgbox \"Information...\"\n"
+            "reply ok\n");
+
+  char pattern[] = "/tmp/os2-replay-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string fresh = pattern;
+  fs::copy_file(prefix() + "/drives", fresh + "/drives");  // the same medium as D:
+  setenv("OS2_PREFIX", fresh.c_str(), 1);
+  Outcome replayed = RunFrom(fresh, recorded);
+  setenv("OS2_PREFIX", prefix().c_str(), 1);
+  fs::remove_all(fresh);
+
+  EXPECT_TRUE(Contains(first.transcript, "Bad Path")) << first.transcript;
+  EXPECT_EQ(replayed.transcript, first.transcript);
+  EXPECT_EQ(first.files.size(), 3u);
+  EXPECT_EQ(replayed.files, first.files);
+  EXPECT_EQ(replayed.log, first.log);
+  EXPECT_FALSE(first.objects.empty());
+  EXPECT_EQ(replayed.objects, first.objects);
+}
+
+}  // namespace
