@@ -36,9 +36,10 @@ struct Options {
 
 // Takes --help and --quick out of argv (Google Benchmark refuses flags it
 // does not know); `about` is the benchmark's line for --help.
-inline Options ParseOptions(int& argc, char** argv, const char* about) {
+inline Options ParseOptions(int& argc, char** argv, const char* about,
+                            OtherArguments others = OtherArguments::kLeaveForGoogleBenchmark) {
   Options options;
-  options.quick = ParseCommandLine(argc, argv, about, OtherArguments::kLeaveForGoogleBenchmark).quick;
+  options.quick = ParseCommandLine(argc, argv, about, others).quick;
   std::error_code error;
   options.binDir = fs::canonical("/proc/self/exe", error).parent_path();
   options.cacheDir = options.binDir.parent_path() / "bench-corpus";

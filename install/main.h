@@ -71,9 +71,14 @@ LONG GetBooleanSetting(PCSZ key, PCSZ defaultText);
 VOID DoSettings(VOID);
 VOID AddFilesToList(HLST list, PCSZ section);
 ULONG ScanDecimal(PCSZ text);
-// FALSE, with ScriptError set, when a section or key name of the open script
-// is longer than the profile engine keeps.
-BOOL ScriptNamesFit(VOID);
+// Reads the open script: the settings, then every other section into FileList.
+// ScriptError says why the script cannot be installed.
+VOID ReadScript(VOID);
+// FALSE, with ScriptError set, when a name list of the open script (of its
+// sections when section is null, else of that section's keys) holds an empty
+// name, which would end it early, or a name the profile engine did not take
+// as written.
+BOOL NameListSound(PCSZ names, ULONG size, PCSZ section);
 // Why the script cannot be installed (an entry too long or aiming outside the
 // installation directory); empty while the script is sound.
 extern CHAR ScriptError[2 * PATH_SIZE];

@@ -1,7 +1,7 @@
 // The installation flow: the handlers of the private messages that lead from the
 // source directory to the final message.
-#include <strings.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,18 +23,18 @@ constexpr SHORT kProfileNoMemory = 8;
 // Room for the installation directory and the program name, so neither is cut.
 CHAR ProgramPath[PATH_SIZE + sizeof "\\VANDREL.EXE"];
 
-VOID ReadScript(VOID) {
-  PCH sections = nullptr;
-  ULONG size = 0;
-  if (QueryProfileApps(&sections, &size) != 0) {
-    strcpy(ScriptError, "There is not enough memory to read setup.ini.");
-    return;
+// The OS/2 code why a script that is there cannot be read (a directory, no
+// permission, neither a file nor a directory), else NO_ERROR. A missing
+// script is no error: the user chose a directory without one, which installs
+// nothing.
+APIRET ScriptAccess(PCSZ path) {
+  FILE* file = os2::fopen(path, "r");
+  if (file != nullptr) {
+    fclose(file);
+    return NO_ERROR;
   }
-  DoSettings();
-  for (PCSZ name = sections; *name != '\0'; name += strlen(name) + 1) {
-    if (strcasecmp(name, "SETTINGS") != 0) AddFilesToList(FileList, name);
-  }
-  free(sections);
+  APIRET rc = os2::apiretFromErrno(errno);
+  return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND ? NO_ERROR : rc;
 }
 
 VOID CreateDesktopObjects(VOID) {
@@ -63,13 +63,17 @@ VOID FlowSourceOk(HWND hwnd) {
   RequiredDiskSpace = 0;
   strcpy(InstallPath, SourcePath);
   JoinPath(InstallPath, kScriptName, sizeof InstallPath);
-  // A script read only in part would install part of the product and report success.
-  SHORT opened = OpenProfile(InstallPath);
-  if (opened == kProfileNoMemory) {
+  // A script read only in part would install part of the product and report
+  // success; one that cannot be opened reads as an empty one.
+  APIRET access = ScriptAccess(InstallPath);
+  SHORT opened = access == NO_ERROR ? OpenProfile(InstallPath) : 0;
+  if (access != NO_ERROR) {
+    snprintf(ScriptError, sizeof ScriptError, "setup.ini cannot be read (error %u).", (unsigned)access);
+  } else if (opened == kProfileNoMemory) {
     strcpy(ScriptError, "There is not enough memory to read setup.ini.");
   } else if (opened != 0) {
     strcpy(ScriptError, "setup.ini cannot be read completely.");
-  } else if (ScriptNamesFit()) {
+  } else {
     ReadScript();
   }
   CloseProfile(kScriptName);

@@ -59,8 +59,21 @@ BOOL TakeName(PSZ field, size_t size, PCSZ name, PCSZ section, BOOL written) {
   return TRUE;
 }
 
+// Refuses a name that the profile engine did not take as written: among the
+// section names (null section), the key names of a section (null key), or the
+// name of one key. Such a name would install a file under another name, or
+// not at all.
+VOID RefuseFlaw(PCSZ section, PCSZ key) {
+  CHAR name[256];
+  ULONG line = 0;
+  SHORT kind = QueryProfileFlaw(section, key, name, sizeof name, &line);
+  if (kind == PROFILE_NAME_CUT) RefuseScript("The name '%s' in setup.ini is too long.", name);
+  if (kind == PROFILE_NAME_SPLIT) RefuseScript("Line %u of setup.ini is longer than 255 characters.", line);
+}
+
 // A value of the script into a VALUE_SIZE buffer; a longer one is refused.
 SHORT ReadValue(PCSZ section, PCSZ key, PCSZ defaultText, PSZ value) {
+  RefuseFlaw(section, key);
   CHAR wide[kWideValueSize];
   SHORT rc = GetPrivateProfileString(section, key, defaultText, wide, sizeof wide);
   if (strlen(wide) >= VALUE_SIZE) {
@@ -73,12 +86,18 @@ SHORT ReadValue(PCSZ section, PCSZ key, PCSZ defaultText, PSZ value) {
 
 }  // namespace
 
-BOOL ScriptNamesFit(VOID) {
-  // The profile engine keeps names of at most 63 characters and cuts longer
-  // ones; such a name would install a file under another name.
-  CHAR name[256];
-  if (QueryProfileCutName(name, sizeof name) == 1)
-    RefuseScript("The name '%s' in setup.ini is too long.", name);
+BOOL NameListSound(PCSZ names, ULONG size, PCSZ section) {
+  // A reader of a name list stops at an empty name: whatever follows it would
+  // be left out of an installation reported as complete.
+  for (PCSZ name = names; name < names + size - 1; name += strlen(name) + 1) {
+    if (*name != '\0') continue;
+    if (section)
+      RefuseScript("A key in section [%s] of setup.ini has no name.", section);
+    else
+      RefuseScript("The section [] of setup.ini has no name.");
+    return FALSE;
+  }
+  RefuseFlaw(section, nullptr);
   return ScriptError[0] == '\0';
 }
 
@@ -114,6 +133,10 @@ VOID AddFilesToList(HLST list, PCSZ section) {
     return;
   }
   FILEENTRY entry = {};
+  if (!NameListSound(keys, size, section)) {
+    free(keys);
+    return;
+  }
   if (strcasecmp(section, "BASE") != 0 &&
       !TakeName(entry.SubDirectory, sizeof entry.SubDirectory, section, section, TRUE)) {
     free(keys);
@@ -140,4 +163,22 @@ VOID AddFilesToList(HLST list, PCSZ section) {
     }
   }
   free(keys);
+}
+
+VOID ReadScript(VOID) {
+  PCH sections = nullptr;
+  ULONG size = 0;
+  if (QueryProfileApps(&sections, &size) != 0) {
+    strcpy(ScriptError, "There is not enough memory to read setup.ini.");
+    return;
+  }
+  if (!NameListSound(sections, size, nullptr)) {
+    free(sections);
+    return;
+  }
+  DoSettings();
+  for (PCSZ name = sections; *name != '\0'; name += strlen(name) + 1) {
+    if (strcasecmp(name, "SETTINGS") != 0) AddFilesToList(FileList, name);
+  }
+  free(sections);
 }

@@ -1,5 +1,7 @@
 // The install worker: puts every entry of FileList on the disk, one of three ways,
 // and reports its progress to the status dialog.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "install/main.h"
@@ -73,13 +75,27 @@ BOOL TargetDirectory(PSZ directory, PCSZ installDirectory, PCSZ subDirectory) {
   return TRUE;
 }
 
-// Waits until the source file is there; FALSE when the prompt cannot be shown.
-BOOL AwaitSource(PCSZ source) {
+// Whether a code says that the file is not there (or the disc it is on).
+BOOL SourceMissing(APIRET rc) {
+  return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_NOT_READY;
+}
+
+// Waits until the source file is there and can be read. Only a missing file
+// brings the prompt: one that is there but cannot be read (a directory, no
+// permission, a link out of the medium) would bring it for ever. NO_ERROR, or
+// the code why the file cannot be had; ERROR_NOT_READY when the prompt cannot
+// be shown.
+APIRET AwaitSource(PCSZ source) {
   FILESTATUS3 status;
-  while (DosQueryPathInfo(source, FIL_STANDARD, &status, sizeof status) != NO_ERROR) {
-    if (InsMsg(MainWndFrame, "Insert disc in CDROM Drive") == MBID_ERROR) return FALSE;
+  APIRET rc;
+  while (SourceMissing(rc = DosQueryPathInfo(source, FIL_STANDARD, &status, sizeof status))) {
+    if (InsMsg(MainWndFrame, "Insert disc in CDROM Drive") == MBID_ERROR) return ERROR_NOT_READY;
   }
-  return TRUE;
+  if (rc != NO_ERROR) return rc;
+  FILE* file = os2::fopen(source, "rb");
+  if (file == nullptr) return os2::apiretFromErrno(errno);
+  fclose(file);
+  return NO_ERROR;
 }
 
 }  // namespace
@@ -106,7 +122,10 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
       return FailFile(rc);
     }
   }
-  if (!AwaitSource(source)) return FailFile(ERROR_NOT_READY);
+  if (APIRET rc = AwaitSource(source); rc != NO_ERROR) {
+    DebugMsg("Error %u reading '%s'\n", rc, source);
+    return FailFile(rc);
+  }
 
   PostProgress((LONG)ProgressPercent(BytesInstalled), NewProgressText("Installing %s", entry->TargetName));
   DebugMsg("Copy '%s' to '%s'\n", source, target);

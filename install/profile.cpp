@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "install/profile_index.h"
 #include "os2/crt.h"
 #include "pmlib/source/list.h"
 
@@ -28,29 +32,66 @@ char* keyValue(PVOID keyEntry) { return static_cast<char*>(keyEntry) + kNameFiel
 
 HLST AppList = nullptr;
 
-// The first name of the file that did not fit its field, as read; empty when
-// every name fit.
-char CutName[kPiece];
+// Lookups go through an index beside the lists, so that reading a file and
+// finding each of its names take time in proportion to its size. It holds
+// the first entry of each name in list order: the one the lookup rule finds.
+// Sections are indexed under a null owner, keys under their section's entry.
+NameIndex Index;
 
-// Names are stored cut to 63 characters; the first one cut is remembered so
-// that a caller can refuse a file whose names it must take whole.
-void noteCut(const char* name) {
-  if (CutName[0] == '\0' && std::strlen(name) > kNameMax) std::snprintf(CutName, sizeof CutName, "%s", name);
-}
+// A name of the file that the engine could not take as written: one cut to
+// 63 characters, or a section or key that began inside a line longer than a
+// piece. Kept in file order, so a caller can refuse a file whose names it
+// must take whole.
+struct Flaw {
+  PVOID app;  // the section it is in, or that it names
+  PVOID key;  // the key it names; null for a section name
+  SHORT kind;
+  ULONG line;
+  std::string name;  // as read
+};
 
-char foldLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+std::vector<Flaw> Flaws;
 
 // List callback: 0 on a match, so LstEnumerate stops at the first entry of
 // that name. Only the first 63 characters of the wanted name count, as only
 // those are stored.
 LONG CmpStr(PVOID entry, PVOID wanted) {
-  const char* name = static_cast<const char*>(entry);
-  const char* want = static_cast<const char*>(wanted);
-  for (size_t i = 0; i < kNameMax; ++i) {
-    if (foldLetter(name[i]) != foldLetter(want[i])) return 1;
-    if (name[i] == '\0') return 0;
+  return SameProfileName(static_cast<const char*>(entry), static_cast<const char*>(wanted)) ? 0 : 1;
+}
+
+PVOID lookUp(PVOID owner, PCSZ name) { return name ? Index.find(owner, name) : nullptr; }
+
+bool indexEntry(PVOID owner, PVOID entry) { return Index.add(owner, entry); }
+
+// Before an entry leaves its list: the next one of its name, if any, becomes
+// the one found, and what was noted about the entry goes.
+void unindexEntry(HLST list, PVOID owner, PVOID entry) {
+  std::erase_if(Flaws, [&](const Flaw& f) { return f.key == entry || (!owner && f.app == entry); });
+  if (Index.find(owner, static_cast<const char*>(entry)) != entry) return;
+  // The rare update of a duplicate name walks the list once, as lookups once did.
+  struct Search {
+    PVOID leaving;
+    PVOID next;
+  } search{entry, nullptr};
+  LstEnumerate(
+      list,
+      [](PVOID candidate, PVOID user) -> LONG {
+        auto* s = static_cast<Search*>(user);
+        if (candidate == s->leaving || CmpStr(candidate, s->leaving) != 0)
+          return 1;
+        s->next = candidate;
+        return 0;
+      },
+      &search);
+  Index.remove(owner, entry, search.next);
+}
+
+void noteFlaw(PVOID app, PVOID key, SHORT kind, ULONG line, const char* name) {
+  try {
+    Flaws.push_back({app, key, kind, line, name});
+  } catch (const std::bad_alloc&) {
+    // Without room to note it, the flaw goes unreported; reading has already run out of memory.
   }
-  return 0;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -77,20 +118,33 @@ void copyCut(char* buffer, USHORT size, const char* text) {
   buffer[length] = '\0';
 }
 
-PVOID findApp(PCSZ name) { return name ? LstEnumerate(AppList, CmpStr, const_cast<char*>(name)) : nullptr; }
+PVOID findApp(PCSZ name) { return lookUp(nullptr, name); }
 HLST keysOf(PVOID app) { return static_cast<AppEntry*>(app)->keys; }
+PVOID findKey(PVOID app, PCSZ name) { return lookUp(app, name); }
 
-// Adds a key entry at the end of the key list; the key entry's temporary
-// block is freed as soon as the list holds its copy. Null when memory ran out.
-PVOID addKey(HLST keys, PCSZ name, PCSZ value) {
+// Adds a key entry at the end of the section's key list; the key entry's
+// temporary block (on the stack for the values a line can hold) is freed as
+// soon as the list holds its copy. Null when memory ran out, and then nothing
+// is left behind.
+PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
   size_t size = kNameField + std::strlen(value) + 1;
-  auto* block = static_cast<char*>(std::malloc(size));
+  char local[kNameField + kPiece];
+  auto* block = size <= sizeof local ? local : static_cast<char*>(std::malloc(size));
   if (!block) return nullptr;
   setName(block, name);
   std::strcpy(block + kNameField, value);
-  PVOID entry = LstAddEntry(keys, block, ULONG(size));
-  std::free(block);
+  PVOID entry = LstAddEntry(keysOf(app), block, ULONG(size));
+  if (block != local) std::free(block);
+  if (entry && !indexEntry(app, entry)) {
+    LstRemoveEntry(keysOf(app), entry);
+    return nullptr;
+  }
   return entry;
+}
+
+void removeKey(PVOID app, PVOID key) {
+  unindexEntry(keysOf(app), app, key);
+  LstRemoveEntry(keysOf(app), key);
 }
 
 // Adds a section with an empty key list at the end of AppList; null when
@@ -100,8 +154,24 @@ AppEntry* addApp(PCSZ name) {
   setName(app.name, name);
   if (LstOpen(&app.keys) != 0) return nullptr;
   auto* entry = static_cast<AppEntry*>(LstAddEntry(AppList, &app, sizeof app));
+  if (entry && !indexEntry(nullptr, entry)) {
+    LstRemoveEntry(AppList, entry);
+    entry = nullptr;
+  }
   if (!entry) LstClose(app.keys);
   return entry;
+}
+
+LONG unindexKey(PVOID key, PVOID app) {
+  Index.remove(app, key, nullptr);
+  return 1;
+}
+
+void removeApp(PVOID app) {
+  LstEnumerate(keysOf(app), unindexKey, app);
+  unindexEntry(AppList, nullptr, app);
+  LstClose(keysOf(app));
+  LstRemoveEntry(AppList, app);
 }
 
 LONG closeKeys(PVOID app, PVOID) {
@@ -110,32 +180,49 @@ LONG closeKeys(PVOID app, PVOID) {
 }
 
 void releaseProfile() {
-  CutName[0] = '\0';
+  Index.clear();
+  Flaws.clear();
   LstEnumerate(AppList, closeKeys, nullptr);
   LstClose(AppList);
   AppList = nullptr;
 }
 
+// Where a piece of a line goes while the file is read.
+struct ReadState {
+  PVOID app = nullptr;     // the current section
+  ULONG line = 1;          // the number of the line the piece belongs to
+  bool inLine = false;     // the piece continues a line longer than a piece
+};
+
+// Notes the ways a name read from the file is not taken as written.
+void noteName(const ReadState& state, PVOID app, PVOID key, const char* name) {
+  if (state.inLine) noteFlaw(app, key, PROFILE_NAME_SPLIT, state.line, name);
+  if (std::strlen(name) > kNameMax) noteFlaw(app, key, PROFILE_NAME_CUT, state.line, name);
+}
+
 // One piece of a line, already cut at its line feed. A section header makes
-// its key list the current one. 0, or 8 when a section or key could not be
+// its section the current one. 0, or 8 when a section or key could not be
 // stored.
-SHORT readLine(char* line, HLST& keys) {
+SHORT readLine(char* line, ReadState& state) {
   if (line[0] == '\0' || line[0] == ' ') return 0;
   if (line[0] == '[') {
     char* name = line + 1;
     if (char* close = std::strchr(name, ']')) *close = '\0';
-    noteCut(name);
     AppEntry* app = addApp(name);
     if (!app) return kNoMemory;
-    keys = app->keys;
+    state.app = app;
+    noteName(state, app, nullptr, name);
     return 0;
   }
   char* equals = std::strchr(line, '=');
   // Key lines in front of the first header have no section and are passed over.
-  if (!equals || !keys) return 0;
+  if (!equals || !state.app) return 0;
   *equals = '\0';
-  noteCut(KillWhiteSpace(line));
-  return addKey(keys, line, KillWhiteSpace(equals + 1)) ? 0 : kNoMemory;
+  KillWhiteSpace(line);
+  PVOID key = addKey(state.app, line, KillWhiteSpace(equals + 1));
+  if (!key) return kNoMemory;
+  noteName(state, state.app, key, line);
+  return 0;
 }
 
 LONG SaveKey(PVOID key, PVOID file) {
@@ -201,11 +288,14 @@ SHORT OpenProfile(PCSZ fileName) {
   FILE* file = os2::fopen(fileName, "r");
   if (!file) return 0;
   char line[kPiece];
-  HLST keys = nullptr;
+  ReadState state;
   SHORT result = 0;
   while (result == 0 && std::fgets(line, sizeof line, file)) {
-    if (char* end = std::strchr(line, '\n')) *end = '\0';
-    result = readLine(line, keys);
+    char* end = std::strchr(line, '\n');
+    if (end) *end = '\0';
+    result = readLine(line, state);
+    state.inLine = !end;
+    if (end) state.line++;
   }
   if (result == 0 && std::ferror(file)) result = kReadError;
   std::fclose(file);
@@ -235,7 +325,7 @@ SHORT GetPrivateProfileString(PCSZ section, PCSZ key, PCSZ defaultText, PCH buff
   PVOID app = findApp(section);
   if (!app) return kMissing;
   if (!key) return getNameList(keysOf(app), buffer, size);
-  PVOID entry = LstEnumerate(keysOf(app), CmpStr, const_cast<char*>(key));
+  PVOID entry = findKey(app, key);
   if (!entry) return kMissing;
   copyCut(buffer, size, keyValue(entry));
   return 0;
@@ -248,26 +338,23 @@ SHORT WritePrivateProfileString(PCSZ section, PCSZ key, PCSZ value) {
     if (!key || !value) return kMissing;
     AppEntry* added = addApp(section);
     if (!added) return kNoMemory;
-    if (!addKey(added->keys, key, value)) {
-      LstClose(added->keys);
-      LstRemoveEntry(AppList, added);
+    if (!addKey(added, key, value)) {
+      removeApp(added);
       return kNoMemory;
     }
     return 0;
   }
-  HLST keys = keysOf(app);
   if (!key) {
-    LstClose(keys);
-    LstRemoveEntry(AppList, app);
+    removeApp(app);
     return 0;
   }
-  PVOID entry = LstEnumerate(keys, CmpStr, const_cast<char*>(key));
+  PVOID entry = findKey(app, key);
   if (!entry) {
     if (!value) return kMissing;
-    return addKey(keys, key, value) ? 0 : kNoMemory;
+    return addKey(app, key, value) ? 0 : kNoMemory;
   }
   if (!value) {
-    LstRemoveEntry(keys, entry);
+    removeKey(app, entry);
     return 0;
   }
   if (std::strlen(value) <= std::strlen(keyValue(entry))) {
@@ -276,8 +363,8 @@ SHORT WritePrivateProfileString(PCSZ section, PCSZ key, PCSZ value) {
   }
   // A longer value needs a new entry, which goes to the end of the section.
   // The old one goes only once the new one is stored.
-  if (!addKey(keys, key, value)) return kNoMemory;
-  LstRemoveEntry(keys, entry);
+  if (!addKey(app, key, value)) return kNoMemory;
+  removeKey(app, entry);
   return 0;
 }
 
@@ -306,7 +393,18 @@ SHORT QueryProfileKeys(PCSZ section, PCH* buffer, PULONG size) {
   return allocNameList(keysOf(app), buffer, size);
 }
 
-SHORT QueryProfileCutName(PCH buffer, USHORT size) {
-  copyCut(buffer, size, CutName);
-  return CutName[0] ? 1 : 0;
+SHORT QueryProfileFlaw(PCSZ section, PCSZ key, PCH buffer, USHORT size, PULONG line) {
+  copyCut(buffer, size, "");
+  if (line) *line = 0;
+  PVOID app = section ? findApp(section) : nullptr;
+  PVOID entry = app && key ? findKey(app, key) : nullptr;
+  if (section && (!app || (key && !entry))) return 0;
+  for (const Flaw& flaw : Flaws) {
+    bool match = !section ? flaw.key == nullptr : key ? flaw.key == entry : flaw.app == app && flaw.key;
+    if (!match) continue;
+    copyCut(buffer, size, flaw.name.c_str());
+    if (line) *line = flaw.line;
+    return flaw.kind;
+  }
+  return 0;
 }

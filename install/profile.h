@@ -4,7 +4,9 @@
 //
 // Section and key names are significant to 63 characters: longer names, in the
 // file or from a caller, are cut to 63 when stored and when looked up. Letters
-// A to Z match without regard to case.
+// A to Z match without regard to case. Lines are read in pieces of up to 255
+// characters, each piece taken as a line of its own. Lookups take constant
+// time, however many sections and keys the file holds.
 #pragma once
 
 #include "os2/os2def.h"
@@ -45,7 +47,14 @@ SHORT QueryProfileSize(PCSZ section, PULONG size);
 SHORT QueryProfileApps(PCH* buffer, PULONG size);
 SHORT QueryProfileKeys(PCSZ section, PCH* buffer, PULONG size);
 
-// The first section or key name of the open profile's file that was longer
-// than 63 characters and so was cut, as read, cut to size - 1 characters.
-// 1 when a name was cut, 0 when every name fit (the buffer is then empty).
-SHORT QueryProfileCutName(PCH buffer, USHORT size);
+// How a name read from the file was not taken as written.
+#define PROFILE_NAME_CUT 1    // longer than 63 characters, and cut
+#define PROFILE_NAME_SPLIT 2  // a section or key that began inside a line longer than a piece
+
+// The first name of the open profile's file, in file order, that was not
+// taken as written: with a null section, among the section names; with a
+// null key, among the key names of the section that a lookup finds; else the
+// name of the key that a lookup finds. Its kind (above), or 0 when there is
+// none (the buffer is then empty); the name as read, cut to size - 1
+// characters, in the buffer, and its line number in *line.
+SHORT QueryProfileFlaw(PCSZ section, PCSZ key, PCH buffer, USHORT size, PULONG line);

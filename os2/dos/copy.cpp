@@ -62,6 +62,9 @@ APIRET replace(int in, const struct stat& source, const std::string& target) {
   return error == 0 ? NO_ERROR : os2::dos::apiretFromErrno(error);
 }
 
+// The platform's read-only attribute: no write permission for anyone.
+bool readOnly(const struct stat& info) { return (info.st_mode & 0222) == 0; }
+
 }  // namespace
 
 OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption), (pszSource, pszTarget, ulOption)) {
@@ -72,21 +75,25 @@ OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption
   APIRET rc = os2::dos::mapPath(pszSource, source);
   if (rc != NO_ERROR) return rc;
   if (!source.exists) return missingCode(source);
-  if (source.isDirectory) return ERROR_ACCESS_DENIED;  // trees are not copied
+  // Trees are not copied, and what is neither a file nor a directory is never opened.
+  if (APIRET code = os2::dos::openCode(source); code != NO_ERROR) return code;
   rc = os2::dos::mapPath(pszTarget, target);
   if (rc != NO_ERROR) return rc;
   if (target.isDirectory) return ERROR_ACCESS_DENIED;  // a directory where the file goes stays as it is
   if (!target.parentExists) return ERROR_PATH_NOT_FOUND;
+  if (target.isOther) return ERROR_OPEN_FAILED;
 
   Descriptor in;
-  in.fd = open(source.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  in.fd = open(source.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO put there since never blocks
   if (in.fd < 0) return os2::dos::apiretFromErrno(errno);
   struct stat sourceInfo, targetInfo;
   if (fstat(in.fd, &sourceInfo) != 0) return os2::dos::apiretFromErrno(errno);
+  if (!S_ISREG(sourceInfo.st_mode)) return ERROR_OPEN_FAILED;
   // lstat: a link at the target is the target's own entry, replaced like a file.
   if (target.exists && lstat(target.hostPath.c_str(), &targetInfo) == 0) {
     if (targetInfo.st_ino == sourceInfo.st_ino && targetInfo.st_dev == sourceInfo.st_dev)
       return ERROR_SHARING_VIOLATION;
+    if (readOnly(targetInfo)) return ERROR_ACCESS_DENIED;  // neither replaced nor appended to
     if (ulOption & DCPY_APPEND) return appendTo(in.fd, target.hostPath);
     if (!(ulOption & DCPY_EXISTING)) return ERROR_ACCESS_DENIED;
   }

@@ -27,8 +27,9 @@ APIRET apiretFromErrno(int error) {
     case ENOMEM:
       return ERROR_NOT_ENOUGH_MEMORY;
     case ENODEV:
-    case ENXIO:
       return ERROR_INVALID_DRIVE;
+    case ENXIO:
+      return ERROR_OPEN_FAILED;
     case EXDEV:
       return ERROR_NOT_SAME_DEVICE;
     case EBUSY:
@@ -76,6 +77,8 @@ int errnoFromApiret(APIRET rc) {
       return EXDEV;
     case ERROR_DIR_NOT_EMPTY:
       return ENOTEMPTY;
+    case ERROR_OPEN_FAILED:
+      return ENXIO;
     default:
       return EINVAL;
   }

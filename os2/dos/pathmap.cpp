@@ -136,6 +136,7 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
   std::string existing = state.hostRoot;
   bool allFound = true;   // every component so far exists
   bool directory = true;  // and the last of them is a directory
+  bool other = false;     // or neither a directory nor a regular file
   bool lastIsLink = false;
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
@@ -148,7 +149,9 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
       existing = host + "/" + name;
       struct stat linkInfo;
       lastIsLink = lstat(existing.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
-      directory = stat(existing.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+      bool known = stat(existing.c_str(), &info) == 0;
+      directory = known && S_ISDIR(info.st_mode);
+      other = known && !directory && !S_ISREG(info.st_mode);
     } else {
       allFound = false;
     }
@@ -162,6 +165,7 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
   out.hostPath = host.empty() ? "/" : host;
   out.exists = allFound;
   out.isDirectory = allFound && directory;
+  out.isOther = allFound && other;
   if (parts.empty()) out.parentExists = true;
   return checkContainment(state.hostRoot, existing, out.exists && lastIsLink);
 }

@@ -23,6 +23,9 @@ struct MappedPath {
   bool parentExists = false;  // every directory above the last component exists
   bool exists = false;        // the whole path exists (the root always does)
   bool isDirectory = false;   // it exists and is a directory
+  // It exists and is neither a regular file nor a directory (a FIFO, a socket,
+  // a device node). OS/2 has no such files: they are never opened.
+  bool isOther = false;
 };
 
 enum class Wildcards { kRefuse, kInLastComponent };
@@ -38,6 +41,14 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards = Wildcards::kRef
 // it is missing, 2 when only the last component is.
 inline APIRET missingCode(const MappedPath& mapped) {
   return mapped.parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+// The code for a mapped path that is to be opened as a file: OS/2 cannot
+// open what is neither a file nor a directory (110), nor a directory as a
+// file (5). NO_ERROR for a regular file or a path that does not exist.
+inline APIRET openCode(const MappedPath& mapped) {
+  if (mapped.isOther) return ERROR_OPEN_FAILED;
+  return mapped.isDirectory ? ERROR_ACCESS_DENIED : NO_ERROR;
 }
 
 // Case-insensitive comparison of the letters A to Z only.

@@ -31,6 +31,13 @@ struct WindowInfo {
   std::vector<std::pair<ULONG, std::string>> items;  // a menu's items: ID and text
 };
 
+// An object's icon as a person sees it: on the desktop or in a window.
+struct IconInfo {
+  HWND window = NULLHANDLE;  // the window that shows it; NULLHANDLE for the desktop itself
+  std::string title;
+  RECTL rect{};  // the icon and its title, in screen coordinates
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -43,12 +50,16 @@ class Desktop {
   // from the keyboard or mouse, and waits up to `timeout` until that thread
   // has handled it. WM_CHAR given to a frame or dialog goes to the window in
   // it that holds the focus. False when hwnd is gone or the time ran out.
+  // HWND_DESKTOP is the desktop itself, in screen coordinates.
   virtual bool deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, std::chrono::milliseconds timeout) = 0;
+
+  // The icons of the desktop's objects: on the desktop, then in open windows.
+  virtual std::vector<IconInfo> icons() { return {}; }
 
   // The deepest shown window at a point of the screen (origin lower left),
   // with the point in that window's coordinates in *local; NULLHANDLE on the
   // bare desktop. Mouse input given to NULLHANDLE, at screen coordinates,
-  // reaches only a window that has captured the mouse.
+  // reaches a window that has captured the mouse, else the desktop itself.
   virtual HWND windowAt(POINTL point, POINTL* local) = 0;
   // The frame or dialog a person works in: the innermost one that holds the
   // focus, else the active frame; NULLHANDLE when there is none.

@@ -34,6 +34,9 @@ class Driver {
 
 // A driver that shows nothing and delivers no input.
 std::unique_ptr<Driver> makeNullDriver();
+// The same for a run of its own (OS2_DISPLAY=null): as nobody gives input,
+// the run ends after the time-out, as a script's end does.
+std::unique_ptr<Driver> makeUnattendedDriver();
 
 // The driver the environment asks for: OS2_DISPLAY=x11|headless|null; without
 // OS2_DISPLAY, x11 when DISPLAY is set, else headless when OS2_SCRIPT names a

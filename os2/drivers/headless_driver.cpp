@@ -9,9 +9,8 @@ class HeadlessDriver : public Driver {
  public:
   HeadlessDriver(std::FILE* out, std::vector<Step> steps) : transcript_(out), steps_(std::move(steps)) {}
 
-  void attach(Desktop& desktop) override {
-    if (!steps_.empty()) startScriptedUser(std::move(steps_), desktop);
-  }
+  // Also without steps: nobody gives input, and the run ends after the time-out.
+  void attach(Desktop& desktop) override { startScriptedUser(std::move(steps_), desktop); }
 
   void present(const os2::gpi::Screen&, const RECTL&) override {}
 

@@ -12,7 +12,8 @@
 
 namespace os2::drivers {
 
-// `out` is the transcript's stream; an empty `steps` means no scripted user.
+// `out` is the transcript's stream. Without steps nobody gives input, and the
+// run ends after the time-out as a script's end does.
 std::unique_ptr<Driver> makeHeadlessDriver(std::FILE* out, std::vector<Step> steps);
 
 }  // namespace os2::drivers

@@ -37,6 +37,8 @@ const Named table[] = {
     {"Right", {KC_VIRTUALKEY, 0, VK_RIGHT}},
     {"Up", {KC_VIRTUALKEY, 0, VK_UP}},
     {"Down", {KC_VIRTUALKEY, 0, VK_DOWN}},
+    {"PageUp", {KC_VIRTUALKEY, 0, VK_PAGEUP}},
+    {"PageDown", {KC_VIRTUALKEY, 0, VK_PAGEDOWN}},
 };
 
 bool printable(USHORT ch) { return ch > 0x20 && ch < 0x7F; }

@@ -1,4 +1,6 @@
 // Choosing the driver from the environment.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +32,12 @@ bool scriptAndTranscript(std::vector<Step>* steps, std::FILE** out, std::string*
   std::string scriptPath = env("OS2_SCRIPT");
   if (!scriptPath.empty()) {
     std::ifstream in(scriptPath, std::ios::binary);
-    if (!in) return fail(reason, "cannot read the script " + scriptPath + ": " + std::strerror(errno)), false;
+    int openError = in ? 0 : errno;
+    struct stat info;
+    // A directory opens; only its reads would fail.
+    if (!openError && stat(scriptPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) openError = EISDIR;
+    if (openError)
+      return fail(reason, "cannot read the script " + scriptPath + ": " + std::strerror(openError)), false;
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
@@ -75,7 +82,7 @@ std::unique_ptr<Driver> openDriver(std::string* reason) {
     if (!env("DISPLAY").empty()) display = "x11";
   }
   if (display == "headless") return openHeadless(reason);
-  if (display == "null") return makeNullDriver();
+  if (display == "null") return makeUnattendedDriver();
   if (display == "x11") return openX11(reason);
   if (display.empty())
     return fail(reason, "no display: set DISPLAY for X11, or OS2_SCRIPT for a scripted headless run");

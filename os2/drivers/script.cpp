@@ -3,6 +3,8 @@
 #include <map>
 #include <sstream>
 
+#include "os2/drivers/keys.h"
+
 namespace os2::drivers {
 namespace {
 
@@ -16,6 +18,7 @@ const std::map<std::string, Arity>& commands() {
       {"timeout", {1, 1}}, {"wait", {1, 3}},  {"type", {2, 2}},  {"clear", {1, 1}},    {"press", {1, 2}},
       {"key", {1, 1}},     {"reply", {1, 1}}, {"post", {1, 1}},  {"menu", {1, 1}},     {"minimize", {0, 0}},
       {"restore", {0, 0}}, {"close", {0, 0}}, {"click", {0, 2}}, {"snapshot", {1, 1}}, {"end", {0, 0}},
+      {"open", {1, 1}},
   };
   return table;
 }
@@ -80,6 +83,8 @@ bool checkArguments(const Step& step, std::string* why) {
   if (c == "click" && w.size() != 0 && !(w.size() == 2 && isNumber(w[0]) && isNumber(w[1]))) {
     return *why = "click takes no arguments or x y", false;
   }
+  KeyStroke stroke;
+  if (c == "key" && !keyNamed(w[0], &stroke)) return *why = "unknown key '" + w[0] + "'", false;
   if (c == "reply") {
     static const char* replies[] = {"ok", "cancel", "yes", "no", "retry", "abort", "ignore", "enter"};
     for (const char* r : replies) {

@@ -117,4 +117,39 @@ bool ScriptedUser::onSnapshot(const Step& step) {
   return os2::gpi::writePng(*picture, step.words[0], &error) || fail(step, error, kStepFailed);
 }
 
+// Waits for an icon with the title and double-clicks it: one in the current
+// window first, then one on the desktop, then one in any other window.
+bool ScriptedUser::onOpen(const Step& step) {
+  IconInfo found;
+  bool ok = waitFor([&](const Windows& all) {
+    int best = 3;
+    for (const IconInfo& icon : desktop_->icons()) {
+      if (!matchesPattern(icon.title, step.words[0])) continue;
+      const WindowInfo* window = byHandle(all, icon.window);
+      if (icon.window && (!window || !window->visible)) continue;
+      int rank = !icon.window ? 1 : current_ && isInside(all, *window, current_) ? 0 : 2;
+      if (rank < best) {
+        best = rank;
+        found = icon;
+      }
+    }
+    return best < 3;
+  });
+  if (!ok) return fail(step, "timed out waiting for an icon " + quoted(step.words[0]), kTimedOut);
+  HWND target = found.window ? found.window : HWND_DESKTOP;
+  LONG x = (found.rect.xLeft + found.rect.xRight) / 2, y = (found.rect.yBottom + found.rect.yTop) / 2;
+  if (found.window) {
+    Windows all = desktop_->windows();
+    if (const WindowInfo* window = byHandle(all, found.window)) {
+      x -= window->rect.xLeft;
+      y -= window->rect.yBottom;
+    }
+  }
+  MPARAM at = MPFROM2SHORT(x, y), none = MPFROM2SHORT(0, KC_NONE);
+  bool delivered = true;
+  for (ULONG msg : {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP})
+    delivered = desktop_->deliver(target, msg, at, none, timeout_) && delivered;
+  return delivered || fail(step, "the icon " + quoted(step.words[0]) + " takes no input", kStepFailed);
+}
+
 }  // namespace os2::drivers

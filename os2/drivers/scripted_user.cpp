@@ -41,13 +41,19 @@ void ScriptedUser::run(Desktop& desktop) {
   }
   // The program should end on its own now; give it the time-out to do so.
   std::this_thread::sleep_for(timeout_);
-  Step end{steps_.empty() ? 0 : steps_.back().line, "end", {}};
-  fail(end, "the program did not end after the script", kTimedOut);
+  if (steps_.empty()) {
+    fail({0, "end", {}},
+         "no steps to run (no script, or an empty one: set OS2_SCRIPT), and the program did not end within " +
+             std::to_string(timeout_.count() / 1000) + " s",
+         kTimedOut);
+    return;
+  }
+  fail({steps_.back().line, "end", {}}, "the program did not end after the script", kTimedOut);
 }
 
 bool ScriptedUser::fail(const Step& step, const std::string& why, int status) {
-  std::string message =
-      "script line " + std::to_string(step.line) + ": " + why + "\n" + windowTree(desktop_->windows());
+  std::string where = step.line ? "script line " + std::to_string(step.line) : std::string("script");
+  std::string message = where + ": " + why + "\n" + windowTree(desktop_->windows());
   std::fputs(message.c_str(), stderr);
   std::fflush(stderr);
   finish_(status);

@@ -49,6 +49,7 @@ class ScriptedUser {
   bool onSystemCommand(const Step& step, const WindowInfo& here);
   bool onClick(const Step& step, const WindowInfo& here);
   bool onSnapshot(const Step& step);
+  bool onOpen(const Step& step);
 
   // Polls the desktop until `found` says yes, or the time-out.
   bool waitFor(const std::function<bool(const Windows&)>& found);
@@ -67,7 +68,8 @@ class ScriptedUser {
 
 // Runs a scripted user with these steps on a thread of its own, for the
 // process' lifetime; a run that cannot go on, or the end of the script, ends
-// the process.
+// the process. Without steps the run ends like the end of any script: after
+// the time-out, with kTimedOut.
 void startScriptedUser(std::vector<Step> steps, Desktop& desktop);
 
 }  // namespace os2::drivers

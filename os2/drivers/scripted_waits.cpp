@@ -12,6 +12,7 @@ bool ScriptedUser::perform(const Step& step) {
   if (c == "timeout") return onTimeout(step);
   if (c == "wait") return onWait(step);
   if (c == "snapshot") return onSnapshot(step);
+  if (c == "open") return onOpen(step);
   if (c == "end") return true;  // the end of the script waits for the program anyway
   Windows all = desktop_->windows();
   const WindowInfo* here = byHandle(all, current_);

@@ -1,5 +1,10 @@
 #include "os2/drivers/transcript.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "os2/win.h"
 
 namespace os2::drivers {
@@ -52,7 +57,9 @@ std::string hex4(ULONG value) {
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
-    if (c == '\t') {
+    if (c == '\\') {
+      out += "\\\\";  // so that a path holding \n never reads as a line end
+    } else if (c == '\t') {
       out += "\\t";
     } else if (c == '\n') {
       out += "\\n";
@@ -97,9 +104,12 @@ void Transcript::write(const Event& event) { writeLine(transcriptLine(event)); }
 
 void Transcript::writeLine(const std::string& line) {
   std::lock_guard guard(lock_);
-  std::fputs(line.c_str(), out_);
-  std::fputc('\n', out_);
-  std::fflush(out_);
+  bool written = std::fputs(line.c_str(), out_) >= 0 && std::fputc('\n', out_) != EOF;
+  if (std::fflush(out_) == 0 && written) return;
+  // A run whose record is lost must not look like one that went well.
+  std::fprintf(stderr, "PM: cannot write the transcript: %s\n", std::strerror(errno));
+  std::fflush(stderr);
+  _exit(kTranscriptFailed);
 }
 
 }  // namespace os2::drivers

@@ -12,8 +12,13 @@ namespace os2::drivers {
 
 // The line for an event, without its end of line.
 std::string transcriptLine(const Event& event);
-// A text in double quotes, control characters as \t, \n or \xNN.
+// A text in double quotes: a quote doubled, a backslash as \\, control
+// characters as \t, \n or \xNN.
 std::string quoted(const std::string& text);
+
+// The status of a run whose transcript cannot be written (a full disk, say):
+// the write that fails ends the process with it, after one line on stderr.
+inline constexpr int kTranscriptFailed = 126;
 
 class Transcript {
  public:

@@ -1,7 +1,7 @@
 #include "os2/pm/desktop_view.h"
 
 #include "os2/drivers/recorder.h"
-
+#include "os2/pm/desktop_shell.h"
 #include "os2/pm/focus.h"
 #include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
@@ -34,6 +34,7 @@ class View : public os2::drivers::Desktop {
   }
 
   bool deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, std::chrono::milliseconds timeout) override {
+    if (hwnd == HWND_DESKTOP) hwnd = desktopShell() ? desktopShell()->inputWindow() : NULLHANDLE;
     HWND target = msg == WM_CHAR ? keyTarget(hwnd) : hwnd;
     if (isMouse(msg)) {
       HWND capture = WinQueryCapture(HWND_DESKTOP);
@@ -41,7 +42,9 @@ class View : public os2::drivers::Desktop {
         mp1 = moveTo(hwnd, capture, mp1);
         target = capture;
       }
-      if (!target) return false;  // on the desktop, and nobody has the mouse
+      // On the bare desktop, and nobody has the mouse: the desktop's own.
+      if (!target && desktopShell()) target = desktopShell()->inputWindow();
+      if (!target) return false;
     }
     std::shared_ptr<MessageQueue> queue;
     {
@@ -56,6 +59,10 @@ class View : public os2::drivers::Desktop {
     if (!queue->post(QMSG{target, msg, mp1, mp2, 0, {0, 0}, 0}, token)) return false;
     std::unique_lock guard(token->lock);
     return token->changed.wait_for(guard, timeout, [&] { return token->done; });
+  }
+
+  std::vector<os2::drivers::IconInfo> icons() override {
+    return desktopShell() ? desktopShell()->icons() : std::vector<os2::drivers::IconInfo>{};
   }
 
   HWND windowAt(POINTL point, POINTL* local) override {

@@ -6,6 +6,7 @@
 #include "os2/dos/trace.h"
 #include "os2/drivers/recorder.h"
 #include "os2/drivers/transcript.h"
+#include "os2/pm/desktop_shell.h"
 #include "os2/pm/desktop_view.h"
 
 namespace os2::pm {
@@ -18,7 +19,7 @@ bool failed = false;
 }  // namespace
 
 bool openDisplay() {
-  std::lock_guard guard(displayLock);
+  std::unique_lock guard(displayLock);
   if (opened) return true;
   std::string reason;
   std::unique_ptr<os2::drivers::Driver> driver = os2::drivers::openDriver(&reason);
@@ -29,6 +30,10 @@ bool openDisplay() {
     return false;
   }
   opened = driver.release();  // lives as long as the process
+  guard.unlock();
+  // The desktop shows on the display a person looks at, not on one a test
+  // installs; it is there before the first input.
+  if (DesktopShell* shell = desktopShell()) shell->start();
   os2::trace::note(os2::trace::driver, "attach");
   opened->attach(desktopView());
   return true;

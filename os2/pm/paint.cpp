@@ -9,6 +9,7 @@
 #include "os2/gpi/handles.h"
 #include "os2/gpi/screen.h"
 #include "os2/gpi/services.h"
+#include "os2/pm/desktop_shell.h"
 #include "os2/pm/dispatch.h"
 #include "os2/pm/display.h"
 #include "os2/pm/last_error.h"
@@ -111,9 +112,8 @@ void invalidate(HWND hwnd) {
     if (hwnd != NULLHANDLE && !window) return;  // not on the desktop: nothing to see
     auto from = window ? std::find(top.begin(), top.end(), window->hwnd) + 1 : top.end();
     if (!window) {
-      os2::gpi::Screen& screen = os2::gpi::desktopScreen();
-      screen.fill(screen.bounds(), colour::kDesktop, screen.bounds());
-      desktopDirty = screen.bounds();
+      paintDesktopBackground();
+      desktopDirty = os2::gpi::desktopScreen().bounds();
       wholeDesktop = true;
     }
     for (auto it = top.begin(); it != from; ++it) {

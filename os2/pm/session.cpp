@@ -8,6 +8,7 @@
 #include "os2/pm/queue.h"
 #include "os2/pm/windows.h"
 #include "os2/dos/trace.h"
+#include "os2/tasklist/switch_claim.h"
 
 using namespace os2::pm;
 
@@ -39,6 +40,8 @@ OS2_TRACED(pm, BOOL, WinTerminate, (HAB hab), (hab)) {
   }
   if (currentQueue()) WinDestroyMsgQueue(currentQueue()->handle());
   tlsHab = NULLHANDLE;
+  // A program that ends its session without a task-list entry lets the next look at the list go on.
+  os2::tasklist::releaseSwitchListClaim(false);
   return TRUE;
 }
 

@@ -5,10 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <thread>
 
 #include "hostio/replacement_file.h"
 
 namespace os2::storage {
+
+namespace {
+
+constexpr std::chrono::milliseconds kLockPoll{5};
+
+}  // namespace
 
 bool replaceFile(const std::string& path, const std::string& content) {
   hostio::ReplacementFile file;
@@ -23,9 +31,19 @@ bool replaceFile(const std::string& path, const std::string& content) {
   return file.sync() == 0 && file.commit() == 0;
 }
 
-FileLock::FileLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-  while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
+    : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(kLockPoll);
+      continue;
+    }
+    if (errno == EWOULDBLOCK) {
+      std::fprintf(stderr, "PM: gave up waiting for %s, held by another process for %.1f s\n", path.c_str(),
+                   std::chrono::duration<double>(wait).count());
+    }
     close(fd_);
     fd_ = -1;
   }

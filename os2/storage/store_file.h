@@ -3,6 +3,7 @@
 // never see half done, and a lock that orders the processes of a prefix.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace os2::storage {
@@ -12,10 +13,15 @@ namespace os2::storage {
 // any step fails.
 bool replaceFile(const std::string& path, const std::string& content);
 
-// Holds an exclusive lock on the file `path` (created if missing) while it lives.
+// How long a lock held by another process is waited for.
+inline constexpr std::chrono::seconds kLockWait{5};
+
+// Holds an exclusive lock on the file `path` (created if missing) while it
+// lives. A lock that another process holds longer than `wait` (a stuck one)
+// is not had: held() is false, and one line on stderr says so.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path);
+  explicit FileLock(const std::string& path, std::chrono::milliseconds wait = kLockWait);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;

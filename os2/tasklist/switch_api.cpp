@@ -5,6 +5,7 @@
 
 #include "os2/dos.h"
 #include "os2/shl.h"
+#include "os2/tasklist/switch_claim.h"
 #include "os2/tasklist/switch_listener.h"
 #include "os2/tasklist/switch_store.h"
 #include "os2/dos/trace.h"
@@ -12,6 +13,7 @@
 using namespace os2::tasklist;
 
 OS2_TRACED(tasklist, ULONG, WinQuerySwitchList, ([[maybe_unused]] HAB hab, PSWBLOCK pswblk, ULONG usDataLength), (hab, pswblk, usDataLength)) {
+  claimSwitchList();
   const std::vector<SwitchRecord> records = liveRecords();
   if (!pswblk) return static_cast<ULONG>(records.size());
   if (usDataLength < sizeof(ULONG)) return 0;
@@ -42,8 +44,9 @@ OS2_TRACED(tasklist, HSWITCH, WinAddSwitchEntry, (PSWCNTRL pswctl), (pswctl)) {
   // Without a listener the entry still counts; only switching to it fails.
   startSwitchListener();
   record.handle = allocateHandle();
-  if (record.handle == NULLHANDLE || !writeRecord(record)) return NULLHANDLE;
-  return record.handle;
+  bool added = record.handle != NULLHANDLE && writeRecord(record);
+  releaseSwitchListClaim(added);
+  return added ? record.handle : NULLHANDLE;
 }
 
 OS2_TRACED(tasklist, ULONG, WinRemoveSwitchEntry, (HSWITCH hswitch), (hswitch)) {

@@ -9,6 +9,7 @@
 #include "os2/wp.h"
 #include "os2/wp/object_store.h"
 #include "os2/dos/trace.h"
+#include "os2/wp/shell.h"
 
 using os2::wp::DesktopObject;
 using os2::wp::ObjectStore;
@@ -23,6 +24,14 @@ HOBJECT fail(ERRORID error) {
 BOOL refuse(ERRORID error) {
   fail(error);
   return FALSE;
+}
+
+// Saves the store, closes it, and lets the desktop show the change.
+bool saveAndShow(ObjectStore& store) {
+  if (!store.save()) return false;
+  store.close();
+  os2::wp::storeChangedHere();
+  return true;
 }
 
 bool isCreatableClass(const std::string& name) { return name == "WPFolder" || name == "WPProgram"; }
@@ -80,14 +89,14 @@ OS2_TRACED(wp, HOBJECT, WinCreateObject, (PCSZ pszClassName, PCSZ pszTitle, PCSZ
       existing->title = wanted.title;
       for (const auto& [key, value] : wanted.setup) os2::wp::setSetupKey(&existing->setup, key, value);
       const HOBJECT handle = existing->handle;
-      return store.save() ? handle : fail(WPERR_INI_FILE_WRITE);
+      return saveAndShow(store) ? handle : fail(WPERR_INI_FILE_WRITE);
     }
     removeObject(store, existing->handle);  // CO_REPLACEIFEXISTS
   }
   wanted.handle = store.newHandle(wanted.isFolder());
   if (wanted.handle == NULLHANDLE) return fail(WPERR_NO_MEMORY);
   store.objects().push_back(wanted);
-  return store.save() ? wanted.handle : fail(WPERR_INI_FILE_WRITE);
+  return saveAndShow(store) ? wanted.handle : fail(WPERR_INI_FILE_WRITE);
 }
 
 OS2_TRACED(wp, BOOL, WinDestroyObject, (HOBJECT hObject), (hObject)) {
@@ -96,7 +105,7 @@ OS2_TRACED(wp, BOOL, WinDestroyObject, (HOBJECT hObject), (hObject)) {
   const DesktopObject* object = store.findByHandle(hObject);
   if (!object || object->className == "WPDesktop") return refuse(WPERR_OBJECT_NOT_FOUND);
   removeObject(store, hObject);
-  return store.save() ? TRUE : refuse(WPERR_INI_FILE_WRITE);
+  return saveAndShow(store) ? TRUE : refuse(WPERR_INI_FILE_WRITE);
 }
 
 OS2_TRACED(wp, HOBJECT, WinQueryObject, (PCSZ pszObjectID), (pszObjectID)) {

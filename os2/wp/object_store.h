@@ -58,6 +58,11 @@ class ObjectStore {
 
   // Writes the objects back; false (and the file unchanged) when it cannot.
   bool save();
+  // Gives up the lock before the object ends (the objects stay readable).
+  void close() {
+    lock_.reset();
+    ok_ = false;
+  }
 
  private:
   void load(const std::string& text);

@@ -82,7 +82,9 @@ bool Contains(const std::string& text, const std::string& part) {
 std::string Shown(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\t')
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\t')
       out += "\\t";
     else if (c == '\n')
       out += "\\n";

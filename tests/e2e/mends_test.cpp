@@ -1,9 +1,14 @@
 // Scripts that try what the installer must refuse or must not lose.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "e2e/fixture.h"
+#include "os2/dos.h"
 #include "support/small_drive.h"
 
 namespace {
@@ -13,6 +18,10 @@ class Mends : public InstallerTest {
   // The script is refused before anything is installed: a message, then the failure.
   void ExpectRefused(const std::string& script, const std::string& messagePart) {
     medium_.Script(script);
+    ExpectRefused(messagePart);
+  }
+  // The same with the medium as it is.
+  void ExpectRefused(const std::string& messagePart) {
     UserScript user;
     user.WaitMessage(messagePart).Reply("ok").WaitMessage(kFailure).Reply("ok");
     InstallerRun run = Run(user);
@@ -35,6 +44,74 @@ TEST_F(Mends, EntriesLeavingTheDirectoryAreRefused) {
   for (const char* script : {"[BASE]\n..\\EVIL.EXE=EVIL.EXE\n", "[BASE]\nC:\\EVIL.EXE=EVIL.EXE\n",
                              "[BASE]\n\\EVIL.EXE=EVIL.EXE\n", "[..]\nEVIL.EXE=\n", "[C:\\]\nEVIL.EXE=\n"}) {
     ExpectRefused(script, "would install outside the installation directory");
+  }
+}
+
+TEST_F(Mends, ScriptsThatWouldInstallLessAreRefused) {
+  for (const char* name : {"A.DAT", "B.DAT", "EVIL.EXE"}) medium_.Put(name, name);
+  struct Case {
+    std::string script, refusal;
+  } cases[] = {
+      {"[BASE]\nA.DAT=\n[]\nB.DAT=\n", "The section [] of setup.ini has no name."},
+      {"[BASE]\nA.DAT=\n=X\nB.DAT=\n", "A key in section [BASE] of setup.ini has no name."},
+      {"[BASE]\nA.DAT=\n" + std::string(255, 'K') + "EVIL.EXE=\n", "Line 3 of setup.ini is longer than 255 characters."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    ExpectRefused(c.script, c.refusal);
+    EXPECT_FALSE(hostExists(Installed("A.DAT")));
+  }
+}
+
+TEST_F(Mends, AScriptThatIsThereButCannotBeReadIsRefused) {
+  const std::string script = medium_.host() + "/setup.ini";
+  ASSERT_EQ(mkdir(script.c_str(), 0755), 0);
+  ExpectRefused("setup.ini cannot be read (error 5).");
+  rmdir(script.c_str());
+  ASSERT_EQ(mkfifo(script.c_str(), 0644), 0);  // the run has a time limit of its own
+  ExpectRefused("setup.ini cannot be read (error 110).");
+}
+
+TEST_F(Mends, LongKeysOfSettingsThatAreNotReadDoNotMatter) {
+  medium_.Put("A.DAT", "a");
+  medium_.Script("[SETTINGS]\n" + std::string(70, 'S') + "=1\n" + std::string(300, 'N') + "=x\n[BASE]\nA.DAT=\n");
+  InstallerRun run = Run(AcceptDefaults(kSuccess));
+  EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_EQ(readHostFile(Installed("A.DAT")), "a");
+  EXPECT_EQ(DesktopObjects().size(), 3u);
+}
+
+// A source that is there but cannot be read fails its file at once: the
+// prompt for the disc would come back for ever.
+TEST_F(Mends, SourcesThatAreThereButCannotBeReadFailTheirFile) {
+  medium_.Put("OK.DAT", "ok");
+  ASSERT_EQ(mkdir((medium_.host() + "/DIR.DAT").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((medium_.host() + "/FIFO.DAT").c_str(), 0644), 0);
+  writeHostFile(prefix() + "/outside", "not on the medium");
+  ASSERT_EQ(symlink((prefix() + "/outside").c_str(), (medium_.host() + "/LINK.DAT").c_str()), 0);
+  struct Case {
+    const char* source;
+    APIRET code;
+  } cases[] = {{"DIR.DAT", ERROR_ACCESS_DENIED}, {"FIFO.DAT", ERROR_OPEN_FAILED}, {"LINK.DAT", ERROR_ACCESS_DENIED}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::filesystem::remove_all(Installed(""));
+    medium_.Script(std::string("[BASE]\nOK.DAT=\nBAD.DAT=") + c.source + "\n");
+    UserScript user;
+    user.WaitWindow("Select Installation Directory")
+        .Press(1)
+        .WaitMessage("would you like to create it?")
+        .Reply("yes")
+        .WaitMessage("Error " + std::to_string(c.code) + " installing Vandrel for OS/2")
+        .Reply("ok")
+        .WaitMessage(kFailure)
+        .Reply("ok");
+    InstallerRun run = Run(user);
+    EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
+    EXPECT_FALSE(Contains(run.transcript, "Insert disc")) << run.transcript;
+    EXPECT_EQ(readHostFile(Installed("OK.DAT")), "ok");
+    EXPECT_FALSE(hostExists(Installed("BAD.DAT")));
+    EXPECT_TRUE(DesktopObjects().empty());
   }
 }
 

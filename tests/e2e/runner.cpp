@@ -116,6 +116,11 @@ InstallerRun FinishInstaller(const StartedInstaller& started, int timeLimitSecon
   return run;
 }
 
+InstallerRun StopProgram(const StartedInstaller& started, int timeLimitSeconds) {
+  if (started.pid > 0) kill(started.pid, SIGTERM);
+  return FinishInstaller(started, timeLimitSeconds);
+}
+
 InstallerRun RunInstaller(const InstallerOptions& options) {
   return FinishInstaller(StartInstaller(options), options.timeLimitSeconds);
 }

@@ -39,6 +39,8 @@ struct StartedInstaller {
 };
 StartedInstaller StartInstaller(const InstallerOptions& options);
 InstallerRun FinishInstaller(const StartedInstaller& started, int timeLimitSeconds);
+// Asks a program that runs until it is told to end (the desktop) to end, and collects it.
+InstallerRun StopProgram(const StartedInstaller& started, int timeLimitSeconds);
 
 // Waits (bounded) until the file holds the text; TRUE when it did.
 bool WaitForText(const std::string& path, const std::string& text, int timeLimitSeconds);

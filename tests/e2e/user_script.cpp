@@ -33,6 +33,8 @@ UserScript& UserScript::Reply(const std::string& reply) { return Line("reply " +
 UserScript& UserScript::Post(unsigned command) { return Line("post " + std::to_string(command)); }
 UserScript& UserScript::Minimise() { return Line("minimize"); }
 UserScript& UserScript::Restore() { return Line("restore"); }
+UserScript& UserScript::Close() { return Line("close"); }
+UserScript& UserScript::Open(const std::string& title) { return Line("open " + Quote(title)); }
 UserScript& UserScript::Click() { return Line("click"); }
 UserScript& UserScript::ClickAt(unsigned x, unsigned y) {
   return Line("click " + std::to_string(x) + " " + std::to_string(y));

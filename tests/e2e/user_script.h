@@ -22,6 +22,9 @@ class UserScript {
   UserScript& Post(unsigned command);           // WM_COMMAND to the window waited for last
   UserScript& Minimise();
   UserScript& Restore();
+  UserScript& Close();  // the system menu's Close of the window waited for last
+  // Double-clicks the desktop object's icon with this title (see the open step).
+  UserScript& Open(const std::string& title);
   UserScript& Click();
   UserScript& ClickAt(unsigned x, unsigned y);  // relative to the current window
   UserScript& Menu(const std::string& item);    // an item of the current window's menu, by its text

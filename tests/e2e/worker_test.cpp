@@ -35,7 +35,7 @@ TEST_F(Worker, CopyOffWaitsAndWritesNothing) {
   // directory is announced before its file.
   const std::string status = "text \"Installation Status\" 1540 ";
   size_t readme = run.transcript.find(status + "\"Installing README\"");
-  size_t creating = run.transcript.find(status + "\"Creating Directory C:\\VNDRL\\DATA\"");
+  size_t creating = run.transcript.find(status + "\"" + Shown("Creating Directory C:\\VNDRL\\DATA") + "\"");
   size_t part1 = run.transcript.find(status + "\"Installing PART1.DAT\"");
   EXPECT_TRUE(readme < creating && creating < part1) << run.transcript;
   // Without RequiredSpace the listed sizes make the 100 %: one of two bytes is half.

@@ -160,7 +160,7 @@ TEST_F(X11, InstallsTheDemoMediumWithMouseAndKeys) {
   }
   std::string log = Log();
   EXPECT_NE(log.find("Selected base path: C:\\VNDRL\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("Copy 'D:\\VANDREL.EX_' to 'C:\\VNDRL\\VANDREL.EXE'\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Copy 'D:\\VANDREL.EXE' to 'C:\\VNDRL\\VANDREL.EXE'\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Copy 'D:\\DATA\\NOISE.BIN' to 'C:\\VNDRL\\DATA\\NOISE.BIN'\r\n"), std::string::npos) << log;
   auto objects = DesktopObjects();
   ASSERT_EQ(objects.size(), 3u);
@@ -277,7 +277,7 @@ TEST_F(X11, AClickOnTheDisabledOwnerOfAModalDialogDoesNothing) {
   std::vector<Box> bars = TitleBars(before);
   ASSERT_FALSE(bars.empty());
   const Box& main = bars.front();  // the main window's, topmost on the screen
-  Click(main.x1 + 7, main.cy());   // its minimise button
+  Click(main.x1 - 7, main.cy());   // its minimise button, at the right end of the bar
   Click(main.x0 + 60, main.cy());  // its title bar
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Picture after;

@@ -165,23 +165,40 @@ TEST_F(ScriptTest, EntriesThatDoNotFitOrLeaveTheDirectoryAreRefused) {
   }
 }
 
-TEST_F(ScriptTest, NamesLongerThanTheProfileKeepsAreRefused) {
+TEST_F(ScriptTest, ScriptsThatWouldInstallLessOrElseAreRefusedWithTheReason) {
   const std::string name63(63, 'N');
   struct Case {
     std::string script;
-    bool refused;
+    std::string refusal;  // empty: read whole
   } cases[] = {
-      {"[BASE]\n" + name63 + "=A\n", false},
-      {"[BASE]\n" + name63 + "X=A\n", true},
-      {"[" + name63 + "]\nA=\n", false},
-      {"[" + name63 + "X]\nA=\n", true},
+      {"[BASE]\n" + name63 + "=A\n", ""},
+      {"[BASE]\n" + name63 + "X=A\n", "The name '" + name63 + "X' in setup.ini is too long."},
+      {"[" + name63 + "]\nA=\n", ""},
+      {"[" + name63 + "X]\nA=\n", "is too long"},
+      // An empty name would end the name list early.
+      {"[BASE]\nA=\n[]\nB=\n[DATA]\nC=\n", "The section [] of setup.ini has no name."},
+      {"[BASE]\nA=\n=X\nB=\n", "A key in section [BASE] of setup.ini has no name."},
+      // A line longer than a piece: its tail would be a name of its own.
+      {"[BASE]\n" + std::string(255, 'K') + "TAIL=\n", "Line 2 of setup.ini is longer than 255 characters."},
+      {"[BASE]\nA=" + std::string(253, 'v') + "[DATA]\nB=\n", "Line 2 of setup.ini is longer than 255 characters."},
+      {"[SETTINGS]\n" + std::string(255, 'x') + "Copy=0\n[BASE]\nA=\n", "Line 2 of setup.ini is longer"},
+      // What the installer never reads is not refused.
+      {"[SETTINGS]\n" + std::string(70, 'S') + "=1\n[BASE]\nA=\n", ""},
+      {"[SETTINGS]\n" + std::string(300, 'S') + "=1\nNote=" + std::string(250, 'n') + "\n[BASE]\nA=\n", ""},
   };
   for (const Case& c : cases) {
     ScriptError[0] = '\0';
     Open(c.script);
-    EXPECT_EQ(ScriptNamesFit(), !c.refused) << c.script;
-    EXPECT_EQ(ScriptError[0] != '\0', c.refused) << c.script << ": " << ScriptError;
+    ReadScript();
+    std::string error = ScriptError;
+    if (c.refusal.empty()) {
+      EXPECT_EQ(error, "") << c.script;
+    } else {
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << c.script << ": " << error;
+    }
     CloseProfile("setup.ini");
+    LstClose(FileList);
+    ASSERT_EQ(LstOpen(&FileList), 0u);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "install/misc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -146,6 +147,16 @@ TEST_F(SupportTest, GetFileSizeCountsTheBytesOnDisk) {
   EXPECT_EQ(GetFileSize("C:\\EMPTY"), 0);
   EXPECT_EQ(GetFileSize("C:\\TEXT.TXT"), 8);  // no text translation: CR and 0x1A count
   EXPECT_EQ(GetFileSize("c:/text.txt"), 8);
+}
+
+TEST_F(SupportTest, GetFileSizeOfWhatCannotBeOpenedIsZero) {
+  alarm(30);  // a FIFO that is opened would wait for ever
+  mkdir(hostC("DIR").c_str(), 0755);
+  writeHostFile(hostC("DIR/INSIDE"), "some bytes");
+  ASSERT_EQ(mkfifo(hostC("FIFO").c_str(), 0644), 0);
+  EXPECT_EQ(GetFileSize("C:\\DIR"), 0);
+  EXPECT_EQ(GetFileSize("C:\\FIFO"), 0);
+  alarm(0);
 }
 
 TEST_F(SupportTest, GetCurrentDirGivesTheDriveAndItsDirectory) {

@@ -203,9 +203,9 @@ TEST_F(MessageBoxTest, InsMsgShowsTheWholeFormattedText) {
       },
       ExitedWithCode(0), "");
   dropScript();
-  std::string longer = "C:\\" + std::string(600, 'x');
+  std::string longer = "C:\\\\" + std::string(600, 'x');  // as the transcript writes it
   EXPECT_NE(
-      transcript().find("msgbox \"Information...\" \"Error 112 creating directory 'C:\\VNDRL'\" 0x0000\n"
+      transcript().find("msgbox \"Information...\" \"Error 112 creating directory 'C:\\\\VNDRL'\" 0x0000\n"
                         "reply \"Information...\" ok\n"),
       std::string::npos)
       << transcript();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "install/profile.h"
 #include "install/profile_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -92,8 +94,9 @@ TEST_F(ProfileTest, SaveReportsFileThatCannotBeWritten) {
   EXPECT_EQ(SaveProfile("nosuchdir\\out.ini"), 1);
   EXPECT_EQ(SaveProfile(""), 1);
   EXPECT_EQ(readFile("out.ini"), "old");
-  // A device that takes no data: the file opens, but the writes fail.
-  EXPECT_EQ(SaveProfile("Z:\\dev\\full"), 1);
+  // A full disk: the file opens, but the writes fail.
+  FileSizeLimit full(0);
+  EXPECT_EQ(SaveProfile("full.ini"), 1);
 }
 
 TEST_F(ProfileTest, NothingRemainsOfClosedProfile) {
@@ -104,19 +107,89 @@ TEST_F(ProfileTest, NothingRemainsOfClosedProfile) {
   EXPECT_EQ(nameList(nullptr), "\0"s);
 }
 
-TEST_F(ProfileTest, RemembersFirstNameThatWasCut) {
-  const std::string key64(64, 'K');
-  char buffer[128];
-  reread("[BASE]\n" + std::string(63, 'A') + "=fits\n");
-  EXPECT_EQ(QueryProfileCutName(buffer, sizeof buffer), 0);
+TEST_F(ProfileTest, NamesNotTakenAsWrittenAreReportedWhereTheyAre) {
+  const std::string key64(64, 'K'), piece(255, 'p');
+  char buffer[300];
+  ULONG line = 0;
+  reread("[BASE]\n" + std::string(63, 'A') + "=fits\n" + piece + "\n");
+  EXPECT_EQ(QueryProfileFlaw(nullptr, nullptr, buffer, sizeof buffer, &line), 0);
+  EXPECT_EQ(QueryProfileFlaw("BASE", nullptr, buffer, sizeof buffer, &line), 0);
   EXPECT_STREQ(buffer, "");
 
-  reread("[BASE]\n" + key64 + "=v\n[" + std::string(70, 'S') + "]\n");
-  EXPECT_EQ(QueryProfileCutName(buffer, sizeof buffer), 1);
+  // A cut key, a split key, a cut section; and a section whose own name is whole.
+  reread("[BASE]\nok=1\n" + key64 + "=v\n" + piece + "TAIL=t\n[" + std::string(70, 'S') + "]\n[DATA]\nx=\n");
+  EXPECT_EQ(QueryProfileFlaw("BASE", nullptr, buffer, sizeof buffer, &line), PROFILE_NAME_CUT);
   EXPECT_EQ(std::string(buffer), key64);
+  EXPECT_EQ(line, 3u);
+  EXPECT_EQ(QueryProfileFlaw("base", "TAIL", buffer, sizeof buffer, &line), PROFILE_NAME_SPLIT);
+  EXPECT_EQ(std::string(buffer), "TAIL");
+  EXPECT_EQ(line, 4u);
+  EXPECT_EQ(QueryProfileFlaw("BASE", "ok", buffer, sizeof buffer, &line), 0);
+  EXPECT_EQ(QueryProfileFlaw(nullptr, nullptr, buffer, sizeof buffer, &line), PROFILE_NAME_CUT);
+  EXPECT_EQ(std::string(buffer), std::string(70, 'S'));
+  EXPECT_EQ(line, 5u);
+  EXPECT_EQ(QueryProfileFlaw("DATA", nullptr, buffer, sizeof buffer, &line), 0);
 
+  // Gone with the key, and with the profile.
+  EXPECT_EQ(WritePrivateProfileString("BASE", "TAIL", nullptr), 0);
+  EXPECT_EQ(QueryProfileFlaw("BASE", "TAIL", buffer, sizeof buffer, &line), 0);
   CloseProfile("in.ini");
-  EXPECT_EQ(QueryProfileCutName(buffer, sizeof buffer), 0);
+  EXPECT_EQ(QueryProfileFlaw(nullptr, nullptr, buffer, sizeof buffer, &line), 0);
+}
+
+// Many names, many of them twice, written and deleted in a fixed shuffled
+// order: every lookup finds what a walk of the list in order would find.
+TEST_F(ProfileTest, LookupsAgreeWithAWalkOfTheListThroughManyUpdates) {
+  reread("[S]\n");
+  std::vector<std::pair<std::string, std::string>> keys;  // the section's keys, in list order
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int step = 0; step < 4000; ++step) {
+    std::string name = "k" + std::to_string(next() % 300);
+    if (next() % 3 == 0) {
+      bool found = false;
+      for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it->first == name) {
+          keys.erase(it);
+          found = true;
+          break;
+        }
+      }
+      EXPECT_EQ(WritePrivateProfileString("S", name.c_str(), nullptr), found ? 0 : -1);
+    } else {
+      std::string text = std::to_string(step);
+      ASSERT_EQ(WritePrivateProfileString("S", name.c_str(), text.c_str()), 0);
+      auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == name; });
+      if (it == keys.end()) {
+        keys.emplace_back(name, text);
+      } else if (text.size() <= it->second.size()) {
+        it->second = text;
+      } else {
+        keys.erase(it);
+        keys.emplace_back(name, text);
+      }
+    }
+  }
+  for (int i = 0; i < 300; ++i) {
+    std::string name = "K" + std::to_string(i);  // letters fold
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == "k" + name.substr(1); });
+    EXPECT_EQ(value("S", name.c_str()), it == keys.end() ? "<none>" : it->second) << name;
+  }
+}
+
+TEST_F(ProfileTest, LookupsKeepTheFirstOfANameThroughUpdates) {
+  reread("[A]\nk=1\nK=2\nk=3\n[a]\nk=other\n");
+  EXPECT_EQ(value("A", "k"), "1");
+  EXPECT_EQ(WritePrivateProfileString("A", "k", nullptr), 0);  // the second of the name is found now
+  EXPECT_EQ(value("A", "k"), "2");
+  EXPECT_EQ(WritePrivateProfileString("A", "k", "longer"), 0);  // moves behind the third
+  EXPECT_EQ(value("A", "k"), "3");
+  EXPECT_EQ(WritePrivateProfileString("A", nullptr, nullptr), 0);
+  EXPECT_EQ(value("A", "k"), "other");
+  EXPECT_EQ(WritePrivateProfileString("a", nullptr, nullptr), 0);
+  EXPECT_EQ(value("A", "k"), "<none>");
+  EXPECT_EQ(WritePrivateProfileString("A", "k", "new"), 0);
+  EXPECT_EQ(value("a", "K"), "new");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/temp_prefix.h"
 
 namespace {
@@ -120,11 +121,11 @@ TEST_F(BitFileTest, TheEndOfTheInputEndsTheProcessWithStatusOne) {
 }
 
 TEST_F(BitFileTest, AWriteThatFailsEndsTheProcessWithStatusOne) {
-  // Z: is the host's root, so this is the device that is always full.
   EXPECT_EXIT(
       {
         alarm(30);
-        PBITFILE out = OpenOutputBitFile("Z:\\dev\\full");
+        FileSizeLimit full(0);
+        PBITFILE out = OpenOutputBitFile("C:\\FULL");
         if (!out) std::exit(2);
         OutputBits(out, 5, 3);
         CloseOutputBitFile(out);

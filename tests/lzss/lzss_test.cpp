@@ -17,6 +17,7 @@
 #include "os2/crt.h"
 #include "os2/dos.h"
 #include "support/small_drive.h"
+#include "support/file_size_limit.h"
 #include "support/temp_prefix.h"
 
 namespace {
@@ -184,7 +185,10 @@ TEST_F(ExpandTest, FailuresOfTheFilesAreReportedWithTheirCode) {
   ULONG rc = CopyExpandResult(kSource, "C:\\NO\\DIR\\FILE.EXE", &size);
   EXPECT_TRUE(rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND) << rc;
   EXPECT_EQ(size, 0u);
-  EXPECT_EQ(CopyExpandResult(kSource, "Z:\\dev\\full", &size), ERROR_DISK_FULL);
+  {
+    FileSizeLimit full(0);
+    EXPECT_EQ(CopyExpandResult(kSource, "C:\\FULL.EXE", &size), ERROR_DISK_FULL);
+  }
   EXPECT_EQ(CopyExpandResult(kSource, kTarget, nullptr), NO_ERROR);
   EXPECT_EQ(readHostFile(hostC("FILE.EXE")), "data");
 }

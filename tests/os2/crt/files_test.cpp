@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
 #include "os2/crt.h"
+#include "os2/dos.h"
 #include "support/temp_prefix.h"
 
 namespace {
@@ -89,7 +92,7 @@ TEST_F(CrtFilesTest, FailuresSetErrno) {
     int error;
   } cases[] = {
       {"C:\\MISSING", "r", ENOENT}, {"C:\\NO\\NEW", "w", ENOENT}, {"Q:\\X", "w", ENODEV},
-      {"C:\\A<B", "w", EINVAL},     {"C:\\DIR", "w", EISDIR},     {"C:\\X", "q", EINVAL},
+      {"C:\\A<B", "w", EINVAL},     {"C:\\DIR", "w", EACCES},     {"C:\\X", "q", EINVAL},
       {"C:\\X", "rz", EINVAL},      {"C:\\X", "", EINVAL},
   };
   for (const auto& c : cases) {
@@ -98,6 +101,35 @@ TEST_F(CrtFilesTest, FailuresSetErrno) {
     EXPECT_EQ(os2::fopen(c.path, c.mode), nullptr);
     EXPECT_EQ(errno, c.error);
   }
+}
+
+// OS/2 knows only files and directories: nothing else opens, and no open waits.
+TEST_F(CrtFilesTest, OnlyRegularFilesOpen) {
+  alarm(30);  // an open that waits on the FIFO ends the test instead of hanging it
+  mkdir(hostC("Dir").c_str(), 0755);
+  ASSERT_EQ(mkfifo(hostC("Fifo").c_str(), 0644), 0);
+  bool device = mknod(hostC("Null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // like /dev/null
+  struct Case {
+    const char* path;
+    const char* mode;
+    int error;
+    unsigned long code;
+  } cases[] = {
+      {"C:\\DIR", "r", EACCES, ERROR_ACCESS_DENIED}, {"C:\\DIR", "rb", EACCES, ERROR_ACCESS_DENIED},
+      {"C:\\DIR", "a", EACCES, ERROR_ACCESS_DENIED}, {"C:\\FIFO", "r", ENXIO, ERROR_OPEN_FAILED},
+      {"C:\\FIFO", "w", ENXIO, ERROR_OPEN_FAILED},   {"C:\\FIFO", "a+", ENXIO, ERROR_OPEN_FAILED},
+      {"C:\\NULL", "r", ENXIO, ERROR_OPEN_FAILED},   {"C:\\NULL", "w", ENXIO, ERROR_OPEN_FAILED},
+  };
+  for (const Case& c : cases) {
+    if (!device && std::string(c.path) == "C:\\NULL") continue;
+    SCOPED_TRACE(std::string(c.path) + " " + c.mode);
+    errno = 0;
+    EXPECT_EQ(os2::fopen(c.path, c.mode), nullptr);
+    EXPECT_EQ(errno, c.error);
+    EXPECT_EQ(os2::apiretFromErrno(errno), c.code);
+  }
+  EXPECT_TRUE(hostExists(hostC("Fifo")));
+  alarm(0);
 }
 
 TEST_F(CrtFilesTest, RemoveAndRename) {

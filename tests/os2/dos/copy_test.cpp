@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -68,6 +69,33 @@ TEST_F(CopyTest, NeverWritesIntoADirectoryOrThroughALink) {
     EXPECT_EQ(hostListing(hostC("Dst")), std::vector<std::string>{"Link"});
     unlink(hostC("Dst/Link").c_str());
   }
+}
+
+TEST_F(CopyTest, AReadOnlyTargetIsNeitherReplacedNorAppendedTo) {
+  writeHostFile(hostC("Dst/Locked.Txt"), "locked");
+  chmod(hostC("Dst/Locked.Txt").c_str(), 0444);  // FILE_READONLY
+  for (ULONG option : {ULONG(DCPY_EXISTING), ULONG(DCPY_APPEND), ULONG(0)}) {
+    EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\LOCKED.TXT", option), ERROR_ACCESS_DENIED) << option;
+    EXPECT_EQ(readHostFile(hostC("Dst/Locked.Txt")), "locked");
+  }
+  EXPECT_EQ(hostListing(hostC("Dst")), std::vector<std::string>{"Locked.Txt"});
+  chmod(hostC("Dst/Locked.Txt").c_str(), 0644);
+  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\LOCKED.TXT", DCPY_EXISTING), NO_ERROR);
+}
+
+// Neither end is ever opened when it is a FIFO or a device; nothing waits.
+TEST_F(CopyTest, FifosAndDevicesAreNotCopied) {
+  alarm(30);
+  ASSERT_EQ(mkfifo(hostC("Src/Pipe").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(hostC("Dst/Pipe").c_str(), 0644), 0);
+  EXPECT_EQ(DosCopy("C:\\SRC\\PIPE", "C:\\DST\\NEW", DCPY_EXISTING), ERROR_OPEN_FAILED);
+  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\PIPE", DCPY_APPEND), ERROR_OPEN_FAILED);
+  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\PIPE", DCPY_EXISTING), ERROR_OPEN_FAILED);
+  if (mknod(hostC("Src/Null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    EXPECT_EQ(DosCopy("C:\\SRC\\NULL", "C:\\DST\\NEW", DCPY_EXISTING), ERROR_OPEN_FAILED);
+  }
+  EXPECT_EQ(hostListing(hostC("Dst")), std::vector<std::string>{"Pipe"});
+  alarm(0);
 }
 
 TEST_F(CopyTest, Codes) {

@@ -106,6 +106,30 @@ TEST_F(PathMapTest, LinksNeverLeadOutOfTheDrive) {
   EXPECT_EQ(mapped.hostPath, hostC("Out"));
 }
 
+TEST_F(PathMapTest, TellsWhatIsNeitherAFileNorADirectory) {
+  ASSERT_EQ(mkfifo(hostC("OS2/Pipe").c_str(), 0644), 0);
+  struct Case {
+    const char* path;
+    bool isOther;
+    APIRET openCode;
+  } cases[] = {
+      {"C:\\OS2\\PIPE", true, ERROR_OPEN_FAILED},
+      {"C:\\OS2\\README.TXT", false, NO_ERROR},
+      {"C:\\OS2\\APPS", false, ERROR_ACCESS_DENIED},
+      {"C:\\OS2\\NEW", false, NO_ERROR},
+  };
+  for (const Case& c : cases) {
+    os2::dos::MappedPath mapped;
+    ASSERT_EQ(os2::dos::mapPath(c.path, mapped), NO_ERROR) << c.path;
+    EXPECT_EQ(mapped.isOther, c.isOther) << c.path;
+    EXPECT_EQ(os2::dos::openCode(mapped), c.openCode) << c.path;
+  }
+  // Below a FIFO there is nothing.
+  os2::dos::MappedPath below;
+  ASSERT_EQ(os2::dos::mapPath("C:\\OS2\\PIPE\\X", below), NO_ERROR);
+  EXPECT_FALSE(below.parentExists);
+}
+
 TEST_F(PathMapTest, PrefersTheExactNameAmongFoldedMatches) {
   writeHostFile(hostC("OS2/readme.txt"), "lower");
   os2::dos::MappedPath mapped;

@@ -19,16 +19,18 @@ TEST(ScriptTest, StepsKeepTheirWordsQuotesAndLineNumbers) {
                   "type 1280 \"C:\\VNDRL\\A \"\"B\"\"\"   # paths need no doubling\n"
                   "press id 1\n"
                   "wait window id 259\n"
-                  "key Shift+Tab\n",
+                  "key Shift+Tab\n"
+                  "open \"Vandrel\"\n",
                   &steps, &error))
       << error;
-  ASSERT_EQ(steps.size(), 6u);
+  ASSERT_EQ(steps.size(), 7u);
   EXPECT_EQ(steps[0].line, 3);
   EXPECT_EQ(steps[1].words, (std::vector<std::string>{"window", "Select Installation Directory"}));
   EXPECT_EQ(steps[2].line, 5);
   EXPECT_EQ(steps[2].words, (std::vector<std::string>{"1280", "C:\\VNDRL\\A \"B\""}));
   EXPECT_EQ(steps[3].words, (std::vector<std::string>{"id", "1"}));
   EXPECT_EQ(steps[5].command, "key");
+  EXPECT_EQ(steps[6].words, (std::vector<std::string>{"Vandrel"}));
 }
 
 TEST(ScriptTest, ABadLineStopsTheParseWithItsNumber) {
@@ -46,6 +48,10 @@ TEST(ScriptTest, ABadLineStopsTheParseWithItsNumber) {
       {"post OK\n", "line 1: post needs a control ID"},
       {"click 5\n", "line 1: click takes"},
       {"minimize now\n", "line 1: wrong number of arguments for 'minimize'"},
+      {"wait window \"A\"\nkey Alt+\n", "line 2: unknown key 'Alt+'"},
+      {"key F13\n", "line 1: unknown key 'F13'"},
+      {"key Alt+xy\n", "line 1: unknown key 'Alt+xy'"},
+      {"open\n", "line 1: wrong number of arguments for 'open'"},
   };
   for (const Case& c : cases) {
     std::vector<Step> steps;

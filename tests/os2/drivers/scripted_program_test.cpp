@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +16,10 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "os2/drivers/scripted_user.h"
+#include "os2/drivers/transcript.h"
 #include "os2/os2.h"
 #include "os2/pm/test_program.h"
 
@@ -111,12 +115,34 @@ class ScriptedProgramTest : public ::testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
+  // How the program is started: OS2_SCRIPT (unset when empty), OS2_DISPLAY
+  // (unset when null), OS2_TRANSCRIPT; stderr goes to `errors`.
+  struct Launch {
+    std::string scriptPath;
+    const char* display = nullptr;
+    std::string transcriptPath;
+    std::string errorPath;
+  };
+
+  Launch launch(const std::string& name) const {
+    return {dir_ + "/" + name + ".script", nullptr, dir_ + "/" + name + ".transcript", dir_ + "/" + name + ".stderr"};
+  }
+
   // Runs the program with the script (none when empty); kills it after 30 s.
   Outcome run(const std::string& script, bool withScript = true, const char* display = nullptr) {
-    std::string scriptPath = dir_ + "/user.script", transcriptPath = dir_ + "/transcript",
-                errorPath = dir_ + "/stderr";
-    std::ofstream(scriptPath) << script;
-    std::remove(transcriptPath.c_str());
+    Launch how = launch("user");
+    std::ofstream(how.scriptPath) << script;
+    if (!withScript) how.scriptPath.clear();
+    how.display = display;
+    return finish(start(how), how);
+  }
+
+  pid_t start(const Launch& how) {
+    const std::string &scriptPath = how.scriptPath, &transcriptPath = how.transcriptPath,
+                      &errorPath = how.errorPath;
+    const char* display = how.display;
+    bool withScript = !scriptPath.empty();
+    if (transcriptPath.rfind(dir_, 0) == 0) std::remove(transcriptPath.c_str());
     pid_t pid = fork();
     if (pid == 0) {
       setenv("OS2_TEST_PROGRAM", "1", 1);
@@ -138,6 +164,10 @@ class ScriptedProgramTest : public ::testing::Test {
       execl("/proc/self/exe", "scripted_program", static_cast<char*>(nullptr));
       _exit(127);
     }
+    return pid;
+  }
+
+  Outcome finish(pid_t pid, const Launch& how) {
     Outcome result;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int status = 0;
@@ -151,8 +181,8 @@ class ScriptedProgramTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.transcript = readFile(transcriptPath);
-    result.errors = readFile(errorPath);
+    if (how.transcriptPath.rfind(dir_, 0) == 0) result.transcript = readFile(how.transcriptPath);
+    result.errors = readFile(how.errorPath);
     return result;
   }
 
@@ -176,10 +206,10 @@ TEST_F(ScriptedProgramTest, TypingAndAnsweringRunTheProgramThrough) {
   EXPECT_EQ(r.transcript,
             "pointer wait\n"
             "shown \"Test Dialog\"\n"
-            "msgbox \"You typed\" \"D:\\APPS\" 0x0014\n"
+            "msgbox \"You typed\" \"D:\\\\APPS\" 0x0014\n"
             "alarm note\n"
             "reply \"You typed\" no\n"
-            "msgbox \"You typed\" \"D:\\APPS\" 0x0014\n"
+            "msgbox \"You typed\" \"D:\\\\APPS\" 0x0014\n"
             "alarm note\n"
             "reply \"You typed\" yes\n"
             "destroyed \"Test Dialog\"\n");
@@ -247,6 +277,86 @@ TEST_F(ScriptedProgramTest, WaitsThatNeverEndTimeOutWithTheWindowTree) {
     EXPECT_NE(r.errors.find("window tree:\n  dialog "), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find("\"Test Dialog\" visible"), std::string::npos) << r.errors;
   }
+}
+
+// Nobody gives input: the run ends like the end of a script, after the
+// time-out (10 s), with the window tree. All cases run at once.
+TEST_F(ScriptedProgramTest, RunsWithoutStepsEndAfterTheTimeOut) {
+  struct Case {
+    const char* name;
+    const char* script;  // null: no OS2_SCRIPT
+    const char* display;
+  } cases[] = {
+      {"empty", "", nullptr},
+      {"comments", "# nothing to do\n\n   # at all\n", nullptr},
+      {"device", nullptr, nullptr},  // a script that is a device that reads empty, like /dev/null
+      {"headless", nullptr, "headless"},
+      {"null", nullptr, "null"},
+  };
+  using Clock = std::chrono::steady_clock;
+  // What starting and ending the program takes by itself (much more in a
+  // sanitizer build): a run that closes its dialog at once.
+  auto quick = Clock::now();
+  ASSERT_EQ(run("wait window \"Test Dialog\"\nclose\n").status, 42);
+  auto overhead = Clock::now() - quick;
+  std::vector<std::pair<pid_t, Launch>> started;
+  std::vector<Clock::time_point> began;
+  for (const Case& c : cases) {
+    Launch how = launch(c.name);
+    how.display = c.display;
+    if (c.script) {
+      std::ofstream(how.scriptPath) << c.script;
+    } else if (std::string(c.name) == "device") {
+      if (mknod(how.scriptPath.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) continue;
+    } else {
+      how.scriptPath.clear();
+    }
+    began.push_back(Clock::now());
+    started.emplace_back(start(how), how);
+  }
+  // Each run's own length, from its start to its end, seen without reaping it.
+  std::vector<Clock::duration> lasted(started.size(), Clock::duration::max());
+  for (auto deadline = Clock::now() + std::chrono::seconds(30); Clock::now() < deadline;) {
+    size_t ended = 0;
+    for (size_t i = 0; i < started.size(); ++i) {
+      siginfo_t info = {};
+      if (lasted[i] == Clock::duration::max() &&
+          waitid(P_PID, started[i].first, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == started[i].first)
+        lasted[i] = Clock::now() - began[i];
+      ended += lasted[i] != Clock::duration::max();
+    }
+    if (ended == started.size()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (size_t i = 0; i < started.size(); ++i) {
+    auto& [pid, how] = started[i];
+    EXPECT_LT(lasted[i], std::chrono::seconds(11) + overhead) << how.errorPath;
+    Outcome r = finish(pid, how);
+    SCOPED_TRACE(how.errorPath);
+    EXPECT_EQ(r.status, os2::drivers::kTimedOut) << r.errors;
+    EXPECT_NE(r.errors.find("script: no steps to run"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("set OS2_SCRIPT"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("within 10 s\nwindow tree:\n  dialog "), std::string::npos) << r.errors;
+  }
+}
+
+TEST_F(ScriptedProgramTest, AScriptThatIsADirectoryIsRefused) {
+  Launch how = launch("user");
+  ASSERT_EQ(mkdir(how.scriptPath.c_str(), 0755), 0);
+  Outcome r = finish(start(how), how);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, "PM: cannot read the script " + how.scriptPath + ": Is a directory\n");
+}
+
+// A transcript that cannot be written stops the run at once, and says so.
+TEST_F(ScriptedProgramTest, ATranscriptThatCannotBeWrittenEndsTheRun) {
+  Launch how = launch("user");
+  std::ofstream(how.scriptPath) << "timeout 10\nwait window \"Test Dialog\"\nclose\n";
+  how.transcriptPath = "/dev/full";  // opened for appending; every write fails
+  Outcome r = finish(start(how), how);
+  EXPECT_EQ(r.status, os2::drivers::kTranscriptFailed) << r.errors;
+  EXPECT_EQ(r.errors, "PM: cannot write the transcript: No space left on device\n");
 }
 
 TEST_F(ScriptedProgramTest, WithoutADisplayOrAGoodScriptInitialisationFails) {

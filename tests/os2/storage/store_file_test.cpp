@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "support/lock_holder.h"
 #include "support/temp_prefix.h"
 
 namespace {
@@ -62,6 +64,23 @@ TEST_F(StoreFile, FailedReplacementLeavesTheFileAndNoTemporary) {
   int entries = 0;
   for (const auto& item : std::filesystem::directory_iterator(dir)) entries += item.is_regular_file();
   EXPECT_EQ(entries, 1) << "a temporary file was left behind";
+}
+
+// A lock that another process holds and never gives back: the wait ends,
+// the lock is not had, and one line on stderr says which.
+TEST_F(StoreFile, ALockHeldByAStuckProcessIsGivenUpAfterTheWait) {
+  const std::string path = prefix() + "/.lock";
+  LockHolder stuck(path);
+  ASSERT_TRUE(stuck.held());
+  StderrCapture errors;
+  auto start = std::chrono::steady_clock::now();
+  os2::storage::FileLock lock(path, std::chrono::milliseconds(300));
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(lock.held());
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  std::string said = errors.text();
+  EXPECT_EQ(said, "PM: gave up waiting for " + path + ", held by another process for 0.3 s\n");
 }
 
 }  // namespace

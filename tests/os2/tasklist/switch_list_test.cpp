@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "os2/shl.h"
 #include "os2/tasklist/switch_listener.h"
 #include "os2/tasklist/switch_store.h"
+#include "support/lock_holder.h"
 #include "support/temp_prefix.h"
 
 namespace {
@@ -129,6 +131,22 @@ TEST_F(SwitchList, SwitchWorksUnderAPrefixTooLongForASocketPath) {
   os2::tasklist::stopSwitchListener();
   setenv("OS2_PREFIX", prefix().c_str(), 1);
   os2::dos::resetPlatform();
+}
+
+TEST_F(SwitchList, ATaskListLockedByAStuckProcessFailsTheAddInBoundedTime) {
+  ASSERT_FALSE(os2::tasklist::storeDirectory().empty());
+  LockHolder stuck(prefix() + "/run/tasklist/.lock");
+  ASSERT_TRUE(stuck.held());
+  StderrCapture errors;
+  SWCNTRL c{};
+  std::strcpy(c.szSwtitle, "Blocked");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(WinAddSwitchEntry(&c), NULLHANDLE);
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::seconds(15));
+  std::string said = errors.text();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("run/tasklist/.lock"), std::string::npos) << said;
 }
 
 TEST_F(SwitchList, EntriesOfDeadProcessesAreIgnoredAndRemoved) {

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 #include "os2/win.h"
 #include "os2/wp.h"
 #include "os2/wp/object_store.h"
+#include "support/lock_holder.h"
 #include "support/temp_prefix.h"
 
 namespace {
@@ -103,6 +106,26 @@ TEST_F(DesktopObjects, RefusedCreationsSetTheErrorAndCreateNothing) {
   }
   EXPECT_EQ(storeText(), withApp);
   EXPECT_NE(before, withApp);
+}
+
+TEST_F(DesktopObjects, AStoreLockedByAStuckProcessFailsTheCallInBoundedTime) {
+  HOBJECT handles[3];
+  install("C:\\VNDRL", handles);
+  const std::string before = storeText();
+  LockHolder stuck(prefix() + "/desktop/.lock");
+  ASSERT_TRUE(stuck.held());
+  StderrCapture errors;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(WinCreateObject("WPFolder", "Other", "OBJECTID=<WP_OTHER>", "<WP_DESKTOP>", CO_FAILIFEXISTS),
+            NULLHANDLE);
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(os2::pm::takeLastError(), MAKEERRORID(SEVERITY_ERROR, WPERR_INI_FILE_WRITE));
+  EXPECT_GE(waited, std::chrono::seconds(4));
+  EXPECT_LT(waited, std::chrono::seconds(15));
+  std::string said = errors.text();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("desktop/.lock"), std::string::npos) << said;
+  EXPECT_EQ(storeText(), before);
 }
 
 TEST_F(DesktopObjects, ObjectsWithoutIdMatchByClassTitleAndFolder) {

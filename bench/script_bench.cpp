@@ -1,0 +1,143 @@
+// Reading the installation script, against a plain fgets loop over the same
+// file: scripts of 10,000 and 100,000 entries, once as keys of one section and
+// once as one-key sections. For each: OpenProfile alone ("read"), and
+// OpenProfile with the building of the file list the way the installer does
+// it ("list": the settings, every section's keys and values, and the size of
+// every source file, which exists on the medium under its own name). Prints
+// the minimum and the median of several runs, the ratio of "read" to fgets
+// (goal: at most 5) and of the 100,000 case to the 10,000 case (goal: at most
+// 12). --quick runs each once.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/corpus.h"
+#include "install/main.h"
+#include "install/profile.h"
+#include "os2/dos/platform.h"
+
+namespace {
+
+bench::Options options;
+
+struct Figures {
+  double min = 0, median = 0;
+};
+
+// Times `run`; `after` cleans up, untimed.
+Figures Measure(const std::function<void()>& run, const std::function<void()>& after = [] {}) {
+  std::vector<double> seconds;
+  for (int i = 0; i < (options.quick ? 1 : 7); ++i) {
+    auto start = std::chrono::steady_clock::now();
+    run();
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    after();
+  }
+  std::sort(seconds.begin(), seconds.end());
+  return {seconds.front(), seconds[seconds.size() / 2]};
+}
+
+std::string Name(const char* stem, int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%s%07d", stem, i);
+  return name;
+}
+
+// The medium of one shape and size: setup.ini and an empty file per source.
+bench::fs::path Medium(bool sections, int entries) {
+  bench::fs::path dir = options.cacheDir / ("script-" + std::string(sections ? "sections-" : "keys-") +
+                                            std::to_string(entries));
+  if (bench::fs::exists(dir / "setup.ini")) return dir;
+  bench::fs::create_directories(dir);
+  std::string text = "[SETTINGS]\nRequiredSpace=0\n";
+  if (!sections) text += "[BASE]\n";
+  for (int i = 0; i < entries; ++i) {
+    std::string source = Name("S", i) + ".DA_";
+    if (sections) text += "[" + Name("D", i) + "]\n";
+    text += Name("K", i) + ".DAT=" + source + "\n";
+    std::FILE* file = std::fopen((dir / source).c_str(), "w");
+    if (file) std::fclose(file);
+  }
+  std::FILE* script = std::fopen((dir / "setup.ini.partial").c_str(), "w");
+  std::fputs(text.c_str(), script);
+  std::fclose(script);
+  bench::fs::rename(dir / "setup.ini.partial", dir / "setup.ini");
+  return dir;
+}
+
+size_t FgetsLines(const bench::fs::path& script) {
+  std::FILE* file = std::fopen(script.c_str(), "r");
+  char line[256];
+  size_t lines = 0;
+  while (std::fgets(line, sizeof line, file)) lines++;
+  std::fclose(file);
+  return lines;
+}
+
+void ReadAndList(const char* script) {
+  OpenProfile(script);
+  LstOpen(&FileList);
+  ScriptError[0] = '\0';
+  ReadScript();
+}
+
+void CheckAndRelease(size_t expected) {
+  if (ScriptError[0] != '\0' || LstQueryCount(FileList) != expected) {
+    std::fprintf(stderr, "the script was not read whole: %s\n", ScriptError);
+    std::exit(1);
+  }
+  LstClose(FileList);
+  FileList = nullptr;
+  CloseProfile("setup.ini");
+}
+
+struct Result {
+  Figures fgets, read, list;
+};
+
+Result Run(bool sections, int entries) {
+  bench::fs::path dir = Medium(sections, entries);
+  std::string script = "D:\\setup.ini";
+  std::FILE* drives = std::fopen((options.cacheDir / "prefix" / "drives").c_str(), "w");
+  std::fprintf(drives, "D: %s\n", dir.c_str());
+  std::fclose(drives);
+  os2::dos::resetPlatform();
+  std::strcpy(SourcePath, "D:\\");
+  Result result;
+  result.fgets = Measure([&] { FgetsLines(dir / "setup.ini"); });
+  result.read = Measure([&] { OpenProfile(script.c_str()); }, [] { CloseProfile("setup.ini"); });
+  result.list = Measure([&] { ReadAndList(script.c_str()); }, [&] { CheckAndRelease(size_t(entries)); });
+  return result;
+}
+
+void Print(const char* shape, int entries, const Result& r) {
+  std::printf("%-9s %7d  fgets %8.4f %8.4f  read %8.4f %8.4f  list %8.4f %8.4f  read/fgets %5.2f\n", shape,
+              entries, r.fgets.min, r.fgets.median, r.read.min, r.read.median, r.list.min, r.list.median,
+              r.read.min / r.fgets.min);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  options = bench::ParseOptions(argc, argv,
+                                "Reading setup.ini and building the file list for 10,000 and 100,000 sections\n"
+                                "and keys, against a plain fgets loop over the same file.",
+                                bench::OtherArguments::kRefuse);
+  bench::fs::create_directories(options.cacheDir / "prefix" / "drive_c");
+  setenv("OS2_PREFIX", (options.cacheDir / "prefix").c_str(), 1);
+  std::printf("seconds, min and median of %d runs\n", options.quick ? 1 : 7);
+  for (bool sections : {false, true}) {
+    const char* shape = sections ? "sections" : "keys";
+    Result small = Run(sections, 10000), large = Run(sections, 100000);
+    Print(shape, 10000, small);
+    Print(shape, 100000, large);
+    std::printf("%-9s 100,000 / 10,000: read %5.2f  list %5.2f\n", shape, large.read.min / small.read.min,
+                large.list.min / small.list.min);
+  }
+  return 0;
+}

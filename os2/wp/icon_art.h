@@ -1,0 +1,13 @@
+// The desktop's own icons as OS/2 icon files (drawn by art/mkobjecticons.py).
+#pragma once
+
+#include <cstddef>
+
+namespace os2::wp {
+
+extern const unsigned char kFolderIcon[];
+extern const size_t kFolderIconSize;
+extern const unsigned char kProgramIcon[];
+extern const size_t kProgramIconSize;
+
+}  // namespace os2::wp

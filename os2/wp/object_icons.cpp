@@ -1,0 +1,65 @@
+#include "os2/wp/object_icons.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "os2/crt.h"
+#include "os2/gpi/bitmap_array.h"
+#include "os2/wp/icon_art.h"
+
+namespace os2::wp {
+namespace {
+
+constexpr size_t kMostIconBytes = 1 << 20;  // icon files are a few KiB
+
+std::shared_ptr<const os2::gpi::Bitmap> decode(std::span<const uint8_t> bytes, std::string* why) {
+  std::vector<os2::gpi::IconImage> images;
+  std::string error;
+  if (!os2::gpi::decodeBitmapArray(bytes, &images, &error)) {
+    *why = "not an icon (" + error + ")";
+    return nullptr;
+  }
+  const os2::gpi::IconImage* best = os2::gpi::pickIcon(images, kIconSize, 1024, 768);
+  if (!best) {
+    *why = "not an icon (no image)";
+    return nullptr;
+  }
+  return std::make_shared<os2::gpi::Bitmap>(best->image);
+}
+
+std::shared_ptr<const os2::gpi::Bitmap> builtIn(const unsigned char* bytes, size_t size) {
+  std::string unused;
+  return decode({bytes, size}, &unused);
+}
+
+}  // namespace
+
+std::shared_ptr<const os2::gpi::Bitmap> builtInIcon(bool folder) {
+  // Never destroyed: the desktop paints from any thread until the process ends.
+  static const auto* folderIcon =
+      new std::shared_ptr<const os2::gpi::Bitmap>(builtIn(kFolderIcon, kFolderIconSize));
+  static const auto* programIcon =
+      new std::shared_ptr<const os2::gpi::Bitmap>(builtIn(kProgramIcon, kProgramIconSize));
+  return folder ? *folderIcon : *programIcon;
+}
+
+std::shared_ptr<const os2::gpi::Bitmap> iconFromFile(const std::string& path, std::string* why) {
+  std::FILE* file = os2::fopen(path.c_str(), "rb");
+  if (!file) {
+    *why = "cannot read the icon " + path;
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes(kMostIconBytes + 1);
+  size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  if (got > kMostIconBytes) {
+    *why = "the icon " + path + " is too large";
+    return nullptr;
+  }
+  bytes.resize(got);
+  auto icon = decode(bytes, why);
+  if (!icon) *why = path + " is " + *why;
+  return icon;
+}
+
+}  // namespace os2::wp

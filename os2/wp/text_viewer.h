@@ -1,0 +1,19 @@
+// The system editor's window, read-only: a frame with the file's lines in a
+// view that scrolls (arrow keys, Page Up and Down, Home and End, clicks on
+// the scroll bar). The file is read as a text stream: CR LF is a line end and
+// 0x1A ends the text. The lines in view are also the view's window text, so
+// a transcript shows what a person reads.
+#pragma once
+
+#include <string>
+
+#include "os2/win.h"
+
+namespace os2::wp {
+
+void registerTextViewerClass(HAB hab);
+// Opens the file (an OS/2 path) in a new window titled `title`; false with
+// the reason in *why when it cannot be read.
+bool openTextViewer(const std::string& path, const std::string& title, std::string* why);
+
+}  // namespace os2::wp

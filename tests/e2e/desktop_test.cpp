@@ -1,0 +1,263 @@
+// The desktop after an installation, as a person sees and uses it: the
+// desktop viewer in the installer's prefix, headless, with a scripted user.
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "e2e/fixture.h"
+#include "os2/wp.h"
+
+namespace {
+
+// A snapshot, row 0 at the top.
+struct Picture {
+  png_uint_32 width = 0, height = 0;
+  std::vector<png_byte> rgb;
+
+  bool read(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(image));
+    width = image.width;
+    height = image.height;
+    return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+  }
+  // Pixels in the rectangle (from the top left) for which `is` holds.
+  int count(png_uint_32 x0, png_uint_32 y0, png_uint_32 x1, png_uint_32 y1,
+            const std::function<bool(int r, int g, int b)>& is) const {
+    int n = 0;
+    for (png_uint_32 y = y0; y < std::min(y1, height); ++y)
+      for (png_uint_32 x = x0; x < std::min(x1, width); ++x) {
+        const png_byte* p = &rgb[(size_t(y) * width + x) * 3];
+        n += is(p[0], p[1], p[2]);
+      }
+    return n;
+  }
+  int countAll(const std::function<bool(int r, int g, int b)>& is) const {
+    return count(0, 0, width, height, is);
+  }
+};
+
+bool Yellow(int r, int g, int b) { return r == 255 && g == 255 && b == 0; }
+bool White(int r, int g, int b) { return r == 255 && g == 255 && b == 255; }
+bool Silver(int r, int g, int b) { return r == 192 && g == 192 && b == 192; }
+bool Dark(int r, int g, int b) { return r < 96 && g < 96 && b < 96; }
+
+std::string DemoMedium() {
+  const char* bin = std::getenv("OS2_TEST_BIN_DIR");
+  return std::string(bin ? bin : "build/bin") + "/../media/demo";
+}
+
+std::string SourceFile(const std::string& relative) {
+  const char* source = std::getenv("OS2_TEST_SOURCE_DIR");
+  return ReadHost(std::string(source ? source : ".") + "/" + relative);
+}
+
+class DesktopTest : public InstallerTest {
+ protected:
+  // Starts the desktop viewer in the prefix with the script; `marker`, a
+  // snapshot the script ends with, tells when it has done everything.
+  StartedInstaller StartDesktop(const UserScript& script) {
+    InstallerOptions options;
+    options.program = ToolPath("desktop");
+    options.hostDirectory = prefix();
+    options.script = script.Text();
+    return StartInstaller(options);
+  }
+
+  // Waits for the text in the transcript, then ends the viewer.
+  InstallerRun StopDesktopAfter(const StartedInstaller& started, const std::string& text) {
+    bool seen = WaitForText(started.transcriptPath, text, 60);
+    InstallerRun run = StopProgram(started, 30);
+    EXPECT_TRUE(seen) << "no " << text << " in\n" << run.transcript << run.errors;
+    EXPECT_EQ(run.status, 0) << run.errors;
+    return run;
+  }
+
+  std::string Snap(const std::string& name) const { return prefix() + "/" + name; }
+
+  // Waits until the script has written the snapshot; the viewer ended and its output shown when it does not.
+  bool WaitForSnapshot(const StartedInstaller& started, const std::string& name) {
+    if (WaitForText(Snap(name), "PNG", 60)) return true;
+    InstallerRun run = StopProgram(started, 30);
+    ADD_FAILURE() << "no snapshot " << name << "\n" << run.transcript << run.errors;
+    return false;
+  }
+
+  void InstallDemo() {
+    writeDriveMap("D: " + DemoMedium() + "\n");
+    InstallerRun run = Run(AcceptDefaults(kSuccess), {}, DemoMedium());
+    ASSERT_EQ(run.status, 0) << run.errors;
+  }
+};
+
+TEST_F(DesktopTest, TheDemoInstallationShowsItsFolderThatOpensItsProgramsAndReadme) {
+  InstallDemo();
+  UserScript script;
+  script.Snapshot(Snap("desktop.png"));
+  script.Open("Vandrel").WaitWindow("Vandrel").Snapshot(Snap("folder.png"));
+  // The keyboard: the first arrow selects the first icon, the next one the README's.
+  script.Key("Right").Key("Right").Key("Enter").WaitWindow("README").Snapshot(Snap("readme.png"));
+  script.Key("Alt+F4").WaitGone();
+  script.WaitWindow("Vandrel").Open("Vandrel").Close().WaitGone().Snapshot(Snap("done.png"));
+  StartedInstaller viewer = StartDesktop(script);
+  InstallerRun run = StopDesktopAfter(viewer, "destroyed \"Vandrel\"");
+
+  // The folder on the desktop: its icon at the top left, its title in white under it.
+  Picture desktop, folder, readme;
+  ASSERT_TRUE(desktop.read(Snap("desktop.png")));
+  EXPECT_GT(desktop.count(0, 0, 110, 50, Yellow), 300);
+  EXPECT_GT(desktop.count(0, 45, 110, 70, White), 20);
+  EXPECT_EQ(desktop.countAll(Silver), 0);
+  // The folder window: two program icons.
+  ASSERT_TRUE(folder.read(Snap("folder.png")));
+  EXPECT_GT(folder.countAll(Silver), 2 * 100);
+  EXPECT_TRUE(Contains(run.transcript, "shown \"Vandrel\"\ntext \"Vandrel\" 32776 \"Vandrel\\nReadme\"\n"))
+      << run.transcript;
+  // The README in the viewer: its lines on the screen and in the transcript.
+  ASSERT_TRUE(readme.read(Snap("readme.png")));
+  EXPECT_GT(readme.countAll(Dark) - folder.countAll(Dark), 1500);
+  std::string text = SourceFile("media/demo/files/README");
+  std::istringstream lines(text);
+  std::string first, second, third;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  std::getline(lines, third);
+  EXPECT_TRUE(Contains(run.transcript, "shown \"README\"\ntext \"README\" 32776 \"" +
+                                           Shown(first + "\n" + second + "\n" + third + "\n")))
+      << run.transcript;
+  EXPECT_TRUE(Contains(run.transcript, "destroyed \"README\"\n")) << run.transcript;
+
+  // The application ran once, in its start-up directory.
+  ASSERT_TRUE(WaitForText(Installed("VANDREL.LOG"), "\n", 30));
+  EXPECT_EQ(ReadHost(Installed("VANDREL.LOG")), "Vandrel for OS/2 ran in " + hostC("VNDRL") + "\n");
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST_F(DesktopTest, AnObjectCreatedByAnotherProcessAppears) {
+  UserScript script;
+  script.Snapshot(Snap("ready.png")).Open("Made later").WaitWindow("Made later");
+  StartedInstaller viewer = StartDesktop(script);
+  ASSERT_TRUE(WaitForSnapshot(viewer, "ready.png"));
+  ASSERT_NE(WinCreateObject("WPFolder", "Made later", "OBJECTID=<WP_LATER>", "<WP_DESKTOP>", CO_FAILIFEXISTS),
+            NULLHANDLE);
+  StopDesktopAfter(viewer, "shown \"Made later\"");
+}
+
+TEST_F(DesktopTest, BadObjectsAreNamedOnceAndTheRestWorks) {
+  std::filesystem::create_directories(hostC("OLD"));
+  std::filesystem::create_directories(prefix() + "/desktop");
+  writeHostFile(hostC("OLD/OLD.EXE"), std::string("MZ") + std::string(200, '\0'));
+  writeHostFile(hostC("OLD/NOTICON.ICO"), "this is no icon\n");
+  writeHostFile(hostC("OLD/NOTES.TXT"),
+                "first line\r\nsecond\tline\r\n\x1A"
+                "after the end\r\n");
+  auto object = [](const char* handle, const char* cls, const char* title, const char* id,
+                   const char* location, const char* setup) {
+    return std::string("\n[") + handle + "]\nClass=" + cls + "\nTitle=" + title + "\nObjectID=" + id +
+           "\nLocation=" + location + "\n" + setup;
+  };
+  std::string store = "[Store]\nNextHandle=32\n";
+  store += object("0x00030001", "WPDesktop", "Desktop", "<WP_DESKTOP>", "", "");
+  store += object("0x00030002", "WPFolder", "Good", "<GOOD>", "<WP_DESKTOP>", "");
+  store += object("0x00020003", "WPShredder", "Shredder", "", "<WP_DESKTOP>", "");
+  store += object("0x00030004", "WPFolder", "Ouroboros", "<SELF>", "<SELF>", "");
+  store += object("0x00030005", "WPFolder", "Ping", "<PING>", "<PONG>", "");
+  store += object("0x00030006", "WPFolder", "Pong", "<PONG>", "<PING>", "");
+  store += object("0x00030007", "WPFolder", "Inside the loop", "<IN>", "<PING>", "");
+  store += object("0x00020008", "WPProgram", "Ghost", "", "<WP_DESKTOP>",
+                  "Setup.EXENAME=C:\\NOWHERE\\GHOST.EXE\n");
+  store += object("0x00020009", "WPProgram", "Old", "", "<GOOD>", "Setup.EXENAME=C:\\OLD\\OLD.EXE\n");
+  store += object("0x0002000A", "WPProgram", "Painted", "", "<WP_DESKTOP>",
+                  "Setup.EXENAME=C:\\OLD\\OLD.EXE\nSetup.ICON=C:\\OLD\\NOTICON.ICO\n");
+  store += object("0x0002000B", "WPProgram", "Lost icon", "", "<WP_DESKTOP>",
+                  "Setup.EXENAME=C:\\OLD\\OLD.EXE\nSetup.ICON=C:\\OLD\\NONE.ICO\n");
+  store += object("0x0002000C", "WPProgram", "Notes", "", "<GOOD>",
+                  "Setup.EXENAME=C:\\OS2\\E.EXE\nSetup.PARAMETERS=C:\\OLD\\NOTES.TXT\n");
+  store += object("0x0002000D", "WPProgram", "No notes", "", "<GOOD>",
+                  "Setup.EXENAME=C:\\OS2\\E.EXE\nSetup.PARAMETERS=C:\\OLD\\NONE.TXT\n");
+  writeHostFile(prefix() + "/desktop/objects.ini", store);
+
+  UserScript script;
+  script.Open("Ghost").WaitMessage("cannot be found").Reply("ok");
+  script.Open("Painted").WaitMessage("cannot run on this system").Reply("ok");
+  script.Open("Good").WaitWindow("Good").Open("Old").WaitMessage("cannot run on this system").Reply("ok");
+  script.WaitWindow("Good").Open("Notes").WaitWindow("NOTES.TXT").Key("Alt+F4").WaitGone();
+  script.WaitWindow("Good").Open("No notes").WaitMessage("cannot be opened").Reply("ok");
+  // A change of the store reads it again: nothing is named twice.
+  script.Snapshot(Snap("ready.png")).Open("Made later").WaitWindow("Made later");
+  StartedInstaller viewer = StartDesktop(script);
+  ASSERT_TRUE(WaitForSnapshot(viewer, "ready.png"));
+  ASSERT_NE(WinCreateObject("WPFolder", "Made later", "OBJECTID=<WP_LATER>", "<WP_DESKTOP>", CO_FAILIFEXISTS),
+            NULLHANDLE);
+  InstallerRun run = StopDesktopAfter(viewer, "shown \"Made later\"");
+
+  EXPECT_TRUE(Contains(run.transcript, "text \"NOTES.TXT\" 32776 \"first line\\nsecond  line\"\n"))
+      << run.transcript;
+  for (const char* bad :
+       {"0x00020003 \"Shredder\": unknown class WPShredder",
+        "0x00030004 \"Ouroboros\": a folder inside itself", "0x00030005 \"Ping\": inside a loop of folders",
+        "0x00030006 \"Pong\": inside a loop", "0x00030007 \"Inside the loop\": inside a loop",
+        "0x00020008 \"Ghost\": program C:\\NOWHERE\\GHOST.EXE not found",
+        "0x0002000A \"Painted\": C:\\OLD\\NOTICON.ICO is not an icon",
+        "0x0002000B \"Lost icon\": cannot read the icon C:\\OLD\\NONE.ICO"}) {
+    std::string line = std::string("desktop: object ") + bad;
+    size_t at = run.errors.find(line);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << run.errors;
+    EXPECT_EQ(run.errors.find(line, at + 1), std::string::npos) << "twice: " << line << "\n" << run.errors;
+  }
+  size_t named = 0;
+  for (size_t at = 0; (at = run.errors.find("desktop: object", at)) != std::string::npos; ++at) ++named;
+  EXPECT_EQ(named, 8u) << run.errors;
+}
+
+TEST_F(DesktopTest, HostProgramsStartInTheirDirectoryWithTheirWordsAndNoShell) {
+  std::filesystem::create_directories(hostC("APP/WORK"));
+  std::filesystem::create_directories(prefix() + "/desktop");
+  writeHostFile(hostC("APP/ARGS.EXE"), "#!/bin/sh\nprintf '%s|' \"$PWD\" \"$@\" > \"$1\"\n");
+  writeHostFile(hostC("APP/BROKEN.EXE"), "#!/nonexistent/interpreter\n");
+  writeHostFile(hostC("APP/V.ICO"), SourceFile("install/resources/vandrel.ico"));
+  std::string store = "[Store]\nNextHandle=8\n";
+  store +=
+      "\n[0x00020002]\nClass=WPProgram\nTitle=Args\nLocation=<WP_DESKTOP>\n"
+      "Setup.EXENAME=C:\\APP\\ARGS.EXE\nSetup.STARTUPDIR=C:\\APP\\WORK\n"
+      "Setup.PARAMETERS=OUT.TXT \"two words\" $(touch x);\nSetup.ICON=C:\\APP\\V.ICO\n";
+  store +=
+      "\n[0x00020003]\nClass=WPProgram\nTitle=Broken\nLocation=<WP_DESKTOP>\n"
+      "Setup.EXENAME=C:\\APP\\BROKEN.EXE\n";
+  writeHostFile(prefix() + "/desktop/objects.ini", store);
+
+  UserScript script;
+  script.Snapshot(Snap("icons.png"))
+      .Open("Broken")
+      .WaitMessage("could not be started")
+      .Reply("ok")
+      .Open("Args")
+      .Snapshot(Snap("ready.png"));
+  StartedInstaller viewer = StartDesktop(script);
+  ASSERT_TRUE(WaitForSnapshot(viewer, "ready.png"));
+  ASSERT_TRUE(WaitForText(hostC("APP/WORK/OUT.TXT"), "|", 30));
+  InstallerRun run = StopProgram(viewer, 30);
+  EXPECT_EQ(ReadHost(hostC("APP/WORK/OUT.TXT")), hostC("APP/WORK") + "|OUT.TXT|two words|$(touch|x);|");
+  // The first icon is the one ICON= names (a navy disc with a yellow V), the second the built-in one.
+  Picture icons;
+  ASSERT_TRUE(icons.read(Snap("icons.png")));
+  auto navy = [](int r, int g, int b) { return r == 0 && g == 0 && b == 128; };
+  EXPECT_GT(icons.count(30, 8, 80, 48, navy), 200);
+  EXPECT_GT(icons.count(30, 8, 80, 48, Yellow), 20);
+  EXPECT_EQ(icons.count(30, 8, 80, 48, Silver), 0);
+  EXPECT_GT(icons.count(126, 8, 176, 48, Silver), 100);
+  EXPECT_FALSE(hostExists(hostC("APP/WORK/x")));
+  EXPECT_TRUE(
+      Contains(run.transcript, "msgbox \"Broken\" \"The program C:\\\\APP\\\\BROKEN.EXE could not be started: "))
+      << run.transcript;
+}
+
+}  // namespace
