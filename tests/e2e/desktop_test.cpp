@@ -256,7 +256,7 @@ TEST_F(DesktopTest, HostProgramsStartInTheirDirectoryWithTheirWordsAndNoShell) {
   EXPECT_GT(icons.count(126, 8, 176, 48, Silver), 100);
   EXPECT_FALSE(hostExists(hostC("APP/WORK/x")));
   EXPECT_TRUE(
-      Contains(run.transcript, "msgbox \"Broken\" \"The program C:\\\\APP\\\\BROKEN.EXE could not be started: "))
+      Contains(run.transcript, "msgbox \"Broken\" \"" + Shown("The program C:\\APP\\BROKEN.EXE could not be started: ")))
       << run.transcript;
 }
 
