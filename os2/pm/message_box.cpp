@@ -18,6 +18,7 @@
 #include "os2/pm/painter.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -123,8 +124,7 @@ HWND addControl(HWND box, PCSZ cls, const std::string& text, ULONG style, RECTL 
 
 }  // namespace
 
-ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
-                    ULONG flStyle) {
+OS2_TRACED(pm, ULONG, WinMessageBox, (HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle), (hwndParent, hwndOwner, pszText, pszCaption, idWindow, flStyle)) {
   if (hwndParent != HWND_DESKTOP && !WinIsWindow(NULLHANDLE, hwndParent)) return badWindow(ULONG(MBID_ERROR));
   if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !WinIsWindow(NULLHANDLE, hwndOwner)) {
     return badWindow(ULONG(MBID_ERROR));
