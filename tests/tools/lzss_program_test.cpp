@@ -185,7 +185,8 @@ TEST_F(LzssProgramTest, OnlyAReplacementIsFlushedToTheDisk) {
     const auto out = root() / "out", log = root() / "calls";
     std::filesystem::remove(out);
     c.place(out);
-    auto run = testing::RunCommand("strace -f -qq -e trace=fsync,fdatasync,sync_file_range -o " +
+    // The leak check of a sanitized build cannot run under strace.
+    auto run = testing::RunCommand("env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -e trace=fsync,fdatasync,sync_file_range -o " +
                                    testing::Quote(log) + " " + testing::Quote(lzss) + " " + c.mode + " " +
                                    testing::Quote(root() / c.in) + " " + testing::Quote(out));
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
