@@ -66,7 +66,9 @@ class ModalScope {
 
 }  // namespace
 
-OS2_TRACED(pm, ULONG, WinProcessDlg, (HWND hwndDlg), (hwndDlg)) {
+OS2_TRACED(pm, ULONG, WinProcessDlg, (HWND hwndDlg), (hwndDlg)) { return processDialog(hwndDlg, NULLHANDLE); }
+
+ULONG os2::pm::processDialog(HWND hwndDlg, HWND focus) {
   HWND owner;
   bool ownerWasEnabled = false;
   {
@@ -85,6 +87,7 @@ OS2_TRACED(pm, ULONG, WinProcessDlg, (HWND hwndDlg), (hwndDlg)) {
     WinShowWindow(hwndDlg, TRUE);
     if (WinQueryActiveWindow(HWND_DESKTOP) != hwndDlg) WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
   }
+  if (focus) activate(hwndDlg, focus);
   ULONG result = DID_ERROR;
   {
     ModalScope scope(hwndDlg);

@@ -8,6 +8,7 @@
 
 #include "os2/gpi/font.h"
 #include "os2/gpi/screen.h"
+#include "os2/pm/dialog.h"
 #include "os2/pm/dispatch.h"
 #include "os2/pm/display.h"
 #include "os2/pm/focus.h"
@@ -193,9 +194,7 @@ OS2_TRACED(pm, ULONG, WinMessageBox, (HWND hwndParent, HWND hwndOwner, PCSZ pszT
   }
   report(os2::drivers::Event::Kind::messageBox, title, text, flStyle);
   if (icon.alarm >= 0) WinAlarm(HWND_DESKTOP, ULONG(icon.alarm));
-  WinShowWindow(box, TRUE);
-  activate(box, focus);
-  ULONG reply = WinProcessDlg(box);
+  ULONG reply = processDialog(box, focus);
   WinDestroyWindow(box);
   report(os2::drivers::Event::Kind::messageBoxReply, title, "", reply);
   return reply;
