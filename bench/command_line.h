@@ -18,14 +18,14 @@ struct CommandLine {
   bool quick = false;
 };
 
-inline std::string ProgramName(const char* argv0) {
+inline std::string programName(const char* argv0) {
   const char* slash = std::strrchr(argv0, '/');
   return slash != nullptr ? slash + 1 : argv0;
 }
 
 // Takes --help and --quick out of argv; `about` says what the benchmark measures.
-inline CommandLine ParseCommandLine(int& argc, char** argv, const char* about, OtherArguments others) {
-  const std::string program = ProgramName(argv[0]);
+inline CommandLine parseCommandLine(int& argc, char** argv, const char* about, OtherArguments others) {
+  const std::string program = programName(argv[0]);
   const bool google = others == OtherArguments::kLeaveForGoogleBenchmark;
   CommandLine line;
   int kept = 1;

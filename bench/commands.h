@@ -35,7 +35,7 @@ struct Command {
   std::filesystem::path output;
 };
 
-inline CommandRun Run(const Command& command) {
+inline CommandRun run(const Command& command) {
   CommandRun run;
   std::vector<char*> argv;
   for (const auto& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -62,10 +62,10 @@ inline CommandRun Run(const Command& command) {
 // The command's peak resident memory in KiB, or -1. A child of this process
 // would report this process's size as its own (the peak survives fork and
 // exec), so a small process in between, GNU time, starts the command.
-inline long PeakKiB(const Command& command, const std::filesystem::path& scratch) {
+inline long peakKiB(const Command& command, const std::filesystem::path& scratch) {
   Command timed = command;
   timed.argv.insert(timed.argv.begin(), {"/usr/bin/time", "-f", "%M", "-o", scratch.string()});
-  if (!Run(timed).ok) return -1;
+  if (!run(timed).ok) return -1;
   std::ifstream in(scratch);
   long kib = -1;
   in >> kib;
@@ -77,7 +77,7 @@ struct Spread {
   double median = 0;
 };
 
-inline Spread SpreadOf(std::vector<double> values) {
+inline Spread spreadOf(std::vector<double> values) {
   if (values.empty()) return {};
   std::sort(values.begin(), values.end());
   return {values.front(), values[values.size() / 2]};
@@ -87,15 +87,15 @@ inline Spread SpreadOf(std::vector<double> values) {
 // run (to remove an output, say), and sets the counters: ratio (the median of
 // our time over theirs, pair by pair), ratio_min, and each side's median and
 // minimum time in ms. False, with the benchmark skipped, when a run failed.
-inline bool CompareCommands(
+inline bool compareCommands(
     benchmark::State& state, const Command& ours, const Command& theirs, int repetitions,
     const std::function<void()>& prepare = [] {}) {
   std::vector<double> ratios, oursSeconds, theirsSeconds;
   for (int i = 0; i < repetitions; ++i) {
     prepare();
-    CommandRun a = Run(ours);
+    CommandRun a = run(ours);
     prepare();
-    CommandRun b = Run(theirs);
+    CommandRun b = run(theirs);
     if (!a.ok || !b.ok) {
       state.SkipWithError((std::string(a.ok ? theirs.argv[0] : ours.argv[0]) + " failed").c_str());
       return false;
@@ -104,7 +104,7 @@ inline bool CompareCommands(
     oursSeconds.push_back(a.seconds);
     theirsSeconds.push_back(b.seconds);
   }
-  Spread ratio = SpreadOf(ratios), a = SpreadOf(oursSeconds), b = SpreadOf(theirsSeconds);
+  Spread ratio = spreadOf(ratios), a = spreadOf(oursSeconds), b = spreadOf(theirsSeconds);
   state.counters["ratio"] = ratio.median;
   state.counters["ratio_min"] = ratio.min;
   state.counters["ours_ms"] = a.median * 1e3;

@@ -25,19 +25,19 @@ namespace {
 
 bench::Options options;
 
-uint64_t CorpusSize() { return options.quick ? 8 * bench::kMiB : 256 * bench::kMiB; }
+uint64_t corpusSize() { return options.quick ? 8 * bench::kMiB : 256 * bench::kMiB; }
 
-bench::Command Lzss(const bench::fs::path& in, const bench::fs::path& out) {
+bench::Command lzssCommand(const bench::fs::path& in, const bench::fs::path& out) {
   return {{(options.binDir / "lzss").string(), "-c", in.string(), out.string()}, {}, {}};
 }
 
 void CompressVsGzip(benchmark::State& state) {
-  auto corpus = bench::Corpus(options, CorpusSize());
+  auto corpus = bench::corpus(options, corpusSize());
   auto ours = options.cacheDir / "compressed.lz_";
   auto theirs = options.cacheDir / "compressed.gz";
   for (auto _ : state) {
-    bench::CommandRun a = bench::Run(Lzss(corpus, ours));
-    bench::CommandRun b = bench::Run({{"gzip", "-6", "-c"}, corpus, theirs});
+    bench::CommandRun a = bench::run(lzssCommand(corpus, ours));
+    bench::CommandRun b = bench::run({{"gzip", "-6", "-c"}, corpus, theirs});
     if (!a.ok || !b.ok) {
       state.SkipWithError("a run failed");
       return;
@@ -57,11 +57,11 @@ void CompressVsGzip(benchmark::State& state) {
 }
 
 void CompressThroughput(benchmark::State& state) {
-  auto corpus = bench::Corpus(options, CorpusSize());
+  auto corpus = bench::corpus(options, corpusSize());
   auto ours = options.cacheDir / "compressed.lz_";
   auto theirs = options.cacheDir / "compressed.gz";
   for (auto _ : state) {
-    if (!bench::CompareCommands(state, Lzss(corpus, ours), {{"gzip", "-6", "-c"}, corpus, theirs},
+    if (!bench::compareCommands(state, lzssCommand(corpus, ours), {{"gzip", "-6", "-c"}, corpus, theirs},
                                 options.quick ? 2 : 3))
       return;
     double bytes = static_cast<double>(bench::fs::file_size(corpus));
@@ -69,14 +69,14 @@ void CompressThroughput(benchmark::State& state) {
     state.counters["MB_per_s_best"] = bytes / (state.counters["ours_min_ms"] / 1e3) / 1e6;
     state.counters["threads"] = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
     state.counters["ours_peak_KiB"] =
-        static_cast<double>(bench::PeakKiB(Lzss(corpus, ours), options.cacheDir / "peak"));
+        static_cast<double>(bench::peakKiB(lzssCommand(corpus, ours), options.cacheDir / "peak"));
   }
   std::error_code error;
   bench::fs::remove(ours, error);
   bench::fs::remove(theirs, error);
 }
 
-void CompareEmpty(benchmark::State& state, bool replacing) {
+void compareEmpty(benchmark::State& state, bool replacing) {
   auto empty = options.cacheDir / "empty.bin";
   if (!bench::fs::exists(empty)) std::ofstream{empty};
   auto ours = options.cacheDir / "empty-out.lz_";
@@ -89,20 +89,20 @@ void CompareEmpty(benchmark::State& state, bool replacing) {
     bench::fs::remove(theirs, error);
   };
   for (auto _ : state) {
-    if (!bench::CompareCommands(state, Lzss(empty, ours), lz4, options.quick ? 20 : 200, prepare)) return;
+    if (!bench::compareCommands(state, lzssCommand(empty, ours), lz4, options.quick ? 20 : 200, prepare)) return;
     prepare();
     state.counters["ours_peak_KiB"] =
-        static_cast<double>(bench::PeakKiB(Lzss(empty, ours), options.cacheDir / "peak"));
+        static_cast<double>(bench::peakKiB(lzssCommand(empty, ours), options.cacheDir / "peak"));
     prepare();
-    state.counters["theirs_peak_KiB"] = static_cast<double>(bench::PeakKiB(lz4, options.cacheDir / "peak"));
+    state.counters["theirs_peak_KiB"] = static_cast<double>(bench::peakKiB(lz4, options.cacheDir / "peak"));
   }
 }
 
-void CompressEmpty(benchmark::State& state) { CompareEmpty(state, false); }
-void CompressEmptyReplacing(benchmark::State& state) { CompareEmpty(state, true); }
+void CompressEmpty(benchmark::State& state) { compareEmpty(state, false); }
+void CompressEmptyReplacing(benchmark::State& state) { compareEmpty(state, true); }
 
 // The corpus cut into `files` files, ten to a directory, made once.
-bench::fs::path Tree(const bench::fs::path& corpus, int files) {
+bench::fs::path makeTree(const bench::fs::path& corpus, int files) {
   bench::fs::path tree = options.cacheDir / ("tree-" + std::to_string(files));
   if (bench::fs::exists(tree)) return tree;
   bench::fs::path partial = tree;
@@ -124,13 +124,13 @@ bench::fs::path Tree(const bench::fs::path& corpus, int files) {
 }
 
 void MkmediaVsLzss(benchmark::State& state) {
-  auto corpus = bench::Corpus(options, options.quick ? 16 * bench::kMiB : 1024 * bench::kMiB);
-  auto tree = Tree(corpus, options.quick ? 40 : 1000);
+  auto corpus = bench::corpus(options, options.quick ? 16 * bench::kMiB : 1024 * bench::kMiB);
+  auto tree = makeTree(corpus, options.quick ? 40 : 1000);
   auto medium = options.cacheDir / "medium";
   auto packed = options.cacheDir / "compressed.lz_";
   bench::Command mkmedia{{(options.binDir / "mkmedia").string(), tree.string(), medium.string()}, {}, {}};
   for (auto _ : state) {
-    if (!bench::CompareCommands(state, mkmedia, Lzss(corpus, packed), options.quick ? 2 : 3, [&] {
+    if (!bench::compareCommands(state, mkmedia, lzssCommand(corpus, packed), options.quick ? 2 : 3, [&] {
           std::error_code error;
           bench::fs::remove_all(medium, error);
           bench::fs::remove(packed, error);
@@ -152,7 +152,7 @@ BENCHMARK(CompressEmptyReplacing)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(MkmediaVsLzss)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-  options = bench::ParseOptions(argc, argv,
+  options = bench::parseOptions(argc, argv,
                                 "The compressor's output size as a ratio to gzip -6's on the same corpus, and\n"
                                 "its speed, compressing file to file with the lzss program.");
   benchmark::Initialize(&argc, argv);

@@ -36,10 +36,10 @@ struct Options {
 
 // Takes --help and --quick out of argv (Google Benchmark refuses flags it
 // does not know); `about` is the benchmark's line for --help.
-inline Options ParseOptions(int& argc, char** argv, const char* about,
+inline Options parseOptions(int& argc, char** argv, const char* about,
                             OtherArguments others = OtherArguments::kLeaveForGoogleBenchmark) {
   Options options;
-  options.quick = ParseCommandLine(argc, argv, about, others).quick;
+  options.quick = parseCommandLine(argc, argv, about, others).quick;
   std::error_code error;
   options.binDir = fs::canonical("/proc/self/exe", error).parent_path();
   options.cacheDir = options.binDir.parent_path() / "bench-corpus";
@@ -47,7 +47,7 @@ inline Options ParseOptions(int& argc, char** argv, const char* about,
   return options;
 }
 
-inline bool LooksCompressed(const fs::path& path) {
+inline bool looksCompressed(const fs::path& path) {
   static const char* kinds[] = {".gz",  ".xz",  ".bz2", ".zst", ".lz4", ".zip",
                                 ".jar", ".png", ".jpg", ".gif", ".svgz"};
   std::string extension = path.extension().string();
@@ -55,7 +55,7 @@ inline bool LooksCompressed(const fs::path& path) {
 }
 
 // Text, as far as its first block tells: no zero byte.
-inline bool LooksLikeText(const fs::path& path) {
+inline bool looksLikeText(const fs::path& path) {
   char head[4096];
   std::ifstream in(path, std::ios::binary);
   in.read(head, sizeof head);
@@ -63,7 +63,7 @@ inline bool LooksLikeText(const fs::path& path) {
 }
 
 // Appends regular files under `roots`, in name order, until `budget` bytes.
-inline void Gather(const std::vector<fs::path>& roots, bool textOnly, uint64_t budget, std::ofstream& out,
+inline void gather(const std::vector<fs::path>& roots, bool textOnly, uint64_t budget, std::ofstream& out,
                    uint64_t& written) {
   std::vector<fs::path> files;
   for (const auto& root : roots) {
@@ -71,8 +71,8 @@ inline void Gather(const std::vector<fs::path>& roots, bool textOnly, uint64_t b
     for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
          !error && it != end; it.increment(error)) {
       std::error_code ignored;
-      if (it->is_regular_file(ignored) && !it->is_symlink(ignored) && !LooksCompressed(it->path()) &&
-          (!textOnly || LooksLikeText(it->path())))
+      if (it->is_regular_file(ignored) && !it->is_symlink(ignored) && !looksCompressed(it->path()) &&
+          (!textOnly || looksLikeText(it->path())))
         files.push_back(it->path());
     }
   }
@@ -92,7 +92,7 @@ inline void Gather(const std::vector<fs::path>& roots, bool textOnly, uint64_t b
 }
 
 // The corpus of `size` bytes (less if the machine has fewer files), made once.
-inline fs::path Corpus(const Options& options, uint64_t size) {
+inline fs::path corpus(const Options& options, uint64_t size) {
   fs::path path = options.cacheDir / ("corpus-" + std::to_string(size / kMiB) + "MiB.bin");
   std::error_code error;
   if (fs::exists(path, error) && fs::file_size(path, error) > 0) return path;
@@ -101,34 +101,34 @@ inline fs::path Corpus(const Options& options, uint64_t size) {
   {
     std::ofstream out(partial, std::ios::binary);
     uint64_t written = 0;
-    Gather({"/usr/bin", "/usr/lib"}, false, size / 2, out, written);
-    Gather({"/usr/include", "/usr/share"}, true, size - written, out, written);
+    gather({"/usr/bin", "/usr/lib"}, false, size / 2, out, written);
+    gather({"/usr/include", "/usr/share"}, true, size - written, out, written);
   }
   fs::rename(partial, path, error);
   return path;
 }
 
 // Runs a shell command; its wall time in seconds, or a negative value when it fails.
-inline double TimeCommand(const std::string& command) {
+inline double timeCommand(const std::string& command) {
   auto start = std::chrono::steady_clock::now();
   int status = std::system(command.c_str());
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return status == 0 ? seconds : -1;
 }
 
-inline std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+inline std::string quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // The file that `command` (given the input and output paths) makes from
 // `source`, made once and kept beside it.
 template <typename Command>
-fs::path Derived(const fs::path& source, const std::string& suffix, Command command) {
+fs::path derived(const fs::path& source, const std::string& suffix, Command command) {
   fs::path path = source;
   path += suffix;
   std::error_code error;
   if (!fs::exists(path, error)) {
     fs::path partial = path;
     partial += ".partial";
-    if (TimeCommand(command(Quote(source), Quote(partial))) >= 0) fs::rename(partial, path, error);
+    if (timeCommand(command(quote(source), quote(partial))) >= 0) fs::rename(partial, path, error);
   }
   return path;
 }

@@ -96,7 +96,7 @@ double abortLatency(const std::string& driveC) {
 
 int main(int argc, char** argv) {
   bool quick =
-      bench::ParseCommandLine(argc, argv,
+      bench::parseCommandLine(argc, argv,
                               "DosCopy against cp on the same file, and how long DosKillThread takes to\n"
                               "stop a thread in the middle of a copy.",
                               bench::OtherArguments::kRefuse)

@@ -22,29 +22,29 @@ namespace {
 
 bench::Options options;
 
-std::string Os2Path(const bench::fs::path& host) {
+std::string os2Path(const bench::fs::path& host) {
   std::string path = "Z:" + host.string();
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }
 
-uint64_t CorpusSize() { return options.quick ? 8 * bench::kMiB : 256 * bench::kMiB; }
+uint64_t corpusSize() { return options.quick ? 8 * bench::kMiB : 256 * bench::kMiB; }
 
-bench::fs::path Packed(const bench::fs::path& corpus) {
-  return bench::Derived(corpus, ".lz_", [](const std::string& in, const std::string& out) {
-    return bench::Quote(options.binDir / "lzss") + " -c " + in + " " + out;
+bench::fs::path packedCorpus(const bench::fs::path& corpus) {
+  return bench::derived(corpus, ".lz_", [](const std::string& in, const std::string& out) {
+    return bench::quote(options.binDir / "lzss") + " -c " + in + " " + out;
   });
 }
 
-bench::fs::path Output() { return options.cacheDir / "expanded.out"; }
+bench::fs::path output() { return options.cacheDir / "expanded.out"; }
 
 // Best of a few runs, as other work on the machine only ever adds time.
 template <typename Run>
-double Best(Run run) {
+double best(Run run) {
   double best = 1e30;
   for (int i = 0; i < (options.quick ? 1 : 3); ++i) {
     std::error_code error;
-    bench::fs::remove(Output(), error);
+    bench::fs::remove(output(), error);
     double seconds = run();
     if (seconds < 0) return -1;
     best = std::min(best, seconds);
@@ -52,28 +52,28 @@ double Best(Run run) {
   return best;
 }
 
-double TimeCopyExpand(const bench::fs::path& packed) {
-  return Best([&] {
+double timeCopyExpand(const bench::fs::path& packed) {
+  return best([&] {
     auto start = std::chrono::steady_clock::now();
-    ULONG size = CopyExpand(Os2Path(packed).c_str(), Os2Path(Output()).c_str());
+    ULONG size = CopyExpand(os2Path(packed).c_str(), os2Path(output()).c_str());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return size > 0 ? seconds : -1.0;
   });
 }
 
-void Compare(benchmark::State& state, const std::string& suffix, const char* make, const char* undo) {
-  auto corpus = bench::Corpus(options, CorpusSize());
-  auto packed = Packed(corpus);
+void compare(benchmark::State& state, const std::string& suffix, const char* make, const char* undo) {
+  auto corpus = bench::corpus(options, corpusSize());
+  auto packed = packedCorpus(corpus);
   bench::fs::path other = corpus;
   if (make != nullptr) {
-    other = bench::Derived(corpus, suffix, [make](const std::string& in, const std::string& out) {
+    other = bench::derived(corpus, suffix, [make](const std::string& in, const std::string& out) {
       return std::string(make) + " < " + in + " > " + out;
     });
   }
   for (auto _ : state) {
-    double ours = TimeCopyExpand(packed);
-    double theirs = Best([&] {
-      return bench::TimeCommand(std::string(undo) + " " + bench::Quote(other) + " " + bench::Quote(Output()));
+    double ours = timeCopyExpand(packed);
+    double theirs = best([&] {
+      return bench::timeCommand(std::string(undo) + " " + bench::quote(other) + " " + bench::quote(output()));
     });
     if (ours <= 0 || theirs <= 0) {
       state.SkipWithError("a run failed");
@@ -86,62 +86,62 @@ void Compare(benchmark::State& state, const std::string& suffix, const char* mak
   }
 }
 
-void CopyExpandVsLz4(benchmark::State& state) { Compare(state, ".lz4", "lz4 -1 -q -c", "lz4 -d -q -f"); }
-void CopyExpandVsCp(benchmark::State& state) { Compare(state, "", nullptr, "cp"); }
+void CopyExpandVsLz4(benchmark::State& state) { compare(state, ".lz4", "lz4 -1 -q -c", "lz4 -d -q -f"); }
+void CopyExpandVsCp(benchmark::State& state) { compare(state, "", nullptr, "cp"); }
 void CopyExpandVsGzip(benchmark::State& state) {
-  Compare(state, ".gz", "gzip -6 -c", "sh -c 'gzip -d -c < \"$0\" > \"$1\"'");
+  compare(state, ".gz", "gzip -6 -c", "sh -c 'gzip -d -c < \"$0\" > \"$1\"'");
 }
 
 // `lzss -d` against another expander's command on the same bytes; its output
 // is removed before every run, as the first run of each would find none.
-void CommandVs(benchmark::State& state, const bench::fs::path& corpus, const std::string& suffix,
+void commandVs(benchmark::State& state, const bench::fs::path& corpus, const std::string& suffix,
                const char* make, const bench::Command& theirs, int repetitions) {
-  auto packed = Packed(corpus);
+  auto packed = packedCorpus(corpus);
   bench::fs::path other =
-      bench::Derived(corpus, suffix, [make](const std::string& in, const std::string& out) {
+      bench::derived(corpus, suffix, [make](const std::string& in, const std::string& out) {
         return std::string(make) + " < " + in + " > " + out;
       });
-  bench::Command ours{{(options.binDir / "lzss").string(), "-d", packed.string(), Output().string()}, {}, {}};
+  bench::Command ours{{(options.binDir / "lzss").string(), "-d", packed.string(), output().string()}, {}, {}};
   bench::Command command = theirs;
   for (auto& arg : command.argv) {
     if (arg == "IN") arg = other.string();
-    if (arg == "OUT") arg = Output().string();
+    if (arg == "OUT") arg = output().string();
   }
   if (command.input == "IN") command.input = other;
-  if (command.output == "OUT") command.output = Output();
+  if (command.output == "OUT") command.output = output();
   for (auto _ : state) {
-    if (!bench::CompareCommands(state, ours, command, repetitions, [] {
+    if (!bench::compareCommands(state, ours, command, repetitions, [] {
           std::error_code error;
-          bench::fs::remove(Output(), error);
+          bench::fs::remove(output(), error);
         }))
       return;
     state.counters["MiB"] = static_cast<double>(bench::fs::file_size(corpus)) / bench::kMiB;
   }
 }
 
-int LargeRuns() { return options.quick ? 3 : 7; }
+int largeRuns() { return options.quick ? 3 : 7; }
 
 void LzssVsLz4(benchmark::State& state) {
-  CommandVs(state, bench::Corpus(options, CorpusSize()), ".lz4", "lz4 -1 -q -c",
-            {{"lz4", "-d", "-q", "-f", "IN", "OUT"}, {}, {}}, LargeRuns());
+  commandVs(state, bench::corpus(options, corpusSize()), ".lz4", "lz4 -1 -q -c",
+            {{"lz4", "-d", "-q", "-f", "IN", "OUT"}, {}, {}}, largeRuns());
 }
 
 void LzssVsGzip(benchmark::State& state) {
-  CommandVs(state, bench::Corpus(options, CorpusSize()), ".gz", "gzip -6 -c",
-            {{"gzip", "-d", "-c"}, "IN", "OUT"}, LargeRuns());
+  commandVs(state, bench::corpus(options, corpusSize()), ".gz", "gzip -6 -c",
+            {{"gzip", "-d", "-c"}, "IN", "OUT"}, largeRuns());
 }
 
 void LzssEmptyVsLz4Empty(benchmark::State& state) {
   bench::fs::path empty = options.cacheDir / "empty.bin";
   if (!bench::fs::exists(empty)) std::ofstream{empty};
-  CommandVs(state, empty, ".lz4", "lz4 -1 -q -c", {{"lz4", "-d", "-q", "-f", "IN", "OUT"}, {}, {}},
+  commandVs(state, empty, ".lz4", "lz4 -1 -q -c", {{"lz4", "-d", "-q", "-f", "IN", "OUT"}, {}, {}},
             options.quick ? 20 : 200);
 }
 
 // ru_maxrss of a fresh process that expands one file.
-long PeakKiB(const bench::fs::path& packed) {
+long peakKiB(const bench::fs::path& packed) {
   std::string self = (options.binDir / "expand_bench").string();
-  std::string in = packed.string(), out = Output().string();
+  std::string in = packed.string(), out = output().string();
   char* argv[] = {self.data(), const_cast<char*>("--expand-child"), in.data(), out.data(), nullptr};
   pid_t pid;
   if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
@@ -152,10 +152,10 @@ long PeakKiB(const bench::fs::path& packed) {
 }
 
 void ExpandPeakMemory(benchmark::State& state) {
-  auto small = Packed(bench::Corpus(options, bench::kMiB));
-  auto large = Packed(bench::Corpus(options, CorpusSize()));
+  auto small = packedCorpus(bench::corpus(options, bench::kMiB));
+  auto large = packedCorpus(bench::corpus(options, corpusSize()));
   for (auto _ : state) {
-    long smallKiB = PeakKiB(small), largeKiB = PeakKiB(large);
+    long smallKiB = peakKiB(small), largeKiB = peakKiB(large);
     if (smallKiB <= 0 || largeKiB <= 0) {
       state.SkipWithError("an expansion failed");
       return;
@@ -177,12 +177,12 @@ BENCHMARK(CopyExpandVsGzip)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ExpandPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-  options = bench::ParseOptions(argc, argv,
+  options = bench::parseOptions(argc, argv,
                                 "Expansion with the installer's CopyExpand as a ratio to lz4 -d, cp and gzip -d\n"
                                 "on the same corpus, and the peak memory of an expansion.");
   setenv("OS2_PREFIX", (options.cacheDir / "prefix").c_str(), 1);
   if (argc == 4 && std::strcmp(argv[1], "--expand-child") == 0)
-    return CopyExpand(Os2Path(argv[2]).c_str(), Os2Path(argv[3]).c_str()) > 0 ? 0 : 1;
+    return CopyExpand(os2Path(argv[2]).c_str(), os2Path(argv[3]).c_str()) > 0 ? 0 : 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;  // a wrong command line
   benchmark::RunSpecifiedBenchmarks();

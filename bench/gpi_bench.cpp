@@ -61,7 +61,7 @@ BENCHMARK(DrawStatusLine);
 
 int main(int argc, char** argv) {
   bool quick =
-      bench::ParseCommandLine(
+      bench::parseCommandLine(
           argc, argv, "Graphics: decoding the installer's logo, filling and drawing text on the screen.",
           bench::OtherArguments::kLeaveForGoogleBenchmark)
           .quick;

@@ -46,7 +46,7 @@ struct Child {
 
 // Runs a command line, returning its exit status, wall time and peak resident
 // size; with `errors`, its standard error goes to that file.
-Child Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+Child run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
           const fs::path& directory = {}, const fs::path& errors = {}) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
@@ -74,7 +74,7 @@ Child Run(const std::vector<std::string>& args, const std::vector<std::string>& 
 }
 
 // Text-like content: words from a small vocabulary, so the compressor has work to do.
-std::string Content(size_t bytes, unsigned seed) {
+std::string content(size_t bytes, unsigned seed) {
   static const char* words[] = {
       "vandrel ", "note ",  "table ", "map ",  "north ", "south ", "record ", "entry ",
       "0x1f ",    "value=", "\r\n",   "data ", "index ", "12345 ", "link "};
@@ -86,11 +86,11 @@ std::string Content(size_t bytes, unsigned seed) {
   return text;
 }
 
-void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // The medium: setup.ini, plain files F0000.DAT.., and compressed ones C0000.DA_.
 // Compressed contents repeat every few files, so making the medium stays quick.
-bool MakeMedium(const fs::path& medium, const fs::path& expanded, const Sizes& sizes,
+bool makeMedium(const fs::path& medium, const fs::path& expanded, const Sizes& sizes,
                 const std::string& bin) {
   if (fs::exists(medium / "setup.ini")) return true;
   fs::remove_all(medium);
@@ -103,7 +103,7 @@ bool MakeMedium(const fs::path& medium, const fs::path& expanded, const Sizes& s
     char name[32];
     if (i % 2 == 0) {
       snprintf(name, sizeof name, "F%04d.DAT", i);
-      Write(medium / name, Content(sizes.fileBytes, i));
+      write(medium / name, content(sizes.fileBytes, i));
       script += std::string(name) + "=\n";
       continue;
     }
@@ -111,8 +111,8 @@ bool MakeMedium(const fs::path& medium, const fs::path& expanded, const Sizes& s
     snprintf(name, sizeof name, "C%04d.DAT", i);
     snprintf(source, sizeof source, "C%04d.DA_", i);
     if (i / 2 < distinct) {
-      Write(expanded / name, Content(sizes.fileBytes, 1000 + i));
-      if (Run({bin + "/lzss", "-c", (expanded / name).string(), (medium / source).string()}).status != 0) {
+      write(expanded / name, content(sizes.fileBytes, 1000 + i));
+      if (run({bin + "/lzss", "-c", (expanded / name).string(), (medium / source).string()}).status != 0) {
         return false;
       }
     } else {
@@ -122,7 +122,7 @@ bool MakeMedium(const fs::path& medium, const fs::path& expanded, const Sizes& s
     }
     script += std::string(name) + "=" + source + "\n";
   }
-  Write(medium / "setup.ini", script);
+  write(medium / "setup.ini", script);
   return true;
 }
 
@@ -135,12 +135,12 @@ const char kAnswers[] =
     "wait msgbox \"Installation of Vandrel for OS/2 completed successfully!\"\n"
     "reply ok\n";
 
-Child RunInstaller(const fs::path& medium, const fs::path& prefix, const std::string& bin) {
+Child runInstaller(const fs::path& medium, const fs::path& prefix, const std::string& bin) {
   fs::remove_all(prefix);
   fs::create_directories(prefix / "drive_c");
-  Write(prefix / "drives", "D: " + medium.string() + "\n");
-  Write(prefix / "answers", kAnswers);
-  return Run(
+  write(prefix / "drives", "D: " + medium.string() + "\n");
+  write(prefix / "answers", kAnswers);
+  return run(
       {bin + "/install"},
       {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless", "OS2_SCRIPT=" + (prefix / "answers").string(),
        "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
@@ -148,7 +148,7 @@ Child RunInstaller(const fs::path& medium, const fs::path& prefix, const std::st
 }
 
 // The same work by the host's tools: cp -r of the plain files, lzss -d of the others.
-double RunCopyAndExpand(const fs::path& medium, const fs::path& target, const std::string& bin) {
+double runCopyAndExpand(const fs::path& medium, const fs::path& target, const std::string& bin) {
   fs::remove_all(target);
   fs::create_directories(target);
   fs::path plain = target.string() + "-plain";
@@ -157,28 +157,28 @@ double RunCopyAndExpand(const fs::path& medium, const fs::path& target, const st
   for (const auto& item : fs::directory_iterator(medium)) {
     if (item.path().extension() == ".DAT") fs::create_hard_link(item.path(), plain / item.path().filename());
   }
-  double seconds = Run({"cp", "-r", plain.string(), (target / "plain").string()}).seconds;
+  double seconds = run({"cp", "-r", plain.string(), (target / "plain").string()}).seconds;
   for (const auto& item : fs::directory_iterator(medium)) {
     if (item.path().extension() != ".DA_") continue;
     fs::path out = target / item.path().filename().replace_extension(".DAT");
-    seconds += Run({bin + "/lzss", "-d", item.path().string(), out.string()}).seconds;
+    seconds += run({bin + "/lzss", "-d", item.path().string(), out.string()}).seconds;
   }
   fs::remove_all(plain);
   fs::remove_all(target);
   return seconds;
 }
 
-double RunCopyTree(const fs::path& tree, const fs::path& target) {
+double runCopyTree(const fs::path& tree, const fs::path& target) {
   fs::remove_all(target);
-  double seconds = Run({"cp", "-r", tree.string(), target.string()}).seconds;
+  double seconds = run({"cp", "-r", tree.string(), target.string()}).seconds;
   fs::remove_all(target);
   return seconds;
 }
 
-double RunUntar(const fs::path& tar, const fs::path& target) {
+double runUntar(const fs::path& tar, const fs::path& target) {
   fs::remove_all(target);
   fs::create_directories(target);
-  double seconds = Run({"tar", "-x", "-f", tar.string(), "-C", target.string()}).seconds;
+  double seconds = run({"tar", "-x", "-f", tar.string(), "-C", target.string()}).seconds;
   fs::remove_all(target);
   return seconds;
 }
@@ -189,14 +189,14 @@ struct Prepared {
   fs::path work, medium, tree, tar;
 };
 
-bool Prepare(Prepared& prepared, const fs::path& work, const Sizes& sizes, const std::string& bin) {
+bool prepare(Prepared& prepared, const fs::path& work, const Sizes& sizes, const std::string& bin) {
   prepared = {work, work / "medium", work / "tree", work / "tree.tar"};
-  if (!MakeMedium(prepared.medium, work / "expanded", sizes, bin)) {
+  if (!makeMedium(prepared.medium, work / "expanded", sizes, bin)) {
     fprintf(stderr, "install_bench: the compressor failed\n");
     return false;
   }
   if (fs::exists(prepared.tar)) return true;
-  Child installer = RunInstaller(prepared.medium, work / "prefix", bin);
+  Child installer = runInstaller(prepared.medium, work / "prefix", bin);
   if (installer.status != 0) {
     fprintf(stderr, "install_bench: the installer ended with status %d; see %s\n", installer.status,
             (work / "prefix" / "transcript").c_str());
@@ -205,7 +205,7 @@ bool Prepare(Prepared& prepared, const fs::path& work, const Sizes& sizes, const
   fs::remove_all(prepared.tree);
   fs::rename(work / "prefix" / "drive_c" / "VNDRL", prepared.tree);
   fs::remove_all(work / "prefix");
-  if (Run({"tar", "-c", "-f", prepared.tar.string(), "-C", prepared.tree.string(), "."}).status != 0) {
+  if (run({"tar", "-c", "-f", prepared.tar.string(), "-C", prepared.tree.string(), "."}).status != 0) {
     fprintf(stderr, "install_bench: tar could not make %s\n", prepared.tar.c_str());
     return false;
   }
@@ -215,14 +215,14 @@ bool Prepare(Prepared& prepared, const fs::path& work, const Sizes& sizes, const
 // The share (0 to 1) of the installer's samples spent in painting and
 // invalidating windows, from `perf record` with call graphs; -1 when perf is
 // missing or may not sample here.
-double DrawingShare(const fs::path& medium, const fs::path& prefix, const std::string& bin) {
+double drawingShare(const fs::path& medium, const fs::path& prefix, const std::string& bin) {
   fs::path data = prefix.string() + ".perf";
   fs::path report = prefix.string() + ".report";
   fs::remove_all(prefix);
   fs::create_directories(prefix / "drive_c");
-  Write(prefix / "drives", "D: " + medium.string() + "\n");
-  Write(prefix / "answers", kAnswers);
-  Child recorded = Run({"perf", "record", "-q", "-F", "1000", "--call-graph", "dwarf", "-o", data.string(), "--",
+  write(prefix / "drives", "D: " + medium.string() + "\n");
+  write(prefix / "answers", kAnswers);
+  Child recorded = run({"perf", "record", "-q", "-F", "1000", "--call-graph", "dwarf", "-o", data.string(), "--",
                         bin + "/install"},
                        {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless",
                         "OS2_SCRIPT=" + (prefix / "answers").string(),
@@ -257,19 +257,19 @@ struct Spread {
   double min, median;
 };
 
-Spread SpreadOf(std::vector<double> values) {
+Spread spreadOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   size_t n = values.size();
   return {values.front(), n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2};
 }
 
-void PrintRow(const char* what, const std::vector<double>& ratios, const char* goal) {
-  Spread spread = SpreadOf(ratios);
+void printRow(const char* what, const std::vector<double>& ratios, const char* goal) {
+  Spread spread = spreadOf(ratios);
   printf("%-58s min %5.2f  median %5.2f  (goal %s)\n", what, spread.min, spread.median, goal);
 }
 
-void PrintSeconds(const char* what, const std::vector<double>& seconds) {
-  Spread spread = SpreadOf(seconds);
+void printSeconds(const char* what, const std::vector<double>& seconds) {
+  Spread spread = spreadOf(seconds);
   printf("  %-56s min %6.3f s  median %6.3f s\n", what, spread.min, spread.median);
 }
 
@@ -277,7 +277,7 @@ void PrintSeconds(const char* what, const std::vector<double>& seconds) {
 
 int main(int argc, char** argv) {
   bool quick =
-      bench::ParseCommandLine(argc, argv,
+      bench::parseCommandLine(argc, argv,
                               "The whole installation, headless and scripted, against cp -r + lzss -d,\n"
                               "cp -r and tar -x doing the same work, on large and on small files; its peak\n"
                               "memory, its start-up on an empty medium and its share of CPU spent drawing.",
@@ -289,12 +289,12 @@ int main(int argc, char** argv) {
   std::string bin = fs::canonical("/proc/self/exe").parent_path().string();
   fs::path cache = fs::path(bin).parent_path() / "bench-cache";
   Prepared big, many;
-  if (!Prepare(big, cache / (quick ? "install-quick" : "install"), large, bin) ||
-      !Prepare(many, cache / (quick ? "install-small-quick" : "install-small"), small, bin)) {
+  if (!prepare(big, cache / (quick ? "install-quick" : "install"), large, bin) ||
+      !prepare(many, cache / (quick ? "install-small-quick" : "install-small"), small, bin)) {
     return 1;
   }
   fs::path empty = cache / "install-empty";
-  if (!MakeMedium(empty / "medium", empty / "expanded", Sizes{0, 0}, bin)) return 1;
+  if (!makeMedium(empty / "medium", empty / "expanded", Sizes{0, 0}, bin)) return 1;
   const int startsPerRound = 10;
 
   std::vector<double> installs, copyAndExpand, copies, untars, smallInstalls, smallCopies;
@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
   long peakKiB = 0;
   for (int round = 0; round < rounds; round++) {
     for (int i = 0; i < startsPerRound; i++) {
-      Child start = RunInstaller(empty / "medium", empty / "prefix", bin);
+      Child start = runInstaller(empty / "medium", empty / "prefix", bin);
       if (start.status != 0) {
         fprintf(stderr, "install_bench: the installer failed on the empty medium; see %s\n",
                 (empty / "prefix" / "transcript").c_str());
@@ -311,8 +311,8 @@ int main(int argc, char** argv) {
       }
       starts.push_back(start.seconds * 1000);
     }
-    Child installer = RunInstaller(big.medium, big.work / "prefix", bin);
-    Child smallInstaller = RunInstaller(many.medium, many.work / "prefix", bin);
+    Child installer = runInstaller(big.medium, big.work / "prefix", bin);
+    Child smallInstaller = runInstaller(many.medium, many.work / "prefix", bin);
     if (installer.status != 0 || smallInstaller.status != 0) {
       fprintf(stderr, "install_bench: the installer failed; see the transcripts in %s and %s\n",
               (big.work / "prefix").c_str(), (many.work / "prefix").c_str());
@@ -323,40 +323,40 @@ int main(int argc, char** argv) {
     peakKiB = std::max(peakKiB, installer.peakKiB);
     installs.push_back(installer.seconds);
     smallInstalls.push_back(smallInstaller.seconds);
-    copyAndExpand.push_back(RunCopyAndExpand(big.medium, big.work / "baseline", bin));
-    copies.push_back(RunCopyTree(big.tree, big.work / "baseline"));
-    untars.push_back(RunUntar(big.tar, big.work / "baseline"));
-    smallCopies.push_back(RunCopyTree(many.tree, many.work / "baseline"));
+    copyAndExpand.push_back(runCopyAndExpand(big.medium, big.work / "baseline", bin));
+    copies.push_back(runCopyTree(big.tree, big.work / "baseline"));
+    untars.push_back(runUntar(big.tar, big.work / "baseline"));
+    smallCopies.push_back(runCopyTree(many.tree, many.work / "baseline"));
     vsCopyAndExpand.push_back(installs.back() / copyAndExpand.back());
     vsCopy.push_back(installs.back() / copies.back());
     vsUntar.push_back(installs.back() / untars.back());
     smallVsCopy.push_back(smallInstalls.back() / smallCopies.back());
-    double share = DrawingShare(big.medium, big.work / "perf-prefix", bin);
+    double share = drawingShare(big.medium, big.work / "perf-prefix", bin);
     if (share >= 0) drawing.push_back(share);
   }
 
   double mib = large.files * (double)large.fileBytes / (1024 * 1024);
   printf("medium: %d files, %.0f MiB, half compressed; and %d files of %zu KiB, half compressed; %d rounds\n",
          large.files, mib, small.files, small.fileBytes / 1024, rounds);
-  PrintSeconds("installer", installs);
-  PrintSeconds("cp -r of the plain files + lzss -d of each other one", copyAndExpand);
-  PrintSeconds("cp -r of the expanded tree", copies);
-  PrintSeconds("tar -x of an uncompressed tar of the expanded tree", untars);
-  PrintSeconds("installer, small files", smallInstalls);
-  PrintSeconds("cp -r of the expanded tree, small files", smallCopies);
-  PrintRow("ratio installer / (cp -r + lzss -d)", vsCopyAndExpand, "at most 1.3");
-  PrintRow("ratio installer / cp -r of the expanded tree", vsCopy, "at most 1.5");
-  PrintRow("ratio installer / tar -x of the expanded tree", vsUntar, "at most 0.8");
-  PrintRow("ratio installer / cp -r, small files", smallVsCopy, "at most 2.0");
+  printSeconds("installer", installs);
+  printSeconds("cp -r of the plain files + lzss -d of each other one", copyAndExpand);
+  printSeconds("cp -r of the expanded tree", copies);
+  printSeconds("tar -x of an uncompressed tar of the expanded tree", untars);
+  printSeconds("installer, small files", smallInstalls);
+  printSeconds("cp -r of the expanded tree, small files", smallCopies);
+  printRow("ratio installer / (cp -r + lzss -d)", vsCopyAndExpand, "at most 1.3");
+  printRow("ratio installer / cp -r of the expanded tree", vsCopy, "at most 1.5");
+  printRow("ratio installer / tar -x of the expanded tree", vsUntar, "at most 0.8");
+  printRow("ratio installer / cp -r, small files", smallVsCopy, "at most 2.0");
   printf("installer peak memory: %.1f MiB (goal at most 32 MiB)\n", peakKiB / 1024.0);
   if (drawing.empty()) {
     printf("share of the installer's CPU spent drawing: not measured (perf cannot sample here)\n");
   } else {
-    Spread share = SpreadOf(drawing);
+    Spread share = spreadOf(drawing);
     printf("share of the installer's CPU spent drawing (perf): min %.1f %%  median %.1f %% (goal at most 10 %%)\n",
            share.min * 100, share.median * 100);
   }
-  Spread start = SpreadOf(starts);
+  Spread start = spreadOf(starts);
   printf("start-up on an empty medium, scripted to the end: min %.1f ms  median %.1f ms; "
          "ratio to the goal of 12 ms: min %.2f  median %.2f (goal at most 1)\n",
          start.min, start.median, start.min / 12, start.median / 12);

@@ -30,7 +30,7 @@ struct Figures {
 };
 
 // Times `run`; `after` cleans up, untimed.
-Figures Measure(const std::function<void()>& run, const std::function<void()>& after = [] {}) {
+Figures measure(const std::function<void()>& run, const std::function<void()>& after = [] {}) {
   std::vector<double> seconds;
   for (int i = 0; i < (options.quick ? 1 : 7); ++i) {
     auto start = std::chrono::steady_clock::now();
@@ -42,14 +42,14 @@ Figures Measure(const std::function<void()>& run, const std::function<void()>& a
   return {seconds.front(), seconds[seconds.size() / 2]};
 }
 
-std::string Name(const char* stem, int i) {
+std::string name(const char* stem, int i) {
   char name[16];
   std::snprintf(name, sizeof name, "%s%07d", stem, i);
   return name;
 }
 
 // The medium of one shape and size: setup.ini and an empty file per source.
-bench::fs::path Medium(bool sections, int entries) {
+bench::fs::path medium(bool sections, int entries) {
   bench::fs::path dir = options.cacheDir / ("script-" + std::string(sections ? "sections-" : "keys-") +
                                             std::to_string(entries));
   if (bench::fs::exists(dir / "setup.ini")) return dir;
@@ -57,9 +57,9 @@ bench::fs::path Medium(bool sections, int entries) {
   std::string text = "[SETTINGS]\nRequiredSpace=0\n";
   if (!sections) text += "[BASE]\n";
   for (int i = 0; i < entries; ++i) {
-    std::string source = Name("S", i) + ".DA_";
-    if (sections) text += "[" + Name("D", i) + "]\n";
-    text += Name("K", i) + ".DAT=" + source + "\n";
+    std::string source = name("S", i) + ".DA_";
+    if (sections) text += "[" + name("D", i) + "]\n";
+    text += name("K", i) + ".DAT=" + source + "\n";
     std::FILE* file = std::fopen((dir / source).c_str(), "w");
     if (file) std::fclose(file);
   }
@@ -70,7 +70,7 @@ bench::fs::path Medium(bool sections, int entries) {
   return dir;
 }
 
-size_t FgetsLines(const bench::fs::path& script) {
+size_t fgetsLines(const bench::fs::path& script) {
   std::FILE* file = std::fopen(script.c_str(), "r");
   char line[256];
   size_t lines = 0;
@@ -79,14 +79,14 @@ size_t FgetsLines(const bench::fs::path& script) {
   return lines;
 }
 
-void ReadAndList(const char* script) {
+void readAndList(const char* script) {
   OpenProfile(script);
   LstOpen(&FileList);
   ScriptError[0] = '\0';
   ReadScript();
 }
 
-void CheckAndRelease(size_t expected) {
+void checkAndRelease(size_t expected) {
   if (ScriptError[0] != '\0' || LstQueryCount(FileList) != expected) {
     std::fprintf(stderr, "the script was not read whole: %s\n", ScriptError);
     std::exit(1);
@@ -100,8 +100,8 @@ struct Result {
   Figures fgets, read, list;
 };
 
-Result Run(bool sections, int entries) {
-  bench::fs::path dir = Medium(sections, entries);
+Result run(bool sections, int entries) {
+  bench::fs::path dir = medium(sections, entries);
   std::string script = "D:\\setup.ini";
   std::FILE* drives = std::fopen((options.cacheDir / "prefix" / "drives").c_str(), "w");
   std::fprintf(drives, "D: %s\n", dir.c_str());
@@ -109,13 +109,13 @@ Result Run(bool sections, int entries) {
   os2::dos::resetPlatform();
   std::strcpy(SourcePath, "D:\\");
   Result result;
-  result.fgets = Measure([&] { FgetsLines(dir / "setup.ini"); });
-  result.read = Measure([&] { OpenProfile(script.c_str()); }, [] { CloseProfile("setup.ini"); });
-  result.list = Measure([&] { ReadAndList(script.c_str()); }, [&] { CheckAndRelease(size_t(entries)); });
+  result.fgets = measure([&] { fgetsLines(dir / "setup.ini"); });
+  result.read = measure([&] { OpenProfile(script.c_str()); }, [] { CloseProfile("setup.ini"); });
+  result.list = measure([&] { readAndList(script.c_str()); }, [&] { checkAndRelease(size_t(entries)); });
   return result;
 }
 
-void Print(const char* shape, int entries, const Result& r) {
+void print(const char* shape, int entries, const Result& r) {
   std::printf("%-9s %7d  fgets %8.4f %8.4f  read %8.4f %8.4f  list %8.4f %8.4f  read/fgets %5.2f\n", shape,
               entries, r.fgets.min, r.fgets.median, r.read.min, r.read.median, r.list.min, r.list.median,
               r.read.min / r.fgets.min);
@@ -124,7 +124,7 @@ void Print(const char* shape, int entries, const Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  options = bench::ParseOptions(argc, argv,
+  options = bench::parseOptions(argc, argv,
                                 "Reading setup.ini and building the file list for 10,000 and 100,000 sections\n"
                                 "and keys, against a plain fgets loop over the same file.",
                                 bench::OtherArguments::kRefuse);
@@ -133,9 +133,9 @@ int main(int argc, char** argv) {
   std::printf("seconds, min and median of %d runs\n", options.quick ? 1 : 7);
   for (bool sections : {false, true}) {
     const char* shape = sections ? "sections" : "keys";
-    Result small = Run(sections, 10000), large = Run(sections, 100000);
-    Print(shape, 10000, small);
-    Print(shape, 100000, large);
+    Result small = run(sections, 10000), large = run(sections, 100000);
+    print(shape, 10000, small);
+    print(shape, 100000, large);
     std::printf("%-9s 100,000 / 10,000: read %5.2f  list %5.2f\n", shape, large.read.min / small.read.min,
                 large.list.min / small.list.min);
   }

@@ -40,15 +40,15 @@ struct Figures {
   double min = 0, median = 0;  // milliseconds
 };
 
-Figures Summarise(std::vector<double> samples) {
+Figures summarise(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
   return {samples.front(), samples[samples.size() / 2]};
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // A pattern that is not one colour, so nothing can be skipped.
-void PaintPattern(os2::gpi::Screen& screen) {
+void paintPattern(os2::gpi::Screen& screen) {
   for (LONG y = 0; y < screen.height(); y += 16) {
     for (LONG x = 0; x < screen.width(); x += 16) {
       RECTL cell{x, y, x + 16, y + 16};
@@ -125,7 +125,7 @@ class BarePut {
 
 std::atomic<int64_t> heardAt{0};  // steady clock ticks when the procedure saw the press
 
-MRESULT TargetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT targetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {
     heardAt = Clock::now().time_since_epoch().count();
     return MRFROMSHORT(TRUE);
@@ -135,7 +135,7 @@ MRESULT TargetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // Presses and releases button 1 over the window with XTest, each press
 // timed until the procedure has it.
-std::vector<double> Presses(const std::string& display, int rounds) {
+std::vector<double> timePresses(const std::string& display, int rounds) {
   Display* x = XOpenDisplay(display.c_str());
   std::vector<double> samples;
   XTestFakeMotionEvent(x, 0, 300, 300, CurrentTime);
@@ -151,7 +151,7 @@ std::vector<double> Presses(const std::string& display, int rounds) {
       std::fprintf(stderr, "x11_bench: a press never reached the window\n");
       std::exit(1);
     }
-    samples.push_back(Ms(Clock::duration(heardAt.load()) - start.time_since_epoch()));
+    samples.push_back(ms(Clock::duration(heardAt.load()) - start.time_since_epoch()));
     XTestFakeButtonEvent(x, 1, False, CurrentTime);
     XSync(x, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -164,7 +164,7 @@ std::vector<double> Presses(const std::string& display, int rounds) {
 
 int main(int argc, char** argv) {
   bool quick =
-      bench::ParseCommandLine(argc, argv,
+      bench::parseCommandLine(argc, argv,
                               "The X11 driver on an Xvfb of its own: presenting the whole screen against a\n"
                               "bare XShmPutImage of the same pixels, and the input latency from a button\n"
                               "press made with XTest to the window procedure.",
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
   os2::gpi::Screen& screen = os2::gpi::desktopScreen();
 
   // Present first, while no window paints.
-  PaintPattern(screen);
+  paintPattern(screen);
   const RECTL whole = screen.bounds();
   std::vector<double> driver, bare;
   bool shm = false;
@@ -203,21 +203,21 @@ int main(int argc, char** argv) {
     for (int i = 0; i < presents; ++i) {
       auto start = Clock::now();
       os2::pm::display().present(screen, whole);
-      driver.push_back(Ms(Clock::now() - start));
+      driver.push_back(ms(Clock::now() - start));
       start = Clock::now();
       barePut.put();
-      bare.push_back(Ms(Clock::now() - start));
+      bare.push_back(ms(Clock::now() - start));
     }
   }
 
   // Latency: a window over the whole screen, its thread in its message loop.
-  WinRegisterClass(hab, "BenchTarget", TargetProc, 0, 0);
+  WinRegisterClass(hab, "BenchTarget", targetProc, 0, 0);
   HWND target = WinCreateWindow(HWND_DESKTOP, "BenchTarget", "", WS_VISIBLE, 0, 0, screen.width(), screen.height(),
                                 NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   std::vector<double> latency;
   std::thread user([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    latency = Presses(server.display(), presses);
+    latency = timePresses(server.display(), presses);
     WinPostMsg(target, WM_QUIT, nullptr, nullptr);
   });
   QMSG qmsg;
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
 
-  Figures d = Summarise(driver), b = Summarise(bare), l = Summarise(latency);
+  Figures d = summarise(driver), b = summarise(bare), l = summarise(latency);
   const char* put = shm ? "XShmPutImage" : "XPutImage";
   std::printf("present, whole screen %ldx%ld, %d rounds (%s, XSync after each)\n", long(screen.width()),
               long(screen.height()), presents, put);

@@ -13,7 +13,7 @@ class BitWriter {
   explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
 
   // Appends the low `count` bits of `value` (count 1 to 32).
-  void Put(uint32_t value, int count) {
+  void put(uint32_t value, int count) {
     pending_ = (pending_ << count) | (value & (count == 32 ? ~0u : (1u << count) - 1));
     pendingBits_ += count;
     while (pendingBits_ >= 8) {
@@ -23,21 +23,21 @@ class BitWriter {
   }
 
   // Appends the first `bitCount` bits of `bytes`, most significant first.
-  void Append(const std::vector<uint8_t>& bytes, uint64_t bitCount) {
+  void append(const std::vector<uint8_t>& bytes, uint64_t bitCount) {
     const size_t whole = static_cast<size_t>(bitCount / 8);
     if (pendingBits_ == 0) {
       out_.insert(out_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole));
     } else {
-      for (size_t i = 0; i < whole; ++i) Put(bytes[i], 8);
+      for (size_t i = 0; i < whole; ++i) put(bytes[i], 8);
     }
-    if (bitCount % 8) Put(bytes[whole] >> (8 - bitCount % 8), static_cast<int>(bitCount % 8));
+    if (bitCount % 8) put(bytes[whole] >> (8 - bitCount % 8), static_cast<int>(bitCount % 8));
   }
 
   // Bits written so far.
   uint64_t BitCount() const { return out_.size() * uint64_t{8} + static_cast<uint64_t>(pendingBits_); }
 
   // Writes a partial byte, its unused low bits 0.
-  void Finish() {
+  void finish() {
     if (pendingBits_ > 0) out_.push_back(static_cast<uint8_t>(pending_ << (8 - pendingBits_)));
     pendingBits_ = 0;
   }

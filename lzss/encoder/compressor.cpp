@@ -27,18 +27,18 @@ struct BlockWorker {
   explicit BlockWorker(int searchDepth) : finder(searchDepth) {}
 
   // Runs on a thread of its own, so no exception may leave it.
-  void Parse(const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end) {
+  void parse(const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end) {
     uint64_t warmUp = begin - base > kMaxDistance ? begin - kMaxDistance : base;
     try {
-      finder.Reset(warmUp);
-      finder.SetData(data, base, end);
-      parser.ParseBlock(finder, data, base, begin, end, tokens);
+      finder.reset(warmUp);
+      finder.setData(data, base, end);
+      parser.parseBlock(finder, data, base, begin, end, tokens);
       // Coded here too, so that the thread that puts the blocks together only appends bits.
       bits.clear();
       BitWriter writer(bits);
-      EmitTokens(tokens, writer);
+      emitTokens(tokens, writer);
       bitCount = writer.BitCount();
-      writer.Finish();
+      writer.finish();
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
@@ -53,7 +53,7 @@ struct BlockWorker {
 };
 
 // Parses the blocks of [begin, end) on up to workers.size() threads.
-void ParseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_t base, uint64_t begin,
+void parseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_t base, uint64_t begin,
                  uint64_t end, size_t blockSize) {
   std::vector<std::thread> threads;
   threads.reserve(workers.size());  // so that adding a running thread cannot throw
@@ -63,7 +63,7 @@ void ParseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_
     workers[k].tokens.clear();
     workers[k].bitCount = 0;
     if (from >= to) continue;
-    auto run = [&workers, k, data, base, from, to] { workers[k].Parse(data, base, from, to); };
+    auto run = [&workers, k, data, base, from, to] { workers[k].parse(data, base, from, to); };
     try {
       if (k + 1 < workers.size() && to < end)
         threads.emplace_back(run);
@@ -79,16 +79,21 @@ void ParseBlocks(std::vector<BlockWorker>& workers, const uint8_t* data, uint64_
   }
 }
 
-size_t ThreadCount(int wanted) {
+size_t threadCount(int wanted) {
   if (wanted > 0) return static_cast<size_t>(std::min(wanted, 64));
   return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 
-bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::string& error,
+bool fail(std::string* error, const char* message) {
+  if (error != nullptr) *error = message;
+  return false;
+}
+
+bool compressBlocks(const ReadFunction& read, const WriteFunction& write, std::string* error,
                     const CompressOptions& options) {
   const size_t history = kMaxDistance;
   const size_t blockSize = std::clamp<size_t>(options.blockSize, 1, kMaxBlockSize);
-  const size_t segment = blockSize * ThreadCount(options.threads);
+  const size_t segment = blockSize * threadCount(options.threads);
   // Both grow with the input, so a small file costs little: the buffer up to
   // the history and one segment, the workers up to one per block of a segment.
   std::vector<uint8_t> buffer;
@@ -105,8 +110,7 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
       if (buffer.size() < room + kPadding) buffer.resize(room + kPadding);
       long got = read(buffer.data() + filled, room - filled);
       if (got < 0) {
-        error = "read error";
-        return false;
+        return fail(error, "read error");
       }
       if (got == 0) break;
       filled += static_cast<size_t>(got);
@@ -115,15 +119,14 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
     std::memset(buffer.data() + filled, 0, kPadding);
     const size_t blocks = (filled - held + blockSize - 1) / blockSize;
     while (workers.size() < blocks) workers.emplace_back(std::max(options.searchDepth, 1));
-    ParseBlocks(workers, buffer.data(), base, base + held, base + filled, blockSize);
-    for (const auto& worker : workers) bits.Append(worker.bits, worker.bitCount);
+    parseBlocks(workers, buffer.data(), base, base + held, base + filled, blockSize);
+    for (const auto& worker : workers) bits.append(worker.bits, worker.bitCount);
     if (last) {
-      bits.Put(0, kEndCost);
-      bits.Finish();
+      bits.put(0, kEndCost);
+      bits.finish();
     }
     if (!out.empty() && !write(out.data(), out.size())) {
-      error = "write error";
-      return false;
+      return fail(error, "write error");
     }
     out.clear();
     if (last) return true;
@@ -136,17 +139,16 @@ bool CompressBlocks(const ReadFunction& read, const WriteFunction& write, std::s
 
 }  // namespace
 
-bool Compress(const ReadFunction& read, const WriteFunction& write, std::string& error,
+bool compress(const ReadFunction& read, const WriteFunction& write, std::string* error,
               const CompressOptions& options) {
   try {
-    return CompressBlocks(read, write, error, options);
+    return compressBlocks(read, write, error, options);
   } catch (const std::bad_alloc&) {
-    error = "out of memory";
-    return false;
+    return fail(error, "out of memory");
   }
 }
 
-bool CompressStream(std::FILE* in, std::FILE* out, std::string& error, const CompressOptions& options) {
+bool compressStream(std::FILE* in, std::FILE* out, std::string* error, const CompressOptions& options) {
   ReadFunction read = [in](uint8_t* buffer, size_t size) -> long {
     size_t got = std::fread(buffer, 1, size, in);
     if (got == 0 && std::ferror(in)) return -1;
@@ -155,18 +157,16 @@ bool CompressStream(std::FILE* in, std::FILE* out, std::string& error, const Com
   WriteFunction write = [out](const uint8_t* data, size_t size) {
     return std::fwrite(data, 1, size, out) == size;
   };
-  if (!Compress(read, write, error, options)) {
-    if (std::ferror(in) || std::ferror(out)) error = std::strerror(errno);
-    return false;
+  if (!compress(read, write, error, options)) {
+    if (std::ferror(in) || std::ferror(out)) return fail(error, std::strerror(errno));
   }
   if (std::fflush(out) != 0) {
-    error = std::strerror(errno);
-    return false;
+    return fail(error, std::strerror(errno));
   }
   return true;
 }
 
-std::vector<uint8_t> CompressBytes(std::span<const uint8_t> data, const CompressOptions& options) {
+std::vector<uint8_t> compressBytes(std::span<const uint8_t> data, const CompressOptions& options) {
   std::vector<uint8_t> result;
   size_t taken = 0;
   ReadFunction read = [&](uint8_t* buffer, size_t size) -> long {
@@ -179,9 +179,8 @@ std::vector<uint8_t> CompressBytes(std::span<const uint8_t> data, const Compress
     result.insert(result.end(), bytes, bytes + size);
     return true;
   };
-  std::string error;
   try {
-    if (!Compress(read, write, error, options)) result.clear();
+    if (!compress(read, write, nullptr, options)) result.clear();
   } catch (const std::bad_alloc&) {
     result.clear();
   }

@@ -25,14 +25,14 @@ using ReadFunction = std::function<long(uint8_t* buffer, size_t size)>;
 // Takes the bytes; false on error.
 using WriteFunction = std::function<bool(const uint8_t* data, size_t size)>;
 
-// Compresses everything `read` gives. On failure returns false and says why in `error`.
-bool Compress(const ReadFunction& read, const WriteFunction& write, std::string& error,
+// Compresses everything `read` gives. On failure returns false and says why in `error` (when given).
+bool compress(const ReadFunction& read, const WriteFunction& write, std::string* error,
               const CompressOptions& options = {});
 
 // Compresses one stream into another; the streams stay open.
-bool CompressStream(std::FILE* in, std::FILE* out, std::string& error, const CompressOptions& options = {});
+bool compressStream(std::FILE* in, std::FILE* out, std::string* error, const CompressOptions& options = {});
 
 // The compressed form of `data`; empty only when memory runs out.
-std::vector<uint8_t> CompressBytes(std::span<const uint8_t> data, const CompressOptions& options = {});
+std::vector<uint8_t> compressBytes(std::span<const uint8_t> data, const CompressOptions& options = {});
 
 }  // namespace lzss

@@ -51,19 +51,19 @@ static_assert(std::endian::native == std::endian::little, "CommonLength counts b
 MatchFinder::MatchFinder(int depth)
     : depth_(depth), head_(size_t{1} << kHashBits, 0), tree_(size_t{2} * kRingSize, 0) {}
 
-void MatchFinder::Reset(uint64_t offset) {
+void MatchFinder::reset(uint64_t offset) {
   std::fill(head_.begin(), head_.end(), 0);
   origin_ = offset;
   inserted_ = offset;
 }
 
-void MatchFinder::InsertUpTo(uint64_t offset) {
-  while (inserted_ < offset) Walk<false>(inserted_);
+void MatchFinder::insertUpTo(uint64_t offset) {
+  while (inserted_ < offset) walk<false>(inserted_);
 }
 
-Match MatchFinder::FindAndInsert(uint64_t offset) {
-  InsertUpTo(offset);
-  return Walk<true>(offset);
+Match MatchFinder::findAndInsert(uint64_t offset) {
+  insertUpTo(offset);
+  return walk<true>(offset);
 }
 
 // The new position becomes the root of its tree: the walk from the old root
@@ -74,7 +74,7 @@ Match MatchFinder::FindAndInsert(uint64_t offset) {
 // for the longest codable length is replaced by the new position, which is
 // nearer and takes over its children.
 template <bool find>
-Match MatchFinder::Walk(uint64_t offset) {
+Match MatchFinder::walk(uint64_t offset) {
   Match best;
   inserted_ = offset + 1;
   if (offset + kMinMatch > end_) return best;  // too near the end to start a match

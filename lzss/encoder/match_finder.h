@@ -27,26 +27,26 @@ class MatchFinder {
   // `data` points at the byte of absolute offset `base`; it must hold every
   // byte from kMaxDistance before the first position asked for up to `end`,
   // plus 8 bytes of padding.
-  void SetData(const uint8_t* data, uint64_t base, uint64_t end) {
+  void setData(const uint8_t* data, uint64_t base, uint64_t end) {
     data_ = data;
     base_ = base;
     end_ = end;
   }
 
   // Forgets every position: the next one entered is `offset`.
-  void Reset(uint64_t offset);
+  void reset(uint64_t offset);
 
   // Enters every position from the last one entered up to `offset`, exclusive.
-  void InsertUpTo(uint64_t offset);
+  void insertUpTo(uint64_t offset);
 
   // The longest match at `offset`, which must be the next position to enter;
   // enters it.
-  Match FindAndInsert(uint64_t offset);
+  Match findAndInsert(uint64_t offset);
 
  private:
   // Enters `offset`; returns its longest match when `find` is set.
   template <bool find>
-  Match Walk(uint64_t offset);
+  Match walk(uint64_t offset);
 
   const uint8_t* At(uint64_t offset) const { return data_ + (offset - base_); }
   // Entries hold offset - origin_ + 1, 0 for none: 32 bits keep the tables

@@ -4,14 +4,14 @@
 
 namespace lzss {
 
-void OptimalParser::ParseBlock(MatchFinder& finder, const uint8_t* data, uint64_t base, uint64_t begin,
+void OptimalParser::parseBlock(MatchFinder& finder, const uint8_t* data, uint64_t base, uint64_t begin,
                                uint64_t end, std::vector<Token>& tokens) {
   const size_t n = static_cast<size_t>(end - begin);
   longest_.resize(n);
   cost_.resize(n + 1);
   choice_.resize(n);
 
-  for (size_t i = 0; i < n; ++i) longest_[i] = finder.FindAndInsert(begin + i);
+  for (size_t i = 0; i < n; ++i) longest_[i] = finder.findAndInsert(begin + i);
 
   cost_[n] = 0;
   for (size_t i = n; i-- > 0;) {
@@ -42,12 +42,12 @@ void OptimalParser::ParseBlock(MatchFinder& finder, const uint8_t* data, uint64_
   }
 }
 
-void EmitTokens(const std::vector<Token>& tokens, BitWriter& out) {
+void emitTokens(const std::vector<Token>& tokens, BitWriter& out) {
   for (const Token& token : tokens) {
     if (token.length == 1)
-      out.Put(0x100u | token.value, kLiteralCost);
+      out.put(0x100u | token.value, kLiteralCost);
     else
-      out.Put(uint32_t{token.value} << kLengthBits | (token.length - kMinMatch), kMatchCost);
+      out.put(uint32_t{token.value} << kLengthBits | (token.length - kMinMatch), kMatchCost);
   }
 }
 

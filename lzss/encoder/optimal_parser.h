@@ -23,7 +23,7 @@ class OptimalParser {
  public:
   // Parses the bytes [begin, end) of the finder's data into `tokens`;
   // positions before `begin` must be inserted already.
-  void ParseBlock(MatchFinder& finder, const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end,
+  void parseBlock(MatchFinder& finder, const uint8_t* data, uint64_t base, uint64_t begin, uint64_t end,
                   std::vector<Token>& tokens);
 
  private:
@@ -33,6 +33,6 @@ class OptimalParser {
 };
 
 // Writes tokens in the format's bit layout.
-void EmitTokens(const std::vector<Token>& tokens, BitWriter& out);
+void emitTokens(const std::vector<Token>& tokens, BitWriter& out);
 
 }  // namespace lzss

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lzss::CompressOptions options;
   options.threads = 1;
   if (size > 0) options.blockSize = 256 + data[0] * 16u;
-  std::vector<uint8_t> packed = lzss::CompressBytes({data, size}, options);
+  std::vector<uint8_t> packed = lzss::compressBytes({data, size}, options);
   if (packed.empty()) std::abort();
 
   std::FILE* in = fmemopen(packed.data(), packed.size(), "rb");

@@ -12,11 +12,11 @@
 namespace tools {
 namespace {
 
-using testing::RunProgram;
+using testing::runProgram;
 
 class CommandLineTest : public testing::TempDir {};
 
-bool Contains(const std::string& text, const std::string& part) {
+bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
@@ -50,12 +50,12 @@ TEST_F(CommandLineTest, ToolsFollowTheConventions) {
   };
   for (const auto& c : cases) {
     std::string line = std::string(c.program) + " " + (c.args.empty() ? "" : c.args[0]);
-    auto run = RunProgram(c.program, c.args, true);
+    auto run = runProgram(c.program, c.args, true);
     EXPECT_EQ(run.status, c.status) << line;
     if (c.output.empty()) {
       EXPECT_EQ(run.output, "") << line;
     } else {
-      EXPECT_TRUE(Contains(run.output, c.output)) << line << ": " << run.output;
+      EXPECT_TRUE(contains(run.output, c.output)) << line << ": " << run.output;
     }
     if (c.errors.empty()) {
       EXPECT_EQ(run.errors, "") << line;
@@ -63,7 +63,7 @@ TEST_F(CommandLineTest, ToolsFollowTheConventions) {
       EXPECT_TRUE(run.errors.starts_with(c.errors)) << line << ": " << run.errors;
     }
     if (c.status == 2) {
-      EXPECT_TRUE(Contains(run.errors, std::string("Try '") + c.program + " --help'")) << line;
+      EXPECT_TRUE(contains(run.errors, std::string("Try '") + c.program + " --help'")) << line;
     }
   }
 }
@@ -79,16 +79,16 @@ TEST_F(CommandLineTest, BenchmarksTakeHelpAndQuick) {
   }
   if (benchmarks.empty()) GTEST_SKIP() << "the benchmarks are not built";
   for (const auto& name : benchmarks) {
-    auto run = RunProgram(name, {"--help"}, true);
+    auto run = runProgram(name, {"--help"}, true);
     EXPECT_EQ(run.status, 0) << name;
     EXPECT_TRUE(run.output.starts_with("Usage: " + name + " [--quick]")) << name << ": " << run.output;
     EXPECT_EQ(run.errors, "") << name;
     // Nothing measured: no report of a run follows the usage.
     EXPECT_LT(std::count(run.output.begin(), run.output.end(), '\n'), 15) << name << ": " << run.output;
     EXPECT_EQ(run.output.find("Run on"), std::string::npos) << name << ": " << run.output;
-    run = RunProgram(name, {"--quick", "--frob"}, true);
+    run = runProgram(name, {"--quick", "--frob"}, true);
     EXPECT_EQ(run.status, 2) << name;
-    EXPECT_TRUE(Contains(run.errors, "--frob")) << name << ": " << run.errors;
+    EXPECT_TRUE(contains(run.errors, "--frob")) << name << ": " << run.errors;
   }
 }
 

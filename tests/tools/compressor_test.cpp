@@ -30,7 +30,7 @@ TEST(CompressorTest, WritesTheFormatBitForBit) {
       // Two literals, then a match at slot 1 of length 5 that overlaps the bytes it writes.
       {"overlapping match", Bytes("ABABABA"), {0xA0, 0xD0, 0x80, 0x00, 0x90, 0x00, 0x00}},
   };
-  for (const auto& c : cases) EXPECT_EQ(CompressBytes(c.in), c.out) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(compressBytes(c.in), c.out) << c.name;
 }
 
 // Sizes and patterns chosen around the window: distances of 16383, 16384 and
@@ -45,23 +45,23 @@ TEST(CompressorTest, RoundTripsThroughAnIndependentExpander) {
       {"two bytes", Bytes("xy")},
       {"three equal bytes", Bytes("zzz")},
       {"zeros", std::vector<uint8_t>(100000, 0)},
-      {"period 16383", testing::Repeated(testing::RandomBytes(16383, 1), 70000)},
-      {"period 16384", testing::Repeated(testing::RandomBytes(16384, 2), 70000)},
-      {"period 16385", testing::Repeated(testing::RandomBytes(16385, 3), 70000)},
-      {"short period", testing::Repeated(Bytes("abcabd"), 50000)},
-      {"random", testing::RandomBytes(300000, 4)},
-      {"two letters", testing::RandomBytes(200000, 5, 2)},
-      {"text", testing::Text(400000, 6)},
+      {"period 16383", testing::repeated(testing::randomBytes(16383, 1), 70000)},
+      {"period 16384", testing::repeated(testing::randomBytes(16384, 2), 70000)},
+      {"period 16385", testing::repeated(testing::randomBytes(16385, 3), 70000)},
+      {"short period", testing::repeated(Bytes("abcabd"), 50000)},
+      {"random", testing::randomBytes(300000, 4)},
+      {"two letters", testing::randomBytes(200000, 5, 2)},
+      {"text", testing::text(400000, 6)},
   };
   for (const char* path : {"/usr/bin/cmake", "/usr/bin/bash", "/etc/services"}) {
-    auto data = testing::HostFile(path, 1 << 20);
+    auto data = testing::hostFile(path, 1 << 20);
     if (!data.empty()) cases.push_back({path, std::move(data)});
   }
   for (size_t blockSize : {size_t{1} << 20, size_t{777}}) {
     for (const auto& c : cases) {
       CompressOptions options;
       options.blockSize = blockSize;
-      auto packed = CompressBytes(c.in, options);
+      auto packed = compressBytes(c.in, options);
       // The window is not cleared between files; a file must expand the same
       // whatever an earlier one left there.
       for (uint8_t fill : {0x00, 0x5A}) {
@@ -78,7 +78,7 @@ TEST(CompressorTest, RoundTripsThroughAnIndependentExpander) {
 // same first three bytes, and the cheapest parse over them (every match costs
 // the same, so the longest tells all the lengths a position offers). Sources
 // lie within the file and `maxDistance` back; slot 0 is never one.
-size_t OptimalSize(const std::vector<uint8_t>& in, size_t maxDistance) {
+size_t optimalSize(const std::vector<uint8_t>& in, size_t maxDistance) {
   const size_t n = in.size();
   std::vector<size_t> longest(n, 0);
   std::unordered_map<uint32_t, std::vector<size_t>> earlier;  // by first three bytes, oldest first
@@ -107,8 +107,8 @@ TEST(CompressorTest, FindsTheCheapestParseWhenTheSearchIsComplete) {
   CompressOptions complete;
   complete.searchDepth = 1 << 20;
   for (auto in :
-       {testing::RandomBytes(3000, 7, 2), testing::RandomBytes(3000, 8, 4), testing::Text(3000, 9)}) {
-    EXPECT_EQ(CompressBytes(in, complete).size(), OptimalSize(in, 16383));
+       {testing::randomBytes(3000, 7, 2), testing::randomBytes(3000, 8, 4), testing::text(3000, 9)}) {
+    EXPECT_EQ(compressBytes(in, complete).size(), optimalSize(in, 16383));
   }
 }
 
@@ -130,38 +130,38 @@ TEST(CompressorTest, StaysNearTheOptimumOfTheFormat) {
     std::vector<uint8_t> in;
   };
   std::vector<Case> cases = {
-      {"text", testing::Text(48 << 10, 21)},
+      {"text", testing::text(48 << 10, 21)},
       {"runs", Runs(48 << 10, 22)},
-      {"period of a window", testing::Repeated(testing::RandomBytes(16384, 23, 16), 40 << 10)},
+      {"period of a window", testing::repeated(testing::randomBytes(16384, 23, 16), 40 << 10)},
   };
   for (const char* path : {"/usr/bin/bash", "/usr/bin/cmake", "/etc/services"}) {
-    auto data = testing::HostFile(path, 64 << 10);
+    auto data = testing::hostFile(path, 64 << 10);
     if (data.size() > 32 << 10) cases.push_back({path, std::move(data)});
   }
   for (const auto& c : cases) {
-    double size = static_cast<double>(CompressBytes(c.in).size());
-    double optimum = static_cast<double>(OptimalSize(c.in, 16384));
+    double size = static_cast<double>(compressBytes(c.in).size());
+    double optimum = static_cast<double>(optimalSize(c.in, 16384));
     EXPECT_LE(size / optimum, 1.0005) << c.name << ": " << size << " bytes, the optimum " << optimum;
   }
 }
 
 // A medium made twice from the same tree is the same, on any machine.
 TEST(CompressorTest, OutputDoesNotDependOnTheThreads) {
-  auto in = testing::Text(200000, 14);
-  auto more = testing::RandomBytes(50000, 15, 3);
+  auto in = testing::text(200000, 14);
+  auto more = testing::randomBytes(50000, 15, 3);
   in.insert(in.end(), more.begin(), more.end());
   CompressOptions one, several;
   one.threads = 1;
   several.threads = 5;
   one.blockSize = several.blockSize = 10000;
-  auto packed = CompressBytes(in, several);
-  EXPECT_TRUE(packed == CompressBytes(in, one));
+  auto packed = compressBytes(in, several);
+  EXPECT_TRUE(packed == compressBytes(in, one));
   EXPECT_TRUE(ReferenceExpander().Expand(packed) == in);
 }
 
 TEST(CompressorTest, LongRunsCostAboutOneMatchPerEighteenBytes) {
   std::vector<uint8_t> zeros(1 << 20, 0);
-  EXPECT_LT(CompressBytes(zeros).size(), zeros.size() / 18 * 19 / 8 + 64);
+  EXPECT_LT(compressBytes(zeros).size(), zeros.size() / 18 * 19 / 8 + 64);
 }
 
 TEST(CompressorTest, StreamsReportReadAndWriteErrors) {
@@ -170,7 +170,7 @@ TEST(CompressorTest, StreamsReportReadAndWriteErrors) {
   std::FILE* sink = std::tmpfile();
   ASSERT_NE(directory, nullptr);
   ASSERT_NE(sink, nullptr);
-  EXPECT_FALSE(CompressStream(directory, sink, error));
+  EXPECT_FALSE(compressStream(directory, sink, &error));
   EXPECT_FALSE(error.empty());
   std::fclose(directory);
   std::fclose(sink);
@@ -178,11 +178,11 @@ TEST(CompressorTest, StreamsReportReadAndWriteErrors) {
   std::FILE* full = std::fopen("/dev/full", "wb");
   if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
   std::FILE* source = std::tmpfile();
-  auto data = testing::RandomBytes(100000, 10);
+  auto data = testing::randomBytes(100000, 10);
   std::fwrite(data.data(), 1, data.size(), source);
   std::rewind(source);
   error.clear();
-  EXPECT_FALSE(CompressStream(source, full, error));
+  EXPECT_FALSE(compressStream(source, full, &error));
   EXPECT_FALSE(error.empty());
   std::fclose(source);
   std::fclose(full);

@@ -20,16 +20,16 @@ TEST_F(CopyExpandTest, ExpandsWhatTheCompressorWrites) {
   std::vector<Case> cases = {
       {"empty", {}},
       {"tiny", {'V'}},
-      {"repetitive", lzss::testing::Repeated({0, 0, 0, 1}, 300000)},
-      {"random", lzss::testing::RandomBytes(300000, 31)},
-      {"text", lzss::testing::Text(300000, 32)},
+      {"repetitive", lzss::testing::repeated({0, 0, 0, 1}, 300000)},
+      {"random", lzss::testing::randomBytes(300000, 31)},
+      {"text", lzss::testing::text(300000, 32)},
   };
   for (const char* path : {"/usr/bin/cmake", "/usr/bin/bash", "/usr/bin/ls"}) {
-    auto data = lzss::testing::HostFile(path, 2 << 20);
+    auto data = lzss::testing::hostFile(path, 2 << 20);
     if (!data.empty()) cases.push_back({path, std::move(data)});
   }
   for (const auto& c : cases) {
-    auto packed = lzss::CompressBytes(c.data);
+    auto packed = lzss::compressBytes(c.data);
     writeHostFile(hostC("IN.DA_"), std::string(packed.begin(), packed.end()));
     ULONG size = CopyExpand("C:\\IN.DA_", "C:\\OUT.DAT");
     EXPECT_EQ(size, c.data.size()) << c.name;

@@ -18,8 +18,8 @@
 namespace tools {
 namespace {
 
-using testing::RunCommand;
-using testing::RunProgram;
+using testing::runCommand;
+using testing::runProgram;
 
 class LzssProgramTest : public testing::TempDir {};
 
@@ -31,36 +31,36 @@ TEST_F(LzssProgramTest, CompressesAndExpandsFilesExactly) {
   std::vector<Case> cases = {
       {"empty", {}},
       {"tiny", {'A'}},
-      {"repetitive", lzss::testing::Repeated({'a', 'b', 'c'}, 100000)},
-      {"random", lzss::testing::RandomBytes(200000, 11)},
-      {"text", lzss::testing::Text(200000, 12)},
+      {"repetitive", lzss::testing::repeated({'a', 'b', 'c'}, 100000)},
+      {"random", lzss::testing::randomBytes(200000, 11)},
+      {"text", lzss::testing::text(200000, 12)},
   };
-  auto binary = lzss::testing::HostFile("/usr/bin/bash", 1 << 20);
+  auto binary = lzss::testing::hostFile("/usr/bin/bash", 1 << 20);
   if (!binary.empty()) cases.push_back({"binary", binary});
   for (const auto& c : cases) {
     auto in = root() / "in", packed = root() / "packed", out = root() / "out";
-    Write(in, c.data);
-    auto run = RunProgram("lzss", {"-c", in, packed});
+    write(in, c.data);
+    auto run = runProgram("lzss", {"-c", in, packed});
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
     auto expanded = lzss::testing::ReferenceExpander(0x77).Expand(Read(packed));
     ASSERT_TRUE(expanded.has_value()) << c.name;
     EXPECT_TRUE(*expanded == c.data) << c.name;
-    run = RunProgram("lzss", {"-d", packed, out});
+    run = runProgram("lzss", {"-d", packed, out});
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
     EXPECT_TRUE(Read(out) == c.data) << c.name;
   }
-  EXPECT_EQ(Listing(root()), (std::vector<std::string>{"in", "out", "packed"}))
+  EXPECT_EQ(listing(root()), (std::vector<std::string>{"in", "out", "packed"}))
       << "no temporary file is left";
 }
 
 // A failed run says why, exits with 1, and leaves an existing OUT as it was
 // and no temporary file beside it.
 TEST_F(LzssProgramTest, FailuresLeaveOutputUntouched) {
-  auto packed = lzss::CompressBytes(lzss::testing::Text(50000, 13));
+  auto packed = lzss::compressBytes(lzss::testing::text(50000, 13));
   std::vector<uint8_t> truncated(packed.begin(), packed.end() - 3);
-  Write(root() / "truncated", truncated);
-  Write(root() / "empty", std::vector<uint8_t>{});
-  Write(root() / "plain", std::string("not compressed"));
+  write(root() / "truncated", truncated);
+  write(root() / "empty", std::vector<uint8_t>{});
+  write(root() / "plain", std::string("not compressed"));
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -75,21 +75,21 @@ TEST_F(LzssProgramTest, FailuresLeaveOutputUntouched) {
       {{"-c", root() / "plain", root() / "no" / "such" / "dir"}, "cannot create"},
   };
   for (const auto& c : cases) {
-    Write(out, std::string("previous"));
-    auto run = RunProgram("lzss", c.args);
+    write(out, std::string("previous"));
+    auto run = runProgram("lzss", c.args);
     EXPECT_EQ(run.status, 1) << c.args[1];
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args[1] << ": " << run.output;
-    EXPECT_EQ(ReadText(out), "previous") << c.args[1];
+    EXPECT_EQ(readText(out), "previous") << c.args[1];
   }
-  EXPECT_EQ(Listing(root()), (std::vector<std::string>{"empty", "out", "plain", "truncated"}));
+  EXPECT_EQ(listing(root()), (std::vector<std::string>{"empty", "out", "plain", "truncated"}));
 }
 
 // OUT a FIFO or a character device is written into and stays what it is; a
 // directory is refused; a link is replaced, its target untouched.
 TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
-  const auto data = lzss::testing::Text(100000, 14);
-  Write(root() / "in", data);
-  ASSERT_EQ(RunProgram("lzss", {"-c", root() / "in", root() / "packed"}).status, 0);
+  const auto data = lzss::testing::text(100000, 14);
+  write(root() / "in", data);
+  ASSERT_EQ(runProgram("lzss", {"-c", root() / "in", root() / "packed"}).status, 0);
   const auto fifo = root() / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const char* command : {"-c", "-d"}) {
@@ -110,21 +110,21 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
       }
       if (fd >= 0) close(fd);
     });
-    auto run = RunProgram("lzss", {command, root() / (command[1] == 'c' ? "in" : "packed"), fifo});
+    auto run = runProgram("lzss", {command, root() / (command[1] == 'c' ? "in" : "packed"), fifo});
     reader.join();
     EXPECT_EQ(run.status, 0) << command << ": " << run.output;
     EXPECT_TRUE(received == (command[1] == 'c' ? Read(root() / "packed") : data)) << command;
     EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo))) << command;
   }
 
-  auto run = RunProgram("lzss", {"-c", root() / "in", root()});
+  auto run = runProgram("lzss", {"-c", root() / "in", root()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find(root().string() + ": is a directory"), std::string::npos) << run.output;
 
-  Write(root() / "victim", std::string("keep me"));
+  write(root() / "victim", std::string("keep me"));
   std::filesystem::create_symlink("victim", root() / "link");
-  ASSERT_EQ(RunProgram("lzss", {"-d", root() / "packed", root() / "link"}).status, 0);
-  EXPECT_EQ(ReadText(root() / "victim"), "keep me");
+  ASSERT_EQ(runProgram("lzss", {"-d", root() / "packed", root() / "link"}).status, 0);
+  EXPECT_EQ(readText(root() / "victim"), "keep me");
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(root() / "link")));
   EXPECT_TRUE(Read(root() / "link") == data);
 
@@ -133,11 +133,11 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
     GTEST_SKIP() << "skipped the character device: mknod is not allowed here (" << std::strerror(errno) << ")";
   }
   for (const char* command : {"-c", "-d"}) {
-    run = RunProgram("lzss", {command, root() / (command[1] == 'c' ? "in" : "packed"), device});
+    run = runProgram("lzss", {command, root() / (command[1] == 'c' ? "in" : "packed"), device});
     EXPECT_EQ(run.status, 0) << command << ": " << run.output;
     EXPECT_TRUE(std::filesystem::is_character_file(std::filesystem::symlink_status(device))) << command;
   }
-  EXPECT_EQ(Listing(root()), (std::vector<std::string>{"fifo", "in", "link", "null", "packed", "victim"}));
+  EXPECT_EQ(listing(root()), (std::vector<std::string>{"fifo", "in", "link", "null", "packed", "victim"}));
 }
 
 // The compressor and expander need nothing of the screen: `ldd` lists the
@@ -146,7 +146,7 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
 TEST(LzssProgramLinks, NoFontOrImageLibrary) {
   auto libraries = [](const std::string& program) {
     const char* bin = std::getenv("OS2_TEST_BIN_DIR");
-    return testing::RunCommand("ldd " + testing::Quote(std::string(bin ? bin : ".") + "/" + program));
+    return testing::runCommand("ldd " + testing::quote(std::string(bin ? bin : ".") + "/" + program));
   };
   auto lzss = libraries("lzss");
   ASSERT_EQ(lzss.status, 0) << lzss.output;
@@ -161,12 +161,12 @@ TEST(LzssProgramLinks, NoFontOrImageLibrary) {
 // in place, as a power loss could otherwise cost the old content; a new OUT is
 // not, like the output of other command-line compressors.
 TEST_F(LzssProgramTest, OnlyAReplacementIsFlushedToTheDisk) {
-  if (RunCommand("strace -o /dev/null true").status != 0) GTEST_SKIP() << "strace cannot run here";
+  if (runCommand("strace -o /dev/null true").status != 0) GTEST_SKIP() << "strace cannot run here";
   const char* bin = std::getenv("OS2_TEST_BIN_DIR");
   const std::string lzss = std::string(bin ? bin : ".") + "/lzss";
-  const auto text = lzss::testing::Text(20000, 14);
-  Write(root() / "in", text);
-  Write(root() / "packed", lzss::CompressBytes(text));
+  const auto text = lzss::testing::text(20000, 14);
+  write(root() / "in", text);
+  write(root() / "packed", lzss::compressBytes(text));
   struct Case {
     const char* name;
     const char* mode;
@@ -177,8 +177,8 @@ TEST_F(LzssProgramTest, OnlyAReplacementIsFlushedToTheDisk) {
   const Case cases[] = {
       {"new -d", "-d", "packed", [](const std::filesystem::path&) {}, 0},
       {"new -c", "-c", "in", [](const std::filesystem::path&) {}, 0},
-      {"file -d", "-d", "packed", [](const std::filesystem::path& out) { Write(out, std::string("old")); }, 1},
-      {"file -c", "-c", "in", [](const std::filesystem::path& out) { Write(out, std::string("old")); }, 1},
+      {"file -d", "-d", "packed", [](const std::filesystem::path& out) { write(out, std::string("old")); }, 1},
+      {"file -c", "-c", "in", [](const std::filesystem::path& out) { write(out, std::string("old")); }, 1},
       {"link -d", "-d", "packed", [](const std::filesystem::path& out) { symlink("elsewhere", out.c_str()); }, 1},
   };
   for (const auto& c : cases) {
@@ -186,11 +186,11 @@ TEST_F(LzssProgramTest, OnlyAReplacementIsFlushedToTheDisk) {
     std::filesystem::remove(out);
     c.place(out);
     // The leak check of a sanitized build cannot run under strace.
-    auto run = testing::RunCommand("env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -e trace=fsync,fdatasync,sync_file_range -o " +
-                                   testing::Quote(log) + " " + testing::Quote(lzss) + " " + c.mode + " " +
-                                   testing::Quote(root() / c.in) + " " + testing::Quote(out));
+    auto run = testing::runCommand("env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -e trace=fsync,fdatasync,sync_file_range -o " +
+                                   testing::quote(log) + " " + testing::quote(lzss) + " " + c.mode + " " +
+                                   testing::quote(root() / c.in) + " " + testing::quote(out));
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
-    const std::string calls = ReadText(log);
+    const std::string calls = readText(log);
     int flushes = 0;
     for (size_t at = 0; (at = calls.find("sync(", at)) != std::string::npos; ++at) ++flushes;
     EXPECT_EQ(flushes, c.flushes) << c.name << ":\n" << calls;

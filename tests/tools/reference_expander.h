@@ -27,7 +27,7 @@ class ReferenceExpander {
       if (*flag == 1) {
         auto byte = Bits(8);
         if (!byte) return std::nullopt;
-        Emit(static_cast<uint8_t>(*byte), out, at);
+        emit(static_cast<uint8_t>(*byte), out, at);
         continue;
       }
       auto position = Bits(14);
@@ -35,12 +35,12 @@ class ReferenceExpander {
       if (*position == 0) return out;
       auto code = Bits(4);
       if (!code) return std::nullopt;
-      for (uint32_t i = 0; i < *code + 3; ++i) Emit(window_[(*position + i) % 16384], out, at);
+      for (uint32_t i = 0; i < *code + 3; ++i) emit(window_[(*position + i) % 16384], out, at);
     }
   }
 
  private:
-  void Emit(uint8_t byte, std::vector<uint8_t>& out, uint32_t& at) {
+  void emit(uint8_t byte, std::vector<uint8_t>& out, uint32_t& at) {
     out.push_back(byte);
     window_[at] = byte;
     at = (at + 1) % 16384;

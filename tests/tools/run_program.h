@@ -17,13 +17,13 @@ struct ProgramRun {
   std::string errors;  // stderr, when asked for apart; otherwise it is in `output`
 };
 
-inline std::string Quote(const std::string& word) {
+inline std::string quote(const std::string& word) {
   std::string quoted = "'";
   for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
-inline std::string ReadAll(std::FILE* stream) {
+inline std::string readAll(std::FILE* stream) {
   std::string text;
   char buffer[4096];
   size_t got;
@@ -33,7 +33,7 @@ inline std::string ReadAll(std::FILE* stream) {
 
 // Runs a shell command line with its stderr joined to its stdout, or, with
 // `apart`, in `errors`.
-inline ProgramRun RunCommand(std::string command, bool apart = false) {
+inline ProgramRun runCommand(std::string command, bool apart = false) {
   command = "timeout 120 " + command;
   ProgramRun run;
   std::FILE* errors = apart ? std::tmpfile() : nullptr;
@@ -41,24 +41,24 @@ inline ProgramRun RunCommand(std::string command, bool apart = false) {
   command += apart ? " 2>&" + std::to_string(fileno(errors)) : " 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe != nullptr) {
-    run.output = ReadAll(pipe);
+    run.output = readAll(pipe);
     int status = pclose(pipe);
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   }
   if (errors != nullptr) {
     std::rewind(errors);
-    run.errors = ReadAll(errors);
+    run.errors = readAll(errors);
     std::fclose(errors);
   }
   return run;
 }
 
-inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                              bool apart = false) {
   const char* bin = std::getenv("OS2_TEST_BIN_DIR");
-  std::string command = Quote(std::string(bin ? bin : ".") + "/" + program);
-  for (const auto& arg : args) command += " " + Quote(arg);
-  return RunCommand(command, apart);
+  std::string command = quote(std::string(bin ? bin : ".") + "/" + program);
+  for (const auto& arg : args) command += " " + quote(arg);
+  return runCommand(command, apart);
 }
 
 }  // namespace tools::testing

@@ -26,24 +26,24 @@ class TempDir : public ::testing::Test {
 
   const std::filesystem::path& root() const { return root_; }
 
-  static void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  static void write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  static void Write(const std::filesystem::path& path, const std::string& text) {
-    Write(path, std::vector<uint8_t>(text.begin(), text.end()));
+  static void write(const std::filesystem::path& path, const std::string& text) {
+    write(path, std::vector<uint8_t>(text.begin(), text.end()));
   }
   static std::vector<uint8_t> Read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  static std::string ReadText(const std::filesystem::path& path) {
+  static std::string readText(const std::filesystem::path& path) {
     auto bytes = Read(path);
     return {bytes.begin(), bytes.end()};
   }
   // Names of everything under `directory`, relative, sorted.
-  static std::vector<std::string> Listing(const std::filesystem::path& directory) {
+  static std::vector<std::string> listing(const std::filesystem::path& directory) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
       names.push_back(std::filesystem::relative(entry.path(), directory).string());

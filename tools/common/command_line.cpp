@@ -9,14 +9,14 @@
 namespace tools {
 namespace {
 
-int PointAtHelp(const char* program) {
+int pointAtHelp(const char* program) {
   std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
   return 2;
 }
 
 }  // namespace
 
-int EndWithCommonOption(int option, const char* program, void (*printUsage)()) {
+int endWithCommonOption(int option, const char* program, void (*printUsage)()) {
   if (option == 'h') {
     printUsage();
     return 0;
@@ -25,12 +25,12 @@ int EndWithCommonOption(int option, const char* program, void (*printUsage)()) {
     std::printf("%s (Vandrel for OS/2) %s\n", program, OS2_VERSION);
     return 0;
   }
-  return PointAtHelp(program);
+  return pointAtHelp(program);
 }
 
-int RefuseCommandLine(const char* program, const char* reason) {
+int refuseCommandLine(const char* program, const char* reason) {
   std::fprintf(stderr, "%s: %s\n", program, reason);
-  return PointAtHelp(program);
+  return pointAtHelp(program);
 }
 
 }  // namespace tools

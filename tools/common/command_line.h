@@ -9,9 +9,9 @@ namespace tools {
 // tools set to their own name): prints the usage, "lzss (Vandrel for OS/2)
 // 1.0.0" or the pointer to --help, and gives the exit status (0, or 2 for a
 // wrong command line).
-int EndWithCommonOption(int option, const char* program, void (*printUsage)());
+int endWithCommonOption(int option, const char* program, void (*printUsage)());
 
 // A wrong command line that getopt_long took: the reason, then the pointer to --help. Returns 2.
-int RefuseCommandLine(const char* program, const char* reason);
+int refuseCommandLine(const char* program, const char* reason);
 
 }  // namespace tools

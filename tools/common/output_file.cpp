@@ -11,29 +11,32 @@ namespace tools {
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string reason(int error) { return std::strerror(error); }
+
+bool fail(std::string* error, std::string message) {
+  if (error != nullptr) *error = std::move(message);
+  return false;
+}
 
 }  // namespace
 
-bool OutputFile::Open(const std::filesystem::path& target, std::string& error, Durability durability) {
-  Discard();
+bool OutputFile::open(const std::filesystem::path& target, std::string* error, Durability durability) {
+  discard();
   target_ = target;
   struct stat info;
   const bool exists = lstat(target.c_str(), &info) == 0;
   flush_ = durability == Durability::kAlways || exists;
   if (exists && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
     if (S_ISDIR(info.st_mode)) {
-      error = target.string() + ": is a directory";
-      return false;
+      return fail(error, target.string() + ": is a directory");
     }
     if (!S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode)) {
-      error = target.string() + ": is neither a regular file, a FIFO nor a character device; not replaced";
-      return false;
+      return fail(error, target.string() + ": is neither a regular file, a FIFO nor a character device; not replaced");
     }
-    const int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     direct_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (direct_ == nullptr) {
-      error = "cannot open " + target.string() + ": " + Reason(errno);
+      fail(error, "cannot open " + target.string() + ": " + reason(errno));
       if (fd >= 0) close(fd);
       return false;
     }
@@ -42,22 +45,20 @@ bool OutputFile::Open(const std::filesystem::path& target, std::string& error, D
   }
   if (const int failed = replacement_.create(target.string())) {
     const std::string directory = target.has_parent_path() ? target.parent_path().string() : ".";
-    error = "cannot create " + target.string() + " in " + directory + ": " + Reason(failed);
-    return false;
+    return fail(error, "cannot create " + target.string() + " in " + directory + ": " + reason(failed));
   }
   stream_ = replacement_.stream();
   if (stream_ == nullptr) {
-    error = "cannot create " + target.string() + ": " + Reason(errno);
+    fail(error, "cannot create " + target.string() + ": " + reason(errno));
     replacement_.discard();
     return false;
   }
   return true;
 }
 
-bool OutputFile::Commit(std::string& error) {
+bool OutputFile::commit(std::string* error) {
   if (stream_ == nullptr) {
-    error = "no file open";
-    return false;
+    return fail(error, "no file open");
   }
   stream_ = nullptr;
   int failed = 0;
@@ -71,14 +72,14 @@ bool OutputFile::Commit(std::string& error) {
     if (failed == 0) failed = replacement_.commit();
   }
   if (failed != 0) {
-    error = "cannot write " + target_.string() + ": " + Reason(failed);
-    Discard();
+    fail(error, "cannot write " + target_.string() + ": " + reason(failed));
+    discard();
     return false;
   }
   return true;
 }
 
-void OutputFile::Discard() {
+void OutputFile::discard() {
   if (direct_ != nullptr) std::fclose(direct_);
   direct_ = nullptr;
   stream_ = nullptr;

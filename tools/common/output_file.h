@@ -29,19 +29,20 @@ class OutputFile {
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() { Discard(); }
+  ~OutputFile() { discard(); }
 
-  // Opens the output; false, with one line naming the file and the reason in `error`, when it cannot.
-  bool Open(const std::filesystem::path& target, std::string& error,
+  // Opens the output; false, with one line naming the file and the reason in `error` (when given), when it
+  // cannot.
+  bool open(const std::filesystem::path& target, std::string* error,
             Durability durability = Durability::kAlways);
   std::FILE* stream() const { return stream_; }
-  // Whether Commit will flush the data to the disk.
+  // Whether commit will flush the data to the disk.
   bool flushes() const { return flush_ && direct_ == nullptr; }
 
   // Flushes the data to the disk (as the durability asks) and puts the file in place.
-  bool Commit(std::string& error);
+  bool commit(std::string* error);
   // Removes the new file, if there is one; a FIFO or a device keeps what it was given.
-  void Discard();
+  void discard();
 
  private:
   std::filesystem::path target_;

@@ -14,13 +14,13 @@ namespace tools {
 
 namespace {
 
-std::FILE* OpenInput(const std::string& in, std::string& error) {
+std::FILE* openInput(const std::string& in, std::string* error) {
   std::FILE* stream = std::fopen(in.c_str(), "rb");
-  if (stream == nullptr) error = "cannot open " + in + ": " + std::strerror(errno);
+  if (stream == nullptr && error != nullptr) *error = "cannot open " + in + ": " + std::strerror(errno);
   return stream;
 }
 
-std::string Describe(const EXPANDRESULT& result, const std::string& in, const std::string& out) {
+std::string describe(const EXPANDRESULT& result, const std::string& in, const std::string& out) {
   switch (result.stop) {
     case EXPAND_DONE:
       return "";
@@ -39,7 +39,7 @@ std::string Describe(const EXPANDRESULT& result, const std::string& in, const st
 
 // An output that is flushed to the disk before it is put in place is written
 // through a stream that starts the disk's writing early; others directly.
-std::FILE* Destination(const OutputFile& output, const EarlyWriteback& writeback) {
+std::FILE* destination(const OutputFile& output, const EarlyWriteback& writeback) {
   return writeback.stream() ? writeback.stream() : output.stream();
 }
 
@@ -48,41 +48,44 @@ constexpr Durability kDurability = Durability::kWhenReplacing;
 
 }  // namespace
 
-bool CompressFile(const std::string& in, const std::string& out, std::string& error) {
-  std::FILE* input = OpenInput(in, error);
+bool compressFile(const std::string& in, const std::string& out, std::string* error) {
+  std::FILE* input = openInput(in, error);
   if (input == nullptr) return false;
   OutputFile output;
-  bool ok = output.Open(out, error, kDurability);
+  bool ok = output.open(out, error, kDurability);
   if (ok) {
     EarlyWriteback writeback(output.flushes() ? output.stream() : nullptr);
-    ok = lzss::CompressStream(input, Destination(output, writeback), error);
+    ok = lzss::compressStream(input, destination(output, writeback), error);
   }
-  ok = ok && output.Commit(error);
+  ok = ok && output.commit(error);
   std::fclose(input);
   return ok;
 }
 
-bool ExpandFileTo(const std::string& in, const std::string& out, std::string& error) {
-  std::FILE* input = OpenInput(in, error);
+bool expandFileTo(const std::string& in, const std::string& out, std::string* error) {
+  std::FILE* input = openInput(in, error);
   if (input == nullptr) return false;
   OutputFile output;
-  if (!output.Open(out, error, kDurability)) {
+  if (!output.open(out, error, kDurability)) {
     std::fclose(input);
     return false;
   }
   PBITFILE bits = OpenInputBitStream(input);  // owns the stream from here
   if (bits == nullptr) {
-    error = "not enough memory";
+    if (error != nullptr) *error = "not enough memory";
     return false;
   }
   EXPANDRESULT result;
   {
     EarlyWriteback writeback(output.flushes() ? output.stream() : nullptr);
-    result = ExpandStream(bits, Destination(output, writeback));
+    result = ExpandStream(bits, destination(output, writeback));
   }
   CloseInputBitFile(bits);
-  error = Describe(result, in, out);
-  return result.stop == EXPAND_DONE && output.Commit(error);
+  if (result.stop != EXPAND_DONE) {
+    if (error != nullptr) *error = describe(result, in, out);
+    return false;
+  }
+  return output.commit(error);
 }
 
 }  // namespace tools

@@ -7,8 +7,8 @@
 
 namespace tools {
 
-// Both return true on success; otherwise `error` says what went wrong.
-bool CompressFile(const std::string& in, const std::string& out, std::string& error);
-bool ExpandFileTo(const std::string& in, const std::string& out, std::string& error);
+// Both return true on success; otherwise `error` (when given) says what went wrong.
+bool compressFile(const std::string& in, const std::string& out, std::string* error);
+bool expandFileTo(const std::string& in, const std::string& out, std::string* error);
 
 }  // namespace tools

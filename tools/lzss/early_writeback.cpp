@@ -15,7 +15,7 @@ constexpr off_t kStep = 8 << 20;  // bytes handed to the disk at a time
 
 EarlyWriteback::EarlyWriteback(std::FILE* file) : fd_(file ? fileno(file) : -1) {
   if (fd_ < 0) return;
-  stream_ = fopencookie(this, "wb", {nullptr, &EarlyWriteback::Write, nullptr, nullptr});
+  stream_ = fopencookie(this, "wb", {nullptr, &EarlyWriteback::write, nullptr, nullptr});
   // The callers write in large blocks; a buffer would only add a copy.
   if (stream_) std::setvbuf(stream_, nullptr, _IONBF, 0);
 }
@@ -26,7 +26,7 @@ EarlyWriteback::~EarlyWriteback() {
 
 // A failed write gives 0 with errno set, which the C library reports as a
 // write error of the stream.
-ssize_t EarlyWriteback::Write(void* cookie, const char* data, size_t size) {
+ssize_t EarlyWriteback::write(void* cookie, const char* data, size_t size) {
   auto* self = static_cast<EarlyWriteback*>(cookie);
   size_t done = 0;
   while (done < size) {

@@ -23,7 +23,7 @@ class EarlyWriteback {
   std::FILE* stream() const { return stream_; }
 
  private:
-  static ssize_t Write(void* cookie, const char* data, size_t size);
+  static ssize_t write(void* cookie, const char* data, size_t size);
 
   int fd_;
   std::FILE* stream_ = nullptr;

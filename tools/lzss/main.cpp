@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kProgram[] = "lzss";
 
-void PrintUsage() {
+void printUsage() {
   std::printf(
       "Usage: lzss -c IN OUT\n"
       "   or: lzss -d IN OUT\n"
@@ -42,19 +42,19 @@ int main(int argc, char** argv) {
     switch (option) {
       case 'c':
       case 'd':
-        if (mode != 0 && mode != option) return tools::RefuseCommandLine(kProgram, "choose one of -c and -d");
+        if (mode != 0 && mode != option) return tools::refuseCommandLine(kProgram, "choose one of -c and -d");
         mode = static_cast<char>(option);
         break;
       default:  // --help, --version or a wrong option: the run ends here
-        return tools::EndWithCommonOption(option, kProgram, PrintUsage);
+        return tools::endWithCommonOption(option, kProgram, printUsage);
     }
   }
-  if (mode == 0) return tools::RefuseCommandLine(kProgram, "choose one of -c and -d");
-  if (argc - optind != 2) return tools::RefuseCommandLine(kProgram, "give IN and OUT");
+  if (mode == 0) return tools::refuseCommandLine(kProgram, "choose one of -c and -d");
+  if (argc - optind != 2) return tools::refuseCommandLine(kProgram, "give IN and OUT");
   std::string error;
   const char* in = argv[optind];
   const char* out = argv[optind + 1];
-  bool ok = mode == 'c' ? tools::CompressFile(in, out, error) : tools::ExpandFileTo(in, out, error);
+  bool ok = mode == 'c' ? tools::compressFile(in, out, &error) : tools::expandFileTo(in, out, &error);
   if (!ok) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
     return 1;

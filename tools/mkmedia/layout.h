@@ -39,7 +39,7 @@ struct Layout {
 // Plans the medium for `tree`. Everything the installer could not install
 // goes to `problems`; directories left out (they hold no files) and a top
 // directory without the files the desktop objects point at to `warnings`.
-Layout PlanLayout(const std::vector<SourceDirectory>& tree, const Settings& settings,
+Layout planLayout(const std::vector<SourceDirectory>& tree, const Settings& settings,
                   std::vector<std::string>& problems, std::vector<std::string>& warnings);
 
 }  // namespace mkmedia

@@ -19,7 +19,7 @@ constexpr char kProgram[] = "mkmedia";
 
 using Clock = std::chrono::steady_clock;
 
-void PrintUsage() {
+void printUsage() {
   std::printf(
       "Usage: mkmedia [OPTION]... SRC DEST\n"
       "Writes the distribution directory DEST, setup.ini and the stored files, from\n"
@@ -43,7 +43,7 @@ void PrintUsage() {
       "the tree is refused or writing fails, 2 for a wrong command line.\n");
 }
 
-std::string Seconds(Clock::duration elapsed) {
+std::string seconds(Clock::duration elapsed) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f s", std::chrono::duration<double>(elapsed).count());
   return text;
@@ -54,7 +54,7 @@ class ProgressLine {
  public:
   ProgressLine() : shown_(isatty(STDOUT_FILENO) == 1) {}
 
-  void Update(const mkmedia::Summary& sofar) {
+  void update(const mkmedia::Summary& sofar) {
     if (!shown_) return;
     auto now = Clock::now();
     if (sofar.files != sofar.totalFiles && now - last_ < std::chrono::milliseconds(100)) return;
@@ -65,7 +65,7 @@ class ProgressLine {
     drawn_ = true;
   }
 
-  void Clear() {
+  void clear() {
     if (drawn_) std::printf("\r\033[K");
     std::fflush(stdout);
     drawn_ = false;
@@ -106,10 +106,10 @@ int main(int argc, char** argv) {
         settings.replaceDestination = true;
         break;
       default:  // --help, --version or a wrong option: the run ends here
-        return tools::EndWithCommonOption(option, kProgram, PrintUsage);
+        return tools::endWithCommonOption(option, kProgram, printUsage);
     }
   }
-  if (argc - optind != 2) return tools::RefuseCommandLine(kProgram, "give SRC and DEST");
+  if (argc - optind != 2) return tools::refuseCommandLine(kProgram, "give SRC and DEST");
   const std::string destination = argv[optind + 1];
 
   auto start = Clock::now();
@@ -117,15 +117,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> warnings;
   mkmedia::Summary summary;
   ProgressLine progress;
-  bool ok = mkmedia::MakeMedium(argv[optind], destination, settings, problems, warnings, summary,
-                                [&](const mkmedia::Summary& sofar) { progress.Update(sofar); });
-  progress.Clear();
+  bool ok = mkmedia::makeMedium(argv[optind], destination, settings, problems, warnings, summary,
+                                [&](const mkmedia::Summary& sofar) { progress.update(sofar); });
+  progress.clear();
   for (const auto& warning : warnings) std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
   for (const auto& problem : problems) std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
   if (!ok) return 1;
   std::printf("%s: %zu files, %llu bytes in, %llu bytes on the medium, %zu compressed, %s\n",
               destination.c_str(), summary.files, static_cast<unsigned long long>(summary.bytesIn),
               static_cast<unsigned long long>(summary.bytesOut), summary.compressed,
-              Seconds(Clock::now() - start).c_str());
+              seconds(Clock::now() - start).c_str());
   return 0;
 }

@@ -19,13 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Inside(const fs::path& inner, const fs::path& outer) {
+bool inside(const fs::path& inner, const fs::path& outer) {
   auto [end, rest] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
   return end == outer.end();
 }
 
 // The places themselves: SRC a directory, DEST apart from it.
-void CheckPlaces(const fs::path& source, const fs::path& destination, const Settings& settings,
+void checkPlaces(const fs::path& source, const fs::path& destination, const Settings& settings,
                  std::vector<std::string>& problems) {
   std::error_code error;
   if (!fs::is_directory(source, error)) {
@@ -38,7 +38,7 @@ void CheckPlaces(const fs::path& source, const fs::path& destination, const Sett
     problems.push_back("cannot resolve " + destination.string() + ": " + error.message());
     return;
   }
-  if (Inside(to, from) || Inside(from, to))
+  if (inside(to, from) || inside(from, to))
     problems.push_back(destination.string() + " and " + source.string() + " must not lie inside each other");
   if (settings.compression && to.string().find('_') != std::string::npos)
     problems.push_back(to.string() +
@@ -74,7 +74,7 @@ class Staging {
 
   const fs::path& path() const { return path_; }
 
-  bool Create(std::string& error) {
+  bool create(std::string& error) {
     std::error_code code;
     fs::create_directories(path_.parent_path(), code);  // DEST's parents, as for any output path
     if (!code && fs::create_directory(path_, code)) return true;
@@ -84,7 +84,7 @@ class Staging {
   }
 
   // Puts the built medium in DEST's place; an older DEST is swapped out and removed.
-  bool PutInPlace(const fs::path& destination, std::string& error) {
+  bool putInPlace(const fs::path& destination, std::string& error) {
     std::error_code code;
     if (!fs::exists(fs::symlink_status(destination, code))) {
       if (std::rename(path_.c_str(), destination.c_str()) == 0) {
@@ -112,25 +112,25 @@ class Staging {
   fs::path path_;
 };
 
-bool WriteScript(const fs::path& path, const std::string& text, std::string& error) {
+bool writeScript(const fs::path& path, const std::string& text, std::string& error) {
   tools::OutputFile out;
-  if (!out.Open(path, error)) return false;
+  if (!out.open(path, &error)) return false;
   if (std::fwrite(text.data(), 1, text.size(), out.stream()) != text.size()) {
     error = "cannot write " + path.string();
     return false;
   }
-  return out.Commit(error);
+  return out.commit(&error);
 }
 
 }  // namespace
 
-bool MakeMedium(const fs::path& source, const fs::path& destination, const Settings& settings,
+bool makeMedium(const fs::path& source, const fs::path& destination, const Settings& settings,
                 std::vector<std::string>& problems, std::vector<std::string>& warnings, Summary& summary,
                 const ProgressCallback& progress) {
-  CheckPlaces(source, destination, settings, problems);
+  checkPlaces(source, destination, settings, problems);
   if (!problems.empty()) return false;
-  std::vector<SourceDirectory> tree = ScanTree(source, problems);
-  Layout layout = PlanLayout(tree, settings, problems, warnings);
+  std::vector<SourceDirectory> tree = scanTree(source, problems);
+  Layout layout = planLayout(tree, settings, problems, warnings);
   if (!problems.empty()) return false;
 
   summary = Summary{};
@@ -148,10 +148,10 @@ bool MakeMedium(const fs::path& source, const fs::path& destination, const Setti
   Staging staging(destination);
   std::vector<StoredSection> sections;
   std::string error;
-  if (!staging.Create(error) || !WriteFiles(layout, settings, staging.path(), sections, error, count) ||
-      !WriteScript(staging.path() / "setup.ini", SetupScript(settings, layout.requiredSpace, sections),
+  if (!staging.create(error) || !writeFiles(layout, settings, staging.path(), sections, &error, count) ||
+      !writeScript(staging.path() / "setup.ini", setupScript(settings, layout.requiredSpace, sections),
                    error) ||
-      !staging.PutInPlace(destination, error)) {
+      !staging.putInPlace(destination, error)) {
     problems.push_back(error);
     return false;
   }

@@ -28,7 +28,7 @@ using ProgressCallback = std::function<void(const Summary& sofar)>;
 // beside DEST that takes DEST's place when complete. A DEST that is neither
 // missing, empty nor a medium (it has a setup.ini) is refused unless
 // settings.replaceDestination.
-bool MakeMedium(const std::filesystem::path& source, const std::filesystem::path& destination,
+bool makeMedium(const std::filesystem::path& source, const std::filesystem::path& destination,
                 const Settings& settings, std::vector<std::string>& problems,
                 std::vector<std::string>& warnings, Summary& summary,
                 const ProgressCallback& progress = {});

@@ -24,15 +24,15 @@ namespace {
 
 using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
-File OpenSource(const fs::path& path, std::string& error) {
+File openSource(const fs::path& path, std::string& error) {
   File file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) error = "cannot open " + path.string() + ": " + std::strerror(errno);
   return file;
 }
 
-bool CopyAsIs(std::FILE* in, const fs::path& source, const fs::path& target, std::string& error) {
+bool copyAsIs(std::FILE* in, const fs::path& source, const fs::path& target, std::string& error) {
   tools::OutputFile out;
-  if (!out.Open(target, error)) return false;
+  if (!out.open(target, &error)) return false;
   std::vector<char> buffer(1 << 16);
   size_t got;
   while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
@@ -42,7 +42,7 @@ bool CopyAsIs(std::FILE* in, const fs::path& source, const fs::path& target, std
     error = "cannot read " + source.string() + ": " + std::strerror(errno);
     return false;
   }
-  return out.Commit(error);
+  return out.commit(&error);
 }
 
 // Files this large are compressed one at a time, each on every thread;
@@ -52,11 +52,11 @@ constexpr uint64_t kLargeFile = 8 << 20;
 // Compresses `in` into `target` unless the result cannot be smaller than the
 // source (and need not be compressed), which is seen as soon as the output
 // written reaches the source's size. Sets *stored to whether it was stored.
-bool Compress(std::FILE* in, const PlannedFile& file, const fs::path& target, int threads, bool* stored,
+bool compress(std::FILE* in, const PlannedFile& file, const fs::path& target, int threads, bool* stored,
               std::string& error) {
   const SourceFile& source = *file.source;
   tools::OutputFile out;
-  if (!out.Open(target, error)) return false;
+  if (!out.open(target, &error)) return false;
   uint64_t written = 0;
   bool givenUp = false;
   lzss::ReadFunction read = [in](uint8_t* buffer, size_t size) -> long {
@@ -73,26 +73,26 @@ bool Compress(std::FILE* in, const PlannedFile& file, const fs::path& target, in
   };
   lzss::CompressOptions options;
   options.threads = threads;
-  if (!lzss::Compress(read, write, error, options) && !givenUp) {
+  if (!lzss::compress(read, write, &error, options) && !givenUp) {
     if (std::ferror(in) || std::ferror(out.stream())) error = std::strerror(errno);
     error = "cannot compress " + source.host.string() + ": " + error;
     return false;
   }
   *stored = !givenUp;
-  if (!givenUp) return out.Commit(error);
+  if (!givenUp) return out.commit(&error);
   error.clear();
   return true;
 }
 
 // Stores one file; sets the name it is stored under.
-bool StoreFile(const PlannedFile& file, const Settings& settings, const fs::path& directory, int threads,
+bool storeFile(const PlannedFile& file, const Settings& settings, const fs::path& directory, int threads,
                std::string& storedName, std::string& error) {
   const SourceFile& source = *file.source;
-  File in = OpenSource(source.host, error);
+  File in = openSource(source.host, error);
   if (!in) return false;
   if (settings.compression) {
     bool stored = false;
-    if (!Compress(in.get(), file, directory / file.compressedName, threads, &stored, error)) return false;
+    if (!compress(in.get(), file, directory / file.compressedName, threads, &stored, error)) return false;
     if (stored) {
       storedName = file.compressedName;
       return true;
@@ -100,7 +100,7 @@ bool StoreFile(const PlannedFile& file, const Settings& settings, const fs::path
     std::rewind(in.get());
   }
   storedName = source.name;
-  return CopyAsIs(in.get(), source.host, directory / source.name, error);
+  return copyAsIs(in.get(), source.host, directory / source.name, error);
 }
 
 struct Job {
@@ -114,14 +114,14 @@ struct Job {
 // Stores the jobs: the small ones on up to 8 threads side by side, then the
 // large ones one after another. Stops taking new jobs after a failure. Tells
 // `stored` of each file, one call at a time.
-void StoreAll(std::vector<Job>& jobs, const Settings& settings, const StoredCallback& stored) {
+void storeAll(std::vector<Job>& jobs, const Settings& settings, const StoredCallback& stored) {
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   std::mutex telling;
   // Runs on the threads too, so no exception may leave it.
   auto store = [&](Job& job, int threads) {
     try {
-      job.done = StoreFile(*job.file, settings, job.directory, threads, job.storedName, job.error);
+      job.done = storeFile(*job.file, settings, job.directory, threads, job.storedName, job.error);
       if (job.done && stored) {
         std::lock_guard guard(telling);
         stored(*job.file, job.directory / job.storedName);
@@ -155,24 +155,24 @@ void StoreAll(std::vector<Job>& jobs, const Settings& settings, const StoredCall
 
 }  // namespace
 
-bool WriteFiles(const Layout& layout, const Settings& settings, const fs::path& destination,
-                std::vector<StoredSection>& sections, std::string& error, const StoredCallback& stored) {
+bool writeFiles(const Layout& layout, const Settings& settings, const fs::path& destination,
+                std::vector<StoredSection>& sections, std::string* error, const StoredCallback& stored) {
   std::vector<Job> jobs;
   for (const auto& directory : layout.directories) {
     fs::path here = destination / directory.source->relative;
     std::error_code code;
     fs::create_directories(here, code);
     if (code) {
-      error = "cannot create " + here.string() + ": " + code.message();
+      if (error != nullptr) *error = "cannot create " + here.string() + ": " + code.message();
       return false;
     }
     for (const auto& file : directory.files) jobs.push_back({&file, here, "", "", false});
   }
-  StoreAll(jobs, settings, stored);
+  storeAll(jobs, settings, stored);
   // The first failure in the medium's order, whichever thread met it first.
   for (const auto& job : jobs) {
     if (!job.done && !job.error.empty()) {
-      error = job.error;
+      if (error != nullptr) *error = job.error;
       return false;
     }
   }
@@ -182,7 +182,7 @@ bool WriteFiles(const Layout& layout, const Settings& settings, const fs::path& 
     StoredSection section{source.section.empty() ? "BASE" : source.section, {}};
     for (const auto& file : directory.files) {
       StoredFile entry{file.source->name, ""};
-      std::string path = JoinSection(source.section, jobs[k++].storedName);
+      std::string path = joinSection(source.section, jobs[k++].storedName);
       if (path != entry.target) entry.source = path;
       section.files.push_back(entry);
     }

@@ -27,8 +27,8 @@ struct StoredSection {
 using StoredCallback = std::function<void(const PlannedFile& file, const std::filesystem::path& stored)>;
 
 // Writes every file of `layout` under `destination`. On failure returns false
-// with the reason in `error`; files written before stay, each one complete.
-bool WriteFiles(const Layout& layout, const Settings& settings, const std::filesystem::path& destination,
-                std::vector<StoredSection>& sections, std::string& error, const StoredCallback& stored = {});
+// with the reason in `error` (when given); files written before stay, each one complete.
+bool writeFiles(const Layout& layout, const Settings& settings, const std::filesystem::path& destination,
+                std::vector<StoredSection>& sections, std::string* error, const StoredCallback& stored = {});
 
 }  // namespace mkmedia

@@ -4,7 +4,7 @@
 
 namespace mkmedia {
 
-std::string UnderscoreName(const std::string& name) {
+std::string underscoreName(const std::string& name) {
   size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot + 1 == name.size()) return name + "._";
   std::string stored = name;
@@ -12,7 +12,7 @@ std::string UnderscoreName(const std::string& name) {
   return stored;
 }
 
-std::string FoldCase(const std::string& name) {
+std::string foldCase(const std::string& name) {
   std::string folded = name;
   for (char& c : folded) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -20,7 +20,7 @@ std::string FoldCase(const std::string& name) {
   return folded;
 }
 
-std::string ProblemWithName(const std::string& name, bool directory) {
+std::string problemWithName(const std::string& name, bool directory) {
   if (name.empty()) return "the name is empty";
   for (unsigned char c : name) {
     if (c < 0x20 || c > 0x7E) return "the name holds a character that is not printable ASCII";

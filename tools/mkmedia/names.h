@@ -14,15 +14,15 @@ inline constexpr size_t kMaxNameList = 1024;   // names, a zero after each, one 
 
 // The name a compressed file is stored under: the last character of the
 // extension replaced by '_', or "._" appended to a name without extension.
-std::string UnderscoreName(const std::string& name);
+std::string underscoreName(const std::string& name);
 
 // The name with the letters A to Z in upper case, as OS/2 compares file names.
-std::string FoldCase(const std::string& name);
+std::string foldCase(const std::string& name);
 
 // Why the installer cannot install a file or directory of this name, or
 // empty when it can: it must be a plain OS/2 name of printable ASCII that the
 // script's syntax carries unchanged (no '=', no '[' or ';' in front, no
 // blanks at either end; a directory's name, which heads a section, no ']').
-std::string ProblemWithName(const std::string& name, bool directory);
+std::string problemWithName(const std::string& name, bool directory);
 
 }  // namespace mkmedia

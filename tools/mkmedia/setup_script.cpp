@@ -4,25 +4,25 @@ namespace mkmedia {
 
 namespace {
 
-const char* Boolean(bool value) { return value ? "TRUE" : "FALSE"; }
+const char* boolean(bool value) { return value ? "TRUE" : "FALSE"; }
 
-void Line(std::string& text, const std::string& line) { text += line + "\r\n"; }
+void line(std::string& text, const std::string& line) { text += line + "\r\n"; }
 
 }  // namespace
 
-std::string SetupScript(const Settings& settings, uint64_t requiredSpace,
+std::string setupScript(const Settings& settings, uint64_t requiredSpace,
                         const std::vector<StoredSection>& sections) {
   std::string text;
-  Line(text, "");
-  Line(text, "[SETTINGS]");
-  Line(text, "RequiredSpace=" + std::to_string(requiredSpace));
-  Line(text, std::string("Copy=") + Boolean(settings.copy));
-  Line(text, std::string("Compression=") + Boolean(settings.compression));
-  Line(text, std::string("Debug=") + Boolean(settings.debug));
+  line(text, "");
+  line(text, "[SETTINGS]");
+  line(text, "RequiredSpace=" + std::to_string(requiredSpace));
+  line(text, std::string("Copy=") + boolean(settings.copy));
+  line(text, std::string("Compression=") + boolean(settings.compression));
+  line(text, std::string("Debug=") + boolean(settings.debug));
   for (const auto& section : sections) {
-    Line(text, "");
-    Line(text, "[" + section.name + "]");
-    for (const auto& file : section.files) Line(text, file.target + "=" + file.source);
+    line(text, "");
+    line(text, "[" + section.name + "]");
+    for (const auto& file : section.files) line(text, file.target + "=" + file.source);
   }
   return text;
 }

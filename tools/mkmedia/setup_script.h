@@ -11,7 +11,7 @@
 
 namespace mkmedia {
 
-std::string SetupScript(const Settings& settings, uint64_t requiredSpace,
+std::string setupScript(const Settings& settings, uint64_t requiredSpace,
                         const std::vector<StoredSection>& sections);
 
 }  // namespace mkmedia

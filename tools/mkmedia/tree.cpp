@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Whether a link found in the tree ends inside it; a link out of it is not followed.
-bool LeadsInside(const fs::path& link, const fs::path& root) {
+bool leadsInside(const fs::path& link, const fs::path& root) {
   std::error_code error, rootError;
   fs::path target = fs::canonical(link, error);
   fs::path top = fs::canonical(root, rootError);
@@ -19,7 +19,7 @@ bool LeadsInside(const fs::path& link, const fs::path& root) {
   return end == top.end();
 }
 
-void Scan(const fs::path& root, SourceDirectory directory, std::vector<SourceDirectory>& out,
+void scan(const fs::path& root, SourceDirectory directory, std::vector<SourceDirectory>& out,
           std::vector<std::string>& problems) {
   std::error_code error;
   fs::path here = root / directory.relative;
@@ -39,7 +39,7 @@ void Scan(const fs::path& root, SourceDirectory directory, std::vector<SourceDir
       directory.directories.push_back(name);
       continue;
     }
-    if (!error && fs::is_symlink(own) && !LeadsInside(entry.path(), root)) {
+    if (!error && fs::is_symlink(own) && !leadsInside(entry.path(), root)) {
       problems.push_back(entry.path().string() + " is a link that leads out of " + root.string() +
                          ", which is not followed");
       continue;
@@ -62,21 +62,21 @@ void Scan(const fs::path& root, SourceDirectory directory, std::vector<SourceDir
   out.push_back(std::move(directory));
   for (const auto& name : subdirectories) {
     SourceDirectory child;
-    child.section = JoinSection(section, name);
+    child.section = joinSection(section, name);
     child.relative = relative / name;
-    Scan(root, std::move(child), out, problems);
+    scan(root, std::move(child), out, problems);
   }
 }
 
 }  // namespace
 
-std::string JoinSection(const std::string& section, const std::string& name) {
+std::string joinSection(const std::string& section, const std::string& name) {
   return section.empty() ? name : section + "\\" + name;
 }
 
-std::vector<SourceDirectory> ScanTree(const fs::path& root, std::vector<std::string>& problems) {
+std::vector<SourceDirectory> scanTree(const fs::path& root, std::vector<std::string>& problems) {
   std::vector<SourceDirectory> out;
-  Scan(root, SourceDirectory{}, out, problems);
+  scan(root, SourceDirectory{}, out, problems);
   return out;
 }
 

@@ -24,9 +24,9 @@ struct SourceDirectory {
 
 // Walks the tree under `root`. Anything that is neither a file nor a directory
 // (devices, sockets, unreadable directories) goes to `problems`.
-std::vector<SourceDirectory> ScanTree(const std::filesystem::path& root, std::vector<std::string>& problems);
+std::vector<SourceDirectory> scanTree(const std::filesystem::path& root, std::vector<std::string>& problems);
 
 // "DATA\MAPS" for a section, "DATA\MAPS\A.EX_" for a stored file.
-std::string JoinSection(const std::string& section, const std::string& name);
+std::string joinSection(const std::string& section, const std::string& name);
 
 }  // namespace mkmedia
