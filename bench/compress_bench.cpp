@@ -89,7 +89,8 @@ void compareEmpty(benchmark::State& state, bool replacing) {
     bench::fs::remove(theirs, error);
   };
   for (auto _ : state) {
-    if (!bench::compareCommands(state, lzssCommand(empty, ours), lz4, options.quick ? 20 : 200, prepare)) return;
+    if (!bench::compareCommands(state, lzssCommand(empty, ours), lz4, options.quick ? 20 : 200, prepare))
+      return;
     prepare();
     state.counters["ours_peak_KiB"] =
         static_cast<double>(bench::peakKiB(lzssCommand(empty, ours), options.cacheDir / "peak"));
@@ -152,9 +153,10 @@ BENCHMARK(CompressEmptyReplacing)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(MkmediaVsLzss)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-  options = bench::parseOptions(argc, argv,
-                                "The compressor's output size as a ratio to gzip -6's on the same corpus, and\n"
-                                "its speed, compressing file to file with the lzss program.");
+  options =
+      bench::parseOptions(argc, argv,
+                          "The compressor's output size as a ratio to gzip -6's on the same corpus, and\n"
+                          "its speed, compressing file to file with the lzss program.");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;  // a wrong command line
   benchmark::RunSpecifiedBenchmarks();

@@ -177,9 +177,10 @@ BENCHMARK(CopyExpandVsGzip)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ExpandPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-  options = bench::parseOptions(argc, argv,
-                                "Expansion with the installer's CopyExpand as a ratio to lz4 -d, cp and gzip -d\n"
-                                "on the same corpus, and the peak memory of an expansion.");
+  options =
+      bench::parseOptions(argc, argv,
+                          "Expansion with the installer's CopyExpand as a ratio to lz4 -d, cp and gzip -d\n"
+                          "on the same corpus, and the peak memory of an expansion.");
   setenv("OS2_PREFIX", (options.cacheDir / "prefix").c_str(), 1);
   if (argc == 4 && std::strcmp(argv[1], "--expand-child") == 0)
     return CopyExpand(os2Path(argv[2]).c_str(), os2Path(argv[3]).c_str()) > 0 ? 0 : 1;

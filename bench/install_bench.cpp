@@ -222,12 +222,12 @@ double drawingShare(const fs::path& medium, const fs::path& prefix, const std::s
   fs::create_directories(prefix / "drive_c");
   write(prefix / "drives", "D: " + medium.string() + "\n");
   write(prefix / "answers", kAnswers);
-  Child recorded = run({"perf", "record", "-q", "-F", "1000", "--call-graph", "dwarf", "-o", data.string(), "--",
-                        bin + "/install"},
-                       {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless",
-                        "OS2_SCRIPT=" + (prefix / "answers").string(),
-                        "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
-                       medium, prefix.string() + ".errors");
+  Child recorded = run(
+      {"perf", "record", "-q", "-F", "1000", "--call-graph", "dwarf", "-o", data.string(), "--",
+       bin + "/install"},
+      {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless", "OS2_SCRIPT=" + (prefix / "answers").string(),
+       "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
+      medium, prefix.string() + ".errors");
   fs::remove(prefix.string() + ".errors");
   fs::remove_all(prefix);
   if (recorded.status != 0) {

@@ -30,7 +30,8 @@ struct Figures {
 };
 
 // Times `run`; `after` cleans up, untimed.
-Figures measure(const std::function<void()>& run, const std::function<void()>& after = [] {}) {
+Figures measure(
+    const std::function<void()>& run, const std::function<void()>& after = [] {}) {
   std::vector<double> seconds;
   for (int i = 0; i < (options.quick ? 1 : 7); ++i) {
     auto start = std::chrono::steady_clock::now();
@@ -124,10 +125,11 @@ void print(const char* shape, int entries, const Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  options = bench::parseOptions(argc, argv,
-                                "Reading setup.ini and building the file list for 10,000 and 100,000 sections\n"
-                                "and keys, against a plain fgets loop over the same file.",
-                                bench::OtherArguments::kRefuse);
+  options =
+      bench::parseOptions(argc, argv,
+                          "Reading setup.ini and building the file list for 10,000 and 100,000 sections\n"
+                          "and keys, against a plain fgets loop over the same file.",
+                          bench::OtherArguments::kRefuse);
   bench::fs::create_directories(options.cacheDir / "prefix" / "drive_c");
   setenv("OS2_PREFIX", (options.cacheDir / "prefix").c_str(), 1);
   std::printf("seconds, min and median of %d runs\n", options.quick ? 1 : 7);

@@ -177,18 +177,22 @@ TEST_F(LzssProgramTest, OnlyAReplacementIsFlushedToTheDisk) {
   const Case cases[] = {
       {"new -d", "-d", "packed", [](const std::filesystem::path&) {}, 0},
       {"new -c", "-c", "in", [](const std::filesystem::path&) {}, 0},
-      {"file -d", "-d", "packed", [](const std::filesystem::path& out) { write(out, std::string("old")); }, 1},
+      {"file -d", "-d", "packed", [](const std::filesystem::path& out) { write(out, std::string("old")); },
+       1},
       {"file -c", "-c", "in", [](const std::filesystem::path& out) { write(out, std::string("old")); }, 1},
-      {"link -d", "-d", "packed", [](const std::filesystem::path& out) { symlink("elsewhere", out.c_str()); }, 1},
+      {"link -d", "-d", "packed", [](const std::filesystem::path& out) { symlink("elsewhere", out.c_str()); },
+       1},
   };
   for (const auto& c : cases) {
     const auto out = root() / "out", log = root() / "calls";
     std::filesystem::remove(out);
     c.place(out);
     // The leak check of a sanitized build cannot run under strace.
-    auto run = testing::runCommand("env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -e trace=fsync,fdatasync,sync_file_range -o " +
-                                   testing::quote(log) + " " + testing::quote(lzss) + " " + c.mode + " " +
-                                   testing::quote(root() / c.in) + " " + testing::quote(out));
+    auto run = testing::runCommand(
+        "env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -e "
+        "trace=fsync,fdatasync,sync_file_range -o " +
+        testing::quote(log) + " " + testing::quote(lzss) + " " + c.mode + " " +
+        testing::quote(root() / c.in) + " " + testing::quote(out));
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
     const std::string calls = readText(log);
     int flushes = 0;

@@ -31,7 +31,8 @@ bool OutputFile::open(const std::filesystem::path& target, std::string* error, D
       return fail(error, target.string() + ": is a directory");
     }
     if (!S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode)) {
-      return fail(error, target.string() + ": is neither a regular file, a FIFO nor a character device; not replaced");
+      return fail(error, target.string() +
+                             ": is neither a regular file, a FIFO nor a character device; not replaced");
     }
     const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     direct_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;

@@ -43,7 +43,8 @@ void checkClashes(const SourceDirectory& directory, const std::vector<PlannedFil
     }
   };
   for (const auto& name : directory.directories) claim(name, "the directory " + locationOf(directory, name));
-  for (const auto& file : files) claim(file.source->name, "the file " + locationOf(directory, file.source->name));
+  for (const auto& file : files)
+    claim(file.source->name, "the file " + locationOf(directory, file.source->name));
   for (const auto& file : files) {
     if (file.compressedName != file.source->name)
       claim(file.compressedName, "the compressed file " + locationOf(directory, file.source->name));

@@ -30,7 +30,6 @@ using ProgressCallback = std::function<void(const Summary& sofar)>;
 // settings.replaceDestination.
 bool makeMedium(const std::filesystem::path& source, const std::filesystem::path& destination,
                 const Settings& settings, std::vector<std::string>& problems,
-                std::vector<std::string>& warnings, Summary& summary,
-                const ProgressCallback& progress = {});
+                std::vector<std::string>& warnings, Summary& summary, const ProgressCallback& progress = {});
 
 }  // namespace mkmedia
