@@ -193,7 +193,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   }
   report(os2::drivers::Event::Kind::messageBox, title, text, flStyle);
   if (icon.alarm >= 0) WinAlarm(HWND_DESKTOP, ULONG(icon.alarm));
-  WinShowWindow(box, TRUE);
+  // Focus first; WinProcessDlg shows the box only once its owner is disabled,
+  // so that no input reaches the owner while the box can be seen.
   activate(box, focus);
   ULONG reply = WinProcessDlg(box);
   WinDestroyWindow(box);
