@@ -3,11 +3,11 @@
 # Fails when a file includes a platform room's private header ("os2/<room>/...")
 # that it may not see. A platform room (os2/<room>) may include its own headers
 # and those of the rooms it depends on directly, as GRAPH lists them; the code
-# above the platform (install, pmlib, lzss, tools) only the public headers of
-# os2/include. Tests and benchmarks look inside rooms on purpose and are not
-# checked.
+# outside the platform (hostio, install, pmlib, lzss, tools) only the public
+# headers of os2/include. Tests and benchmarks look inside rooms on purpose and
+# are not checked.
 cmake_minimum_required(VERSION 3.25)
-set(code_dirs os2 install pmlib lzss tools)
+set(code_dirs os2 hostio install pmlib lzss tools)
 
 set(rooms)
 foreach(entry ${GRAPH})

@@ -11,7 +11,7 @@ include(GoogleTest)
 # would not survive the discovery script's arguments.
 function(os2_discover_tests target)
   gtest_discover_tests(${target} ${ARGN}
-    TEST_LIST ${target}_cases
+    TEST_LIST ${target}_cases NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 300)
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)

@@ -14,6 +14,7 @@
 #include "os2/dos/errors.h"
 #include "os2/dos/kernel_copy.h"
 #include "os2/dos/pathmap.h"
+#include "os2/dos/trace.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ bool readOnly(const struct stat& info) { return (info.st_mode & 0222) == 0; }
 
 }  // namespace
 
-APIRET DosCopy(PCSZ pszSource, PCSZ pszTarget, ULONG ulOption) {
+OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption), (pszSource, pszTarget, ulOption)) {
   os2::dos::cancelPoint();
   if (ulOption & ~static_cast<ULONG>(DCPY_EXISTING | DCPY_APPEND | DCPY_FAILEAS))
     return ERROR_INVALID_PARAMETER;

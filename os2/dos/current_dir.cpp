@@ -5,10 +5,11 @@
 #include "os2/dos/cancel.h"
 #include "os2/dos/pathmap.h"
 #include "os2/dos/platform.h"
+#include "os2/dos/trace.h"
 
 using os2::dos::cancelPoint;
 
-APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical) {
+OS2_TRACED(dos, APIRET, DosQueryCurrentDisk, (PULONG pdisknum, PULONG plogical), (pdisknum, plogical)) {
   cancelPoint();
   if (!pdisknum || !plogical) return ERROR_INVALID_PARAMETER;
   *pdisknum = ULONG(os2::dos::currentDrive());
@@ -16,7 +17,7 @@ APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical) {
   return NO_ERROR;
 }
 
-APIRET DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf) {
+OS2_TRACED(dos, APIRET, DosQueryCurrentDir, (ULONG disknum, PBYTE pBuf, PULONG pcbBuf), (disknum, pBuf, pcbBuf)) {
   cancelPoint();
   if (!pcbBuf) return ERROR_INVALID_PARAMETER;
   int drive = disknum == 0 ? os2::dos::currentDrive() : int(disknum > 26 ? 0 : disknum);
@@ -31,13 +32,13 @@ APIRET DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf) {
   return NO_ERROR;
 }
 
-APIRET DosSetDefaultDisk(ULONG disknum) {
+OS2_TRACED(dos, APIRET, DosSetDefaultDisk, (ULONG disknum), (disknum)) {
   cancelPoint();
   if (disknum < 1 || disknum > 26 || !os2::dos::setCurrentDrive(int(disknum))) return ERROR_INVALID_DRIVE;
   return NO_ERROR;
 }
 
-APIRET DosSetCurrentDir(PCSZ pszDir) {
+OS2_TRACED(dos, APIRET, DosSetCurrentDir, (PCSZ pszDir), (pszDir)) {
   cancelPoint();
   os2::dos::MappedPath mapped;
   APIRET rc = os2::dos::mapPath(pszDir, mapped);

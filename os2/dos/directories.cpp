@@ -9,6 +9,7 @@
 #include "os2/dos/errors.h"
 #include "os2/dos/pathmap.h"
 #include "os2/dos/platform.h"
+#include "os2/dos/trace.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ bool isCurrentDirectory(const os2::dos::MappedPath& mapped) {
 
 }  // namespace
 
-APIRET DosCreateDir(PCSZ pszDirName, PEAOP2) {
+OS2_TRACED(dos, APIRET, DosCreateDir, (PCSZ pszDirName, [[maybe_unused]] PEAOP2 peaop2), (pszDirName, peaop2)) {
   os2::dos::cancelPoint();
   os2::dos::MappedPath mapped;
   APIRET rc = os2::dos::mapPath(pszDirName, mapped);
@@ -37,7 +38,7 @@ APIRET DosCreateDir(PCSZ pszDirName, PEAOP2) {
   return NO_ERROR;
 }
 
-APIRET DosDeleteDir(PCSZ pszDirName) {
+OS2_TRACED(dos, APIRET, DosDeleteDir, (PCSZ pszDirName), (pszDirName)) {
   os2::dos::cancelPoint();
   os2::dos::MappedPath mapped;
   APIRET rc = os2::dos::mapPath(pszDirName, mapped);
@@ -51,7 +52,7 @@ APIRET DosDeleteDir(PCSZ pszDirName) {
   return NO_ERROR;
 }
 
-APIRET DosDelete(PCSZ pszFileName) {
+OS2_TRACED(dos, APIRET, DosDelete, (PCSZ pszFileName), (pszFileName)) {
   os2::dos::cancelPoint();
   os2::dos::MappedPath mapped;
   APIRET rc = os2::dos::mapPath(pszFileName, mapped);

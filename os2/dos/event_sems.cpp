@@ -10,6 +10,7 @@
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/pathmap.h"
+#include "os2/dos/trace.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool validName(const std::string& name) {
 
 using os2::dos::cancelPoint;
 
-APIRET DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG flAttr, BOOL fState) {
+OS2_TRACED(dos, APIRET, DosCreateEventSem, (PCSZ pszName, PHEV phev, ULONG flAttr, BOOL fState), (pszName, phev, flAttr, fState)) {
   cancelPoint();
   if (!phev || (flAttr & ~static_cast<ULONG>(DC_SEM_SHARED))) return ERROR_INVALID_PARAMETER;
   std::string name = pszName ? pszName : "";
@@ -70,7 +71,7 @@ APIRET DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG flAttr, BOOL fState) {
   return NO_ERROR;
 }
 
-APIRET DosOpenEventSem(PCSZ pszName, PHEV phev) {
+OS2_TRACED(dos, APIRET, DosOpenEventSem, (PCSZ pszName, PHEV phev), (pszName, phev)) {
   cancelPoint();
   if (!phev) return ERROR_INVALID_PARAMETER;
   SemTable& t = table();
@@ -91,7 +92,7 @@ APIRET DosOpenEventSem(PCSZ pszName, PHEV phev) {
   return ERROR_SEM_NOT_FOUND;
 }
 
-APIRET DosPostEventSem(HEV hev) {
+OS2_TRACED(dos, APIRET, DosPostEventSem, (HEV hev), (hev)) {
   cancelPoint();
   auto sem = find(hev);
   if (!sem) return ERROR_INVALID_HANDLE;
@@ -106,7 +107,7 @@ APIRET DosPostEventSem(HEV hev) {
   return already ? ERROR_ALREADY_POSTED : NO_ERROR;
 }
 
-APIRET DosResetEventSem(HEV hev, PULONG pulPostCt) {
+OS2_TRACED(dos, APIRET, DosResetEventSem, (HEV hev, PULONG pulPostCt), (hev, pulPostCt)) {
   cancelPoint();
   auto sem = find(hev);
   if (!sem) return ERROR_INVALID_HANDLE;
@@ -118,7 +119,7 @@ APIRET DosResetEventSem(HEV hev, PULONG pulPostCt) {
   return NO_ERROR;
 }
 
-APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout) {
+OS2_TRACED(dos, APIRET, DosWaitEventSem, (HEV hev, ULONG ulTimeout), (hev, ulTimeout)) {
   cancelPoint();
   auto sem = find(hev);
   if (!sem) return ERROR_INVALID_HANDLE;
@@ -140,7 +141,7 @@ APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout) {
   return posted ? NO_ERROR : ERROR_TIMEOUT;
 }
 
-APIRET DosCloseEventSem(HEV hev) {
+OS2_TRACED(dos, APIRET, DosCloseEventSem, (HEV hev), (hev)) {
   cancelPoint();
   SemTable& t = table();
   std::lock_guard guard(t.lock);

@@ -14,6 +14,7 @@
 #include "os2/dos/file_status.h"
 #include "os2/dos/pathmap.h"
 #include "os2/dos/wildcard.h"
+#include "os2/dos/trace.h"
 
 namespace {
 
@@ -115,8 +116,7 @@ APIRET fill(Search& search, PVOID buffer, ULONG size, PULONG count) {
 
 }  // namespace
 
-APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf,
-                    PULONG pcFileNames, ULONG ulInfoLevel) {
+OS2_TRACED(dos, APIRET, DosFindFirst, (PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames, ULONG ulInfoLevel), (pszFileSpec, phdir, flAttribute, pfindbuf, cbBuf, pcFileNames, ulInfoLevel)) {
   os2::dos::cancelPoint();
   // Level 0 is taken as the standard level.
   if (ulInfoLevel != 0 && ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
@@ -143,7 +143,7 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   return NO_ERROR;
 }
 
-APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {
+OS2_TRACED(dos, APIRET, DosFindNext, (HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames), (hDir, pfindbuf, cbfindbuf, pcFilenames)) {
   os2::dos::cancelPoint();
   SearchTable& t = table();
   std::lock_guard guard(t.lock);
@@ -157,7 +157,7 @@ APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilename
   return fill(found->second, pfindbuf, cbfindbuf, pcFilenames);
 }
 
-APIRET DosFindClose(HDIR hDir) {
+OS2_TRACED(dos, APIRET, DosFindClose, (HDIR hDir), (hDir)) {
   os2::dos::cancelPoint();
   SearchTable& t = table();
   std::lock_guard guard(t.lock);

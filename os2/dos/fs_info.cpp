@@ -9,6 +9,7 @@
 #include "os2/dos/errors.h"
 #include "os2/dos/fs_allocation.h"
 #include "os2/dos/platform.h"
+#include "os2/dos/trace.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ FSALLOCATE allocationFor(unsigned long long totalBytes, unsigned long long freeB
 
 }  // namespace os2::dos
 
-APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
+OS2_TRACED(dos, APIRET, DosQueryFSInfo, (ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf), (disknum, infolevel, pBuf, cbBuf)) {
   os2::dos::cancelPoint();
   if (infolevel != FSIL_ALLOC) return ERROR_INVALID_LEVEL;
   if (!pBuf) return ERROR_INVALID_PARAMETER;

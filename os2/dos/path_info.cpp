@@ -5,8 +5,9 @@
 #include "os2/dos/cancel.h"
 #include "os2/dos/file_status.h"
 #include "os2/dos/pathmap.h"
+#include "os2/dos/trace.h"
 
-APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf) {
+OS2_TRACED(dos, APIRET, DosQueryPathInfo, (PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf), (pszPathName, ulInfoLevel, pInfoBuf, cbInfoBuf)) {
   os2::dos::cancelPoint();
   if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_QUERYFULLNAME) return ERROR_INVALID_LEVEL;
   if (!pInfoBuf) return ERROR_INVALID_PARAMETER;

@@ -11,6 +11,7 @@
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/platform.h"
+#include "os2/dos/trace.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ ULONG sysValue(ULONG index) {
 
 }  // namespace
 
-APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf) {
+OS2_TRACED(dos, APIRET, DosQuerySysInfo, (ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf), (iStart, iLast, pBuf, cbBuf)) {
   os2::dos::cancelPoint();
   if (!pBuf || iStart < 1 || iLast < iStart || iLast > QSV_MAX) return ERROR_INVALID_PARAMETER;
   ULONG count = iLast - iStart + 1;
@@ -84,7 +85,7 @@ APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf) {
   return NO_ERROR;
 }
 
-APIRET DosSleep(ULONG msec) {
+OS2_TRACED(dos, APIRET, DosSleep, (ULONG msec), (msec)) {
   os2::dos::cancelPoint();
   if (msec == 0) {
     sched_yield();

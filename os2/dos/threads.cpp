@@ -10,6 +10,7 @@
 
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
+#include "os2/dos/trace.h"
 
 namespace os2::dos {
 
@@ -83,7 +84,7 @@ using os2::dos::cancelPoint;
 using os2::dos::table;
 using os2::dos::ThreadRecord;
 
-APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, PVOID param, ULONG flag, ULONG cbStack) {
+OS2_TRACED(dos, APIRET, DosCreateThread, (PTID ptid, PFNTHREAD pfn, PVOID param, ULONG flag, ULONG cbStack), (ptid, pfn, param, flag, cbStack)) {
   cancelPoint();
   if (!ptid || !pfn || (flag & ~static_cast<ULONG>(STACK_COMMITTED)) != CREATE_READY)
     return ERROR_INVALID_PARAMETER;
@@ -109,7 +110,7 @@ APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, PVOID param, ULONG flag, ULONG 
   return NO_ERROR;
 }
 
-APIRET DosKillThread(TID tid) {
+OS2_TRACED(dos, APIRET, DosKillThread, (TID tid), (tid)) {
   cancelPoint();
   auto& t = table();
   std::lock_guard guard(t.lock);
@@ -119,7 +120,7 @@ APIRET DosKillThread(TID tid) {
   return NO_ERROR;
 }
 
-APIRET DosWaitThread(PTID ptid, ULONG option) {
+OS2_TRACED(dos, APIRET, DosWaitThread, (PTID ptid, ULONG option), (ptid, option)) {
   cancelPoint();
   if (!ptid || (option != DCWW_WAIT && option != DCWW_NOWAIT)) return ERROR_INVALID_PARAMETER;
   auto& t = table();
@@ -159,4 +160,4 @@ APIRET DosWaitThread(PTID ptid, ULONG option) {
   return NO_ERROR;
 }
 
-VOID DosTestCancel(VOID) { cancelPoint(); }
+OS2_TRACED(dos, VOID, DosTestCancel, (), ()) { cancelPoint(); }

@@ -7,6 +7,7 @@
 #include "os2/gpi/font.h"
 #include "os2/gpi/handles.h"
 #include "os2/win.h"
+#include "os2/dos/trace.h"
 
 using os2::gpi::bitmaps;
 using os2::gpi::presentationSpaces;
@@ -19,7 +20,7 @@ using os2::gpi::reportError;
 #define PMERR_FONT_NOT_LOADED 0x203F
 #define CLR_ERROR (-255)
 
-BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) {
+OS2_TRACED(gpi, BOOL, GpiQueryBitmapParameters, (HBITMAP hbm, PBITMAPINFOHEADER pbmpData), (hbm, pbmpData)) {
   auto bitmap = bitmaps().find(hbm);
   if (!bitmap) {
     reportError(PMERR_INV_HBITMAP);
@@ -38,7 +39,7 @@ BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) {
   return TRUE;
 }
 
-BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
+OS2_TRACED(gpi, BOOL, GpiQueryFontMetrics, (HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics), (hps, lMetricsLength, pfmMetrics)) {
   auto ps = presentationSpaces().find(hps);
   if (!ps) {
     reportError(PMERR_INVALID_HPS);
@@ -59,7 +60,7 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) 
   return TRUE;
 }
 
-BOOL GpiSetColor(HPS hps, LONG lColor) {
+OS2_TRACED(gpi, BOOL, GpiSetColor, (HPS hps, LONG lColor), (hps, lColor)) {
   auto ps = presentationSpaces().find(hps);
   if (!ps) {
     reportError(PMERR_INVALID_HPS);
@@ -72,7 +73,7 @@ BOOL GpiSetColor(HPS hps, LONG lColor) {
   return TRUE;
 }
 
-LONG GpiQueryColor(HPS hps) {
+OS2_TRACED(gpi, LONG, GpiQueryColor, (HPS hps), (hps)) {
   auto ps = presentationSpaces().find(hps);
   if (!ps) {
     reportError(PMERR_INVALID_HPS);
@@ -81,7 +82,7 @@ LONG GpiQueryColor(HPS hps) {
   return ps->color();
 }
 
-BOOL GpiDeleteBitmap(HBITMAP hbm) {
+OS2_TRACED(gpi, BOOL, GpiDeleteBitmap, (HBITMAP hbm), (hbm)) {
   if (!bitmaps().remove(hbm)) {
     reportError(PMERR_INV_HBITMAP);
     return FALSE;

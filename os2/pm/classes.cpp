@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "os2/pm/last_error.h"
+#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
@@ -84,7 +85,7 @@ bool findClass(PCSZ pszClass, WindowClass& out) {
 
 using namespace os2::pm;
 
-BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
+OS2_TRACED(pm, BOOL, WinRegisterClass, (HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData), (hab, pszClassName, pfnWndProc, flStyle, cbWindowData)) {
   if (hab == NULLHANDLE || !pszClassName || isAtom(pszClassName) || !*pszClassName || !pfnWndProc ||
       cbWindowData > 4096) {
     setLastError(PMERR_INVALID_PARAMETERS);

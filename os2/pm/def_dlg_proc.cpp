@@ -8,6 +8,7 @@
 #include "os2/pm/mnemonic.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -123,7 +124,7 @@ MRESULT dialogKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+OS2_TRACED(pm, MRESULT, WinDefDlgProc, (HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2), (hwndDlg, msg, mp1, mp2)) {
   switch (msg) {
     case WM_INITDLG:
       return MRFROMSHORT(FALSE);

@@ -11,6 +11,7 @@
 #include "os2/pm/resources.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -28,8 +29,7 @@ bool takeDismissed(HWND hwnd, ULONG* result) {
 
 }  // namespace
 
-HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
-                PVOID pCreateParams) {
+OS2_TRACED(pm, HWND, WinLoadDlg, (HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams), (hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams)) {
   const RESOURCEDEF* res = findResource(hmod, RT_DIALOG, idDlg);
   if (!res) return NULLHANDLE;
   if (res->cbData < sizeof(DLGDEF)) {
@@ -66,7 +66,9 @@ class ModalScope {
 
 }  // namespace
 
-ULONG WinProcessDlg(HWND hwndDlg) {
+OS2_TRACED(pm, ULONG, WinProcessDlg, (HWND hwndDlg), (hwndDlg)) { return processDialog(hwndDlg, NULLHANDLE); }
+
+ULONG os2::pm::processDialog(HWND hwndDlg, HWND focus) {
   HWND owner;
   bool ownerWasEnabled = false;
   {
@@ -85,6 +87,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     WinShowWindow(hwndDlg, TRUE);
     if (WinQueryActiveWindow(HWND_DESKTOP) != hwndDlg) WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
   }
+  if (focus) activate(hwndDlg, focus);
   ULONG result = DID_ERROR;
   {
     ModalScope scope(hwndDlg);
@@ -103,8 +106,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
   return result;
 }
 
-ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
-                PVOID pCreateParams) {
+OS2_TRACED(pm, ULONG, WinDlgBox, (HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams), (hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams)) {
   HWND hwnd = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
   if (!hwnd) return DID_ERROR;
   ULONG result = WinProcessDlg(hwnd);
@@ -112,7 +114,7 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   return result;
 }
 
-BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+OS2_TRACED(pm, BOOL, WinDismissDlg, (HWND hwndDlg, ULONG usResult), (hwndDlg, usResult)) {
   std::shared_ptr<MessageQueue> queue;
   HWND owner = NULLHANDLE;
   {
@@ -132,12 +134,12 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
   return TRUE;
 }
 
-MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+OS2_TRACED(pm, MRESULT, WinSendDlgItemMsg, (HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2), (hwndDlg, idItem, msg, mp1, mp2)) {
   HWND item = WinWindowFromID(hwndDlg, idItem);
   return item ? WinSendMsg(item, msg, mp1, mp2) : nullptr;
 }
 
-ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText) {
+OS2_TRACED(pm, ULONG, WinQueryDlgItemText, (HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText), (hwndDlg, idItem, lMaxText, pszText)) {
   HWND item = WinWindowFromID(hwndDlg, idItem);
   if (!item) {
     if (pszText && lMaxText > 0) pszText[0] = '\0';
@@ -146,7 +148,7 @@ ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText
   return ULONG(WinQueryWindowText(item, lMaxText, pszText));
 }
 
-BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+OS2_TRACED(pm, BOOL, WinSetDlgItemText, (HWND hwndDlg, ULONG idItem, PCSZ pszText), (hwndDlg, idItem, pszText)) {
   HWND item = WinWindowFromID(hwndDlg, idItem);
   return item ? WinSetWindowText(item, pszText) : FALSE;
 }

@@ -14,6 +14,10 @@ bool validTemplate(const DLGDEF& dlg, std::string* why);
 // says so. NULLHANDLE with the error set, or when WM_INITDLG destroyed it.
 HWND buildDialog(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, const DLGDEF& dlg, PVOID createParams,
                  bool messageBox = false);
+// The modal loop of WinProcessDlg: the owner is disabled before the dialog
+// shows, so it never takes input meant for the dialog; `focus`, when given,
+// gets the focus once the dialog is up.
+ULONG processDialog(HWND hwndDlg, HWND focus);
 // The module a dialog under construction is loaded from, for its bitmap statics.
 HMODULE loadingModule();
 

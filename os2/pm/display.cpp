@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <mutex>
 
+#include "os2/dos/trace.h"
 #include "os2/drivers/recorder.h"
+#include "os2/drivers/transcript.h"
 #include "os2/pm/desktop_shell.h"
 #include "os2/pm/desktop_view.h"
 
@@ -32,6 +34,7 @@ bool openDisplay() {
   // The desktop shows on the display a person looks at, not on one a test
   // installs; it is there before the first input.
   if (DesktopShell* shell = desktopShell()) shell->start();
+  os2::trace::note(os2::trace::driver, "attach");
   opened->attach(desktopView());
   return true;
 }
@@ -51,6 +54,7 @@ os2::drivers::Driver& display() {
 
 void report(os2::drivers::Event::Kind kind, std::string title, std::string text, ULONG value) {
   os2::drivers::Event event{kind, std::move(title), std::move(text), value};
+  if (os2::trace::on(os2::trace::driver)) os2::trace::note(os2::trace::driver, "notify", transcriptLine(event).c_str());
   if (auto* recorder = os2::drivers::activeRecorder()) recorder->seen(event);
   display().notify(event);
 }

@@ -6,6 +6,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
+#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
@@ -113,12 +114,12 @@ MRESULT queryFocusChain(HWND hwnd, ULONG request) {
 
 using namespace os2::pm;
 
-HWND WinQueryActiveWindow(HWND) {
+OS2_TRACED(pm, HWND, WinQueryActiveWindow, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
   Locked tree;
   return tree->find(activeWindow) ? activeWindow : NULLHANDLE;
 }
 
-BOOL WinSetActiveWindow(HWND, HWND hwnd) {
+OS2_TRACED(pm, BOOL, WinSetActiveWindow, ([[maybe_unused]] HWND hwndDesktop, HWND hwnd), (hwndDesktop, hwnd)) {
   HWND target;
   {
     Locked tree;
@@ -130,7 +131,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
   return TRUE;
 }
 
-BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
+OS2_TRACED(pm, BOOL, WinSetFocus, ([[maybe_unused]] HWND hwndDesktop, HWND hwndSetFocus), (hwndDesktop, hwndSetFocus)) {
   HWND old;
   {
     Locked tree;
@@ -146,12 +147,12 @@ BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
   return TRUE;
 }
 
-HWND WinQueryFocus(HWND) {
+OS2_TRACED(pm, HWND, WinQueryFocus, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
   Locked tree;
   return tree->find(focusWindow) ? focusWindow : NULLHANDLE;
 }
 
-BOOL WinSetCapture(HWND, HWND hwnd) {
+OS2_TRACED(pm, BOOL, WinSetCapture, ([[maybe_unused]] HWND hwndDesktop, HWND hwnd), (hwndDesktop, hwnd)) {
   Locked tree;
   if (hwnd == NULLHANDLE) {
     captureWindow = NULLHANDLE;
@@ -162,7 +163,7 @@ BOOL WinSetCapture(HWND, HWND hwnd) {
   return TRUE;
 }
 
-HWND WinQueryCapture(HWND) {
+OS2_TRACED(pm, HWND, WinQueryCapture, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
   Locked tree;
   return tree->find(captureWindow) ? captureWindow : NULLHANDLE;
 }

@@ -13,6 +13,7 @@
 #include "os2/pm/resources.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
+#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
@@ -88,7 +89,7 @@ MRESULT MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 using namespace os2::pm;
 
-HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
+OS2_TRACED(pm, HWND, WinLoadMenu, (HWND hwndFrame, HMODULE hmod, ULONG idMenu), (hwndFrame, hmod, idMenu)) {
   if (!WinIsWindow(NULLHANDLE, hwndFrame)) return badWindow(NULLHANDLE);
   const RESOURCEDEF* res = findResource(hmod, RT_MENU, idMenu);
   if (!res) return NULLHANDLE;

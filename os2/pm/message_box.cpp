@@ -8,6 +8,7 @@
 
 #include "os2/gpi/font.h"
 #include "os2/gpi/screen.h"
+#include "os2/pm/dialog.h"
 #include "os2/pm/dispatch.h"
 #include "os2/pm/display.h"
 #include "os2/pm/focus.h"
@@ -18,6 +19,7 @@
 #include "os2/pm/painter.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -123,8 +125,7 @@ HWND addControl(HWND box, PCSZ cls, const std::string& text, ULONG style, RECTL 
 
 }  // namespace
 
-ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
-                    ULONG flStyle) {
+OS2_TRACED(pm, ULONG, WinMessageBox, (HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle), (hwndParent, hwndOwner, pszText, pszCaption, idWindow, flStyle)) {
   if (hwndParent != HWND_DESKTOP && !WinIsWindow(NULLHANDLE, hwndParent)) return badWindow(ULONG(MBID_ERROR));
   if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !WinIsWindow(NULLHANDLE, hwndOwner)) {
     return badWindow(ULONG(MBID_ERROR));
@@ -193,10 +194,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   }
   report(os2::drivers::Event::Kind::messageBox, title, text, flStyle);
   if (icon.alarm >= 0) WinAlarm(HWND_DESKTOP, ULONG(icon.alarm));
-  // Focus first; WinProcessDlg shows the box only once its owner is disabled,
-  // so that no input reaches the owner while the box can be seen.
-  activate(box, focus);
-  ULONG reply = WinProcessDlg(box);
+  ULONG reply = processDialog(box, focus);
   WinDestroyWindow(box);
   report(os2::drivers::Event::Kind::messageBoxReply, title, "", reply);
   return reply;

@@ -4,6 +4,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -14,7 +15,7 @@ std::shared_ptr<MessageQueue> queueOf(HWND hwnd, ULONG* tid);
 
 }  // namespace
 
-BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+OS2_TRACED(pm, BOOL, WinPostMsg, (HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2), (hwnd, msg, mp1, mp2)) {
   QMSG qmsg{hwnd, msg, mp1, mp2, 0, {0, 0}, 0};
   if (hwnd == NULLHANDLE) {
     MessageQueue* queue = currentQueue();
@@ -30,7 +31,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return queue->post(qmsg) ? TRUE : badWindow(FALSE);
 }
 
-MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+OS2_TRACED(pm, MRESULT, WinSendMsg, (HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2), (hwnd, msg, mp1, mp2)) {
   ULONG tid = 0;
   auto queue = queueOf(hwnd, &tid);
   if (!queue) return badWindow(MRESULT(nullptr));
@@ -39,7 +40,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return queue->send(message, currentQueue());
 }
 
-BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast) {
+OS2_TRACED(pm, BOOL, WinGetMsg, ([[maybe_unused]] HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast), (hab, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast)) {
   MessageQueue* queue = currentQueue();
   if (!queue || !pqmsg) {
     setLastError(queue ? PMERR_INVALID_PARAMETERS : PMERR_NO_MSG_QUEUE);
@@ -49,13 +50,13 @@ BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG ms
   return pqmsg->msg != WM_QUIT;
 }
 
-MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
+OS2_TRACED(pm, MRESULT, WinDispatchMsg, ([[maybe_unused]] HAB hab, PQMSG pqmsg), (hab, pqmsg)) {
   if (!pqmsg) return nullptr;
   if (pqmsg->hwnd == NULLHANDLE) return nullptr;
   return dispatchPosted(*pqmsg);
 }
 
-MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+OS2_TRACED(pm, MRESULT, WinDefWindowProc, (HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2), (hwnd, msg, mp1, mp2)) {
   switch (msg) {
     case WM_CHAR:
       // Keys a control does not use go to its owner, as far as a dialog.

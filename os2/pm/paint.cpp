@@ -16,6 +16,7 @@
 #include "os2/pm/painter.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
+#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
@@ -199,6 +200,7 @@ bool paintDirty(ULONG tid) {
         --paintsUnderWay;
         markOverlapping(tree.get(), area, tid, wake);
       }
+      os2::trace::note(os2::trace::driver, "present", area.xLeft, area.yBottom, area.xRight, area.yTop);
       display().present(os2::gpi::desktopScreen(), area);
       for (auto& queue : wake) queue->requestPaint();
     }
@@ -211,21 +213,21 @@ bool paintDirty(ULONG tid) {
 
 using namespace os2::pm;
 
-HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+OS2_TRACED(pm, HPS, WinBeginPaint, (HWND hwnd, [[maybe_unused]] HPS hpsPaint, PRECTL prclPaint), (hwnd, hpsPaint, prclPaint)) {
   HPS hps = makePS(hwnd);
   if (!hps) return badWindow(NULLHANDLE);
   if (prclPaint) WinQueryWindowRect(hwnd, prclPaint);
   return hps;
 }
 
-BOOL WinEndPaint(HPS hps) { return WinReleasePS(hps); }
+OS2_TRACED(pm, BOOL, WinEndPaint, (HPS hps), (hps)) { return WinReleasePS(hps); }
 
-HPS WinGetPS(HWND hwnd) {
+OS2_TRACED(pm, HPS, WinGetPS, (HWND hwnd), (hwnd)) {
   HPS hps = makePS(hwnd);
   return hps ? hps : badWindow(NULLHANDLE);
 }
 
-BOOL WinReleasePS(HPS hps) {
+OS2_TRACED(pm, BOOL, WinReleasePS, (HPS hps), (hps)) {
   if (os2::gpi::presentationSpaces().remove(hps)) return TRUE;
   setLastError(PMERR_INVALID_HPS);
   return FALSE;
@@ -233,9 +235,9 @@ BOOL WinReleasePS(HPS hps) {
 
 // Graphics reports its errors through the hook WinInitialize sets, so they
 // reach WinGetLastError as well.
-BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) { return os2::gpi::fillRect(hps, prcl, lColor); }
+OS2_TRACED(pm, BOOL, WinFillRect, (HPS hps, PRECTL prcl, LONG lColor), (hps, prcl, lColor)) { return os2::gpi::fillRect(hps, prcl, lColor); }
 
-BOOL WinInvalidateRect(HWND hwnd, PRECTL, BOOL) {
+OS2_TRACED(pm, BOOL, WinInvalidateRect, (HWND hwnd, [[maybe_unused]] PRECTL prcl, [[maybe_unused]] BOOL fIncludeChildren), (hwnd, prcl, fIncludeChildren)) {
   if (hwnd == HWND_DESKTOP) {
     invalidate(NULLHANDLE);
     return TRUE;

@@ -13,6 +13,7 @@
 #include "os2/pm/resources.h"
 #include "os2/pm/system_icons.h"
 #include "os2/win.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -113,7 +114,7 @@ std::shared_ptr<const os2::gpi::Bitmap> pointerPicture(HPOINTER hptr, ULONG size
 
 }  // namespace os2::pm
 
-HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
+OS2_TRACED(pm, HPOINTER, WinQuerySysPointer, ([[maybe_unused]] HWND hwndDesktop, LONG iptr, [[maybe_unused]] BOOL fCopy), (hwndDesktop, iptr, fCopy)) {
   if (!systemName(iptr)) {
     setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
     return NULLHANDLE;
@@ -121,7 +122,7 @@ HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
   return kSystemPointerTag | ULONG(iptr);
 }
 
-BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
+OS2_TRACED(pm, BOOL, WinSetPointer, ([[maybe_unused]] HWND hwndDesktop, HPOINTER hptrNew), (hwndDesktop, hptrNew)) {
   Pointers& all = pointers();
   std::string name;
   {
@@ -142,12 +143,12 @@ BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
   return TRUE;
 }
 
-HPOINTER WinQueryPointer(HWND) {
+OS2_TRACED(pm, HPOINTER, WinQueryPointer, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
   std::lock_guard guard(pointers().lock);
   return pointers().current;
 }
 
-HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
+OS2_TRACED(pm, HPOINTER, WinLoadPointer, ([[maybe_unused]] HWND hwndDesktop, HMODULE hmod, ULONG idres), (hwndDesktop, hmod, idres)) {
   const RESOURCEDEF* res = findResource(hmod, RT_POINTER, idres);
   if (!res) return NULLHANDLE;
   auto pictures = picturesOf({static_cast<const uint8_t*>(res->pData), res->cbData});
@@ -163,7 +164,7 @@ HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
   return hptr;
 }
 
-BOOL WinDestroyPointer(HPOINTER hptr) {
+OS2_TRACED(pm, BOOL, WinDestroyPointer, (HPOINTER hptr), (hptr)) {
   Pointers& all = pointers();
   std::lock_guard guard(all.lock);
   all.pictures.erase(hptr);
@@ -174,7 +175,7 @@ BOOL WinDestroyPointer(HPOINTER hptr) {
   return TRUE;
 }
 
-BOOL WinAlarm(HWND, ULONG rgfType) {
+OS2_TRACED(pm, BOOL, WinAlarm, ([[maybe_unused]] HWND hwndDesktop, ULONG rgfType), (hwndDesktop, rgfType)) {
   if (rgfType > WA_ERROR) {
     setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
     return FALSE;

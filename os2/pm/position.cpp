@@ -9,6 +9,7 @@
 #include "os2/pm/paint.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -58,7 +59,7 @@ POINTL freeIconSlot(Tree* tree, const Window& window) {
 
 }  // namespace
 
-BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+OS2_TRACED(pm, BOOL, WinSetWindowPos, (HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl), (hwnd, hwndInsertBehind, x, y, cx, cy, fl)) {
   SWP swp{};
   bool minmax = false;
   SIZEL oldSize{}, newSize{};
@@ -128,7 +129,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   return TRUE;
 }
 
-BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+OS2_TRACED(pm, BOOL, WinQueryWindowPos, (HWND hwnd, PSWP pswp), (hwnd, pswp)) {
   if (!pswp) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return FALSE;
@@ -148,7 +149,7 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
   return TRUE;
 }
 
-BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
+OS2_TRACED(pm, BOOL, WinQueryWindowRect, (HWND hwnd, PRECTL prclDest), (hwnd, prclDest)) {
   SWP swp;
   if (!prclDest) {
     setLastError(PMERR_INVALID_PARAMETERS);
@@ -159,7 +160,7 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
   return TRUE;
 }
 
-BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
+OS2_TRACED(pm, BOOL, WinCalcFrameRect, (HWND hwndFrame, PRECTL prcl, BOOL fClient), (hwndFrame, prcl, fClient)) {
   if (!prcl) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return FALSE;

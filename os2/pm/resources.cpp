@@ -6,6 +6,7 @@
 
 #include "os2/pm/last_error.h"
 #include "os2/win.h"
+#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
@@ -38,7 +39,7 @@ const RESOURCEDEF* findResource(HMODULE hmod, ULONG type, ULONG id) {
 
 using namespace os2::pm;
 
-BOOL WinRegisterResources(HMODULE hmod, const RESOURCEDEF* pResources, ULONG cResources) {
+OS2_TRACED(pm, BOOL, WinRegisterResources, (HMODULE hmod, const RESOURCEDEF* pResources, ULONG cResources), (hmod, pResources, cResources)) {
   if (!pResources && cResources) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return FALSE;

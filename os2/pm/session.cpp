@@ -7,6 +7,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/windows.h"
+#include "os2/dos/trace.h"
 #include "os2/tasklist/switch_claim.h"
 
 using namespace os2::pm;
@@ -20,7 +21,7 @@ bool validHab(HAB hab) { return hab != NULLHANDLE && hab == tlsHab; }
 
 }  // namespace
 
-HAB WinInitialize(ULONG) {
+OS2_TRACED(pm, HAB, WinInitialize, ([[maybe_unused]] ULONG flOptions), (flOptions)) {
   if (tlsHab) return tlsHab;
   os2::gpi::setErrorHook(setLastError);
   if (!openDisplay()) {
@@ -32,7 +33,7 @@ HAB WinInitialize(ULONG) {
   return tlsHab;
 }
 
-BOOL WinTerminate(HAB hab) {
+OS2_TRACED(pm, BOOL, WinTerminate, (HAB hab), (hab)) {
   if (!validHab(hab)) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return FALSE;
@@ -44,9 +45,9 @@ BOOL WinTerminate(HAB hab) {
   return TRUE;
 }
 
-ERRORID WinGetLastError(HAB) { return takeLastError(); }
+OS2_TRACED(pm, ERRORID, WinGetLastError, ([[maybe_unused]] HAB hab), (hab)) { return takeLastError(); }
 
-HMQ WinCreateMsgQueue(HAB hab, LONG) {
+OS2_TRACED(pm, HMQ, WinCreateMsgQueue, (HAB hab, [[maybe_unused]] LONG cmsg), (hab, cmsg)) {
   if (!validHab(hab)) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return NULLHANDLE;
@@ -60,7 +61,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
   return queue->handle();
 }
 
-BOOL WinDestroyMsgQueue(HMQ hmq) {
+OS2_TRACED(pm, BOOL, WinDestroyMsgQueue, (HMQ hmq), (hmq)) {
   MessageQueue* queue = currentQueue();
   if (!queue || hmq == NULLHANDLE || queue->handle() != hmq) {
     setLastError(PMERR_INVALID_HMQ);

@@ -1,6 +1,7 @@
 // Which window a point of the screen falls on: where the mouse's input goes.
 #include "os2/pm/last_error.h"
 #include "os2/pm/tree.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -25,7 +26,7 @@ HWND childAt(Tree* tree, HWND parent, LONG x, LONG y, bool deep) {
 
 }  // namespace
 
-HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
+OS2_TRACED(pm, HWND, WinWindowFromPoint, (HWND hwnd, PPOINTL pptl, BOOL fChildren), (hwnd, pptl, fChildren)) {
   if (!pptl) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return NULLHANDLE;

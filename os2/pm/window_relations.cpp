@@ -5,10 +5,11 @@
 
 #include "os2/pm/last_error.h"
 #include "os2/pm/tree.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
-HWND WinWindowFromID(HWND hwndParent, ULONG id) {
+OS2_TRACED(pm, HWND, WinWindowFromID, (HWND hwndParent, ULONG id), (hwndParent, id)) {
   Locked tree;
   if (!tree->find(hwndParent) && hwndParent != HWND_DESKTOP) return badWindow(NULLHANDLE);
   for (HWND child : tree->childrenOf(hwndParent)) {
@@ -17,7 +18,7 @@ HWND WinWindowFromID(HWND hwndParent, ULONG id) {
   return NULLHANDLE;
 }
 
-HWND WinQueryWindow(HWND hwnd, LONG cmd) {
+OS2_TRACED(pm, HWND, WinQueryWindow, (HWND hwnd, LONG cmd), (hwnd, cmd)) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(NULLHANDLE);
@@ -43,7 +44,7 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd) {
   return NULLHANDLE;
 }
 
-BOOL WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {
+OS2_TRACED(pm, BOOL, WinQueryWindowProcess, (HWND hwnd, PPID ppid, PTID ptid), (hwnd, ppid, ptid)) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);

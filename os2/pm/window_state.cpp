@@ -8,6 +8,7 @@
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -64,13 +65,13 @@ bool setText(HWND hwnd, const std::string& text, bool announce) {
 
 }  // namespace os2::pm
 
-BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
+OS2_TRACED(pm, BOOL, WinSetWindowText, (HWND hwnd, PCSZ pszText), (hwnd, pszText)) {
   if (!setText(hwnd, pszText ? pszText : "", true)) return badWindow(FALSE);
   WinSendMsg(hwnd, WM_SETWINDOWPARAMS, nullptr, nullptr);  // the control hears it on its own thread
   return TRUE;
 }
 
-LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
+OS2_TRACED(pm, LONG, WinQueryWindowText, (HWND hwnd, LONG cchBufferMax, PCH pchBuffer), (hwnd, cchBufferMax, pchBuffer)) {
   Window window;
   if (!snapshotWindow(hwnd, window)) return badWindow(0);
   if (!pchBuffer || cchBufferMax <= 0) return 0;
@@ -80,13 +81,13 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
   return LONG(n);
 }
 
-LONG WinQueryWindowTextLength(HWND hwnd) {
+OS2_TRACED(pm, LONG, WinQueryWindowTextLength, (HWND hwnd), (hwnd)) {
   Window window;
   if (!snapshotWindow(hwnd, window)) return badWindow(0);
   return LONG(window.text.size());
 }
 
-BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+OS2_TRACED(pm, BOOL, WinShowWindow, (HWND hwnd, BOOL fShow), (hwnd, fShow)) {
   bool changed;
   {
     Locked tree;
@@ -106,14 +107,14 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
   return TRUE;
 }
 
-BOOL WinIsWindowVisible(HWND hwnd) {
+OS2_TRACED(pm, BOOL, WinIsWindowVisible, (HWND hwnd), (hwnd)) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);
   return tree->visible(*window);
 }
 
-BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
+OS2_TRACED(pm, BOOL, WinEnableWindow, (HWND hwnd, BOOL fEnable), (hwnd, fEnable)) {
   bool changed;
   {
     Locked tree;
@@ -132,14 +133,14 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
   return TRUE;
 }
 
-BOOL WinIsWindowEnabled(HWND hwnd) {
+OS2_TRACED(pm, BOOL, WinIsWindowEnabled, (HWND hwnd), (hwnd)) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);
   return !(window->style & WS_DISABLED);
 }
 
-USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
+OS2_TRACED(pm, USHORT, WinQueryWindowUShort, (HWND hwnd, LONG index), (hwnd, index)) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(USHORT(0));
@@ -151,7 +152,7 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
   return value;
 }
 
-BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
+OS2_TRACED(pm, BOOL, WinSetWindowUShort, (HWND hwnd, LONG index, USHORT us), (hwnd, index, us)) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);
@@ -165,7 +166,7 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
   return TRUE;
 }
 
-ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
+OS2_TRACED(pm, ULONG, WinQueryWindowULong, (HWND hwnd, LONG index), (hwnd, index)) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(ULONG(0));
@@ -177,7 +178,7 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
   return value;
 }
 
-BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
+OS2_TRACED(pm, BOOL, WinSetWindowULong, (HWND hwnd, LONG index, ULONG ul), (hwnd, index, ul)) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);
@@ -191,7 +192,7 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
   return TRUE;
 }
 
-PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
+OS2_TRACED(pm, PVOID, WinQueryWindowPtr, (HWND hwnd, LONG index), (hwnd, index)) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(PVOID(nullptr));
@@ -199,7 +200,7 @@ PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
   return it == window->pointers.end() ? nullptr : it->second;
 }
 
-BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
+OS2_TRACED(pm, BOOL, WinSetWindowPtr, (HWND hwnd, LONG index, PVOID p), (hwnd, index, p)) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);

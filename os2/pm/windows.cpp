@@ -10,6 +10,7 @@
 #include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
+#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
@@ -187,9 +188,7 @@ void destroyWindowsOfThread(ULONG tid) {
 
 using namespace os2::pm;
 
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
-                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
-                     PVOID pPresParams) {
+OS2_TRACED(pm, HWND, WinCreateWindow, (HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams), (hwndParent, pszClass, pszName, flStyle, x, y, cx, cy, hwndOwner, hwndInsertBehind, id, pCtlData, pPresParams)) {
   CreateParams params;
   params.parent = hwndParent;
   params.pszClass = pszClass;
@@ -207,7 +206,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   return createWindow(params);
 }
 
-BOOL WinDestroyWindow(HWND hwnd) {
+OS2_TRACED(pm, BOOL, WinDestroyWindow, (HWND hwnd), (hwnd)) {
   std::vector<HWND> doomed;
   bool wasVisible = false;
   {
@@ -244,7 +243,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-BOOL WinIsWindow(HAB, HWND hwnd) {
+OS2_TRACED(pm, BOOL, WinIsWindow, ([[maybe_unused]] HAB hab, HWND hwnd), (hab, hwnd)) {
   Locked tree;
   return tree->find(hwnd) && !tree->find(hwnd)->destroying;
 }

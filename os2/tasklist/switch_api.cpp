@@ -8,10 +8,11 @@
 #include "os2/tasklist/switch_claim.h"
 #include "os2/tasklist/switch_listener.h"
 #include "os2/tasklist/switch_store.h"
+#include "os2/dos/trace.h"
 
 using namespace os2::tasklist;
 
-ULONG WinQuerySwitchList(HAB /*hab*/, PSWBLOCK pswblk, ULONG usDataLength) {
+OS2_TRACED(tasklist, ULONG, WinQuerySwitchList, ([[maybe_unused]] HAB hab, PSWBLOCK pswblk, ULONG usDataLength), (hab, pswblk, usDataLength)) {
   claimSwitchList();
   const std::vector<SwitchRecord> records = liveRecords();
   if (!pswblk) return static_cast<ULONG>(records.size());
@@ -28,13 +29,13 @@ ULONG WinQuerySwitchList(HAB /*hab*/, PSWBLOCK pswblk, ULONG usDataLength) {
   return static_cast<ULONG>(count);
 }
 
-ULONG WinSwitchToProgram(HSWITCH hswitch) {
+OS2_TRACED(tasklist, ULONG, WinSwitchToProgram, (HSWITCH hswitch), (hswitch)) {
   SwitchRecord record;
   if (!readRecord(hswitch, &record) || !isAlive(record.owner)) return ERROR_INVALID_HANDLE;
   return sendSwitchRequest(record.owner, hswitch) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
 
-HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
+OS2_TRACED(tasklist, HSWITCH, WinAddSwitchEntry, (PSWCNTRL pswctl), (pswctl)) {
   if (!pswctl) return NULLHANDLE;
   SwitchRecord record;
   record.control = *pswctl;
@@ -48,6 +49,6 @@ HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
   return added ? record.handle : NULLHANDLE;
 }
 
-ULONG WinRemoveSwitchEntry(HSWITCH hswitch) {
+OS2_TRACED(tasklist, ULONG, WinRemoveSwitchEntry, (HSWITCH hswitch), (hswitch)) {
   return removeRecord(hswitch) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }

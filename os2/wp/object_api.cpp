@@ -8,6 +8,7 @@
 #include "os2/win.h"
 #include "os2/wp.h"
 #include "os2/wp/object_store.h"
+#include "os2/dos/trace.h"
 #include "os2/wp/shell.h"
 
 using os2::wp::DesktopObject;
@@ -64,8 +65,7 @@ void removeObject(ObjectStore& store, HOBJECT handle) {
 
 }  // namespace
 
-HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation,
-                        ULONG ulFlags) {
+OS2_TRACED(wp, HOBJECT, WinCreateObject, (PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation, ULONG ulFlags), (pszClassName, pszTitle, pszSetupString, pszLocation, ulFlags)) {
   if (!pszClassName || !isCreatableClass(pszClassName)) return fail(WPERR_INVALID_CLASS);
   if (ulFlags > CO_UPDATEIFEXISTS) return fail(PMERR_INVALID_FLAG);
   DesktopObject wanted;
@@ -99,7 +99,7 @@ HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, P
   return saveAndShow(store) ? wanted.handle : fail(WPERR_INI_FILE_WRITE);
 }
 
-BOOL WinDestroyObject(HOBJECT hObject) {
+OS2_TRACED(wp, BOOL, WinDestroyObject, (HOBJECT hObject), (hObject)) {
   ObjectStore store;
   if (!store.ok()) return refuse(WPERR_INI_FILE_WRITE);
   const DesktopObject* object = store.findByHandle(hObject);
@@ -108,7 +108,7 @@ BOOL WinDestroyObject(HOBJECT hObject) {
   return saveAndShow(store) ? TRUE : refuse(WPERR_INI_FILE_WRITE);
 }
 
-HOBJECT WinQueryObject(PCSZ pszObjectID) {
+OS2_TRACED(wp, HOBJECT, WinQueryObject, (PCSZ pszObjectID), (pszObjectID)) {
   ObjectStore store;
   const DesktopObject* object = store.ok() && pszObjectID ? store.findById(pszObjectID) : nullptr;
   return object ? object->handle : fail(WPERR_OBJECT_NOT_FOUND);

@@ -1,6 +1,5 @@
 #include "pmlib/source/path.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "os2/dos.h"
@@ -9,16 +8,13 @@
 
 VOID SplitPath(PCSZ path, PULONG drive, PSZ directory, PSZ name) {
   ULONG size = GetPathLength();
-  char* dir = static_cast<char*>(std::malloc(size));
-  char* last = static_cast<char*>(std::malloc(size));
+  pmlib::PathBuffer dir = pmlib::pathBuffer(size), last = pmlib::pathBuffer(size);
   ULONG number = 0;
-  if (dir && last && pmlib::splitPath(path, number, dir, last, size) == NO_ERROR) {
+  if (dir && last && pmlib::splitPath(path, number, dir.get(), last.get(), size) == NO_ERROR) {
     if (drive) *drive = number;
-    if (directory) std::strcpy(directory, dir);
-    if (name) std::strcpy(name, last);
+    if (directory) std::strcpy(directory, dir.get());
+    if (name) std::strcpy(name, last.get());
   }
-  std::free(dir);
-  std::free(last);
 }
 
 namespace {
@@ -52,36 +48,30 @@ ULONG createEach(ULONG drive, const char* dir, char* growing, size_t size) {
 
 ULONG CreatePath(PCSZ path) {
   ULONG size = GetPathLength();
-  char* dir = static_cast<char*>(std::malloc(size));
-  char* growing = static_cast<char*>(std::malloc(size));
+  pmlib::PathBuffer dir = pmlib::pathBuffer(size), growing = pmlib::pathBuffer(size);
   ULONG drive = 0;
-  ULONG rc = dir && growing ? pmlib::splitPath(path, drive, dir, nullptr, size) : ERROR_NOT_ENOUGH_MEMORY;
-  if (rc == NO_ERROR) rc = createEach(drive, dir, growing, size);
-  std::free(dir);
-  std::free(growing);
+  ULONG rc = dir && growing ? pmlib::splitPath(path, drive, dir.get(), nullptr, size) : ERROR_NOT_ENOUGH_MEMORY;
+  if (rc == NO_ERROR) rc = createEach(drive, dir.get(), growing.get(), size);
   return rc;
 }
 
 PSZ QualifyPath(PCSZ path, PSZ output) {
   if (!output) return output;
   ULONG size = GetPathLength();
-  char* dir = static_cast<char*>(std::malloc(size));
-  char* name = static_cast<char*>(std::malloc(size));
+  pmlib::PathBuffer dir = pmlib::pathBuffer(size), name = pmlib::pathBuffer(size);
   ULONG drive = 0;
   output[0] = '\0';
-  if (dir && name && pmlib::splitPath(path, drive, dir, name, size) == NO_ERROR) {
-    size_t dirLength = std::strlen(dir);
+  if (dir && name && pmlib::splitPath(path, drive, dir.get(), name.get(), size) == NO_ERROR) {
+    size_t dirLength = std::strlen(dir.get());
     bool slash = dirLength == 0 || dir[dirLength - 1] != '\\';
-    if (2 + dirLength + slash + std::strlen(name) < size) {
+    if (2 + dirLength + slash + std::strlen(name.get()) < size) {
       output[0] = char('@' + drive);
       output[1] = ':';
-      std::strcpy(output + 2, dir);
+      std::strcpy(output + 2, dir.get());
       if (slash) std::strcat(output, "\\");
-      std::strcat(output, name);
+      std::strcat(output, name.get());
     }
   }
-  std::free(dir);
-  std::free(name);
   return output;
 }
 
@@ -123,10 +113,9 @@ ULONG SetPath(PCSZ path) {
   ULONG logical = 0;
   DosQueryCurrentDisk(&current, &logical);
   ULONG size = GetPathLength();
-  char* dir = static_cast<char*>(std::malloc(size));
+  pmlib::PathBuffer dir = pmlib::pathBuffer(size);
   ULONG drive = 0;
-  ULONG rc = dir ? pmlib::splitPath(path, drive, dir, nullptr, size) : ERROR_NOT_ENOUGH_MEMORY;
-  std::free(dir);
+  ULONG rc = dir ? pmlib::splitPath(path, drive, dir.get(), nullptr, size) : ERROR_NOT_ENOUGH_MEMORY;
   if (rc != NO_ERROR) return rc;
   // A drive that cannot be made default shows in the result of the next call.
   if (drive != current) DosSetDefaultDisk(drive);

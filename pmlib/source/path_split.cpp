@@ -1,6 +1,5 @@
 #include "pmlib/source/path_split.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "os2/dos.h"
@@ -82,13 +81,10 @@ ULONG rootedDirectory(ULONG drive, const char* text, size_t length, char* dir, U
 ULONG splitPath(PCSZ path, ULONG& drive, char* directory, char* name, ULONG size) {
   if (!path) return ERROR_INVALID_PARAMETER;
   if (std::strlen(path) >= size) return ERROR_FILENAME_EXCED_RANGE;
-  char* work = static_cast<char*>(std::malloc(size));
-  char* dir = static_cast<char*>(std::malloc(size));
-  if (!work || !dir) {
-    std::free(work);
-    std::free(dir);
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
+  PathBuffer workBuffer = pathBuffer(size), dirBuffer = pathBuffer(size);
+  if (!workBuffer || !dirBuffer) return ERROR_NOT_ENOUGH_MEMORY;
+  char* work = workBuffer.get();
+  char* dir = dirBuffer.get();
   // Forward slashes separate as backslashes do on this file system.
   std::strcpy(work, path);
   for (char* at = work; *at; ++at)
@@ -118,8 +114,6 @@ ULONG splitPath(PCSZ path, ULONG& drive, char* directory, char* name, ULONG size
     if (name) std::strcpy(name, named ? last : "");
     drive = number;
   }
-  std::free(work);
-  std::free(dir);
   return rc;
 }
 

@@ -3,6 +3,7 @@
 // dialog modally, and dismisses the dialog from its side.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -64,7 +65,11 @@ TEST_F(ThreadsTest, AWorkerReportsAsksAndEndsTheMainThreadsDialog) {
   std::thread user([&] {
     HWND box = waitForWindow("Worker");
     HWND dialog = waitForWindow("Test Dialog");
-    ownerEnabled = WinIsWindowEnabled(dialog);
+    // The box shows before its modal loop disables the owner: wait (bounded)
+    // for the owner to be disabled rather than look once.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((ownerEnabled = WinIsWindowEnabled(dialog)) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // The worker posted its progress before it asked; answering only once the
     // last post is shown keeps the dialog from ending with posts still queued.
     sawAllProgress = waitForControlText(dialog, IDT_PERCENT, "100%");

@@ -1,0 +1,47 @@
+#include "os2/dos/trace.h"
+
+#include <gtest/gtest.h>
+
+#include "os2/win.h"
+
+namespace {
+
+TEST(Trace, RoomsNamed) {
+  using namespace os2::trace;
+  struct Case {
+    const char* list;
+    unsigned rooms;
+  } cases[] = {
+      {nullptr, 0},
+      {"", 0},
+      {"dos", dos},
+      {"pm,dos", pm | dos},
+      {"gpi,wp,tasklist,driver", gpi | wp | tasklist | driver},
+      {"all", ~0u},
+      {"nonsense,,dos,", dos},
+      {"DOS", 0},  // names are lower case, as documented
+  };
+  for (const Case& c : cases) EXPECT_EQ(roomsNamed(c.list), c.rooms) << (c.list ? c.list : "(unset)");
+}
+
+TEST(Trace, ALineHoldsTheCallItsArgumentsAndItsResult) {
+  char buffer[8] = "garbage";
+  PCSZ text = "text";
+  PSZ output = buffer;
+  testing::internal::CaptureStderr();
+  int result = os2::trace::Call(os2::trace::pm, "WinSomething")(text, static_cast<PCSZ>(nullptr), WC_BUTTON,
+                                                               output, -5, 7u, 0x12345u)
+                   .run([] { return 42; });
+  os2::trace::Call(os2::trace::dos, "DosNothing")().run([] {});
+  std::string lines = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 42);
+  // The output buffer is shown by its address only; a class atom by its number.
+  EXPECT_NE(lines.find(") = 42\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("WinSomething(\"text\", NULL, #3, 0x"), std::string::npos) << lines;
+  EXPECT_NE(lines.find(", -5, 7, 0x12345) = 42\n"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("garbage"), std::string::npos) << lines;
+  EXPECT_EQ(lines.rfind("os2 pm [", 0), 0u) << lines;
+  EXPECT_NE(lines.find("] DosNothing()\n"), std::string::npos) << lines;
+}
+
+}  // namespace
