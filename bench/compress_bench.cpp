@@ -5,7 +5,10 @@
 //   CompressThroughput   `lzss -c` (on up to 8 threads) against `gzip -6 -c`,
 //                        whole commands in turns; MB_per_s is ours
 //   CompressEmpty        `lzss -c` of an empty file against `lz4 -c` of it:
-//                        the fixed cost, with the peak memory
+//                        the fixed cost, with the peak memory; each output
+//                        removed before its run, as a first run finds none
+//   CompressEmptyReplacing  the same, each output replacing the last one's:
+//                        what the flush to the disk that a replacement gets costs
 //   MkmediaVsLzss        `mkmedia SRC DEST` of a tree of 1,000 files (1 GiB)
 //                        against `lzss -c` of the same bytes as one stream
 //
@@ -73,19 +76,30 @@ void CompressThroughput(benchmark::State& state) {
   bench::fs::remove(theirs, error);
 }
 
-void CompressEmpty(benchmark::State& state) {
+void CompareEmpty(benchmark::State& state, bool replacing) {
   auto empty = options.cacheDir / "empty.bin";
   if (!bench::fs::exists(empty)) std::ofstream{empty};
   auto ours = options.cacheDir / "empty-out.lz_";
   auto theirs = options.cacheDir / "empty-out.lz4";
   bench::Command lz4{{"lz4", "-q", "-f", empty.string(), theirs.string()}, {}, {}};
+  auto prepare = [&] {
+    if (replacing) return;
+    std::error_code error;
+    bench::fs::remove(ours, error);
+    bench::fs::remove(theirs, error);
+  };
   for (auto _ : state) {
-    if (!bench::CompareCommands(state, Lzss(empty, ours), lz4, options.quick ? 20 : 200)) return;
+    if (!bench::CompareCommands(state, Lzss(empty, ours), lz4, options.quick ? 20 : 200, prepare)) return;
+    prepare();
     state.counters["ours_peak_KiB"] =
         static_cast<double>(bench::PeakKiB(Lzss(empty, ours), options.cacheDir / "peak"));
+    prepare();
     state.counters["theirs_peak_KiB"] = static_cast<double>(bench::PeakKiB(lz4, options.cacheDir / "peak"));
   }
 }
+
+void CompressEmpty(benchmark::State& state) { CompareEmpty(state, false); }
+void CompressEmptyReplacing(benchmark::State& state) { CompareEmpty(state, true); }
 
 // The corpus cut into `files` files, ten to a directory, made once.
 bench::fs::path Tree(const bench::fs::path& corpus, int files) {
@@ -134,6 +148,7 @@ void MkmediaVsLzss(benchmark::State& state) {
 BENCHMARK(CompressVsGzip)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(CompressThroughput)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(CompressEmpty)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(CompressEmptyReplacing)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(MkmediaVsLzss)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {

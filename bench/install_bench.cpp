@@ -1,13 +1,22 @@
-// The installer, headless and scripted, installing a medium of many files, half
-// of them compressed, against `cp -r` of the plain half plus `lzss -d` of the
-// compressed half; and the installer's peak memory. Both as measured in one run.
+// The installer, headless and scripted, as a user runs it, side by side in
+// every round with the host's tools doing the same work:
+//   - `cp -r` of the plain files plus `lzss -d` of each compressed one,
+//   - `cp -r` of the expanded tree (what the installer ends with),
+//   - `tar -x` of an uncompressed tar of that tree,
+// on a medium of large files, half compressed, and `cp -r` on one of many
+// small files; each ratio taken within one round, min and median over the
+// rounds; the installer's peak memory; its start-up, from the command to its
+// end, on an empty medium; and the share of its CPU time spent drawing during
+// the large installation, sampled by perf where perf can sample.
 //
-//   install_bench           1,000 files, 1 GiB
-//   install_bench --quick   40 files, 16 MiB
+//   install_bench           1,000 files, 1 GiB; 1,000 files of 8 KiB; 5 rounds
+//   install_bench --quick   40 files, 16 MiB; 100 files of 8 KiB; 2 rounds
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,13 +44,18 @@ struct Child {
   long peakKiB = 0;
 };
 
-// Runs a command line, returning its exit status, wall time and peak resident size.
+// Runs a command line, returning its exit status, wall time and peak resident
+// size; with `errors`, its standard error goes to that file.
 Child Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-          const fs::path& directory = {}) {
+          const fs::path& directory = {}, const fs::path& errors = {}) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    if (!errors.empty()) {
+      int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+    }
     for (const std::string& pair : env) putenv(strdup(pair.c_str()));
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(strdup(arg.c_str()));
@@ -130,11 +144,11 @@ Child RunInstaller(const fs::path& medium, const fs::path& prefix, const std::st
       {bin + "/install"},
       {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless", "OS2_SCRIPT=" + (prefix / "answers").string(),
        "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
-      medium);
+      medium, prefix / "errors");
 }
 
 // The same work by the host's tools: cp -r of the plain files, lzss -d of the others.
-double RunBaseline(const fs::path& medium, const fs::path& target, const std::string& bin) {
+double RunCopyAndExpand(const fs::path& medium, const fs::path& target, const std::string& bin) {
   fs::remove_all(target);
   fs::create_directories(target);
   fs::path plain = target.string() + "-plain";
@@ -150,7 +164,113 @@ double RunBaseline(const fs::path& medium, const fs::path& target, const std::st
     seconds += Run({bin + "/lzss", "-d", item.path().string(), out.string()}).seconds;
   }
   fs::remove_all(plain);
+  fs::remove_all(target);
   return seconds;
+}
+
+double RunCopyTree(const fs::path& tree, const fs::path& target) {
+  fs::remove_all(target);
+  double seconds = Run({"cp", "-r", tree.string(), target.string()}).seconds;
+  fs::remove_all(target);
+  return seconds;
+}
+
+double RunUntar(const fs::path& tar, const fs::path& target) {
+  fs::remove_all(target);
+  fs::create_directories(target);
+  double seconds = Run({"tar", "-x", "-f", tar.string(), "-C", target.string()}).seconds;
+  fs::remove_all(target);
+  return seconds;
+}
+
+// A medium ready to install, with the tree the installer makes of it and an
+// uncompressed tar of that tree, all kept between runs of the benchmark.
+struct Prepared {
+  fs::path work, medium, tree, tar;
+};
+
+bool Prepare(Prepared& prepared, const fs::path& work, const Sizes& sizes, const std::string& bin) {
+  prepared = {work, work / "medium", work / "tree", work / "tree.tar"};
+  if (!MakeMedium(prepared.medium, work / "expanded", sizes, bin)) {
+    fprintf(stderr, "install_bench: the compressor failed\n");
+    return false;
+  }
+  if (fs::exists(prepared.tar)) return true;
+  Child installer = RunInstaller(prepared.medium, work / "prefix", bin);
+  if (installer.status != 0) {
+    fprintf(stderr, "install_bench: the installer ended with status %d; see %s\n", installer.status,
+            (work / "prefix" / "transcript").c_str());
+    return false;
+  }
+  fs::remove_all(prepared.tree);
+  fs::rename(work / "prefix" / "drive_c" / "VNDRL", prepared.tree);
+  fs::remove_all(work / "prefix");
+  if (Run({"tar", "-c", "-f", prepared.tar.string(), "-C", prepared.tree.string(), "."}).status != 0) {
+    fprintf(stderr, "install_bench: tar could not make %s\n", prepared.tar.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The share (0 to 1) of the installer's samples spent in painting and
+// invalidating windows, from `perf record` with call graphs; -1 when perf is
+// missing or may not sample here.
+double DrawingShare(const fs::path& medium, const fs::path& prefix, const std::string& bin) {
+  fs::path data = prefix.string() + ".perf";
+  fs::path report = prefix.string() + ".report";
+  fs::remove_all(prefix);
+  fs::create_directories(prefix / "drive_c");
+  Write(prefix / "drives", "D: " + medium.string() + "\n");
+  Write(prefix / "answers", kAnswers);
+  Child recorded = Run({"perf", "record", "-q", "-F", "1000", "--call-graph", "dwarf", "-o", data.string(), "--",
+                        bin + "/install"},
+                       {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless",
+                        "OS2_SCRIPT=" + (prefix / "answers").string(),
+                        "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
+                       medium, prefix.string() + ".errors");
+  fs::remove(prefix.string() + ".errors");
+  fs::remove_all(prefix);
+  if (recorded.status != 0) {
+    fs::remove(data);
+    return -1;
+  }
+  std::string command = "perf report -q -i '" + data.string() + "' --children --sort sym -g none > '" +
+                        report.string() + "' 2>/dev/null";
+  int status = system(command.c_str());
+  fs::remove(data);
+  double share = 0;
+  bool found = false;
+  std::ifstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("os2::pm::paintDirty") == std::string::npos &&
+        line.find("os2::pm::invalidate") == std::string::npos) {
+      continue;
+    }
+    share += atof(line.c_str()) / 100;  // the first column: the share with what it calls
+    found = true;
+  }
+  fs::remove(report);
+  return status == 0 && found ? std::min(share, 1.0) : -1;
+}
+
+struct Spread {
+  double min, median;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return {values.front(), n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2};
+}
+
+void PrintRow(const char* what, const std::vector<double>& ratios, const char* goal) {
+  Spread spread = SpreadOf(ratios);
+  printf("%-58s min %5.2f  median %5.2f  (goal %s)\n", what, spread.min, spread.median, goal);
+}
+
+void PrintSeconds(const char* what, const std::vector<double>& seconds) {
+  Spread spread = SpreadOf(seconds);
+  printf("  %-56s min %6.3f s  median %6.3f s\n", what, spread.min, spread.median);
 }
 
 }  // namespace
@@ -158,33 +278,87 @@ double RunBaseline(const fs::path& medium, const fs::path& target, const std::st
 int main(int argc, char** argv) {
   bool quick =
       bench::ParseCommandLine(argc, argv,
-                              "The installer, headless and scripted, installing a medium of many files\n"
-                              "against cp -r plus lzss -d of the same files, and its peak memory.",
+                              "The whole installation, headless and scripted, against cp -r + lzss -d,\n"
+                              "cp -r and tar -x doing the same work, on large and on small files; its peak\n"
+                              "memory, its start-up on an empty medium and its share of CPU spent drawing.",
                               bench::OtherArguments::kRefuse)
           .quick;
-  Sizes sizes = quick ? Sizes{40, 400 * 1024} : Sizes{1000, 1024 * 1024};
+  Sizes large = quick ? Sizes{40, 400 * 1024} : Sizes{1000, 1024 * 1024};
+  Sizes small = quick ? Sizes{100, 8 * 1024} : Sizes{1000, 8 * 1024};
+  int rounds = quick ? 2 : 5;
   std::string bin = fs::canonical("/proc/self/exe").parent_path().string();
-  fs::path work = fs::path(bin).parent_path() / "bench-cache" / (quick ? "install-quick" : "install");
-  fs::path medium = work / "medium";
-  if (!MakeMedium(medium, work / "expanded", sizes, bin)) {
-    fprintf(stderr, "install_bench: the compressor failed\n");
+  fs::path cache = fs::path(bin).parent_path() / "bench-cache";
+  Prepared big, many;
+  if (!Prepare(big, cache / (quick ? "install-quick" : "install"), large, bin) ||
+      !Prepare(many, cache / (quick ? "install-small-quick" : "install-small"), small, bin)) {
     return 1;
   }
+  fs::path empty = cache / "install-empty";
+  if (!MakeMedium(empty / "medium", empty / "expanded", Sizes{0, 0}, bin)) return 1;
+  const int startsPerRound = 10;
 
-  Child installer = RunInstaller(medium, work / "prefix", bin);
-  if (installer.status != 0) {
-    fprintf(stderr, "install_bench: the installer ended with status %d; see %s\n", installer.status,
-            (work / "prefix" / "transcript").c_str());
-    return 1;
+  std::vector<double> installs, copyAndExpand, copies, untars, smallInstalls, smallCopies;
+  std::vector<double> vsCopyAndExpand, vsCopy, vsUntar, smallVsCopy;
+  std::vector<double> starts, drawing;
+  long peakKiB = 0;
+  for (int round = 0; round < rounds; round++) {
+    for (int i = 0; i < startsPerRound; i++) {
+      Child start = RunInstaller(empty / "medium", empty / "prefix", bin);
+      if (start.status != 0) {
+        fprintf(stderr, "install_bench: the installer failed on the empty medium; see %s\n",
+                (empty / "prefix" / "transcript").c_str());
+        return 1;
+      }
+      starts.push_back(start.seconds * 1000);
+    }
+    Child installer = RunInstaller(big.medium, big.work / "prefix", bin);
+    Child smallInstaller = RunInstaller(many.medium, many.work / "prefix", bin);
+    if (installer.status != 0 || smallInstaller.status != 0) {
+      fprintf(stderr, "install_bench: the installer failed; see the transcripts in %s and %s\n",
+              (big.work / "prefix").c_str(), (many.work / "prefix").c_str());
+      return 1;
+    }
+    fs::remove_all(big.work / "prefix");
+    fs::remove_all(many.work / "prefix");
+    peakKiB = std::max(peakKiB, installer.peakKiB);
+    installs.push_back(installer.seconds);
+    smallInstalls.push_back(smallInstaller.seconds);
+    copyAndExpand.push_back(RunCopyAndExpand(big.medium, big.work / "baseline", bin));
+    copies.push_back(RunCopyTree(big.tree, big.work / "baseline"));
+    untars.push_back(RunUntar(big.tar, big.work / "baseline"));
+    smallCopies.push_back(RunCopyTree(many.tree, many.work / "baseline"));
+    vsCopyAndExpand.push_back(installs.back() / copyAndExpand.back());
+    vsCopy.push_back(installs.back() / copies.back());
+    vsUntar.push_back(installs.back() / untars.back());
+    smallVsCopy.push_back(smallInstalls.back() / smallCopies.back());
+    double share = DrawingShare(big.medium, big.work / "perf-prefix", bin);
+    if (share >= 0) drawing.push_back(share);
   }
-  double baseline = RunBaseline(medium, work / "baseline", bin);
-  fs::remove_all(work / "prefix");
-  fs::remove_all(work / "baseline");
 
-  double mib = sizes.files * (double)sizes.fileBytes / (1024 * 1024);
-  printf("medium: %d files, %.0f MiB, half compressed\n", sizes.files, mib);
-  printf("installer: %.2f s; cp -r + lzss -d: %.2f s\n", installer.seconds, baseline);
-  printf("ratio installer / (cp -r + lzss -d): %.2f (goal at most 1.3)\n", installer.seconds / baseline);
-  printf("installer peak memory: %.1f MiB (goal at most 32 MiB)\n", installer.peakKiB / 1024.0);
+  double mib = large.files * (double)large.fileBytes / (1024 * 1024);
+  printf("medium: %d files, %.0f MiB, half compressed; and %d files of %zu KiB, half compressed; %d rounds\n",
+         large.files, mib, small.files, small.fileBytes / 1024, rounds);
+  PrintSeconds("installer", installs);
+  PrintSeconds("cp -r of the plain files + lzss -d of each other one", copyAndExpand);
+  PrintSeconds("cp -r of the expanded tree", copies);
+  PrintSeconds("tar -x of an uncompressed tar of the expanded tree", untars);
+  PrintSeconds("installer, small files", smallInstalls);
+  PrintSeconds("cp -r of the expanded tree, small files", smallCopies);
+  PrintRow("ratio installer / (cp -r + lzss -d)", vsCopyAndExpand, "at most 1.3");
+  PrintRow("ratio installer / cp -r of the expanded tree", vsCopy, "at most 1.5");
+  PrintRow("ratio installer / tar -x of the expanded tree", vsUntar, "at most 0.8");
+  PrintRow("ratio installer / cp -r, small files", smallVsCopy, "at most 2.0");
+  printf("installer peak memory: %.1f MiB (goal at most 32 MiB)\n", peakKiB / 1024.0);
+  if (drawing.empty()) {
+    printf("share of the installer's CPU spent drawing: not measured (perf cannot sample here)\n");
+  } else {
+    Spread share = SpreadOf(drawing);
+    printf("share of the installer's CPU spent drawing (perf): min %.1f %%  median %.1f %% (goal at most 10 %%)\n",
+           share.min * 100, share.median * 100);
+  }
+  Spread start = SpreadOf(starts);
+  printf("start-up on an empty medium, scripted to the end: min %.1f ms  median %.1f ms; "
+         "ratio to the goal of 12 ms: min %.2f  median %.2f (goal at most 1)\n",
+         start.min, start.median, start.min / 12, start.median / 12);
   return 0;
 }

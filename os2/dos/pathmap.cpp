@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "os2/dos/platform.h"
@@ -37,10 +39,10 @@ std::vector<std::string> splitComponents(const std::string& text) {
   return parts;
 }
 
-// The entry of directory dir that names the same file as name; exact
-// matches win, then the first in byte order among the folded matches.
-bool findEntry(const std::string& dir, const std::string& name, std::string& found) {
-  struct stat info;
+// The entry of directory dir that names the same file as name, and its
+// lstat; exact matches win (one lstat, no directory read), then the first in
+// byte order among the folded matches.
+bool findEntry(const std::string& dir, const std::string& name, std::string& found, struct stat& info) {
   if (lstat((dir + "/" + name).c_str(), &info) == 0) {
     found = name;
     return true;
@@ -55,21 +57,47 @@ bool findEntry(const std::string& dir, const std::string& name, std::string& fou
     any = true;
   }
   closedir(stream);
-  return any;
+  return any && lstat((dir + "/" + found).c_str(), &info) == 0;
 }
 
 bool within(const std::string& path, const std::string& root) {
   return root == "/" || path == root || (path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
 }
 
+// The resolved path of a drive's host root, computed once per root and
+// computed again only when the root names another directory than before.
+bool resolvedRoot(const std::string& root, const struct stat& rootInfo, std::string& resolved) {
+  struct Entry {
+    dev_t device;
+    ino_t inode;
+    std::string resolved;
+  };
+  static std::mutex lock;
+  static auto& cache = *new std::map<std::string, Entry>;  // never destroyed: threads may outlive it
+  std::lock_guard guard(lock);
+  auto known = cache.find(root);
+  if (known != cache.end() && known->second.device == rootInfo.st_dev && known->second.inode == rootInfo.st_ino) {
+    resolved = known->second.resolved;
+    return true;
+  }
+  char buffer[PATH_MAX];
+  if (!realpath(root.c_str(), buffer)) return false;
+  resolved = buffer;
+  cache[root] = Entry{rootInfo.st_dev, rootInfo.st_ino, resolved};
+  return true;
+}
+
 // The deepest existing part of host must resolve inside the drive's root.
-APIRET checkContainment(const std::string& root, const std::string& existing, bool lastIsLink) {
-  if (root == "/") return NO_ERROR;
-  char resolvedRoot[PATH_MAX];
+// Only a symbolic link below the root can lead out of it, so a walk that met
+// none needs no resolving at all.
+APIRET checkContainment(const std::string& root, const struct stat& rootInfo, const std::string& existing,
+                        bool linkSeen, bool lastIsLink) {
+  if (root == "/" || !linkSeen) return NO_ERROR;
+  std::string resolvedRootPath;
   char resolved[PATH_MAX];
-  if (!realpath(root.c_str(), resolvedRoot)) return ERROR_NOT_READY;
+  if (!resolvedRoot(root, rootInfo, resolvedRootPath)) return ERROR_NOT_READY;
   if (!realpath(existing.c_str(), resolved)) return lastIsLink ? ERROR_ACCESS_DENIED : NO_ERROR;
-  return within(resolved, resolvedRoot) ? NO_ERROR : ERROR_ACCESS_DENIED;
+  return within(resolved, resolvedRootPath) ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
 
 }  // namespace
@@ -127,8 +155,15 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
     parts.push_back(part);
   }
 
-  struct stat info;
-  if (stat(state.hostRoot.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ERROR_NOT_READY;
+  // The root is asked only when no entry below it was found: one that is
+  // found proves the root a directory.
+  struct stat rootInfo;
+  bool rootStated = false;
+  auto rootIsDirectory = [&] {
+    rootStated = true;
+    return stat(state.hostRoot.c_str(), &rootInfo) == 0 && S_ISDIR(rootInfo.st_mode);
+  };
+  if (parts.empty() && !rootIsDirectory()) return ERROR_NOT_READY;
 
   out.drive = drive;
   out.fullName = std::string(1, static_cast<char>('@' + drive)) + ":\\";
@@ -138,21 +173,24 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
   bool directory = true;  // and the last of them is a directory
   bool other = false;     // or neither a directory nor a regular file
   bool lastIsLink = false;
+  bool linkSeen = false;  // some component found is a symbolic link
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
     std::string name = parts[i];
     if (last) out.parentExists = allFound && directory;
     std::string actual;
+    struct stat info;
     if (allFound && directory && !(last && hasWildcards(name)) &&
-        findEntry(host.empty() ? "/" : host, name, actual)) {
+        findEntry(host.empty() ? "/" : host, name, actual, info)) {
       name = actual;
       existing = host + "/" + name;
-      struct stat linkInfo;
-      lastIsLink = lstat(existing.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
-      bool known = stat(existing.c_str(), &info) == 0;
+      lastIsLink = S_ISLNK(info.st_mode);
+      linkSeen = linkSeen || lastIsLink;
+      bool known = !lastIsLink || stat(existing.c_str(), &info) == 0;
       directory = known && S_ISDIR(info.st_mode);
       other = known && !directory && !S_ISREG(info.st_mode);
     } else {
+      if (i == 0 && !rootIsDirectory()) return ERROR_NOT_READY;
       allFound = false;
     }
     host += "/" + name;
@@ -167,7 +205,8 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
   out.isDirectory = allFound && directory;
   out.isOther = allFound && other;
   if (parts.empty()) out.parentExists = true;
-  return checkContainment(state.hostRoot, existing, out.exists && lastIsLink);
+  if (linkSeen && !rootStated && !rootIsDirectory()) return ERROR_NOT_READY;
+  return checkContainment(state.hostRoot, rootInfo, existing, linkSeen, out.exists && lastIsLink);
 }
 
 }  // namespace os2::dos

@@ -69,6 +69,12 @@ class Desktop {
   // what it reads of the screen is a settled picture. False (and `then` not
   // called) when the time ran out.
   virtual bool whenSettled(std::chrono::milliseconds timeout, const std::function<void()>& then) = 0;
+
+  // A count that grows whenever the window tree may have changed, and a wait
+  // until it is other than `seen` or the deadline has come: who waits for a
+  // window is woken by the change, not by a clock.
+  virtual unsigned long changes() = 0;
+  virtual void waitForChange(unsigned long seen, std::chrono::steady_clock::time_point deadline) = 0;
 };
 
 }  // namespace os2::drivers

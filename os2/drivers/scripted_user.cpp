@@ -10,11 +10,6 @@
 #include "os2/win.h"
 
 namespace os2::drivers {
-namespace {
-
-constexpr std::chrono::milliseconds kPoll{10};
-
-}  // namespace
 
 ScriptedUser::ScriptedUser(std::vector<Step> steps, Finish finish)
     : steps_(std::move(steps)), finish_(std::move(finish)) {}
@@ -63,9 +58,11 @@ bool ScriptedUser::fail(const Step& step, const std::string& why, int status) {
 bool ScriptedUser::waitFor(const std::function<bool(const Windows&)>& found) {
   auto deadline = std::chrono::steady_clock::now() + timeout_;
   for (;;) {
+    // The count is read before the look: a change after it wakes the wait.
+    unsigned long seen = desktop_->changes();
     if (found(desktop_->windows())) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPoll);
+    desktop_->waitForChange(seen, deadline);
   }
 }
 

@@ -51,7 +51,7 @@ class ScriptedUser {
   bool onSnapshot(const Step& step);
   bool onOpen(const Step& step);
 
-  // Polls the desktop until `found` says yes, or the time-out.
+  // Looks at the desktop whenever it changes until `found` says yes, or the time-out.
   bool waitFor(const std::function<bool(const Windows&)>& found);
   const WindowInfo* control(const Windows& windows, ULONG id) const;
   bool click(const WindowInfo& window, LONG x, LONG y);

@@ -3,9 +3,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
+#include <bitset>
 #include <charconv>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "os2/gpi/codepage.h"
 #include "os2/gpi/font_locator.h"
@@ -13,9 +16,42 @@
 
 namespace os2::gpi {
 
+// The face, and what it gave for each of the 256 characters so far: drawing
+// the same texts again asks FreeType nothing.
 struct Font::Face {
+  struct Glyph {
+    bool loaded = false;  // asked of FreeType
+    bool failed = false;  // FreeType could not render it: drawn as nothing, no advance
+    LONG advance = 0;
+    GlyphImage image;             // width 0 when nothing shows
+    std::vector<uint8_t> pixels;  // image.coverage points here
+  };
   FT_Face face = nullptr;
+  std::array<LONG, 256> advances{};
+  std::bitset<256> advanceKnown;
+  std::array<Glyph, 256> glyphs;
+
+  const Glyph& glyph(unsigned char ch);
 };
+
+const Font::Face::Glyph& Font::Face::glyph(unsigned char ch) {
+  Glyph& glyph = glyphs[ch];
+  if (glyph.loaded) return glyph;
+  glyph.loaded = true;
+  if (FT_Load_Char(face, unicodeFromCp437(ch), FT_LOAD_RENDER) != 0) {
+    glyph.failed = true;
+    return glyph;
+  }
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& bits = slot->bitmap;
+  glyph.advance = static_cast<LONG>((slot->advance.x + 32) >> 6);
+  if (bits.pixel_mode == FT_PIXEL_MODE_GRAY && bits.pitch > 0 && bits.rows > 0 && bits.width > 0) {
+    glyph.pixels.assign(bits.buffer, bits.buffer + size_t(bits.pitch) * bits.rows);
+    glyph.image = GlyphImage{slot->bitmap_left, slot->bitmap_top, static_cast<LONG>(bits.width),
+                             static_cast<LONG>(bits.rows), bits.pitch, glyph.pixels.data()};
+  }
+  return glyph;
+}
 
 namespace {
 
@@ -95,8 +131,12 @@ std::shared_ptr<const Font> Font::open(int points, std::string_view faceName, st
 }
 
 LONG Font::advance(unsigned char ch) const {
-  if (FT_Load_Char(face_->face, unicodeFromCp437(ch), FT_LOAD_DEFAULT) != 0) return 0;
-  return static_cast<LONG>((face_->face->glyph->advance.x + 32) >> 6);
+  if (!face_->advanceKnown[ch]) {
+    bool loaded = FT_Load_Char(face_->face, unicodeFromCp437(ch), FT_LOAD_DEFAULT) == 0;
+    face_->advances[ch] = loaded ? static_cast<LONG>((face_->face->glyph->advance.x + 32) >> 6) : 0;
+    face_->advanceKnown[ch] = true;
+  }
+  return face_->advances[ch];
 }
 
 LONG Font::textWidth(std::string_view text) const {
@@ -120,16 +160,10 @@ void Font::render(std::string_view text, const GlyphSink& draw) const {
   std::lock_guard lock(mutex_);
   LONG pen = 0;
   for (unsigned char ch : text) {
-    if (FT_Load_Char(face_->face, unicodeFromCp437(ch), FT_LOAD_RENDER) != 0) continue;
-    const FT_GlyphSlot slot = face_->face->glyph;
-    const FT_Bitmap& bits = slot->bitmap;
-    if (bits.pixel_mode == FT_PIXEL_MODE_GRAY && bits.pitch > 0 && bits.rows > 0 && bits.width > 0) {
-      const GlyphImage glyph{
-          slot->bitmap_left, slot->bitmap_top, static_cast<LONG>(bits.width), static_cast<LONG>(bits.rows),
-          bits.pitch,        bits.buffer};
-      draw(glyph, pen);
-    }
-    pen += static_cast<LONG>((slot->advance.x + 32) >> 6);
+    const Face::Glyph& glyph = face_->glyph(ch);
+    if (glyph.failed) continue;
+    if (glyph.image.width > 0) draw(glyph.image, pen);
+    pen += glyph.advance;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include <array>
+#include <cstdlib>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -32,15 +34,44 @@ constexpr std::array<FaceAlias, 8> kAliases = {{
 
 std::mutex fontconfigMutex;
 
-// A configuration of our own for each lookup (a few milliseconds; fonts are
-// looked up once each): fontconfig's global one keeps memory that leak
-// checkers report at every exit.
-struct Configuration {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  ~Configuration() {
-    if (config) FcConfigDestroy(config);
-  }
+// A configuration of our own, loaded on the first lookup (a few
+// milliseconds) and kept while the environment names the same configuration
+// file; and what each face was found as in it, so a face is looked up once,
+// whatever its sizes. fontconfig's global configuration keeps memory that
+// leak checkers report at every exit; this one is destroyed at exit.
+struct Loaded {
+  std::string configFile;  // $FONTCONFIG_FILE when it was loaded
+  FcConfig* config = nullptr;
+  std::map<std::string, FontLocation, std::less<>> faces;
 };
+
+Loaded& loadedState() {
+  static Loaded& state = *new Loaded;  // never destroyed: threads may outlive static destructors
+  return state;
+}
+
+void destroyAtExit() {
+  std::lock_guard lock(fontconfigMutex);
+  Loaded& state = loadedState();
+  if (state.config) FcConfigDestroy(state.config);
+  state.config = nullptr;
+  state.faces.clear();
+}
+
+Loaded& loaded() {  // caller holds fontconfigMutex
+  static const bool registered = std::atexit(destroyAtExit) == 0;
+  (void)registered;
+  Loaded& state = loadedState();
+  const char* file = std::getenv("FONTCONFIG_FILE");
+  const std::string configFile = file ? file : "";
+  if (!state.config || state.configFile != configFile) {
+    if (state.config) FcConfigDestroy(state.config);
+    state.config = FcInitLoadConfigAndFonts();
+    state.configFile = configFile;
+    state.faces.clear();
+  }
+  return state;
+}
 
 std::string stringOf(FcPattern* pattern, const char* object) {
   FcChar8* value = nullptr;
@@ -66,8 +97,12 @@ bool locateFont(std::string_view face, FontLocation* found, std::string* error) 
   const std::vector<std::string> families = fontconfigFamilies(face);
   const std::string& family = families.back();
   std::lock_guard lock(fontconfigMutex);
-  const Configuration loaded;
-  FcConfig* config = loaded.config;
+  Loaded& fonts = loaded();
+  if (auto known = fonts.faces.find(face); known != fonts.faces.end()) {
+    *found = known->second;
+    return true;
+  }
+  FcConfig* config = fonts.config;
   if (!config) {
     *error = "fontconfig cannot be initialised";
     return false;
@@ -99,6 +134,7 @@ bool locateFont(std::string_view face, FontLocation* found, std::string* error) 
              "): install a font, e.g. fonts-dejavu-core";
     return false;
   }
+  fonts.faces.emplace(std::string(face), *found);
   return true;
 }
 

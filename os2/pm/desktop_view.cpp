@@ -27,6 +27,7 @@ class View : public os2::drivers::Desktop {
  public:
   std::vector<os2::drivers::WindowInfo> windows() override {
     std::vector<os2::drivers::WindowInfo> out;
+    tree_changes::OnlyLooking looking;
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     Locked tree;
     for (HWND hwnd : tree->desktopChildren()) add(tree.get(), hwnd, 0, focus, out);
@@ -91,6 +92,12 @@ class View : public os2::drivers::Desktop {
 
   bool whenSettled(std::chrono::milliseconds timeout, const std::function<void()>& then) override {
     return whenPaintIdle(timeout, then);
+  }
+
+  unsigned long changes() override { return tree_changes::count(); }
+
+  void waitForChange(unsigned long seen, std::chrono::steady_clock::time_point deadline) override {
+    tree_changes::waitAfter(seen, deadline);
   }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -24,6 +25,14 @@ namespace {
 std::set<HWND>& dirtySet() {  // under the tree lock
   static auto* dirty = new std::set<HWND>;
   return *dirty;
+}
+
+// Under the tree lock: for a top-level window that is not dirty as a whole,
+// the frames and dialogs inside it that are to paint again (a control's
+// change repaints the dialog that holds it, not the main window around it).
+std::map<HWND, std::set<HWND>>& dirtyInner() {
+  static auto* inner = new std::map<HWND, std::set<HWND>>;
+  return *inner;
 }
 
 // Under the tree lock: the desktop area filled and not yet shown, and how
@@ -76,6 +85,46 @@ bool overlaps(const RECTL& a, const RECTL& b) {
   return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
 }
 
+// The frame or dialog nearest to hwnd (itself included) below the top-level
+// window `top`; NULLHANDLE when there is none. A frame paints every pixel of
+// its rectangle, so it can paint again alone.
+HWND innerFrame(Tree* tree, HWND hwnd, HWND top) {
+  for (Window* w = tree->find(hwnd); w && w->hwnd != top; w = tree->find(w->parent)) {
+    if (isFrameLike(*w)) return w->hwnd;
+  }
+  return NULLHANDLE;
+}
+
+// Adds to `order` the windows of `inners` and all they hold, and their area
+// to `area`, out of `all` (a top-level window's visible windows in painting
+// order). False, adding nothing, when that would not give the picture a
+// paint of the whole would: a window painted after one of them overlaps it,
+// one holds another, or one is minimised.
+bool paintInner(Tree* tree, const std::vector<HWND>& all, const std::set<HWND>& inners, std::vector<HWND>& order,
+                RECTL& area) {
+  std::vector<HWND> chosen;
+  RECTL covered{};
+  for (HWND inner : inners) {
+    auto first = std::find(all.begin(), all.end(), inner);
+    if (first == all.end()) continue;  // hidden or gone: nothing to show
+    Window* window = tree->find(inner);
+    if (window->style & WS_MINIMIZED) return false;
+    auto last = std::find_if(first + 1, all.end(), [&](HWND h) { return !tree->isDescendant(h, inner); });
+    RECTL clip = clipOf(tree, *window);
+    for (auto later = last; later != all.end(); ++later) {
+      if (overlaps(clipOf(tree, *tree->find(*later)), clip)) return false;
+    }
+    for (auto it = first; it != last; ++it) {
+      if (it != first && inners.count(*it)) return false;
+    }
+    chosen.insert(chosen.end(), first, last);
+    covered = unite(covered, clip);
+  }
+  order.insert(order.end(), chosen.begin(), chosen.end());
+  if (!chosen.empty()) area = unite(area, covered);
+  return true;
+}
+
 // Another thread's window above what this thread has just painted may have
 // been painted first and drawn over now: it paints again, so that the screen
 // ends up in z-order whichever thread came first. Needs the tree lock.
@@ -111,13 +160,18 @@ void invalidate(HWND hwnd) {
     while (window && window->parent != HWND_DESKTOP) window = tree->find(window->parent);
     if (hwnd != NULLHANDLE && !window) return;  // not on the desktop: nothing to see
     auto from = window ? std::find(top.begin(), top.end(), window->hwnd) + 1 : top.end();
+    HWND inner = window ? innerFrame(tree.get(), hwnd, window->hwnd) : NULLHANDLE;
     if (!window) {
       paintDesktopBackground();
       desktopDirty = os2::gpi::desktopScreen().bounds();
       wholeDesktop = true;
     }
     for (auto it = top.begin(); it != from; ++it) {
-      dirtySet().insert(*it);
+      if (inner && *it == window->hwnd && !dirtySet().count(*it)) {
+        dirtyInner()[*it].insert(inner);
+      } else {
+        dirtySet().insert(*it);
+      }
       wake.push_back(tree->find(*it)->queue);
     }
   }
@@ -136,6 +190,15 @@ bool idleLocked(Tree* tree) {
     Window* window = tree->find(*it);
     if (!window) {
       it = dirty.erase(it);
+      continue;
+    }
+    if (tree->visible(*window)) return false;
+    ++it;
+  }
+  for (auto it = dirtyInner().begin(); it != dirtyInner().end();) {
+    Window* window = tree->find(it->first);
+    if (!window) {
+      it = dirtyInner().erase(it);
       continue;
     }
     if (tree->visible(*window)) return false;
@@ -174,11 +237,20 @@ bool paintDirty(ULONG tid) {
     auto& top = tree->desktopChildren();
     for (auto it = top.rbegin(); it != top.rend(); ++it) {
       Window* window = tree->find(*it);
-      if (window->tid != tid || !dirtySet().count(*it)) continue;
-      dirtySet().erase(*it);
-      if (!tree->visible(*window)) continue;
-      collectVisible(tree.get(), *it, tid, order);
-      area = unite(area, screenRect(tree.get(), *window));
+      if (window->tid != tid) continue;
+      bool whole = dirtySet().erase(*it) > 0;
+      std::set<HWND> inners;
+      if (auto entry = dirtyInner().find(*it); entry != dirtyInner().end()) {
+        inners = std::move(entry->second);
+        dirtyInner().erase(entry);
+      }
+      if ((!whole && inners.empty()) || !tree->visible(*window)) continue;
+      std::vector<HWND> all;
+      collectVisible(tree.get(), *it, tid, all);
+      if (whole || !paintInner(tree.get(), all, inners, order, area)) {
+        order.insert(order.end(), all.begin(), all.end());
+        area = unite(area, screenRect(tree.get(), *window));
+      }
     }
     // The desktop shows once a window is painted over it, or at once when
     // no window is shown.

@@ -63,10 +63,12 @@ OS2_TRACED(pm, BOOL, WinSetWindowPos, (HWND hwnd, HWND hwndInsertBehind, LONG x,
   SWP swp{};
   bool minmax = false;
   SIZEL oldSize{}, newSize{};
+  bool seen = false;  // shown before or after: only then does the screen change
   {
     Locked tree;
     Window* window = tree->find(hwnd);
     if (!window) return badWindow(FALSE);
+    seen = tree->visible(*window);
     oldSize = {window->cx, window->cy};
     bool frame = window->words.size() >= kFrameWords;
     bool normal = !(window->style & (WS_MINIMIZED | WS_MAXIMIZED));
@@ -116,8 +118,9 @@ OS2_TRACED(pm, BOOL, WinSetWindowPos, (HWND hwnd, HWND hwndInsertBehind, LONG x,
     if (fl & SWP_ZORDER) restack(tree.get(), *window, hwndInsertBehind);
     newSize = {window->cx, window->cy};
     swp = {fl, window->cy, window->cx, window->y, window->x, hwndInsertBehind, hwnd, 0, 0};
+    seen = seen || tree->visible(*window);
   }
-  invalidate(NULLHANDLE);
+  if (seen) invalidate(NULLHANDLE);
   // Sent, not called: the window hears of it on its own thread.
   if (minmax) WinSendMsg(hwnd, WM_MINMAXFRAME, &swp, nullptr);
   if (newSize.cx != oldSize.cx || newSize.cy != oldSize.cy) {

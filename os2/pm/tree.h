@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "os2/pm/tree_changes.h"
 #include "os2/pm/window.h"
 
 namespace os2::pm {
@@ -45,6 +46,12 @@ class Tree {
 class Locked {
  public:
   Locked() : guard_(Tree::instance().lock()) {}
+  ~Locked() {
+    if (guard_.owns_lock()) guard_.unlock();
+    tree_changes::note();
+  }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
   Tree* operator->() { return &Tree::instance(); }
   Tree* get() { return &Tree::instance(); }
   void unlock() { guard_.unlock(); }

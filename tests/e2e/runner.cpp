@@ -46,9 +46,10 @@ StartedInstaller StartInstaller(const InstallerOptions& options) {
   started.scriptPath = TempFile("e2e-script-");
   std::ofstream(started.scriptPath) << options.script;
 
-  std::string program = options.program.empty() ? InstallerPath() : options.program;
-  std::vector<std::string> args = {program};
+  std::vector<std::string> args = options.wrapper;
+  args.push_back(options.program.empty() ? InstallerPath() : options.program);
   args.insert(args.end(), options.args.begin(), options.args.end());
+  std::string program = args.front();
   // The environment and arguments are made before the fork: the child only
   // calls what is safe there.
   std::vector<std::string> env;

@@ -22,6 +22,9 @@ struct InstallerOptions {
   // an empty script means no scripted user.
   std::string x11Display;
   std::string program;  // another program than the installer, when set
+  // A program the installer runs under (its path and arguments, the
+  // installer's command line after them), e.g. a tracer; empty for none.
+  std::vector<std::string> wrapper;
 };
 
 // The program's path: build/bin/install of the build that runs the tests.

@@ -18,6 +18,7 @@
 namespace tools {
 namespace {
 
+using testing::RunCommand;
 using testing::RunProgram;
 
 class LzssProgramTest : public testing::TempDir {};
@@ -154,6 +155,49 @@ TEST(LzssProgramLinks, NoFontOrImageLibrary) {
   auto installer = libraries("install");
   ASSERT_EQ(installer.status, 0) << installer.output;
   EXPECT_NE(installer.output.find("freetype"), std::string::npos) << installer.output;
+}
+
+// An OUT that replaces a file or a link is flushed to the disk before it is put
+// in place, as a power loss could otherwise cost the old content; a new OUT is
+// not, like the output of other command-line compressors.
+TEST_F(LzssProgramTest, OnlyAReplacementIsFlushedToTheDisk) {
+  if (RunCommand("strace -o /dev/null true").status != 0) GTEST_SKIP() << "strace cannot run here";
+  const char* bin = std::getenv("OS2_TEST_BIN_DIR");
+  const std::string lzss = std::string(bin ? bin : ".") + "/lzss";
+  const auto text = lzss::testing::Text(20000, 14);
+  Write(root() / "in", text);
+  Write(root() / "packed", lzss::CompressBytes(text));
+  struct Case {
+    const char* name;
+    const char* mode;
+    const char* in;
+    void (*place)(const std::filesystem::path& out);  // what is at OUT before the run
+    int flushes;
+  };
+  const Case cases[] = {
+      {"new -d", "-d", "packed", [](const std::filesystem::path&) {}, 0},
+      {"new -c", "-c", "in", [](const std::filesystem::path&) {}, 0},
+      {"file -d", "-d", "packed", [](const std::filesystem::path& out) { Write(out, std::string("old")); }, 1},
+      {"file -c", "-c", "in", [](const std::filesystem::path& out) { Write(out, std::string("old")); }, 1},
+      {"link -d", "-d", "packed", [](const std::filesystem::path& out) { symlink("elsewhere", out.c_str()); }, 1},
+  };
+  for (const auto& c : cases) {
+    const auto out = root() / "out", log = root() / "calls";
+    std::filesystem::remove(out);
+    c.place(out);
+    // The leak check of a sanitized build cannot run under strace.
+    auto run = testing::RunCommand("env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -e trace=fsync,fdatasync,sync_file_range -o " +
+                                   testing::Quote(log) + " " + testing::Quote(lzss) + " " + c.mode + " " +
+                                   testing::Quote(root() / c.in) + " " + testing::Quote(out));
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
+    const std::string calls = ReadText(log);
+    int flushes = 0;
+    for (size_t at = 0; (at = calls.find("sync(", at)) != std::string::npos; ++at) ++flushes;
+    EXPECT_EQ(flushes, c.flushes) << c.name << ":\n" << calls;
+    if (c.mode[1] == 'd') {
+      EXPECT_TRUE(Read(out) == text) << c.name;
+    }
+  }
 }
 
 }  // namespace

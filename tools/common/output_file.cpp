@@ -15,11 +15,13 @@ std::string Reason(int error) { return std::strerror(error); }
 
 }  // namespace
 
-bool OutputFile::Open(const std::filesystem::path& target, std::string& error) {
+bool OutputFile::Open(const std::filesystem::path& target, std::string& error, Durability durability) {
   Discard();
   target_ = target;
   struct stat info;
-  if (lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+  const bool exists = lstat(target.c_str(), &info) == 0;
+  flush_ = durability == Durability::kAlways || exists;
+  if (exists && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
     if (S_ISDIR(info.st_mode)) {
       error = target.string() + ": is a directory";
       return false;
@@ -65,7 +67,7 @@ bool OutputFile::Commit(std::string& error) {
     if (std::fclose(direct_) != 0 && failed == 0) failed = errno;
     direct_ = nullptr;
   } else {
-    failed = replacement_.sync();
+    failed = flush_ ? replacement_.sync() : 0;
     if (failed == 0) failed = replacement_.commit();
   }
   if (failed != 0) {

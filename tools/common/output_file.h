@@ -3,6 +3,12 @@
 // output is complete: it is written as a new file beside the target
 // (hostio/replacement_file.h). A FIFO or a character device at the target is
 // written into directly and stays what it is; anything else is refused.
+//
+// Before a replacement is put in place its data is flushed to the disk
+// (fsync), so that after a power loss the name holds either the old content or
+// the new. A caller may ask for the flush only where there is old content to
+// lose: a name that held nothing may then, after a power loss, hold an empty
+// or partial file, as the output of most command-line programs may.
 #pragma once
 
 #include <cstdio>
@@ -13,6 +19,11 @@
 
 namespace tools {
 
+enum class Durability {
+  kAlways,          // every replacement flushed before it is put in place
+  kWhenReplacing,   // only one that replaces a file or a link at the name
+};
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -21,10 +32,13 @@ class OutputFile {
   ~OutputFile() { Discard(); }
 
   // Opens the output; false, with one line naming the file and the reason in `error`, when it cannot.
-  bool Open(const std::filesystem::path& target, std::string& error);
+  bool Open(const std::filesystem::path& target, std::string& error,
+            Durability durability = Durability::kAlways);
   std::FILE* stream() const { return stream_; }
+  // Whether Commit will flush the data to the disk.
+  bool flushes() const { return flush_ && direct_ == nullptr; }
 
-  // Flushes the data to the disk and puts the file in place.
+  // Flushes the data to the disk (as the durability asks) and puts the file in place.
   bool Commit(std::string& error);
   // Removes the new file, if there is one; a FIFO or a device keeps what it was given.
   void Discard();
@@ -34,6 +48,7 @@ class OutputFile {
   hostio::ReplacementFile replacement_;
   std::FILE* direct_ = nullptr;  // the FIFO or device written into
   std::FILE* stream_ = nullptr;
+  bool flush_ = true;  // whether the replacement is flushed to the disk before it is put in place
 };
 
 }  // namespace tools

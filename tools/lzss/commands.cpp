@@ -37,16 +37,25 @@ std::string Describe(const EXPANDRESULT& result, const std::string& in, const st
   return "unknown failure";
 }
 
+// An output that is flushed to the disk before it is put in place is written
+// through a stream that starts the disk's writing early; others directly.
+std::FILE* Destination(const OutputFile& output, const EarlyWriteback& writeback) {
+  return writeback.stream() ? writeback.stream() : output.stream();
+}
+
+// An OUT that did not exist has no content to lose to a power loss.
+constexpr Durability kDurability = Durability::kWhenReplacing;
+
 }  // namespace
 
 bool CompressFile(const std::string& in, const std::string& out, std::string& error) {
   std::FILE* input = OpenInput(in, error);
   if (input == nullptr) return false;
   OutputFile output;
-  bool ok = output.Open(out, error);
+  bool ok = output.Open(out, error, kDurability);
   if (ok) {
-    EarlyWriteback writeback(output.stream());
-    ok = lzss::CompressStream(input, writeback.stream() ? writeback.stream() : output.stream(), error);
+    EarlyWriteback writeback(output.flushes() ? output.stream() : nullptr);
+    ok = lzss::CompressStream(input, Destination(output, writeback), error);
   }
   ok = ok && output.Commit(error);
   std::fclose(input);
@@ -57,7 +66,7 @@ bool ExpandFileTo(const std::string& in, const std::string& out, std::string& er
   std::FILE* input = OpenInput(in, error);
   if (input == nullptr) return false;
   OutputFile output;
-  if (!output.Open(out, error)) {
+  if (!output.Open(out, error, kDurability)) {
     std::fclose(input);
     return false;
   }
@@ -68,8 +77,8 @@ bool ExpandFileTo(const std::string& in, const std::string& out, std::string& er
   }
   EXPANDRESULT result;
   {
-    EarlyWriteback writeback(output.stream());
-    result = ExpandStream(bits, writeback.stream() ? writeback.stream() : output.stream());
+    EarlyWriteback writeback(output.flushes() ? output.stream() : nullptr);
+    result = ExpandStream(bits, Destination(output, writeback));
   }
   CloseInputBitFile(bits);
   error = Describe(result, in, out);

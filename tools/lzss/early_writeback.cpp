@@ -13,7 +13,7 @@ constexpr off_t kStep = 8 << 20;  // bytes handed to the disk at a time
 
 }  // namespace
 
-EarlyWriteback::EarlyWriteback(std::FILE* file) : fd_(fileno(file)) {
+EarlyWriteback::EarlyWriteback(std::FILE* file) : fd_(file ? fileno(file) : -1) {
   if (fd_ < 0) return;
   stream_ = fopencookie(this, "wb", {nullptr, &EarlyWriteback::Write, nullptr, nullptr});
   // The callers write in large blocks; a buffer would only add a copy.

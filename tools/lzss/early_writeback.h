@@ -14,7 +14,7 @@ class EarlyWriteback {
  public:
   // Writes to the descriptor of `file`, which must not be written through
   // its own buffer meanwhile. stream() is nullptr when the stream cannot be
-  // made; the caller then writes to `file`.
+  // made, or `file` is nullptr; the caller then writes to its file.
   explicit EarlyWriteback(std::FILE* file);
   EarlyWriteback(const EarlyWriteback&) = delete;
   EarlyWriteback& operator=(const EarlyWriteback&) = delete;

@@ -33,6 +33,8 @@ class FakeDesktop : public Desktop {
     then();
     return true;
   }
+  unsigned long changes() override { return 0; }  // the windows never change by themselves
+  void waitForChange(unsigned long, std::chrono::steady_clock::time_point) override {}
   WindowInfo& add(HWND hwnd, HWND parent, const char* className, ULONG id, const char* text, RECTL rect) {
     WindowInfo info;
     info.hwnd = hwnd;
