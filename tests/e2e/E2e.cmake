@@ -10,14 +10,3 @@ if(TARGET demo_medium)
   add_dependencies(e2e_tests demo_medium)
 endif()
 os2_discover_tests(e2e_tests TEST_PREFIX e2e_)
-
-# A case that stops its X server to see the display gone must not meet a
-# server that another case starts meanwhile on the freed display number.
-set(serial_cases ${CMAKE_CURRENT_BINARY_DIR}/e2e_serial_cases.cmake)
-file(WRITE ${serial_cases}
-  "foreach(name \${e2e_tests_cases})\n"
-  "  if(name MATCHES \"ADisplayThatCannotBeOpened\")\n"
-  "    set_tests_properties(\${name} PROPERTIES RUN_SERIAL TRUE)\n"
-  "  endif()\n"
-  "endforeach()\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${serial_cases})

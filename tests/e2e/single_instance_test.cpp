@@ -1,12 +1,14 @@
 // Many copies started at once in one prefix: exactly one installs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -17,14 +19,49 @@ namespace {
 
 class SingleInstance : public InstallerTest {
  protected:
-  // Holds the desktop store's lock, so that the copy that installs waits at
-  // its desktop objects, its task-list entry still there, until the others
-  // have looked and gone (bounded by the platform's lock wait of 5 s).
-  int HoldDesktopStore() {
-    mkdir((prefix() + "/desktop").c_str(), 0700);
-    int fd = open((prefix() + "/desktop/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    EXPECT_EQ(flock(fd, LOCK_EX), 0);
-    return fd;
+  // The pid of the copy that owns a task-list entry (it listens on
+  // "<pid>-<start time>.sock" beside it), waiting up to 60 s; -1 without one.
+  pid_t EntryOwner(const std::vector<StartedInstaller>& copies) {
+    const std::filesystem::path store = prefix() + "/run/tasklist";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pid_t owner = -1;
+      bool entry = false;
+      std::error_code error;
+      for (const auto& file : std::filesystem::directory_iterator(store, error)) {
+        const std::string name = file.path().filename();
+        pid_t pid = pid_t(std::atol(name.c_str()));
+        bool ours = std::any_of(copies.begin(), copies.end(), [pid](const auto& copy) { return copy.pid == pid; });
+        if (name.ends_with(".sock") && ours) owner = pid;
+        if (name.ends_with(".entry")) entry = true;
+      }
+      if (owner > 0 && entry) return owner;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return -1;
+  }
+
+  // Whether no process holds the claim over the task list.
+  bool ClaimIsFree() {
+    int fd = open((prefix() + "/run/tasklist/.claim").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return true;
+    bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);  // and the lock with it
+    return free;
+  }
+
+  // Stops the process at a moment when it does not hold the claim (it
+  // releases the claim just after it writes its entry).
+  void StopOutsideTheClaim(pid_t pid) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      kill(pid, SIGSTOP);
+      siginfo_t info = {};
+      waitid(P_PID, pid, &info, WSTOPPED | WEXITED | WNOWAIT);
+      if (ClaimIsFree() || std::chrono::steady_clock::now() > deadline) return;
+      kill(pid, SIGCONT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   static bool Exited(const StartedInstaller& copy) {
@@ -40,18 +77,25 @@ TEST_F(SingleInstance, OfTenStartedTogetherExactlyOneInstalls) {
   for (int round = 0; round < 20 && !HasFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::filesystem::remove_all(Installed(""));
-    int lock = HoldDesktopStore();
+    std::filesystem::remove_all(prefix() + "/run/tasklist");  // the last round's copies have all ended
     std::vector<StartedInstaller> started;
     for (int i = 0; i < kCopies; ++i)
       started.push_back(StartInstaller({medium_.host(), {}, AcceptDefaults(kSuccess).Text(), 90}));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    // The copy that made the entry is held stopped as soon as it is seen
+    // (long before it has been through its dialogs), its entry with it,
+    // however long the others take to look and go under load. Their
+    // requests to come forward wait in its socket's queue meanwhile.
+    pid_t owner = EntryOwner(started);
+    EXPECT_GT(owner, 0) << "no copy made a task-list entry";
+    if (owner > 0) StopOutsideTheClaim(owner);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
       int exited = 0;
       for (const StartedInstaller& copy : started) exited += Exited(copy) ? 1 : 0;
       if (exited >= kCopies - 1 || std::chrono::steady_clock::now() > deadline) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    close(lock);
+    if (owner > 0) kill(owner, SIGCONT);
 
     int installed = 0;
     for (const StartedInstaller& copy : started) {

@@ -1,12 +1,8 @@
 // The install worker's three ways, and its failures.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "e2e/fixture.h"
 #include "support/small_drive.h"
@@ -74,44 +70,28 @@ TEST_F(Worker, WindowIsKeptBetweenCompressedFiles) {
 
 TEST_F(Worker, MissingSourceIsAskedForUntilItAppears) {
   medium_.Script("[BASE]\nLATE.DAT=\n");
-  // The scripted user writes a snapshot before it answers the prompt. The
-  // snapshot goes to a temporary file named after the process, renamed into
-  // place; made a FIFO here, it holds the answer until the file is on the medium.
-  std::string gate = prefix() + "/gate.png";
+  // The first answer comes while the file is still missing, so the prompt
+  // comes back; the scripted user itself then puts the file on the medium (a
+  // snapshot written there) before it answers again.
+  const std::string late = medium_.host() + "/LATE.DAT";
   UserScript script;
   script.WaitWindow("Select Installation Directory")
       .Press(1)
       .WaitMessage("would you like to create it?")
       .Reply("yes")
       .WaitMessage("Insert disc in CDROM Drive")
-      .Snapshot(gate)
+      .Reply("ok")
+      .WaitGone()
+      .WaitMessage("Insert disc in CDROM Drive")
+      .Snapshot(late)
       .Reply("ok")
       .WaitMessage(kSuccess)
       .Reply("ok");
-  StartedInstaller started = StartInstaller({medium_.host(), {}, script.Text(), 90});
-  std::string fifo = gate + ".tmp" + std::to_string(started.pid);
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  bool prompted = WaitForText(started.transcriptPath, "Insert disc in CDROM Drive", 30);
-  medium_.Put("LATE.DAT", "at last");
-  int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  std::thread drain([fd] {
-    // Until the snapshot has come and gone, for at most 30 s: without a writer
-    // a non-blocking read gives 0 at once, so 0 only ends it after some data.
-    char buffer[4096];
-    bool seen = false;
-    for (int waits = 0; fd >= 0 && waits < 3000; waits++) {
-      ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got > 0) seen = true;
-      if (got == 0 && seen) break;
-      if (got <= 0) usleep(10000);
-    }
-    if (fd >= 0) close(fd);
-  });
-  InstallerRun run = FinishInstaller(started, 90);
-  drain.join();
-  EXPECT_TRUE(prompted) << run.transcript;
+  InstallerRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_EQ(readHostFile(Installed("LATE.DAT")), "at last");
+  const std::string put = readHostFile(late);
+  EXPECT_FALSE(put.empty());
+  EXPECT_EQ(readHostFile(Installed("LATE.DAT")), put);
 }
 
 // A read-only drive T: with the directory already there: the copy and the expansion fail.

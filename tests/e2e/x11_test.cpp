@@ -2,7 +2,9 @@
 // xdotool as a person gives it, pictures taken from the X window.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -337,8 +339,16 @@ TEST_F(X11, AServerThatGoesAwayEndsTheProgramWithinASecond) {
 }
 
 TEST_F(X11, ADisplayThatCannotBeOpenedIsOneLine) {
-  const std::string display = xvfb_.display();
-  xvfb_.Stop();
+  // A server's socket of the test's own that no server listens on: a display
+  // number, once free, could be taken by another test's server.
+  const std::string display = prefix() + "/X0";
+  int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(display.size(), sizeof address.sun_path);
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", display.c_str());
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(server);
   InstallerOptions options{medium_.host(), {}, "", 10, display, ""};
   InstallerRun result = RunInstaller(options);
   EXPECT_FALSE(result.timedOut);

@@ -35,8 +35,8 @@ uint32_t bitsAt(const std::string& bytes, size_t at, int count) {
 // where the plain decoder did (bit `after`), the next 8 bits, if the input
 // has them, must be the ones that the bit file reads next.
 EXPANDRESULT expand(const std::string& bytes, int skip, size_t after, std::string& out) {
-  FILE* in = bytes.empty() ? std::fopen("/dev/null", "rb")
-                           : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+  static char none[1];  // an empty stream still needs a buffer
+  FILE* in = fmemopen(bytes.empty() ? none : const_cast<char*>(bytes.data()), bytes.size(), "rb");
   char* expanded = nullptr;
   size_t expandedSize = 0;
   FILE* sink = open_memstream(&expanded, &expandedSize);

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "support/file_size_limit.h"
 #include "tools/reference_expander.h"
 #include "tools/sample_data.h"
 
@@ -175,14 +176,18 @@ TEST(CompressorTest, StreamsReportReadAndWriteErrors) {
   std::fclose(directory);
   std::fclose(sink);
 
-  std::FILE* full = std::fopen("/dev/full", "wb");
-  if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
   std::FILE* source = std::tmpfile();
+  std::FILE* full = std::tmpfile();
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(full, nullptr);
   auto data = testing::randomBytes(100000, 10);
   std::fwrite(data.data(), 1, data.size(), source);
   std::rewind(source);
   error.clear();
-  EXPECT_FALSE(compressStream(source, full, &error));
+  {
+    FileSizeLimit disk(1000);  // the output's disk is full after 1000 bytes
+    EXPECT_FALSE(compressStream(source, full, &error));
+  }
   EXPECT_FALSE(error.empty());
   std::fclose(source);
   std::fclose(full);

@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -137,12 +139,18 @@ class ScriptedProgramTest : public ::testing::Test {
     return finish(start(how), how);
   }
 
+  // A regular file of the test's directory: not a device made there.
+  bool isOwnFile(const std::string& path) const {
+    struct stat info;
+    return path.rfind(dir_, 0) == 0 && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  }
+
   pid_t start(const Launch& how) {
     const std::string &scriptPath = how.scriptPath, &transcriptPath = how.transcriptPath,
                       &errorPath = how.errorPath;
     const char* display = how.display;
     bool withScript = !scriptPath.empty();
-    if (transcriptPath.rfind(dir_, 0) == 0) std::remove(transcriptPath.c_str());
+    if (isOwnFile(transcriptPath)) std::remove(transcriptPath.c_str());
     pid_t pid = fork();
     if (pid == 0) {
       setenv("OS2_TEST_PROGRAM", "1", 1);
@@ -181,7 +189,7 @@ class ScriptedProgramTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (how.transcriptPath.rfind(dir_, 0) == 0) result.transcript = readFile(how.transcriptPath);
+    if (isOwnFile(how.transcriptPath)) result.transcript = readFile(how.transcriptPath);
     result.errors = readFile(how.errorPath);
     return result;
   }
@@ -353,7 +361,10 @@ TEST_F(ScriptedProgramTest, AScriptThatIsADirectoryIsRefused) {
 TEST_F(ScriptedProgramTest, ATranscriptThatCannotBeWrittenEndsTheRun) {
   Launch how = launch("user");
   std::ofstream(how.scriptPath) << "timeout 10\nwait window \"Test Dialog\"\nclose\n";
-  how.transcriptPath = "/dev/full";  // opened for appending; every write fails
+  // A device like /dev/full, made here: it opens for appending, and every write fails.
+  how.transcriptPath = dir_ + "/full";
+  if (mknod(how.transcriptPath.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "no full device: mknod is not allowed here (" << std::strerror(errno) << ")";
   Outcome r = finish(start(how), how);
   EXPECT_EQ(r.status, os2::drivers::kTranscriptFailed) << r.errors;
   EXPECT_EQ(r.errors, "PM: cannot write the transcript: No space left on device\n");
