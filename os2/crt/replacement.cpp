@@ -38,16 +38,22 @@ bool isDeviceOrFifo(const dos::MappedPath& mapped) {
          !S_ISLNK(existing.st_mode);
 }
 
+// The checks every write stream's open makes first: a cancellation point, a
+// write mode, a target that maps.
+bool writeTarget(const char* path, const char* mode, dos::MappedPath& mapped) {
+  dos::cancelPoint();
+  if (!writeMode(mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  return mapTarget(path, mapped);
+}
+
 }  // namespace
 
 FILE* openReplacement(const char* path, const char* mode) {
-  dos::cancelPoint();
   dos::MappedPath mapped;
-  if (!writeMode(mode)) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  if (!mapTarget(path, mapped)) return nullptr;
+  if (!writeTarget(path, mode, mapped)) return nullptr;
   if (isDeviceOrFifo(mapped)) return os2::fopen(path, mode);  // written into as it is, never replaced
   auto file = std::make_unique<hostio::ReplacementFile>();
   if (int error = file->create(mapped.hostPath)) {
@@ -58,13 +64,8 @@ FILE* openReplacement(const char* path, const char* mode) {
 }
 
 FILE* createAnew(const char* path, const char* mode) {
-  dos::cancelPoint();
   dos::MappedPath mapped;
-  if (!writeMode(mode)) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  if (!mapTarget(path, mapped)) return nullptr;
+  if (!writeTarget(path, mode, mapped)) return nullptr;
   hostio::ReplacementFile file;
   int fd = -1;
   int error = file.create(mapped.hostPath);
