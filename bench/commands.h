@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/spread.h"
+
 extern char** environ;
 
 namespace bench {
@@ -70,17 +72,6 @@ inline long peakKiB(const Command& command, const std::filesystem::path& scratch
   long kib = -1;
   in >> kib;
   return kib;
-}
-
-struct Spread {
-  double min = 0;
-  double median = 0;
-};
-
-inline Spread spreadOf(std::vector<double> values) {
-  if (values.empty()) return {};
-  std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2]};
 }
 
 // Runs `ours` and `theirs` in turns `repetitions` times, `prepare` before each

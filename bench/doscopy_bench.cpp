@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/command_line.h"
+#include "bench/spread.h"
 #include "os2/dos.h"
 
 extern char** environ;
@@ -60,11 +61,6 @@ double timeDosCopy(const std::string& hostTarget) {
   APIRET rc = DosCopy("C:\\SOURCE.BIN", "C:\\TARGET.BIN", DCPY_EXISTING);
   double elapsed = millisecondsSince(start);
   return rc == NO_ERROR ? elapsed : -1;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 void copyBody(PVOID) { DosCopy("C:\\SOURCE.BIN", "C:\\ABORTED.BIN", DCPY_EXISTING); }
@@ -130,9 +126,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "a copy failed\n");
     return 1;
   }
-  double ratio = median(ours) / median(theirs);
+  double oursMedian = bench::spreadOf(ours).median, theirsMedian = bench::spreadOf(theirs).median;
   std::printf("DosCopy of %zu MiB: %.1f ms; cp: %.1f ms; ratio %.3f (goal: at most 1.1)\n", bytes >> 20,
-              median(ours), median(theirs), ratio);
+              oursMedian, theirsMedian, oursMedian / theirsMedian);
   std::printf("abort in the middle of the copy: %.2f ms (goal: under 100)\n", latency);
   return 0;
 }

@@ -28,8 +28,11 @@
 #include <vector>
 
 #include "bench/command_line.h"
+#include "bench/spread.h"
 
 namespace fs = std::filesystem;
+using bench::Spread;
+using bench::spreadOf;
 
 namespace {
 
@@ -251,16 +254,6 @@ double drawingShare(const fs::path& medium, const fs::path& prefix, const std::s
   }
   fs::remove(report);
   return status == 0 && found ? std::min(share, 1.0) : -1;
-}
-
-struct Spread {
-  double min, median;
-};
-
-Spread spreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return {values.front(), n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2};
 }
 
 void printRow(const char* what, const std::vector<double>& ratios, const char* goal) {
