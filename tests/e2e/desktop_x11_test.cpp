@@ -18,7 +18,7 @@ class DesktopX11 : public InstallerTest {
   void SetUp() override {
     InstallerTest::SetUp();
     std::string why;
-    if (!xvfb_.Start("1024x768x24", &why)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
+    if (!xvfb_.start("1024x768x24", &why)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
     if (xdo(xvfb_.display(), {"version"}) != 0)
       GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
   }

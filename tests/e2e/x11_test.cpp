@@ -71,9 +71,9 @@ class X11 : public InstallerTest {
   }
 
   void startServer(const std::string& screen, const std::vector<std::string>& extra = {}) {
-    xvfb_.Stop();
+    xvfb_.stop();
     std::string why;
-    if (!xvfb_.Start(screen, &why, extra)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
+    if (!xvfb_.start(screen, &why, extra)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
     if (xdo(xvfb_.display(), {"version"}) != 0)
       GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
   }
@@ -384,7 +384,7 @@ TEST_F(X11, AServerThatGoesAwayEndsTheProgramWithinASecond) {
   Picture prompt;
   StartedInstaller run = startToTheDiscPrompt(&prompt);  // in the middle of the installation
   const std::string display = xvfb_.display();
-  xvfb_.Stop(true);
+  xvfb_.stop(true);
   EXPECT_TRUE(waitForText(run.errorsPath, "went away", 1)) << "no word within a second";
   InstallerRun result = finishInstaller(run, kExitLimit);
   EXPECT_FALSE(result.timedOut) << "still running " << kExitLimit << " s after the server went away";
