@@ -17,7 +17,9 @@ extern char** environ;
 
 namespace {
 
-constexpr uint32_t kTitleColour = 0x000080;
+constexpr uint32_t kTitleColour = 0x000080, kInactiveTitleColour = 0x808080;
+
+bool titleColour(uint32_t rgb) { return rgb == kTitleColour || rgb == kInactiveTitleColour; }
 constexpr uint32_t kBlack = 0x000000;
 
 uint32_t channel(unsigned long pixel, unsigned long mask) {
@@ -186,12 +188,12 @@ std::vector<Box> titleBars(const Picture& picture) {
   std::vector<Box> bars;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width;) {
-      if (picture.at(x, y) != kTitleColour) {
+      if (!titleColour(picture.at(x, y))) {
         ++x;
         continue;
       }
       int end = x;
-      while (end < picture.width && picture.at(end, y) == kTitleColour) ++end;
+      while (end < picture.width && picture.at(end, y) == picture.at(x, y)) ++end;
       if (end - x >= 40) {
         Box* joined = nullptr;
         for (Box& bar : bars) {

@@ -39,7 +39,7 @@ bool sendDeleteWindow(const std::string& display, unsigned long window);
 // Runs xdotool with DISPLAY set to `display` only; its exit status.
 int xdo(const std::string& display, const std::vector<std::string>& args);
 
-// The title bars on the picture (runs of the title colour at least 40 pixels
+// The title bars on the picture (runs of an active or an inactive title colour at least 40 pixels
 // wide, as tall as a title bar), top first.
 std::vector<Box> titleBars(const Picture& picture);
 // The default push button inside `area`: the rectangle framed in black.

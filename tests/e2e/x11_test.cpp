@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <X11/cursorfont.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "e2e/fixture.h"
+#include "e2e/x11_feedback.h"
 #include "e2e/x11_screen.h"
 #include "os2/os2.h"
 #include "support/xvfb.h"
@@ -274,6 +276,53 @@ TEST_F(X11, TheXWindowsCloseButtonClosesTheActiveFrameAsTheSystemCommandDoes) {
   EXPECT_EQ(result.transcript, headless.transcript);
   EXPECT_TRUE(contains(result.transcript, "destroyed \"Select Installation Directory\""))
       << result.transcript;
+}
+
+// The pointer over the program is the arrow, and the four-way cross while a
+// frame is moved by keys (Alt+F7) until Esc ends the move.
+TEST_F(X11, ThePointerIsTheArrowAndTheMoveCrossWhileAFrameMovesByKeys) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
+  std::string why;
+  CursorPicture arrow, cross, shown;
+  ASSERT_TRUE(fontCursor(xvfb_.display(), XC_left_ptr, &arrow, &why)) << why;
+  ASSERT_TRUE(fontCursor(xvfb_.display(), XC_fleur, &cross, &why)) << why;
+  ASSERT_FALSE(arrow == cross);
+  // Polls, as the driver changes the shape on its own thread.
+  auto becomes = [&](const CursorPicture& expected) {
+    for (int i = 0; i < 100; ++i) {
+      if (!cursorAt(xvfb_.display(), 300, 300, &shown, &why)) return false;
+      if (shown == expected) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(becomes(arrow)) << why;
+  keys({"alt+F7"});
+  EXPECT_TRUE(becomes(cross)) << why;
+  keys({"Escape"});
+  EXPECT_TRUE(becomes(arrow)) << why;
+  kill(run.pid, SIGKILL);
+  finishInstaller(run, 10);
+}
+
+// A warning rings the bell once as its box shows; the dialogs before it ring nothing.
+TEST_F(X11, AWarningRingsTheBellOnce) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  BellCounter bells;
+  std::string why;
+  ASSERT_TRUE(bells.open(xvfb_.display(), &why)) << why;
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
+  EXPECT_EQ(bells.count(1, 200), 0);
+  keys({"Return"});  // Install: C:\VNDRL does not exist yet
+  see(run, "msgbox \"Warning\"");
+  EXPECT_EQ(bells.count(1, 5000), 1);
+  EXPECT_EQ(bells.count(2, 300), 1);
+  kill(run.pid, SIGKILL);
+  finishInstaller(run, 10);
 }
 
 TEST_F(X11, AClickOnTheDisabledOwnerOfAModalDialogDoesNothing) {

@@ -11,6 +11,7 @@
 #include "support/file_size_limit.h"
 #include "tools/reference_expander.h"
 #include "tools/sample_data.h"
+#include "tools/temp_dir.h"
 
 namespace lzss {
 namespace {
@@ -165,9 +166,11 @@ TEST(CompressorTest, LongRunsCostAboutOneMatchPerEighteenBytes) {
   EXPECT_LT(compressBytes(zeros).size(), zeros.size() / 18 * 19 / 8 + 64);
 }
 
-TEST(CompressorTest, StreamsReportReadAndWriteErrors) {
+class CompressorStreamTest : public tools::testing::TempDir {};
+
+TEST_F(CompressorStreamTest, StreamsReportReadAndWriteErrors) {
   std::string error;
-  std::FILE* directory = std::fopen("/", "rb");
+  std::FILE* directory = std::fopen(root().c_str(), "rb");  // opens, then every read fails
   std::FILE* sink = std::tmpfile();
   ASSERT_NE(directory, nullptr);
   ASSERT_NE(sink, nullptr);

@@ -317,6 +317,58 @@ TEST_F(FrameHandlingTest, SystemKeysOfAnInnerDialogAreTheOuterFrames) {
   WinDestroyWindow(outer);
 }
 
+// The colour along the top row of a frame's title bar, once painting has
+// settled: one colour from end to end, or 0xFFFFFFFF where it is not.
+uint32_t titleBarColour(HWND frame) {
+  SWP swp{};
+  WinQueryWindowPos(frame, &swp);
+  POINTL at = os2::pm::screenOriginOf(frame);
+  LONG border = os2::pm::frameParts(WinQueryWindowULong(frame, QWL_STYLE), FCF_TITLEBAR, false).border;
+  LONG y = at.y + swp.cy - border - 1;
+  const auto& screen = os2::gpi::desktopScreen();
+  uint32_t colour = screen.pixel(at.x + border, y);
+  for (LONG x = at.x + border; x < at.x + swp.cx - border; ++x)
+    if (screen.pixel(x, y) != colour) return 0xFFFFFFFF;
+  return colour;
+}
+
+// Only the active window, and a frame inside it that holds the focus, show
+// the active title bar; the others are drawn inactive until they are active.
+TEST_F(FrameHandlingTest, OnlyTheActiveWindowShowsAnActiveTitleBar) {
+  using os2::pm::colour::kInactiveTitle;
+  using os2::pm::colour::kTitle;
+  DLGDEF def = kAsk;
+  def.flCreateFlags = FCF_TITLEBAR;
+  HWND first = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
+  def.x += 200;
+  HWND second = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
+  ASSERT_TRUE(first && second);
+  auto settled = [this] { return pumpUntil([] { return os2::pm::paintIdle(); }, kWait); };
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(titleBarColour(second), kTitle);
+  EXPECT_EQ(titleBarColour(first), kInactiveTitle);
+
+  WinSetActiveWindow(HWND_DESKTOP, first);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(titleBarColour(first), kTitle);
+  EXPECT_EQ(titleBarColour(second), kInactiveTitle);
+
+  // A dialog inside the active frame, holding the focus, shows active with it.
+  HWND inner = WinLoadDlg(first, first, FrameDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
+  ASSERT_NE(inner, NULLHANDLE);
+  WinSetWindowPos(inner, HWND_TOP, 0, 0, 0, 0, SWP_MOVE);  // clear of the outer title bar
+  WinSetFocus(HWND_DESKTOP, inner);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(titleBarColour(inner), kTitle);
+  EXPECT_EQ(titleBarColour(first), kTitle);
+
+  // The active window gone, the one left takes over and shows it.
+  WinDestroyWindow(first);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(titleBarColour(second), kTitle);
+  WinDestroyWindow(second);
+}
+
 TEST_F(FrameHandlingTest, AMinimisedFrameIsAnIconWithItsTitleAndADoubleClickRestoresIt) {
   DLGDEF def = kAsk;
   def.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;
