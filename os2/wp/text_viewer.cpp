@@ -179,7 +179,7 @@ void onClick(HWND client, TextView& view, MPARAM mp1) {
   scrollTo(client, view, (long long)view.top + (y > middle ? -page : page));
 }
 
-MRESULT TextViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT textViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto it = views().find(client);
   if (it == views().end()) return WinDefWindowProc(client, msg, mp1, mp2);
   std::shared_ptr<TextView> view = it->second;
@@ -202,7 +202,7 @@ MRESULT TextViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void registerTextViewerClass(HAB hab) { WinRegisterClass(hab, kViewerClass, TextViewProc, 0, 0); }
+void registerTextViewerClass(HAB hab) { WinRegisterClass(hab, kViewerClass, textViewProc, 0, 0); }
 
 bool openTextViewer(const std::string& path, const std::string& title, std::string* why) {
   auto view = std::make_shared<TextView>();
