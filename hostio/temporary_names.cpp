@@ -14,6 +14,7 @@
 #include <set>
 
 #include "hostio/process_identity.h"
+#include "hostio/unique_fd.h"
 
 namespace hostio {
 
@@ -154,11 +155,11 @@ void noteTemporaryDirectory(const std::string& directory) {
   const ProcessIdentity& owner = self(s);
   if (s.registry.empty() || s.noted.count(absolute) || absolute.find('\n') != std::string::npos) return;
   const std::string list = s.registry + "/" + std::to_string(owner.pid) + "-" + std::to_string(owner.startTime);
-  const int fd = open(list.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return;
+  const UniqueFd fd(open(list.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd) return;
   const std::string line = absolute + "\n";
-  if (write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) s.noted.insert(absolute);
-  close(fd);
+  if (write(fd.get(), line.data(), line.size()) == static_cast<ssize_t>(line.size()))
+    s.noted.insert(absolute);
 }
 
 }  // namespace hostio
