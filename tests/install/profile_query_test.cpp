@@ -1,3 +1,4 @@
+// Looking up names, values and name lists in the open profile.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Opening, reading, saving and closing a profile file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
