@@ -14,6 +14,7 @@
 #include <set>
 
 #include "hostio/process_identity.h"
+#include "hostio/unique_dir.h"
 #include "hostio/unique_fd.h"
 
 namespace hostio {
@@ -106,14 +107,15 @@ void sweepDeadTemporaries(const std::string& directory) {
     self(s);
     if (!s.swept.insert(absolute).second) return;
   }
-  DIR* listing = opendir(absolute.c_str());
-  if (!listing) return;
   std::set<std::string> dead;
-  while (const dirent* entry = readdir(listing)) {
-    ProcessIdentity owner;
-    if (ownerOf(entry->d_name, &owner) && !isAlive(owner)) dead.insert(entry->d_name);
+  {
+    const UniqueDir listing(opendir(absolute.c_str()));
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing.get())) {
+      ProcessIdentity owner;
+      if (ownerOf(entry->d_name, &owner) && !isAlive(owner)) dead.insert(entry->d_name);
+    }
   }
-  closedir(listing);
   for (const std::string& name : dead) removeEntry(absolute + "/" + name);
 }
 
@@ -128,16 +130,16 @@ void useTemporaryRegistry(const std::string& registry) {
     s.registry = registry;
     s.noted.clear();
   }
-  DIR* listing = opendir(registry.c_str());
-  if (!listing) return;
   std::set<std::string> dead;
-  while (const dirent* entry = readdir(listing)) {
-    uint64_t numbers[2];
-    if (parseNumbers(entry->d_name, 2, numbers) &&
-        !isAlive({static_cast<pid_t>(numbers[0]), numbers[1]}))
-      dead.insert(entry->d_name);
+  {
+    const UniqueDir listing(opendir(registry.c_str()));
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing.get())) {
+      uint64_t numbers[2];
+      if (parseNumbers(entry->d_name, 2, numbers) && !isAlive({static_cast<pid_t>(numbers[0]), numbers[1]}))
+        dead.insert(entry->d_name);
+    }
   }
-  closedir(listing);
   for (const std::string& name : dead) {
     const std::string list = registry + "/" + name;
     std::ifstream in(list);

@@ -57,14 +57,14 @@ std::string expandTabs(const std::string& line) {
 }
 
 bool readLines(const std::string& path, std::vector<std::string>* lines, std::string* why) {
-  std::FILE* file = os2::fopen(path.c_str(), "r");
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(os2::fopen(path.c_str(), "r"), &std::fclose);
   if (!file) {
     *why = "The file " + path + " cannot be opened.";
     return false;
   }
   std::string line;
   size_t total = 0;
-  for (int c; total < kMostBytes && (c = std::getc(file)) != EOF; ++total) {
+  for (int c; total < kMostBytes && (c = std::getc(file.get())) != EOF; ++total) {
     if (c == '\n') {
       lines->push_back(expandTabs(line));
       line.clear();
@@ -72,8 +72,8 @@ bool readLines(const std::string& path, std::vector<std::string>* lines, std::st
       line += char(c);
     }
   }
-  bool failed = std::ferror(file);
-  std::fclose(file);
+  bool failed = std::ferror(file.get());
+  file.reset();
   if (failed) {
     *why = "The file " + path + " cannot be read.";
     return false;
