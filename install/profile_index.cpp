@@ -1,5 +1,7 @@
 #include "install/profile_index.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -8,15 +10,34 @@ constexpr size_t kNameMax = 63;
 
 char foldLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
-size_t hashOf(PVOID owner, const char* name) {
-  unsigned long long hash = 14695981039346656037ull ^ reinterpret_cast<unsigned long long>(owner);
-  for (size_t i = 0; i < kNameMax && name[i] != '\0'; ++i) hash = (hash ^ (unsigned char)foldLetter(name[i])) * 1099511628211ull;
+constexpr uint64_t kEachByte = 0x0101010101010101ull;
+
+// The letters a to z of eight bytes as A to Z, all at once.
+uint64_t foldLetters(uint64_t bytes) {
+  uint64_t low = bytes & (0x7f * kEachByte);
+  uint64_t fromA = low + (0x80 - 'a') * kEachByte;     // top bit: at least 'a'
+  uint64_t pastZ = low + (0x80 - 'z' - 1) * kEachByte;  // top bit: past 'z'
+  uint64_t letters = (fromA ^ pastZ) & ~bytes & (0x80 * kEachByte);
+  return bytes ^ (letters >> 2);
+}
+
+// The name is hashed eight bytes at a time, as many as the lookup rule
+// compares, so that the bytes of one step do not wait on each other.
+uint32_t hashOf(PVOID owner, const char* name) {
+  size_t length = strnlen(name, kNameMax);
+  unsigned long long hash = 14695981039346656037ull ^ reinterpret_cast<unsigned long long>(owner) ^ length;
+  for (size_t at = 0; at < length; at += 8) {
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, name + at, std::min<size_t>(8, length - at));
+    hash = (hash ^ foldLetters(bytes)) * 0x9e3779b97f4a7c15ull;
+    hash ^= hash >> 29;
+  }
   // Mixed down, as linear probing takes the low bits.
   hash ^= hash >> 33;
   hash *= 0xff51afd7ed558ccdull;
   hash ^= hash >> 33;
   hash *= 0xc4ceb9fe1a85ec53ull;
-  return size_t(hash ^ (hash >> 33));
+  return uint32_t(hash ^ (hash >> 33));
 }
 
 }  // namespace
@@ -29,62 +50,126 @@ bool SameProfileName(const char* a, const char* b) {
   return true;
 }
 
+bool NameIndex::matches(const Slot& slot, PVOID owner, const char* name, uint32_t hash) const {
+  if (slot.hash != hash) return false;
+  const Reference& reference = references_[slot.reference - 1];
+  return reference.owner == owner && SameProfileName(static_cast<const char*>(reference.entry), name);
+}
+
 // The slot that holds the name, or the free slot where it would go.
-size_t NameIndex::slotOf(PVOID owner, const char* name, size_t hash) const {
+size_t NameIndex::slotOf(PVOID owner, const char* name, uint32_t hash) const {
   size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (!slot.entry) return i;
-    if (slot.hash == hash && slot.owner == owner && SameProfileName(static_cast<const char*>(slot.entry), name))
-      return i;
+    if (!slot.reference || matches(slot, owner, name, hash)) return i;
   }
 }
 
-PVOID NameIndex::find(PVOID owner, const char* name) const {
+PVOID NameIndex::find(PVOID owner, const char* name) {
+  settle();
   if (slots_.empty()) return nullptr;
-  return slots_[slotOf(owner, name, hashOf(owner, name))].entry;
+  const Slot& slot = slots_[slotOf(owner, name, hashOf(owner, name))];
+  return slot.reference ? references_[slot.reference - 1].entry : nullptr;
 }
 
-bool NameIndex::grow() {
+// Rehashing needs only the slots: the hash of a name is in its slot.
+bool NameIndex::grow(size_t size) {
   std::vector<Slot> old;
   try {
-    std::vector<Slot> bigger(slots_.empty() ? 64 : slots_.size() * 2);
+    std::vector<Slot> bigger(size);
     old.swap(slots_);
     slots_.swap(bigger);
   } catch (const std::bad_alloc&) {
     return false;
   }
+  size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (slot.entry) slots_[slotOf(slot.owner, static_cast<const char*>(slot.entry), slot.hash)] = slot;
+    if (!slot.reference) continue;
+    size_t i = slot.hash & mask;
+    while (slots_[i].reference) i = (i + 1) & mask;
+    slots_[i] = slot;
   }
   return true;
 }
 
 bool NameIndex::add(PVOID owner, PVOID entry) {
-  // At most half full, so that a probe stays short.
-  if ((used_ + 1) * 2 > slots_.size() && !grow()) return false;
-  const char* name = static_cast<const char*>(entry);
-  size_t hash = hashOf(owner, name);
-  Slot& slot = slots_[slotOf(owner, name, hash)];
-  if (slot.entry) return true;
-  slot = {hash, owner, entry};
-  used_++;
+  // At most three quarters full, counting the waiting ones: a probe then
+  // stays within a cache line or two.
+  if ((used_ + waitingCount_ + 1) * 4 > slots_.size() * 3 && !grow(slots_.empty() ? 64 : slots_.size() * 2))
+    return false;
+  uint32_t place;
+  if (!unused_.empty()) {
+    place = unused_.back();
+    unused_.pop_back();
+    references_[place] = {owner, entry};
+  } else {
+    if (references_.size() >= UINT32_MAX - 1) return false;
+    try {
+      references_.push_back({owner, entry});
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    place = uint32_t(references_.size() - 1);
+  }
+  Slot waiting{hashOf(owner, static_cast<const char*>(entry)), place + 1};
+  __builtin_prefetch(&slots_[waiting.hash & (slots_.size() - 1)], 1);
+  if (waitingCount_ == kWaiting) {
+    this->place(waiting_[waitingFirst_]);
+    waitingFirst_ = (waitingFirst_ + 1) % kWaiting;
+    waitingCount_--;
+  }
+  waiting_[(waitingFirst_ + waitingCount_) % kWaiting] = waiting;
+  waitingCount_++;
   return true;
 }
 
-void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
-  if (slots_.empty()) return;
-  size_t mask = slots_.size() - 1;
-  size_t at = slotOf(owner, static_cast<const char*>(entry), hashOf(owner, static_cast<const char*>(entry)));
-  if (slots_[at].entry != entry) return;
-  if (next) {
-    slots_[at].entry = next;
+void NameIndex::place(const Slot& waiting) {
+  const Reference& reference = references_[waiting.reference - 1];
+  Slot& slot = slots_[slotOf(reference.owner, static_cast<const char*>(reference.entry), waiting.hash)];
+  if (!slot.reference) {
+    slot = waiting;
+    used_++;
     return;
   }
+  // The name is indexed already, by an earlier entry: this reference goes.
+  references_[waiting.reference - 1] = {nullptr, nullptr};
+  try {
+    unused_.push_back(waiting.reference - 1);
+  } catch (const std::bad_alloc&) {
+    // The place is not reused; it goes with the next clear().
+  }
+}
+
+void NameIndex::settle() {
+  for (; waitingCount_ > 0; waitingCount_--) {
+    place(waiting_[waitingFirst_]);
+    waitingFirst_ = (waitingFirst_ + 1) % kWaiting;
+  }
+}
+
+void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
+  settle();
+  if (slots_.empty()) return;
+  size_t mask = slots_.size() - 1;
+  const char* name = static_cast<const char*>(entry);
+  size_t at = slotOf(owner, name, hashOf(owner, name));
+  if (!slots_[at].reference) return;
+  Reference& reference = references_[slots_[at].reference - 1];
+  if (reference.entry != entry) return;
+  if (next) {
+    reference.entry = next;
+    return;
+  }
+  try {
+    unused_.push_back(slots_[at].reference - 1);
+  } catch (const std::bad_alloc&) {
+    // The place is not reused; it goes with the next clear().
+  }
+  reference = {nullptr, nullptr};
   // Linear probing: move later slots of the run back so that no probe stops early.
   slots_[at] = Slot{};
   used_--;
-  for (size_t i = (at + 1) & mask; slots_[i].entry; i = (i + 1) & mask) {
+  for (size_t i = (at + 1) & mask; slots_[i].reference; i = (i + 1) & mask) {
     size_t home = slots_[i].hash & mask;
     bool movable = at <= i ? (home <= at || home > i) : (home <= at && home > i);
     if (!movable) continue;
@@ -94,7 +179,21 @@ void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
   }
 }
 
+void NameIndex::reserve(size_t names) {
+  size_t size = slots_.empty() ? 64 : slots_.size();
+  while (size < SIZE_MAX / 8 && (used_ + waitingCount_ + names) * 4 > size * 3) size *= 2;
+  if (size > slots_.size()) grow(size);
+  try {
+    references_.reserve(references_.size() + names);
+  } catch (const std::exception&) {
+    // The references grow one by one instead.
+  }
+}
+
 void NameIndex::clear() {
+  waitingCount_ = 0;
   slots_.clear();
+  references_.clear();
+  unused_.clear();
   used_ = 0;
 }
