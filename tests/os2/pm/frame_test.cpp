@@ -339,9 +339,9 @@ TEST_F(FrameHandlingTest, OnlyTheActiveWindowShowsAnActiveTitleBar) {
   using os2::pm::colour::kTitle;
   DLGDEF def = kAsk;
   def.flCreateFlags = FCF_TITLEBAR;
-  HWND first = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
+  HWND first = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, def, nullptr);
   def.x += 200;
-  HWND second = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
+  HWND second = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, def, nullptr);
   ASSERT_TRUE(first && second);
   auto settled = [this] { return pumpUntil([] { return os2::pm::paintIdle(); }, kWait); };
   ASSERT_TRUE(settled());
@@ -354,7 +354,7 @@ TEST_F(FrameHandlingTest, OnlyTheActiveWindowShowsAnActiveTitleBar) {
   EXPECT_EQ(titleBarColour(second), kInactiveTitle);
 
   // A dialog inside the active frame, holding the focus, shows active with it.
-  HWND inner = WinLoadDlg(first, first, FrameDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
+  HWND inner = WinLoadDlg(first, first, frameDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
   ASSERT_NE(inner, NULLHANDLE);
   WinSetWindowPos(inner, HWND_TOP, 0, 0, 0, 0, SWP_MOVE);  // clear of the outer title bar
   WinSetFocus(HWND_DESKTOP, inner);
