@@ -1,6 +1,5 @@
 #include "install/profile_index.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -28,11 +27,17 @@ uint32_t hashOf(PVOID owner, const char* name) {
   unsigned long long hash = 14695981039346656037ull ^ reinterpret_cast<unsigned long long>(owner) ^ length;
   for (size_t at = 0; at < length; at += 8) {
     uint64_t bytes = 0;
-    std::memcpy(&bytes, name + at, std::min<size_t>(8, length - at));
+    if (length - at >= 8) {
+      std::memcpy(&bytes, name + at, 8);
+    } else {
+      // Byte by byte in a register: a partial copy through memory would
+      // stall the load that follows it.
+      for (size_t i = length; i-- > at;) bytes = bytes << 8 | (unsigned char)name[i];
+    }
     hash = (hash ^ foldLetters(bytes)) * 0x9e3779b97f4a7c15ull;
     hash ^= hash >> 29;
   }
-  // Mixed down, as linear probing takes the low bits.
+  // Mixed through, as the slot comes from the high bits and a probe compares all of them.
   hash ^= hash >> 33;
   hash *= 0xff51afd7ed558ccdull;
   hash ^= hash >> 33;
@@ -56,10 +61,15 @@ bool NameIndex::matches(const Slot& slot, PVOID owner, const char* name, uint32_
   return reference.owner == owner && SameProfileName(static_cast<const char*>(reference.entry), name);
 }
 
+// Where a probe for the hash begins: the table need not have a power of two
+// slots, so that it can be sized to what a file needs.
+size_t NameIndex::homeOf(uint32_t hash) const { return size_t((uint64_t(hash) * slots_.size()) >> 32); }
+
+size_t NameIndex::nextSlot(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
+
 // The slot that holds the name, or the free slot where it would go.
 size_t NameIndex::slotOf(PVOID owner, const char* name, uint32_t hash) const {
-  size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (size_t i = homeOf(hash);; i = nextSlot(i)) {
     const Slot& slot = slots_[i];
     if (!slot.reference || matches(slot, owner, name, hash)) return i;
   }
@@ -82,11 +92,10 @@ bool NameIndex::grow(size_t size) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (!slot.reference) continue;
-    size_t i = slot.hash & mask;
-    while (slots_[i].reference) i = (i + 1) & mask;
+    size_t i = homeOf(slot.hash);
+    while (slots_[i].reference) i = nextSlot(i);
     slots_[i] = slot;
   }
   return true;
@@ -112,7 +121,7 @@ bool NameIndex::add(PVOID owner, PVOID entry) {
     place = uint32_t(references_.size() - 1);
   }
   Slot waiting{hashOf(owner, static_cast<const char*>(entry)), place + 1};
-  __builtin_prefetch(&slots_[waiting.hash & (slots_.size() - 1)], 1);
+  __builtin_prefetch(&slots_[homeOf(waiting.hash)], 1);
   if (waitingCount_ == kWaiting) {
     this->place(waiting_[waitingFirst_]);
     waitingFirst_ = (waitingFirst_ + 1) % kWaiting;
@@ -150,7 +159,6 @@ void NameIndex::settle() {
 void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
   settle();
   if (slots_.empty()) return;
-  size_t mask = slots_.size() - 1;
   const char* name = static_cast<const char*>(entry);
   size_t at = slotOf(owner, name, hashOf(owner, name));
   if (!slots_[at].reference) return;
@@ -169,8 +177,8 @@ void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
   // Linear probing: move later slots of the run back so that no probe stops early.
   slots_[at] = Slot{};
   used_--;
-  for (size_t i = (at + 1) & mask; slots_[i].reference; i = (i + 1) & mask) {
-    size_t home = slots_[i].hash & mask;
+  for (size_t i = nextSlot(at); slots_[i].reference; i = nextSlot(i)) {
+    size_t home = homeOf(slots_[i].hash);
     bool movable = at <= i ? (home <= at || home > i) : (home <= at && home > i);
     if (!movable) continue;
     slots_[at] = slots_[i];
@@ -180,9 +188,8 @@ void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
 }
 
 void NameIndex::reserve(size_t names) {
-  size_t size = slots_.empty() ? 64 : slots_.size();
-  while (size < SIZE_MAX / 8 && (used_ + waitingCount_ + names) * 4 > size * 3) size *= 2;
-  if (size > slots_.size()) grow(size);
+  size_t size = (used_ + waitingCount_ + names) / 3 * 4 + 4;
+  if (size > slots_.size() && size <= UINT32_MAX) grow(size);
   try {
     references_.reserve(references_.size() + names);
   } catch (const std::exception&) {

@@ -40,6 +40,8 @@ class NameIndex {
     PVOID owner;
     PVOID entry;  // null: free, its place in unused_
   };
+  size_t homeOf(uint32_t hash) const;
+  size_t nextSlot(size_t i) const;
   size_t slotOf(PVOID owner, const char* name, uint32_t hash) const;
   bool matches(const Slot& slot, PVOID owner, const char* name, uint32_t hash) const;
   bool grow(size_t size);
