@@ -51,7 +51,7 @@ APIRET appendTo(int in, const std::string& target) {
 
 APIRET replace(int in, const struct stat& source, const std::string& target) {
   hostio::ReplacementFile out;
-  int error = out.create(target, 0600);
+  int error = out.create(target, 0600, source.st_size);
   if (error != 0) return error == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(error);
   APIRET rc = os2::dos::copyContents(in, out.fd());
   if (rc != NO_ERROR) return rc;
