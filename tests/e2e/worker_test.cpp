@@ -94,6 +94,33 @@ TEST_F(Worker, MissingSourceIsAskedForUntilItAppears) {
   EXPECT_EQ(readHostFile(Installed("LATE.DAT")), put);
 }
 
+// The disc is changed at the prompt for a missing file: the files after it
+// come from the new disc, as when each is read at its turn.
+TEST_F(Worker, FilesAfterAPromptComeFromTheDiscGivenThere) {
+  medium_.Put("FIRST.DAT", "first disc");
+  medium_.Put("AFTER.DAT", "first disc too");
+  medium_.Script("[BASE]\nFIRST.DAT=\nLATE.DAT=\nAFTER.DAT=\n");
+  const std::string late = medium_.host() + "/LATE.DAT", after = medium_.host() + "/AFTER.DAT";
+  UserScript script;
+  script.WaitWindow("Select Installation Directory")
+      .Press(1)
+      .WaitMessage("would you like to create it?")
+      .Reply("yes")
+      .WaitMessage("Insert disc in CDROM Drive")
+      .Snapshot(late)
+      .Snapshot(after)
+      .Reply("ok")
+      .WaitMessage(kSuccess)
+      .Reply("ok");
+  InstallerRun run = Run(script);
+  EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_EQ(readHostFile(Installed("FIRST.DAT")), "first disc");
+  const std::string changed = readHostFile(after);
+  EXPECT_NE(changed, "first disc too");
+  EXPECT_EQ(readHostFile(Installed("AFTER.DAT")), changed);
+  EXPECT_EQ(readHostFile(Installed("LATE.DAT")), readHostFile(late));
+}
+
 // A read-only drive T: with the directory already there: the copy and the expansion fail.
 TEST_F(Worker, FailedCopyStopsAtThatFile) {
   medium_.Put("A.DAT", "a");
