@@ -24,7 +24,7 @@ using ::testing::ExitedWithCode;
 class WindowRoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hab_ = InitializeWithAnyDriver();
+    hab_ = initializeWithAnyDriver();
     ASSERT_NE(hab_, NULLHANDLE);
     hmq_ = WinCreateMsgQueue(hab_, 0);
   }

@@ -19,7 +19,7 @@ class SliderTest : public PmTest {
 RECTL ribbon{};
 int ribbonsDrawn = 0;
 
-MRESULT RibbonDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT ribbonDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_DRAWITEM && SHORT1FROMMP(mp1) == IDC_SLIDER) {
     auto* item = static_cast<POWNERITEM>(PVOIDFROMMP(mp2));
     if (item->idItem != SDA_RIBBONSTRIP) return MRFROMSHORT(FALSE);
@@ -33,7 +33,7 @@ MRESULT RibbonDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(SliderTest, TheOwnerDrawnRibbonIsBlueOnTheScreenUpToTheArm) {
   ribbonsDrawn = 0;
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RibbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ribbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   ASSERT_NE(dialog, NULLHANDLE);
   WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
   // 57 percent: the arm goes to 114 pixels from the home end.
@@ -58,7 +58,7 @@ TEST_F(SliderTest, TheOwnerDrawnRibbonIsBlueOnTheScreenUpToTheArm) {
 }
 
 TEST_F(SliderTest, IncrementsMapOntoTheShaft) {
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RibbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ribbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   MPARAM byIncrement = MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE);
   MPARAM byPixel = MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE);
   WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, byIncrement, MPFROMSHORT(200));  // the far end
