@@ -97,28 +97,28 @@ TEST_F(Worker, MissingSourceIsAskedForUntilItAppears) {
 // The disc is changed at the prompt for a missing file: the files after it
 // come from the new disc, as when each is read at its turn.
 TEST_F(Worker, FilesAfterAPromptComeFromTheDiscGivenThere) {
-  medium_.Put("FIRST.DAT", "first disc");
-  medium_.Put("AFTER.DAT", "first disc too");
-  medium_.Script("[BASE]\nFIRST.DAT=\nLATE.DAT=\nAFTER.DAT=\n");
+  medium_.put("FIRST.DAT", "first disc");
+  medium_.put("AFTER.DAT", "first disc too");
+  medium_.script("[BASE]\nFIRST.DAT=\nLATE.DAT=\nAFTER.DAT=\n");
   const std::string late = medium_.host() + "/LATE.DAT", after = medium_.host() + "/AFTER.DAT";
   UserScript script;
-  script.WaitWindow("Select Installation Directory")
-      .Press(1)
-      .WaitMessage("would you like to create it?")
-      .Reply("yes")
-      .WaitMessage("Insert disc in CDROM Drive")
-      .Snapshot(late)
-      .Snapshot(after)
-      .Reply("ok")
-      .WaitMessage(kSuccess)
-      .Reply("ok");
-  InstallerRun run = Run(script);
+  script.waitWindow("Select Installation Directory")
+      .press(1)
+      .waitMessage("would you like to create it?")
+      .reply("yes")
+      .waitMessage("Insert disc in CDROM Drive")
+      .snapshot(late)
+      .snapshot(after)
+      .reply("ok")
+      .waitMessage(kSuccess)
+      .reply("ok");
+  InstallerRun run = runScript(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_EQ(readHostFile(Installed("FIRST.DAT")), "first disc");
+  EXPECT_EQ(readHostFile(installed("FIRST.DAT")), "first disc");
   const std::string changed = readHostFile(after);
   EXPECT_NE(changed, "first disc too");
-  EXPECT_EQ(readHostFile(Installed("AFTER.DAT")), changed);
-  EXPECT_EQ(readHostFile(Installed("LATE.DAT")), readHostFile(late));
+  EXPECT_EQ(readHostFile(installed("AFTER.DAT")), changed);
+  EXPECT_EQ(readHostFile(installed("LATE.DAT")), readHostFile(late));
 }
 
 // A read-only drive T: with the directory already there: the copy and the expansion fail.
