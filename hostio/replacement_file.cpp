@@ -63,7 +63,6 @@ int ReplacementFile::create(const std::string& target, mode_t mode, long long ex
   return error;
 }
 
-
 void ReplacementFile::grew(long long bytes) {
   if (!mayMove_ || bytes <= kSmallFile || fd_ < 0) return;
   mayMove_ = false;
