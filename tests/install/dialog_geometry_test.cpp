@@ -33,7 +33,7 @@ class DialogGeometryTest : public ::testing::Test {
     hab_ = initializeWithAnyDriver();
     ASSERT_NE(hab_, NULLHANDLE);
     hmq_ = WinCreateMsgQueue(hab_, 0);
-    RegisterInstallerResources();
+    registerInstallerResources();
   }
   void TearDown() override {
     WinDestroyMsgQueue(hmq_);

@@ -189,7 +189,7 @@ TEST_F(ScriptTest, ScriptsThatWouldInstallLessOrElseAreRefusedWithTheReason) {
   for (const Case& c : cases) {
     ScriptError[0] = '\0';
     open(c.script);
-    ReadScript();
+    readScript();
     std::string error = ScriptError;
     if (c.refusal.empty()) {
       EXPECT_EQ(error, "") << c.script;
@@ -221,7 +221,7 @@ TEST(JoinPathTest, OneBackslashBetween) {
   for (const Case& c : cases) {
     CHAR text[PATH_SIZE];
     strcpy(text, c.base);
-    JoinPath(text, "setup.ini", sizeof text);
+    joinPath(text, "setup.ini", sizeof text);
     EXPECT_STREQ(text, c.expected);
   }
   struct Trim {
@@ -231,7 +231,7 @@ TEST(JoinPathTest, OneBackslashBetween) {
   for (const Trim& t : trims) {
     CHAR text[PATH_SIZE];
     strcpy(text, t.text);
-    RemoveTrailingBackslash(text);
+    removeTrailingBackslash(text);
     EXPECT_STREQ(text, t.expected);
   }
 }
