@@ -66,15 +66,24 @@ ssize_t cookieRead(void* raw, char* buffer, size_t size) {
   while (!cookie->endSeen) {
     ssize_t count = readSome(cookie->fd, buffer, size);
     if (count <= 0) return count;
-    size_t kept = 0;
-    for (ssize_t i = 0; i < count; ++i) {
-      if (buffer[i] == kEndOfText) {
-        cookie->endSeen = true;
-        break;
-      }
-      if (buffer[i] != '\r') buffer[kept++] = buffer[i];
+    char* end = buffer + count;
+    if (auto* endOfText = static_cast<char*>(std::memchr(buffer, kEndOfText, size_t(count)))) {
+      cookie->endSeen = true;
+      end = endOfText;
     }
-    if (kept > 0) return ssize_t(kept);
+    // Most text has no carriage returns, or one per line: the bytes between
+    // them move as blocks.
+    char* kept = static_cast<char*>(std::memchr(buffer, '\r', size_t(end - buffer)));
+    if (!kept) kept = end;
+    for (char* from = kept; from < end;) {
+      ++from;  // past the carriage return
+      auto* next = static_cast<char*>(std::memchr(from, '\r', size_t(end - from)));
+      if (!next) next = end;
+      std::memmove(kept, from, size_t(next - from));
+      kept += next - from;
+      from = next;
+    }
+    if (kept > buffer) return ssize_t(kept - buffer);
     // A piece of nothing but carriage returns: read on, 0 would mean the end.
   }
   return 0;
