@@ -25,6 +25,7 @@ struct Cookie {
   std::unique_ptr<hostio::ReplacementFile> replacement;
   bool commit = false;
   bool writeFailed = false;
+  long long written = 0;  // bytes written into the replacement file
 };
 
 // The replacement streams, so that commitReplacementStream finds the cookie.
@@ -90,10 +91,20 @@ ssize_t cookieRead(void* raw, char* buffer, size_t size) {
 
 // A failed write gives 0, never -1: the C library adds a negative count to its
 // buffer arithmetic (and overruns the caller's data) instead of seeing an error.
+// What a replacement file is told of its growth.
+void noteWritten(Cookie* cookie, size_t bytes) {
+  if (!cookie->replacement) return;
+  cookie->written += static_cast<long long>(bytes);
+  cookie->replacement->grew(cookie->written);
+}
+
 ssize_t cookieWrite(void* raw, const char* data, size_t size) {
   auto* cookie = static_cast<Cookie*>(raw);
   if (!cookie->text) {
-    if (writeAll(cookie->fd, data, size)) return ssize_t(size);
+    if (writeAll(cookie->fd, data, size)) {
+      noteWritten(cookie, size);
+      return ssize_t(size);
+    }
     cookie->writeFailed = true;
     return 0;
   }
@@ -109,6 +120,7 @@ ssize_t cookieWrite(void* raw, const char* data, size_t size) {
       cookie->writeFailed = true;
       return 0;
     }
+    noteWritten(cookie, used);
   }
   return ssize_t(size);
 }
