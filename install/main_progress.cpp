@@ -19,7 +19,7 @@ std::unordered_map<PCSZ, std::unique_ptr<char[]>>& store() {
 
 }  // namespace
 
-PCSZ NewProgressText(PCSZ format, PCSZ argument) {
+PCSZ newProgressText(PCSZ format, PCSZ argument) {
   int length = snprintf(nullptr, 0, format, argument);
   if (length < 0) return nullptr;
   std::unique_ptr<char[]> text(new (std::nothrow) char[(size_t)length + 1]);
@@ -31,13 +31,13 @@ PCSZ NewProgressText(PCSZ format, PCSZ argument) {
   return address;
 }
 
-VOID ReleaseProgressText(PCSZ text) {
+VOID releaseProgressText(PCSZ text) {
   if (text == nullptr) return;
   std::lock_guard<std::mutex> guard(storeLock);
   store().erase(text);
 }
 
-VOID ReleaseProgressTexts(VOID) {
+VOID releaseProgressTexts(VOID) {
   std::lock_guard<std::mutex> guard(storeLock);
   store().clear();
 }

@@ -37,7 +37,7 @@ VOID onProgress(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   PCSZ status = (PCSZ)PVOIDFROMMP(mp2);
   if (status != nullptr) {
     WinSetDlgItemText(hwnd, IDT_STATUS, status);
-    ReleaseProgressText(status);
+    releaseProgressText(status);
   }
 }
 
