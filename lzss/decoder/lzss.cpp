@@ -74,13 +74,14 @@ inline void copyMatch(UCHAR* next, size_t distance, size_t length) {
   }
 }
 
-// Takes the match or the end token at the head of the cursor, which has
-// bits for either; false for the end token.
-inline bool takeMatch(expand::BitCursor& in, UCHAR*& next, uintptr_t slotOffset) {
-  ULONG token = in.peek(LZSS_MATCH_BITS);
+// Takes the match or the end token that starts `skipped` bits into the
+// cursor, which has bits for either; false for the end token. The bits
+// before it are used up with it, in one skip.
+inline bool takeMatch(expand::BitCursor& in, unsigned skipped, UCHAR*& next, uintptr_t slotOffset) {
+  auto token = static_cast<ULONG>((in.bits << skipped) >> (64 - LZSS_MATCH_BITS));
   size_t position = token >> LZSS_LENGTH_BITS;
   if (position == LZSS_END_OF_STREAM) [[unlikely]] {
-    in.skip(LZSS_END_BITS);
+    in.skip(skipped + LZSS_END_BITS);
     return false;
   }
   size_t length = (token & ((1u << LZSS_LENGTH_BITS) - 1)) + LZSS_MIN_MATCH;
@@ -88,7 +89,7 @@ inline bool takeMatch(expand::BitCursor& in, UCHAR*& next, uintptr_t slotOffset)
   size_t distance = ((slot - 1 - position) & kWindowMask) + 1;
   copyMatch(next, distance, length);
   next += length;
-  in.skip(LZSS_MATCH_BITS);
+  in.skip(skipped + LZSS_MATCH_BITS);
   return true;
 }
 
@@ -96,12 +97,41 @@ inline bool takeMatch(expand::BitCursor& in, UCHAR*& next, uintptr_t slotOffset)
 inline constexpr unsigned kFastStepBits = kMostLiterals * LZSS_LITERAL_BITS + LZSS_MATCH_BITS;
 static_assert(kFastStepBits <= 56, "a refill gives 56 bits");
 
+// One step for a cursor with kFastStepBits: the literals at the head (at most
+// four) without a branch on each, then the match or the end token that
+// follows them, if the literals leave it in the cursor. False at the end token.
+inline bool fastStep(expand::BitCursor& in, UCHAR*& next, uintptr_t slotOffset) {
+  unsigned literalBits = literalRunBits(in.bits);
+  storeLiterals(next, in.bits);
+  next += literalBits * 57 >> 9;  // literalBits / 9 for 0 to 36
+  if (literalBits == kMostLiterals * LZSS_LITERAL_BITS) {
+    in.skip(literalBits);
+    return true;
+  }
+  return takeMatch(in, literalBits, next, slotOffset);
+}
+
+// Fast steps while the input block has a word for each refill and the chunk
+// has room. Its own function, with no call inside, so that the cursor and
+// the output pointer stay in registers. False at the end token.
+[[gnu::noinline]] bool decodeFast(expand::BitCursor& cursor, UCHAR*& output, const UCHAR* limit, uintptr_t slotOffset) {
+  expand::BitCursor in = cursor;
+  UCHAR* next = output;
+  bool going = true;
+  while (in.blockHasWord() && next < limit) {
+    in.fillFromBlock();
+    if (!fastStep(in, next, slotOffset)) {
+      going = false;
+      break;
+    }
+  }
+  cursor = in;
+  output = next;
+  return going;
+}
+
 // Decodes tokens until the end token, the end of the input or a failed write.
 // The loop's state lives in locals, which the byte stores cannot alias.
-//
-// While the input has bits enough, each step takes the literals at the head
-// (at most four) without a branch on each, then the match or the end token
-// that follows them; the last few bytes go token by token.
 EXPANDSTOP decode(expand::BitReader& reader, expand::BitCursor& cursor, expand::Output& out) {
   expand::BitCursor in = reader.start();
   UCHAR* next = out.next;
@@ -109,26 +139,26 @@ EXPANDSTOP decode(expand::BitReader& reader, expand::BitCursor& cursor, expand::
   uintptr_t slotOffset = out.slotOffset();
   EXPANDSTOP stop = EXPAND_DONE;
   for (;;) {
-    reader.refill(in);
-    if (in.count >= kFastStepBits) [[likely]] {
-      unsigned literalBits = literalRunBits(in.bits);
-      storeLiterals(next, in.bits);
-      next += literalBits * 57 >> 9;  // literalBits / 9 for 0 to 36
-      in.skip(literalBits);
-      if (literalBits < kMostLiterals * LZSS_LITERAL_BITS && !takeMatch(in, next, slotOffset)) break;
-    } else {
-      if (!wholeTokenLeft(in)) {
-        stop = reader.failed() ? EXPAND_READ_FAILED : EXPAND_TRUNCATED;
-        break;
-      }
-      if (in.peek(1) == LZSS_LITERAL_FLAG) {
-        *next++ = static_cast<UCHAR>(in.peek(LZSS_LITERAL_BITS));
-        in.skip(LZSS_LITERAL_BITS);
-      } else if (!takeMatch(in, next, slotOffset)) {
-        break;
+    if (!decodeFast(in, next, limit, slotOffset)) break;
+    if (next < limit) {
+      // The block has run out: a refill across blocks, and near the end of the input token by token.
+      reader.refill(in);
+      if (in.count >= kFastStepBits) {
+        if (!fastStep(in, next, slotOffset)) break;
+      } else {
+        if (!wholeTokenLeft(in)) {
+          stop = reader.failed() ? EXPAND_READ_FAILED : EXPAND_TRUNCATED;
+          break;
+        }
+        if (in.peek(1) == LZSS_LITERAL_FLAG) {
+          *next++ = static_cast<UCHAR>(in.peek(LZSS_LITERAL_BITS));
+          in.skip(LZSS_LITERAL_BITS);
+        } else if (!takeMatch(in, 0, next, slotOffset)) {
+          break;
+        }
       }
     }
-    if (next >= limit) [[unlikely]] {
+    if (next >= limit) {
       out.next = next;
       if (!out.drain()) {
         stop = EXPAND_WRITE_FAILED;
