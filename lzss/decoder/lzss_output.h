@@ -26,7 +26,7 @@ namespace expand {
 inline constexpr size_t kWindowMask = LZSS_WINDOW_SIZE - 1;
 inline constexpr size_t kChunk = 256 * 1024;  // output written (and a kill checked) per chunk
 inline constexpr size_t kSlack = 64;          // room for the over-long copies of a match
-inline constexpr size_t kBuffersBehind = 4;   // buffers of an output written behind
+inline constexpr size_t kBuffersBehind = 8;   // buffers of an output written behind
 
 enum class Writing { kInline, kBehind };
 

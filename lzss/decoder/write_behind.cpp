@@ -27,17 +27,27 @@ bool WriteBehind::start() {
   return true;
 }
 
+// An idle thread is woken for two blocks at a time, or when its owner waits:
+// each wake costs the owner a system call.
 void WriteBehind::write(const UCHAR* bytes, size_t count) {
+  bool wake;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.push_back({bytes, count});
+    wake = idle_ && pending_.size() >= 2;
   }
-  handedOver_.notify_one();
+  if (wake) handedOver_.notify_one();
 }
 
 bool WriteBehind::waitUntilPending(size_t blocks) {
   std::unique_lock<std::mutex> lock(mutex_);
-  written_.wait(lock, [&] { return pending_.size() <= blocks; });
+  while (pending_.size() > blocks) {
+    if (writing_) {
+      written_.wait(lock);
+    } else {
+      writeFirst(lock);
+    }
+  }
   return rc_ == NO_ERROR;
 }
 
@@ -53,26 +63,35 @@ ULONG WriteBehind::rc() const {
   return rc_;
 }
 
+void WriteBehind::writeFirst(std::unique_lock<std::mutex>& lock) {
+  writing_ = true;
+  Block block = pending_.front();
+  bool failedBefore = rc_ != NO_ERROR;
+  lock.unlock();
+  // After a failure nothing more is written: the output has a gap already.
+  size_t written = failedBefore ? 0 : std::fwrite(block.bytes, 1, block.count, stream_);
+  ULONG rc = NO_ERROR;
+  if (written != block.count && !failedBefore) {
+    rc = os2::apiretFromErrno(errno);
+    if (rc == NO_ERROR) rc = ERROR_GEN_FAILURE;
+  }
+  lock.lock();
+  bytesWritten_ += written;
+  if (rc_ == NO_ERROR) rc_ = rc;
+  pending_.pop_front();
+  writing_ = false;
+  written_.notify_one();
+  handedOver_.notify_one();
+}
+
 void WriteBehind::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    handedOver_.wait(lock, [this] { return !pending_.empty() || stopping_; });
+    idle_ = true;
+    handedOver_.wait(lock, [this] { return !writing_ && (!pending_.empty() || stopping_); });
+    idle_ = false;
     if (pending_.empty()) return;
-    Block block = pending_.front();
-    bool failedBefore = rc_ != NO_ERROR;
-    lock.unlock();
-    // After a failure nothing more is written: the output has a gap already.
-    size_t written = failedBefore ? 0 : std::fwrite(block.bytes, 1, block.count, stream_);
-    ULONG rc = NO_ERROR;
-    if (written != block.count && !failedBefore) {
-      rc = os2::apiretFromErrno(errno);
-      if (rc == NO_ERROR) rc = ERROR_GEN_FAILURE;
-    }
-    lock.lock();
-    bytesWritten_ += written;
-    if (rc_ == NO_ERROR) rc_ = rc;
-    pending_.pop_front();
-    written_.notify_one();
+    writeFirst(lock);
   }
 }
 
