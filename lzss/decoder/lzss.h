@@ -36,8 +36,9 @@ EXPANDRESULT ExpandStream(PBITFILE input, FILE* output);
 
 // ExpandStream for a program that expands one large stream: a thread of its
 // own writes each chunk of the output while the next is decoded. Nothing else
-// may use `output` until it returns. After a failed write up to one more
-// chunk is decoded (and kept in the window) before the expansion stops.
+// may use `output` until it returns. After a failed write a few more chunks
+// (2 MiB at most) may be decoded, and kept in the window, before the
+// expansion stops.
 EXPANDRESULT ExpandStreamOverlapped(PBITFILE input, FILE* output);
 
 // The installer's decoder: ExpandStream, where a truncated or unreadable

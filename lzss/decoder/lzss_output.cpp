@@ -42,6 +42,7 @@ bool Output::begin() {
 }
 
 bool Output::drain() {
+  if (writing_ == Writing::kBehind && !writer_ && !startWriter()) writing_ = Writing::kInline;
   if (writing_ == Writing::kBehind) {
     if (!sendBehind()) return false;
   } else {
@@ -61,8 +62,9 @@ void Output::moveOn(UCHAR* buffer) {
   next = start() + past;
 }
 
-// Writes the bytes up to `to`; after a failure they are not tried again.
+// Writes the bytes up to `to`; after a failure nothing more is written.
 bool Output::send(const UCHAR* to) {
+  if (rc_ != NO_ERROR) return false;
   size_t count = static_cast<size_t>(to - unsent_);
   size_t written = count ? std::fwrite(unsent_, 1, count, stream_) : 0;
   sent_ += written;
@@ -70,30 +72,30 @@ bool Output::send(const UCHAR* to) {
   return written == count || failed();
 }
 
+// The writing thread and its buffers, from the first full chunk on; false
+// when either cannot be had, and the output is then written inline.
+bool Output::startWriter() {
+  writer_.reset(new (std::nothrow) WriteBehind(stream_));
+  bool ready = writer_ != nullptr;
+  for (size_t i = 0; ready && i < kBuffersBehind; ++i) ready = obtainBuffer(i) != nullptr;
+  if (ready && writer_->start()) return true;
+  writer_.reset();
+  return false;
+}
+
 // Hands the full chunk to the writing thread and goes on in the next buffer,
-// once the thread is done with it. The first chunk starts the thread; without
-// the thread or the buffers this output is written inline.
+// once the thread is done with it.
 bool Output::sendBehind() {
-  if (!writer_) {
-    writer_.reset(new (std::nothrow) WriteBehind(stream_));
-    bool ready = writer_ != nullptr;
-    for (size_t i = 0; ready && i < kBuffersBehind; ++i) ready = obtainBuffer(i) != nullptr;
-    if (!ready || !writer_->start()) {
-      writer_.reset();
-      writing_ = Writing::kInline;
-      return drain();
-    }
-  }
   size_t current = 0;
   while (buffers[current] != buffer_) ++current;
   writer_->write(unsent_, kChunk);
   // The next buffer's chunk is the oldest of those handed over.
-  if (!writerDown(kBuffersBehind - 1)) return false;
+  if (!waitForWriter(kBuffersBehind - 1)) return false;
   moveOn(buffers[(current + 1) % kBuffersBehind]);
   return true;
 }
 
-bool Output::writerDown(size_t pending) {
+bool Output::waitForWriter(size_t pending) {
   bool ok = writer_->waitUntilPending(pending);
   sent_ += writer_->takeWritten();
   if (!ok) rc_ = writer_->rc();
@@ -107,7 +109,7 @@ bool Output::end() {
   std::memcpy(window + slot, last, head);
   std::memcpy(window, last + head, slot);
   if (writer_) {
-    bool ok = writerDown(0);
+    bool ok = waitForWriter(0);
     writer_.reset();
     if (!ok) return false;
   }

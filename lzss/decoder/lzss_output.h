@@ -56,7 +56,9 @@ class Output {
   UCHAR* start() const { return buffer_ + LZSS_WINDOW_SIZE; }
   bool send(const UCHAR* to);
   bool sendBehind();
-  bool writerDown(size_t pending);
+  bool startWriter();
+  // Waits until at most `pending` chunks are still to be written; false when a write failed.
+  bool waitForWriter(size_t pending);
   bool failed();
   // Continues in `buffer` with the window before limit() and the bytes decoded past it.
   void moveOn(UCHAR* buffer);
