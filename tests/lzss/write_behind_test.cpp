@@ -33,59 +33,58 @@ struct FullAfter {
   }
 };
 
-// Blocks of several sizes, each of its own byte, handed over with waits for 0 to 3 blocks left.
-std::string handOver(expand::WriteBehind& writer, std::vector<std::vector<UCHAR>>& blocks, bool* ok) {
-  std::string expected;
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    blocks[i].assign(1000 + 977 * (i % 7), static_cast<UCHAR>('a' + i % 26));
-    writer.write(blocks[i].data(), blocks[i].size());
-    expected.append(blocks[i].begin(), blocks[i].end());
-    if (i % 5 == 4) writer.waitUntilPending(i % 4);
+struct Outcome {
+  std::string handedOver;  // the bytes of every block, in order
+  bool ok = false;         // what the last wait gave
+  uint64_t written = 0;
+  ULONG rc = 0;
+  std::string taken;  // what the stream took
+};
+
+// Blocks of several sizes, each of its own byte, written through a stream
+// that takes `room` bytes, with waits for 0 to 3 blocks left between them.
+Outcome writeBlocks(size_t count, size_t room) {
+  Outcome run;
+  FullAfter sink{room, {}};
+  FILE* stream = sink.open();
+  if (stream == nullptr) return run;
+  std::vector<std::vector<UCHAR>> blocks(count);
+  {
+    expand::WriteBehind writer(stream);
+    if (!writer.start()) return run;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      blocks[i].assign(1000 + 977 * (i % 7), static_cast<UCHAR>('a' + i % 26));
+      writer.write(blocks[i].data(), blocks[i].size());
+      run.handedOver.append(blocks[i].begin(), blocks[i].end());
+      if (i % 5 == 4) writer.waitUntilPending(i % 4);
+    }
+    run.ok = writer.waitUntilPending(0);
+    run.written = writer.takeWritten();
+    EXPECT_EQ(writer.takeWritten(), 0u) << "counted once";
+    run.rc = writer.rc();
   }
-  *ok = writer.waitUntilPending(0);
-  return expected;
+  std::fclose(stream);
+  run.taken = sink.taken;
+  return run;
 }
 
 TEST(WriteBehindTest, WritesEveryBlockInOrder) {
   for (int round = 0; round < 20; ++round) {
-    FullAfter sink{SIZE_MAX, {}};
-    FILE* stream = sink.open();
-    ASSERT_NE(stream, nullptr);
-    std::vector<std::vector<UCHAR>> blocks(60);
-    bool ok = false;
-    std::string expected;
-    {
-      expand::WriteBehind writer(stream);
-      ASSERT_TRUE(writer.start());
-      expected = handOver(writer, blocks, &ok);
-      EXPECT_EQ(writer.takeWritten(), expected.size());
-      EXPECT_EQ(writer.takeWritten(), 0u) << "counted once";
-      EXPECT_EQ(writer.rc(), 0u);
-    }
-    EXPECT_TRUE(ok);
-    std::fclose(stream);
-    ASSERT_EQ(sink.taken.size(), expected.size()) << "round " << round;
-    EXPECT_TRUE(sink.taken == expected) << "round " << round;
+    Outcome run = writeBlocks(60, SIZE_MAX);
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.rc, 0u);
+    EXPECT_EQ(run.written, run.handedOver.size());
+    ASSERT_EQ(run.taken.size(), run.handedOver.size()) << "round " << round;
+    EXPECT_TRUE(run.taken == run.handedOver) << "round " << round;
   }
 }
 
 TEST(WriteBehindTest, AFailedWriteIsReportedAndNothingFollowsIt) {
-  FullAfter sink{10000, {}};
-  FILE* stream = sink.open();
-  ASSERT_NE(stream, nullptr);
-  std::vector<std::vector<UCHAR>> blocks(30);
-  bool ok = true;
-  std::string expected;
-  {
-    expand::WriteBehind writer(stream);
-    ASSERT_TRUE(writer.start());
-    expected = handOver(writer, blocks, &ok);
-    EXPECT_EQ(writer.rc(), static_cast<ULONG>(ERROR_DISK_FULL));
-    EXPECT_EQ(writer.takeWritten(), 10000u);
-  }
-  EXPECT_FALSE(ok);
-  std::fclose(stream);
-  EXPECT_EQ(sink.taken, expected.substr(0, 10000));
+  Outcome run = writeBlocks(30, 10000);
+  EXPECT_FALSE(run.ok);
+  EXPECT_EQ(run.rc, static_cast<ULONG>(ERROR_DISK_FULL));
+  EXPECT_EQ(run.written, 10000u);
+  EXPECT_EQ(run.taken, run.handedOver.substr(0, 10000));
 }
 
 // Blocks still pending when the writer goes are written first.
