@@ -10,4 +10,4 @@ void showSevereError(PCSZ /*text*/) { InsMsg(HWND_DESKTOP, "Severe file expansio
 
 }  // namespace
 
-void useExpansionErrorBox() { SetFatalErrorNotice(showSevereError); }
+void useExpansionErrorBox() { setFatalErrorNotice(showSevereError); }

@@ -158,8 +158,8 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
   } else if (strchr(source, '_') != nullptr && Compression) {
     ULONG size = 0;
     // 0, or the OS/2 code when the target is not the whole expansion.
-    APIRET rc = CopyExpandResult(source, target, &size);
-    if (retryWithoutCopiesAhead(rc)) rc = CopyExpandResult(source, target, &size);
+    APIRET rc = copyExpandResult(source, target, &size);
+    if (retryWithoutCopiesAhead(rc)) rc = copyExpandResult(source, target, &size);
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during CopyExpand(%s, %s)\n", rc, source, target);
       return failFile(rc);

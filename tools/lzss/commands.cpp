@@ -70,7 +70,7 @@ bool expandFileTo(const std::string& in, const std::string& out, std::string* er
     std::fclose(input);
     return false;
   }
-  PBITFILE bits = OpenInputBitStream(input);  // owns the stream from here
+  PBITFILE bits = openInputBitStream(input);  // owns the stream from here
   if (bits == nullptr) {
     if (error != nullptr) *error = "not enough memory";
     return false;
@@ -78,7 +78,7 @@ bool expandFileTo(const std::string& in, const std::string& out, std::string* er
   EXPANDRESULT result;
   {
     EarlyWriteback writeback(output.flushes() ? output.stream() : nullptr);
-    result = ExpandStreamOverlapped(bits, destination(output, writeback));
+    result = expandStreamOverlapped(bits, destination(output, writeback));
   }
   CloseInputBitFile(bits);
   if (result.stop != EXPAND_DONE) {
