@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "install/copies_ahead.h"
@@ -108,10 +109,8 @@ APIRET awaitSource(PCSZ source) {
     if (InsMsg(MainWndFrame, "Insert disc in CDROM Drive") == MBID_ERROR) return ERROR_NOT_READY;
   }
   if (rc != NO_ERROR) return rc;
-  FILE* file = os2::fopen(source, "rb");
-  if (file == nullptr) return os2::apiretFromErrno(errno);
-  fclose(file);
-  return NO_ERROR;
+  const std::unique_ptr<FILE, decltype(&std::fclose)> file(os2::fopen(source, "rb"), &std::fclose);
+  return file != nullptr ? NO_ERROR : os2::apiretFromErrno(errno);
 }
 
 }  // namespace
