@@ -22,4 +22,11 @@ std::vector<std::string> fontconfigFamilies(std::string_view face);
 // font for the face.
 bool locateFont(std::string_view face, FontLocation* found, std::string* error);
 
+// Keeps the answers in the file at `path` from now on (font_cache.h) and
+// takes those it holds that are still valid, forgetting what this process
+// has looked up so far; an empty path keeps them nowhere. When it holds
+// none, fontconfig starts loading on a thread of its own, so that the first
+// lookup finds it ready or nearly so.
+void useFontCache(const std::string& path);
+
 }  // namespace os2::gpi

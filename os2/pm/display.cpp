@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <mutex>
 
+#include "os2/dos/platform.h"
 #include "os2/dos/trace.h"
+#include "os2/gpi/font_locator.h"
 #include "os2/drivers/recorder.h"
 #include "os2/drivers/transcript.h"
 #include "os2/pm/desktop_shell.h"
@@ -31,6 +33,8 @@ bool openDisplay() {
   }
   opened = driver.release();  // lives as long as the process
   guard.unlock();
+  // A program's fonts are those of its last run, unless the machine's changed.
+  os2::gpi::useFontCache(os2::dos::prefixPath() + "/cache/fonts");
   // The desktop shows on the display a person looks at, not on one a test
   // installs; it is there before the first input.
   if (DesktopShell* shell = desktopShell()) shell->start();

@@ -1,0 +1,38 @@
+// What fontconfig answered for each face, kept in a file between runs, so
+// that a program whose fonts and font configuration have not changed finds
+// its faces without loading fontconfig (several milliseconds at every start).
+//
+// The file holds the answers with what they depend on: the fontconfig
+// version, the environment fontconfig reads, and a stamp (inode, size and
+// modification time, or absence) of every configuration file and directory
+// and font directory it used, of the places a user's own configuration and
+// fonts would be, and of each face's font file. It is used only when all of
+// that is as it was; else it is ignored, and written anew after the next
+// lookup.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "os2/gpi/font_locator.h"
+
+namespace os2::gpi {
+
+using FaceAnswers = std::map<std::string, FontLocation, std::less<>>;
+
+// The answers in the cache at `path`; empty when it is missing, malformed
+// or anything it depends on has changed.
+FaceAnswers readFontCache(const std::string& path);
+
+// Replaces the cache at `path` (its directory made if need be) with
+// `answers`, valid while the paths in `watched` and the answers' font files
+// stay as they are now. Best effort: a cache that cannot be written is
+// simply not there next time.
+void writeFontCache(const std::string& path, const FaceAnswers& answers, const std::vector<std::string>& watched);
+
+// The places fontconfig reads a user's own configuration and fonts from,
+// whether they exist or not: creating one changes what it answers.
+std::vector<std::string> userFontconfigPlaces();
+
+}  // namespace os2::gpi
