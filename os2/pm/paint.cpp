@@ -60,14 +60,17 @@ RECTL unite(const RECTL& a, const RECTL& b) {
           std::max(a.yTop, b.yTop)};
 }
 
-// The part of the screen the window may paint: its own rectangle within its parents'.
-RECTL clipOf(Tree* tree, const Window& window) {
+}  // namespace
+
+RECTL shownArea(Tree* tree, const Window& window) {
   RECTL clip = screenRect(tree, window);
   for (Window* parent = tree->find(window.parent); parent; parent = tree->find(parent->parent)) {
     clip = intersect(clip, screenRect(tree, *parent));
   }
   return clip;
 }
+
+namespace {
 
 // The visible windows of thread `tid` from hwnd down; a procedure only ever
 // runs on its window's own thread.
@@ -110,9 +113,9 @@ bool paintInner(Tree* tree, const std::vector<HWND>& all, const std::set<HWND>& 
     Window* window = tree->find(inner);
     if (window->style & WS_MINIMIZED) return false;
     auto last = std::find_if(first + 1, all.end(), [&](HWND h) { return !tree->isDescendant(h, inner); });
-    RECTL clip = clipOf(tree, *window);
+    RECTL clip = shownArea(tree, *window);
     for (auto later = last; later != all.end(); ++later) {
-      if (overlaps(clipOf(tree, *tree->find(*later)), clip)) return false;
+      if (overlaps(shownArea(tree, *tree->find(*later)), clip)) return false;
     }
     for (auto it = first; it != last; ++it) {
       if (it != first && inners.count(*it)) return false;
@@ -144,28 +147,68 @@ HPS makePS(HWND hwnd) {
   Window* window = tree->find(hwnd);
   if (!window) return NULLHANDLE;
   auto ps = std::make_shared<os2::gpi::PresentationSpace>(
-      os2::gpi::desktopScreen(), tree->screenOrigin(*window), clipOf(tree.get(), *window));
+      os2::gpi::desktopScreen(), tree->screenOrigin(*window), shownArea(tree.get(), *window));
   return os2::gpi::presentationSpaces().add(ps);
 }
 
 }  // namespace
 
+namespace {
+
+// `from` less `cut`: up to four rectangles, added to `out`.
+void subtract(const RECTL& from, const RECTL& cut, std::vector<RECTL>& out) {
+  if (!overlaps(from, cut)) {
+    out.push_back(from);
+    return;
+  }
+  if (cut.yTop < from.yTop) out.push_back({from.xLeft, cut.yTop, from.xRight, from.yTop});
+  if (cut.yBottom > from.yBottom) out.push_back({from.xLeft, from.yBottom, from.xRight, cut.yBottom});
+  const LONG bottom = std::max(from.yBottom, cut.yBottom), top = std::min(from.yTop, cut.yTop);
+  if (cut.xLeft > from.xLeft) out.push_back({from.xLeft, bottom, cut.xLeft, top});
+  if (cut.xRight < from.xRight) out.push_back({cut.xRight, bottom, from.xRight, top});
+}
+
+// The parts of `area` where the desktop shows: no frame covers them (a frame
+// paints every pixel of its rectangle; a minimised one its icon only).
+std::vector<RECTL> bareDesktop(Tree* tree, const RECTL& area) {
+  std::vector<RECTL> pieces{area};
+  for (HWND hwnd : tree->desktopChildren()) {
+    const Window& window = *tree->find(hwnd);
+    if (!tree->visible(window) || !isFrameLike(window) || (window.style & WS_MINIMIZED)) continue;
+    const RECTL cover = screenRect(tree, window);
+    std::vector<RECTL> rest;
+    for (const RECTL& piece : pieces) subtract(piece, cover, rest);
+    pieces = std::move(rest);
+  }
+  return pieces;
+}
+
+// Shows the desktop's own pixels that are painted and not shown yet.
+void presentDesktop() {
+  RECTL area;
+  {
+    Locked tree;
+    area = desktopDirty;
+    desktopDirty = {};
+  }
+  if (area.xLeft >= area.xRight) return;
+  os2::trace::note(os2::trace::driver, "present", area.xLeft, area.yBottom, area.xRight, area.yTop);
+  display().present(os2::gpi::desktopScreen(), area);
+}
+
+}  // namespace
+
 void invalidate(HWND hwnd) {
+  if (hwnd == NULLHANDLE) return invalidateArea(os2::gpi::desktopScreen().bounds());
   std::vector<std::shared_ptr<MessageQueue>> wake;
-  bool wholeDesktop = false;
   {
     Locked tree;
     auto& top = tree->desktopChildren();
     Window* window = tree->find(hwnd);
     while (window && window->parent != HWND_DESKTOP) window = tree->find(window->parent);
-    if (hwnd != NULLHANDLE && !window) return;  // not on the desktop: nothing to see
-    auto from = window ? std::find(top.begin(), top.end(), window->hwnd) + 1 : top.end();
-    HWND inner = window ? innerFrame(tree.get(), hwnd, window->hwnd) : NULLHANDLE;
-    if (!window) {
-      paintDesktopBackground();
-      desktopDirty = os2::gpi::desktopScreen().bounds();
-      wholeDesktop = true;
-    }
+    if (!window) return;  // not on the desktop: nothing to see
+    auto from = std::find(top.begin(), top.end(), window->hwnd) + 1;
+    HWND inner = innerFrame(tree.get(), hwnd, window->hwnd);
     for (auto it = top.begin(); it != from; ++it) {
       if (inner && *it == window->hwnd && !dirtySet().count(*it)) {
         dirtyInner()[*it].insert(inner);
@@ -176,8 +219,35 @@ void invalidate(HWND hwnd) {
     }
   }
   for (auto& queue : wake) queue->requestPaint();
-  // No window to paint over the desktop: show it as it is.
-  if (wake.empty() && wholeDesktop) paintDirty(currentTid());
+}
+
+void invalidateArea(const RECTL& area) {
+  std::vector<std::shared_ptr<MessageQueue>> wake;
+  {
+    Locked tree;
+    const RECTL bounds = os2::gpi::desktopScreen().bounds();
+    const RECTL changed = intersect(area, bounds);
+    if (changed.xLeft >= changed.xRight || changed.yBottom >= changed.yTop) return;
+    paintDesktopBackground(bareDesktop(tree.get(), changed));
+    desktopDirty = unite(desktopDirty, changed);
+    // Bottom first: a window repaints when it shows in the area, or when a
+    // window below it that repaints would draw over it.
+    auto& top = tree->desktopChildren();
+    std::vector<RECTL> repainting{changed};
+    for (auto it = top.rbegin(); it != top.rend(); ++it) {
+      Window* window = tree->find(*it);
+      const RECTL rect = screenRect(tree.get(), *window);
+      if (std::none_of(repainting.begin(), repainting.end(), [&](const RECTL& r) { return overlaps(r, rect); })) {
+        continue;
+      }
+      repainting.push_back(rect);
+      dirtySet().insert(*it);
+      wake.push_back(window->queue);
+    }
+  }
+  for (auto& queue : wake) queue->requestPaint();
+  // No window paints over the desktop there: show it as it is.
+  if (wake.empty()) presentDesktop();
 }
 
 namespace {

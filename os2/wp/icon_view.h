@@ -30,8 +30,9 @@ class IconView {
   static constexpr LONG kCellWidth = 96;
   static constexpr LONG kCellHeight = 76;
 
-  // New contents; the selection stays on the same object where it is still there.
-  void setItems(std::vector<IconItem> items);
+  // New contents; the selection stays on the same object where it is still
+  // there. True when the view looks otherwise now.
+  bool setItems(std::vector<IconItem> items);
   // The area the grid fills, in the coordinates it is painted in.
   void setArea(const RECTL& area);
 
