@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 #include "os2/dos/platform.h"
 #include "os2/dos/trace.h"
 #include "os2/gpi/font_locator.h"
+#include "os2/gpi/screen.h"
 #include "os2/drivers/recorder.h"
 #include "os2/drivers/transcript.h"
 #include "os2/pm/desktop_shell.h"
@@ -23,6 +25,9 @@ bool failed = false;
 bool openDisplay() {
   std::unique_lock guard(displayLock);
   if (opened) return true;
+  // The screen's pixels take a few milliseconds to come into memory: they do
+  // while the driver opens and the fonts are found.
+  if (!failed) std::thread([] { os2::gpi::desktopScreen(); }).detach();
   std::string reason;
   std::unique_ptr<os2::drivers::Driver> driver = os2::drivers::openDriver(&reason);
   if (driver && !os2::drivers::startRecording(&reason)) driver.reset();
