@@ -28,8 +28,9 @@ std::set<HWND>& dirtySet() {  // under the tree lock
 }
 
 // Under the tree lock: for a top-level window that is not dirty as a whole,
-// the frames and dialogs inside it that are to paint again (a control's
-// change repaints the dialog that holds it, not the main window around it).
+// the windows inside it that are to paint again alone (a control's change
+// repaints that control where it paints all of its rectangle, else the
+// dialog that holds it, not the main window around it).
 std::map<HWND, std::set<HWND>>& dirtyInner() {
   static auto* inner = new std::map<HWND, std::set<HWND>>;
   return *inner;
@@ -88,12 +89,19 @@ bool overlaps(const RECTL& a, const RECTL& b) {
   return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
 }
 
-// The frame or dialog nearest to hwnd (itself included) below the top-level
-// window `top`; NULLHANDLE when there is none. A frame paints every pixel of
-// its rectangle, so it can paint again alone.
-HWND innerFrame(Tree* tree, HWND hwnd, HWND top) {
+// Whether the window paints every pixel of its rectangle, so that it can
+// paint again alone: a frame or dialog, a slider, a static other than a
+// bitmap (which may be smaller than the control, or transparent).
+bool paintsWhole(const Window& window) {
+  if (isFrameLike(window) || window.classAtom == WC_SLIDER) return true;
+  return window.classAtom == WC_STATIC && (window.style & 0x7F & ~SS_AUTOSIZE) != SS_BITMAP;
+}
+
+// The window nearest to hwnd (itself included) below the top-level window
+// `top` that paints every pixel of its rectangle; NULLHANDLE when there is none.
+HWND innerWhole(Tree* tree, HWND hwnd, HWND top) {
   for (Window* w = tree->find(hwnd); w && w->hwnd != top; w = tree->find(w->parent)) {
-    if (isFrameLike(*w)) return w->hwnd;
+    if (paintsWhole(*w)) return w->hwnd;
   }
   return NULLHANDLE;
 }
@@ -208,7 +216,7 @@ void invalidate(HWND hwnd) {
     while (window && window->parent != HWND_DESKTOP) window = tree->find(window->parent);
     if (!window) return;  // not on the desktop: nothing to see
     auto from = std::find(top.begin(), top.end(), window->hwnd) + 1;
-    HWND inner = innerFrame(tree.get(), hwnd, window->hwnd);
+    HWND inner = innerWhole(tree.get(), hwnd, window->hwnd);
     for (auto it = top.begin(); it != from; ++it) {
       if (inner && *it == window->hwnd && !dirtySet().count(*it)) {
         dirtyInner()[*it].insert(inner);

@@ -1,7 +1,10 @@
 // Painting reaches the driver: what was repainted is presented, all of it.
 #include <algorithm>
 
+#include "os2/gpi/screen.h"
+#include "os2/pm/paint.h"
 #include "pm_fixture.h"
+#include "test_program.h"
 
 namespace {
 
@@ -42,6 +45,46 @@ TEST_F(PaintTest, RepaintingTheDesktopPresentsEveryWindowRepainted) {
   EXPECT_TRUE(covers(areas, right));
   WinDestroyWindow(a);
   WinDestroyWindow(b);
+}
+
+int dialogPaints = 0;
+
+MRESULT CountingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) ++dialogPaints;
+  if (msg == WM_DRAWITEM && SHORT1FROMMP(mp1) == IDC_SLIDER) {
+    auto* item = static_cast<POWNERITEM>(PVOIDFROMMP(mp2));
+    if (item->idItem != SDA_RIBBONSTRIP) return MRFROMSHORT(FALSE);
+    WinFillRect(item->hps, &item->rclItem, CLR_BLUE);
+    return MRFROMSHORT(TRUE);
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// A progress dialog's percentage and slider change many times a second: they
+// repaint alone, and the screen is then what a repaint of the whole dialog gives.
+TEST_F(PaintTest, AControlsChangeRepaintsThatControlAloneAsTheWholeDialogWould) {
+  registerTestResources();
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, CountingDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  ASSERT_NE(dialog, NULLHANDLE);
+  WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); }));
+  dialogPaints = 0;
+
+  WinSetDlgItemText(dialog, IDT_PERCENT, "57%");
+  WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+                    MPFROMSHORT(114));
+  ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); }));
+  EXPECT_EQ(dialogPaints, 0) << "the dialog around the controls painted again";
+  const std::unique_ptr<os2::gpi::Screen> alone = os2::gpi::desktopScreen().clone();
+
+  WinInvalidateRect(dialog, nullptr, TRUE);
+  ASSERT_TRUE(pumpUntil([] { return dialogPaints > 0 && os2::pm::paintIdle(); }));
+  const os2::gpi::Screen& whole = os2::gpi::desktopScreen();
+  int differing = 0;
+  for (LONG y = 0; y < whole.height(); ++y)
+    for (LONG x = 0; x < whole.width(); ++x) differing += alone->pixel(x, y) != whole.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  WinDestroyWindow(dialog);
 }
 
 }  // namespace
