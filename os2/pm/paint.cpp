@@ -106,33 +106,68 @@ HWND innerWhole(Tree* tree, HWND hwnd, HWND top) {
   return NULLHANDLE;
 }
 
+// The range of `all` (painting order) that the window at `at` and all it holds take.
+std::pair<size_t, size_t> rangeAt(Tree* tree, const std::vector<HWND>& all, size_t at) {
+  auto last = std::find_if(all.begin() + at + 1, all.end(), [&](HWND h) { return !tree->isDescendant(h, all[at]); });
+  return {at, size_t(last - all.begin())};
+}
+
+// Adds to `ranges` the window at `at` with all it holds and every window
+// painted after it that overlaps what is added, so that they paint again in
+// order as a paint of the whole would; false, adding nothing, when one of
+// those does not paint every pixel of its rectangle (it would draw over
+// itself) or is minimised.
+bool paintsAlone(Tree* tree, const std::vector<HWND>& all, size_t at, std::vector<std::pair<size_t, size_t>>& ranges,
+                 RECTL& covered) {
+  std::vector<std::pair<size_t, size_t>> added{rangeAt(tree, all, at)};
+  std::vector<RECTL> clips{shownArea(tree, *tree->find(all[at]))};
+  for (size_t later = added.back().second; later < all.size();) {
+    const Window& window = *tree->find(all[later]);
+    const RECTL clip = shownArea(tree, window);
+    if (std::none_of(clips.begin(), clips.end(), [&](const RECTL& c) { return overlaps(c, clip); })) {
+      ++later;
+      continue;
+    }
+    if (!paintsWhole(window) || (window.style & WS_MINIMIZED)) return false;
+    added.push_back(rangeAt(tree, all, later));
+    clips.push_back(clip);
+    later = added.back().second;
+  }
+  if (tree->find(all[at])->style & WS_MINIMIZED) return false;
+  ranges.insert(ranges.end(), added.begin(), added.end());
+  for (const RECTL& clip : clips) covered = unite(covered, clip);
+  return true;
+}
+
 // Adds to `order` the windows of `inners` and all they hold, and their area
 // to `area`, out of `all` (a top-level window's visible windows in painting
-// order). False, adding nothing, when that would not give the picture a
-// paint of the whole would: a window painted after one of them overlaps it,
-// one holds another, or one is minimised.
+// order, the top-level window first), with what is painted after them over
+// them (paintsAlone). An inner that cannot paint again alone gives way to the
+// nearest window holding it that paints whole; one held by another paints
+// with it. False, adding nothing, when there is no such window below the
+// top-level one: the whole then paints.
 bool paintInner(Tree* tree, const std::vector<HWND>& all, const std::set<HWND>& inners, std::vector<HWND>& order,
                 RECTL& area) {
-  std::vector<HWND> chosen;
+  std::vector<std::pair<size_t, size_t>> ranges;  // [first, last) in `all`
   RECTL covered{};
-  for (HWND inner : inners) {
-    auto first = std::find(all.begin(), all.end(), inner);
-    if (first == all.end()) continue;  // hidden or gone: nothing to show
-    Window* window = tree->find(inner);
-    if (window->style & WS_MINIMIZED) return false;
-    auto last = std::find_if(first + 1, all.end(), [&](HWND h) { return !tree->isDescendant(h, inner); });
-    RECTL clip = shownArea(tree, *window);
-    for (auto later = last; later != all.end(); ++later) {
-      if (overlaps(shownArea(tree, *tree->find(*later)), clip)) return false;
+  for (HWND candidate : inners) {
+    for (;;) {
+      auto first = std::find(all.begin(), all.end(), candidate);
+      if (first == all.end()) break;  // hidden or gone: nothing to show
+      if (paintsAlone(tree, all, size_t(first - all.begin()), ranges, covered)) break;
+      candidate = innerWhole(tree, tree->find(candidate)->parent, all.front());
+      if (!candidate) return false;
     }
-    for (auto it = first; it != last; ++it) {
-      if (it != first && inners.count(*it)) return false;
-    }
-    chosen.insert(chosen.end(), first, last);
-    covered = unite(covered, clip);
   }
-  order.insert(order.end(), chosen.begin(), chosen.end());
-  if (!chosen.empty()) area = unite(area, covered);
+  // Ranges are nested or apart: an outer one comes first and holds the inner ones.
+  std::sort(ranges.begin(), ranges.end());
+  size_t end = 0;
+  for (const auto& [first, last] : ranges) {
+    if (first < end) continue;
+    order.insert(order.end(), all.begin() + first, all.begin() + last);
+    end = last;
+  }
+  if (!ranges.empty()) area = unite(area, covered);
   return true;
 }
 

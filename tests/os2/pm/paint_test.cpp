@@ -1,5 +1,7 @@
 // Painting reaches the driver: what was repainted is presented, all of it.
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "os2/gpi/screen.h"
 #include "os2/pm/paint.h"
@@ -61,29 +63,44 @@ MRESULT CountingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 // A progress dialog's percentage and slider change many times a second: they
-// repaint alone, and the screen is then what a repaint of the whole dialog gives.
+// repaint alone (with what overlaps them), and the screen is then what a
+// repaint of the whole dialog gives.
 TEST_F(PaintTest, AControlsChangeRepaintsThatControlAloneAsTheWholeDialogWould) {
   registerTestResources();
   HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, CountingDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   ASSERT_NE(dialog, NULLHANDLE);
   WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  // The percentage over the slider's shaft (the installer's status dialog has
+  // them overlap by two rows): whichever paints later paints over the other.
+  SWP slider, percent;
+  WinQueryWindowPos(WinWindowFromID(dialog, IDC_SLIDER), &slider);
+  WinQueryWindowPos(WinWindowFromID(dialog, IDT_PERCENT), &percent);
+  WinSetWindowPos(WinWindowFromID(dialog, IDT_PERCENT), NULLHANDLE, slider.x + 100,
+                  slider.y + (slider.cy - percent.cy) / 2, 0, 0, SWP_MOVE);
   ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); }));
-  dialogPaints = 0;
 
-  WinSetDlgItemText(dialog, IDT_PERCENT, "57%");
-  WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
-                    MPFROMSHORT(114));
-  ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); }));
-  EXPECT_EQ(dialogPaints, 0) << "the dialog around the controls painted again";
-  const std::unique_ptr<os2::gpi::Screen> alone = os2::gpi::desktopScreen().clone();
+  // Each alone: the other of the two is there to be painted over, or to paint over it.
+  const std::vector<std::function<void()>> changes = {
+      [&] { WinSetDlgItemText(dialog, IDT_PERCENT, "57%"); },
+      [&] {
+        WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+                          MPFROMSHORT(114));
+      }};
+  for (size_t i = 0; i < changes.size(); ++i) {
+    dialogPaints = 0;
+    changes[i]();
+    ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); }));
+    EXPECT_EQ(dialogPaints, 0) << "change " << i << ": the dialog around the controls painted again";
+    const std::unique_ptr<os2::gpi::Screen> alone = os2::gpi::desktopScreen().clone();
 
-  WinInvalidateRect(dialog, nullptr, TRUE);
-  ASSERT_TRUE(pumpUntil([] { return dialogPaints > 0 && os2::pm::paintIdle(); }));
-  const os2::gpi::Screen& whole = os2::gpi::desktopScreen();
-  int differing = 0;
-  for (LONG y = 0; y < whole.height(); ++y)
-    for (LONG x = 0; x < whole.width(); ++x) differing += alone->pixel(x, y) != whole.pixel(x, y);
-  EXPECT_EQ(differing, 0);
+    WinInvalidateRect(dialog, nullptr, TRUE);
+    ASSERT_TRUE(pumpUntil([] { return dialogPaints > 0 && os2::pm::paintIdle(); }));
+    const os2::gpi::Screen& whole = os2::gpi::desktopScreen();
+    int differing = 0;
+    for (LONG y = 0; y < whole.height(); ++y)
+      for (LONG x = 0; x < whole.width(); ++x) differing += alone->pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "change " << i;
+  }
   WinDestroyWindow(dialog);
 }
 
