@@ -84,7 +84,7 @@ void readAndList(const char* script) {
   OpenProfile(script);
   LstOpen(&FileList);
   ScriptError[0] = '\0';
-  ReadScript();
+  readScript();
 }
 
 void checkAndRelease(size_t expected) {

@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
   const int presents = quick ? 50 : 500, presses = quick ? 30 : 300;
   Xvfb server;
   std::string why;
-  if (!server.Start("2048x768x24", &why)) {
+  if (!server.start("2048x768x24", &why)) {
     std::fprintf(stderr, "x11_bench: %s\n", why.c_str());
     return 1;
   }

@@ -3,6 +3,6 @@
 #include "install/resources/resources.h"
 
 int main(int argc, char* argv[]) {
-  RegisterInstallerResources();
-  return InstallerMain(argc, argv);
+  registerInstallerResources();
+  return installerMain(argc, argv);
 }

@@ -10,4 +10,4 @@ void showSevereError(PCSZ /*text*/) { InsMsg(HWND_DESKTOP, "Severe file expansio
 
 }  // namespace
 
-void UseExpansionErrorBox() { SetFatalErrorNotice(showSevereError); }
+void useExpansionErrorBox() { SetFatalErrorNotice(showSevereError); }

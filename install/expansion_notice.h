@@ -5,4 +5,4 @@
 // Makes a fatal expansion error show "Severe file expansion error!" in a
 // message box owned by the desktop, on the thread that expands, before the
 // process ends.
-void UseExpansionErrorBox();
+void useExpansionErrorBox();

@@ -55,30 +55,30 @@ extern HWND PlsWait;
 extern CHAR InstallPath[PATH_SIZE];
 
 // Start-up and the main window.
-int InstallerMain(int argc, char* argv[]);
-BOOL DebugSwitchGiven(int argc, char* argv[]);
+int installerMain(int argc, char* argv[]);
+BOOL debugSwitchGiven(int argc, char* argv[]);
 MRESULT MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The flow's steps, run by MainDlgProc.
-VOID FlowStartup(HWND hwnd);
-VOID FlowSourceOk(HWND hwnd);
-VOID FlowInstall(HWND hwnd);
-VOID FlowAbort(HWND hwnd);
+VOID flowStartup(HWND hwnd);
+VOID flowSourceOk(HWND hwnd);
+VOID flowInstall(HWND hwnd);
+VOID flowAbort(HWND hwnd);
 
 // The script.
 LONG GetBooleanSetting(PCSZ key, PCSZ defaultText);
 VOID DoSettings(VOID);
 VOID AddFilesToList(HLST list, PCSZ section);
-ULONG ScanDecimal(PCSZ text);
+ULONG scanDecimal(PCSZ text);
 // Reads the open script: the settings, then every other section into FileList.
 // ScriptError says why the script cannot be installed.
-VOID ReadScript(VOID);
+VOID readScript(VOID);
 // FALSE, with ScriptError set, when a name list of the open script (of its
 // sections when section is null, else of that section's keys) holds an empty
 // name, which would end it early, or a name the profile engine did not take
 // as written.
-BOOL NameListSound(PCSZ names, ULONG size, PCSZ section);
+BOOL nameListSound(PCSZ names, ULONG size, PCSZ section);
 // Why the script cannot be installed (an entry too long or aiming outside the
 // installation directory); empty while the script is sound.
 extern CHAR ScriptError[2 * PATH_SIZE];
@@ -88,8 +88,8 @@ MRESULT GetSourcePathDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT GetPathInfoDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT GetDiskDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT PlsWaitDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-VOID RemoveTrailingBackslash(PSZ text);
-VOID JoinPath(PSZ text, PCSZ name, size_t size);
+VOID removeTrailingBackslash(PSZ text);
+VOID joinPath(PSZ text, PCSZ name, size_t size);
 
 // The worker and the status dialog.
 VOID InstallFilesTo(PVOID installDirectory);

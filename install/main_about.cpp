@@ -12,7 +12,7 @@ constexpr char kProductLine[] = "Vandrel for OS/2";
 constexpr char kCopyright[] = "Copyright (C) 1996 The Vandrel Team. All rights reserved.";
 constexpr LONG kVersionSize = 64;
 
-VOID AppendVersion(HWND hwnd) {
+VOID appendVersion(HWND hwnd) {
   CHAR text[kVersionSize] = "";
   WinQueryDlgItemText(hwnd, IDT_VERSION, kVersionSize, text);
   strncat(text, INSTALLER_VERSION, sizeof text - strlen(text) - 1);
@@ -20,7 +20,7 @@ VOID AppendVersion(HWND hwnd) {
 }
 
 // The logo sits a fifth of its width from the left and a tenth of its height below the top.
-VOID PlaceLogo(HWND hwnd) {
+VOID placeLogo(HWND hwnd) {
   HBITMAP logo = (HBITMAP)LONGFROMMR(WinSendDlgItemMsg(hwnd, IDB_ABOUTLOGO, SM_QUERYHANDLE, MPVOID, MPVOID));
   BITMAPINFOHEADER info = {};
   info.cbFix = sizeof info;
@@ -37,9 +37,9 @@ VOID PlaceLogo(HWND hwnd) {
                   SWP_MOVE);
 }
 
-VOID OnInitDlg(HWND hwnd) {
-  AppendVersion(hwnd);
-  PlaceLogo(hwnd);
+VOID onInitDlg(HWND hwnd) {
+  appendVersion(hwnd);
+  placeLogo(hwnd);
   CenterWinInRect(hwnd, rclWorkArea);
   WinSetWindowText(hwnd, kAboutTitle);
   WinSetDlgItemText(hwnd, IDT_TEXT, kProductLine);
@@ -52,7 +52,7 @@ VOID OnInitDlg(HWND hwnd) {
 MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      OnInitDlg(hwnd);
+      onInitDlg(hwnd);
       return 0;
     case WM_BUTTON1DOWN:
     case WM_BUTTON2DOWN:

@@ -27,7 +27,7 @@ CHAR ProgramPath[PATH_SIZE + sizeof "\\VANDREL.EXE"];
 // permission, neither a file nor a directory), else NO_ERROR. A missing
 // script is no error: the user chose a directory without one, which installs
 // nothing.
-APIRET ScriptAccess(PCSZ path) {
+APIRET scriptAccess(PCSZ path) {
   FILE* file = os2::fopen(path, "r");
   if (file != nullptr) {
     fclose(file);
@@ -37,7 +37,7 @@ APIRET ScriptAccess(PCSZ path) {
   return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND ? NO_ERROR : rc;
 }
 
-VOID CreateDesktopObjects(VOID) {
+VOID createDesktopObjects(VOID) {
   AddFolder("Vandrel");
   snprintf(ProgramPath, sizeof ProgramPath, "%s\\VANDREL.EXE", InstallPath);
   AddProgram("Vandrel", ProgramPath, InstallPath, nullptr);
@@ -49,7 +49,7 @@ VOID CreateDesktopObjects(VOID) {
 
 }  // namespace
 
-VOID FlowStartup(HWND hwnd) {
+VOID flowStartup(HWND hwnd) {
   CHAR current[3 + PATH_SIZE + 1] = "";
   GetCurrentDir(0, current);
   size_t length = strnlen(current, sizeof SourcePath - 1);
@@ -59,13 +59,13 @@ VOID FlowStartup(HWND hwnd) {
   WinLoadDlg(hwnd, hwnd, GetSourcePathDlgProc, NULLHANDLE, IDD_SOURCEPATH, nullptr);
 }
 
-VOID FlowSourceOk(HWND hwnd) {
+VOID flowSourceOk(HWND hwnd) {
   RequiredDiskSpace = 0;
   strcpy(InstallPath, SourcePath);
-  JoinPath(InstallPath, kScriptName, sizeof InstallPath);
+  joinPath(InstallPath, kScriptName, sizeof InstallPath);
   // A script read only in part would install part of the product and report
   // success; one that cannot be opened reads as an empty one.
-  APIRET access = ScriptAccess(InstallPath);
+  APIRET access = scriptAccess(InstallPath);
   SHORT opened = access == NO_ERROR ? OpenProfile(InstallPath) : 0;
   if (access != NO_ERROR) {
     snprintf(ScriptError, sizeof ScriptError, "setup.ini cannot be read (error %u).", (unsigned)access);
@@ -74,7 +74,7 @@ VOID FlowSourceOk(HWND hwnd) {
   } else if (opened != 0) {
     strcpy(ScriptError, "setup.ini cannot be read completely.");
   } else {
-    ReadScript();
+    readScript();
   }
   CloseProfile(kScriptName);
   WinSetPointer(HWND_DESKTOP, Arrow);
@@ -91,7 +91,7 @@ VOID FlowSourceOk(HWND hwnd) {
   WinLoadDlg(hwnd, hwnd, GetPathInfoDlgProc, NULLHANDLE, IDD_INSTALLPATH, InstallPath);
 }
 
-VOID FlowInstall(HWND hwnd) {
+VOID flowInstall(HWND hwnd) {
   DebugMsg("Selected base path: %s\n", InstallPath);
   APIRET rc = DosCreateEventSem(nullptr, &StatusSem, 0, FALSE);
   if (rc != NO_ERROR) {
@@ -115,7 +115,7 @@ VOID FlowInstall(HWND hwnd) {
   DosCloseEventSem(StatusSem);
 
   if (Success) {
-    CreateDesktopObjects();
+    createDesktopObjects();
     InsMsg(MainWndFrame, "Installation of Vandrel for OS/2 completed successfully!");
   } else {
     InsMsg(MainWndFrame, kFailedMessage);
@@ -123,7 +123,7 @@ VOID FlowInstall(HWND hwnd) {
   WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
 }
 
-VOID FlowAbort(HWND hwnd) {
+VOID flowAbort(HWND hwnd) {
   DebugMsg("Installation aborted\n");
   WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
 }

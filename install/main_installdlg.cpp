@@ -20,10 +20,10 @@ constexpr char kCreateIt[] = "The specified path does not exist, would you like 
 // The buffer being edited: InstallPath, handed over as creation data.
 PSZ EditedPath;
 
-VOID RefocusEntry(HWND hwnd) { WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, IDC_INSTALLPATH)); }
+VOID refocusEntry(HWND hwnd) { WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, IDC_INSTALLPATH)); }
 
 // TRUE when the drive holds more than the required bytes; otherwise says why not.
-BOOL EnoughSpace(PCSZ path) {
+BOOL enoughSpace(PCSZ path) {
   ULONG drive = (ULONG)(toupper((unsigned char)path[0]) - 64);
   FSALLOCATE alloc = {};
   APIRET rc = DosQueryFSInfo(drive, FSIL_ALLOC, &alloc, sizeof alloc);
@@ -40,7 +40,7 @@ BOOL EnoughSpace(PCSZ path) {
 }
 
 // TRUE when the directory exists or was made; FALSE keeps the dialog open.
-BOOL DirectoryReady(HWND hwnd, PCSZ path) {
+BOOL directoryReady(HWND hwnd, PCSZ path) {
   if (DirExists(path)) return TRUE;
   ULONG reply = WinMessageBox(HWND_DESKTOP, hwnd, kCreateIt, "Warning", 0, MB_YESNO | MB_ICONEXCLAMATION);
   if (reply == MBID_NO) return FALSE;
@@ -51,21 +51,21 @@ BOOL DirectoryReady(HWND hwnd, PCSZ path) {
   return FALSE;
 }
 
-VOID OnInstallOk(HWND hwnd) {
+VOID onInstallOk(HWND hwnd) {
   PSZ path = EditedPath;
   path[0] = '\0';
   WinQueryDlgItemText(hwnd, IDC_INSTALLPATH, PATH_SIZE, path);
-  RemoveTrailingBackslash(path);
+  removeTrailingBackslash(path);
   if (!isalpha((unsigned char)path[0]) || path[1] != ':') {
     InsMsg(MainWndFrame, kNeedsDrive);
-    RefocusEntry(hwnd);
+    refocusEntry(hwnd);
     return;
   }
-  if (!EnoughSpace(path)) {
-    RefocusEntry(hwnd);
+  if (!enoughSpace(path)) {
+    refocusEntry(hwnd);
     return;
   }
-  if (!DirectoryReady(hwnd, path)) return;
+  if (!directoryReady(hwnd, path)) return;
   WinPostMsg(MainWndFrame, WMU_INSTALL, MPVOID, MPVOID);
   WinDestroyWindow(hwnd);
 }
@@ -82,7 +82,7 @@ MRESULT GetPathInfoDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == DID_OK) {
-        OnInstallOk(hwnd);
+        onInstallOk(hwnd);
       } else if (SHORT1FROMMP(mp1) == DID_CANCEL) {
         WinPostMsg(MainWndFrame, WMU_ABORT, MPVOID, MPVOID);
         WinDestroyWindow(hwnd);

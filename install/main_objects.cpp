@@ -9,7 +9,7 @@ namespace {
 constexpr size_t kSetupSize = 1024;
 constexpr char kFolderId[] = "<WP_VNDFOLDER>";
 
-BOOL Given(PCSZ text) { return text != nullptr && text[0] != '\0'; }
+BOOL given(PCSZ text) { return text != nullptr && text[0] != '\0'; }
 
 }  // namespace
 
@@ -25,8 +25,8 @@ BOOL AddFolder(PCSZ title) {
 
 BOOL AddProgram(PCSZ title, PCSZ program, PCSZ startupDir, PCSZ parameters) {
   std::string setup = std::string("EXENAME=") + program + ";PROGTYPE=PM";
-  if (Given(startupDir)) setup += std::string(";STARTUPDIR=") + startupDir;
-  if (Given(parameters)) setup += std::string(";PARAMETERS=") + parameters;
+  if (given(startupDir)) setup += std::string(";STARTUPDIR=") + startupDir;
+  if (given(parameters)) setup += std::string(";PARAMETERS=") + parameters;
   // A setup string cut short would describe another program: create nothing then.
   if (setup.size() >= kSetupSize) {
     DebugMsg("WinCreateObject(Program) error: setup string too long\n");

@@ -13,46 +13,46 @@ constexpr char kNoSuchPath[] = "The specified path does not exist, please enter 
 constexpr char kNoScript[] = "The specified path does not contain installation files, please enter another.";
 
 // Asks about a bad path; TRUE when the user wants to enter another one.
-BOOL UserRetries(HWND hwnd, PCSZ text) {
+BOOL userRetries(HWND hwnd, PCSZ text) {
   return WinMessageBox(HWND_DESKTOP, hwnd, text, kBadPath, 0, MB_YESNO | MB_ICONEXCLAMATION) == MBID_YES;
 }
 
-VOID ReadSourceField(HWND hwnd, PSZ text) {
+VOID readSourceField(HWND hwnd, PSZ text) {
   text[0] = '\0';
   WinQueryDlgItemText(hwnd, IDC_SOURCEPATH, PATH_SIZE, text);
-  RemoveTrailingBackslash(text);
+  removeTrailingBackslash(text);
 }
 
-VOID PrepareSourceField(HWND hwnd) {
+VOID prepareSourceField(HWND hwnd) {
   WinSendDlgItemMsg(hwnd, IDC_SOURCEPATH, EM_SETTEXTLIMIT, MPFROMSHORT(PATH_SIZE), MPVOID);
   WinSetDlgItemText(hwnd, IDC_SOURCEPATH, SourcePath);
 }
 
-BOOL ScriptIn(PCSZ directory) {
+BOOL scriptIn(PCSZ directory) {
   CHAR script[PATH_SIZE + sizeof kScriptName];
   strcpy(script, directory);
-  JoinPath(script, kScriptName, sizeof script);
+  joinPath(script, kScriptName, sizeof script);
   return DirExists(script);
 }
 
-VOID OnSourceOk(HWND hwnd) {
+VOID onSourceOk(HWND hwnd) {
   CHAR text[PATH_SIZE];
-  ReadSourceField(hwnd, text);
-  if (!DirExists(text) && UserRetries(hwnd, kNoSuchPath)) return;
-  if (!ScriptIn(text) && UserRetries(hwnd, kNoScript)) return;
-  ReadSourceField(hwnd, SourcePath);
+  readSourceField(hwnd, text);
+  if (!DirExists(text) && userRetries(hwnd, kNoSuchPath)) return;
+  if (!scriptIn(text) && userRetries(hwnd, kNoScript)) return;
+  readSourceField(hwnd, SourcePath);
   WinPostMsg(MainWndFrame, WMU_SOURCEOK, MPVOID, MPVOID);
   WinDestroyWindow(hwnd);
 }
 
 }  // namespace
 
-VOID RemoveTrailingBackslash(PSZ text) {
+VOID removeTrailingBackslash(PSZ text) {
   size_t length = strlen(text);
   if (length > 0 && text[length - 1] == '\\') text[length - 1] = '\0';
 }
 
-VOID JoinPath(PSZ text, PCSZ name, size_t size) {
+VOID joinPath(PSZ text, PCSZ name, size_t size) {
   size_t length = strlen(text);
   if ((length == 0 || text[length - 1] != '\\') && length + 1 < size) strcat(text, "\\");
   strncat(text, name, size - strlen(text) - 1);
@@ -61,17 +61,17 @@ VOID JoinPath(PSZ text, PCSZ name, size_t size) {
 MRESULT GetSourcePathDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      if (ScriptIn(SourcePath)) {
+      if (scriptIn(SourcePath)) {
         WinPostMsg(MainWndFrame, WMU_SOURCEOK, MPVOID, MPVOID);
         WinDestroyWindow(hwnd);
         return 0;
       }
-      PrepareSourceField(hwnd);
+      prepareSourceField(hwnd);
       CenterWinInRect(hwnd, rclWorkArea);
       return 0;
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == DID_OK) {
-        OnSourceOk(hwnd);
+        onSourceOk(hwnd);
       } else if (SHORT1FROMMP(mp1) == DID_CANCEL) {
         WinPostMsg(MainWndFrame, WMU_ABORT, MPVOID, MPVOID);
         WinDestroyWindow(hwnd);
@@ -84,14 +84,14 @@ MRESULT GetSourcePathDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT GetDiskDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      PrepareSourceField(hwnd);
+      prepareSourceField(hwnd);
       CenterWinInWin(hwnd, MainWndFrame);
       return 0;
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == DID_OK) {
         CHAR text[PATH_SIZE];
-        ReadSourceField(hwnd, text);
-        if (!DirExists(text) && UserRetries(hwnd, kNoSuchPath)) return 0;
+        readSourceField(hwnd, text);
+        if (!DirExists(text) && userRetries(hwnd, kNoSuchPath)) return 0;
         strcpy(SourcePath, text);
         WinDismissDlg(hwnd, 1);
       } else if (SHORT1FROMMP(mp1) == DID_CANCEL) {

@@ -10,7 +10,7 @@ namespace {
 
 // The worker adds and the dialog removes on another thread.
 std::mutex StoreLock;
-std::unordered_set<const char*>& Store() {
+std::unordered_set<const char*>& store() {
   static auto* texts = new std::unordered_set<const char*>;
   return *texts;
 }
@@ -24,18 +24,18 @@ PCSZ NewProgressText(PCSZ format, PCSZ argument) {
   if (text == nullptr) return nullptr;
   snprintf(text, (size_t)length + 1, format, argument);
   std::lock_guard<std::mutex> guard(StoreLock);
-  Store().insert(text);
+  store().insert(text);
   return text;
 }
 
 VOID ReleaseProgressText(PCSZ text) {
   if (text == nullptr) return;
   std::lock_guard<std::mutex> guard(StoreLock);
-  if (Store().erase(text) != 0) free((void*)text);
+  if (store().erase(text) != 0) free((void*)text);
 }
 
 VOID ReleaseProgressTexts(VOID) {
   std::lock_guard<std::mutex> guard(StoreLock);
-  for (const char* text : Store()) free((void*)text);
-  Store().clear();
+  for (const char* text : store()) free((void*)text);
+  store().clear();
 }

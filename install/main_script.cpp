@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "install/main.h"
 #include "install/misc.h"
@@ -14,12 +15,14 @@
 namespace {
 
 constexpr char kSettings[] = "SETTINGS";
+// A list of names the profile engine allocated for its caller.
+using NameList = std::unique_ptr<CHAR, decltype(&std::free)>;
 // Large enough for any value the profile engine keeps, so a value too long for
 // its field is seen whole and refused instead of being cut.
 constexpr USHORT kWideValueSize = 1024;
 
 // Records the first reason why the script cannot be installed.
-VOID RefuseScript(PCSZ format, ...) {
+VOID refuseScript(PCSZ format, ...) {
   if (ScriptError[0] != '\0') return;
   va_list args;
   va_start(args, format);
@@ -27,12 +30,12 @@ VOID RefuseScript(PCSZ format, ...) {
   va_end(args);
 }
 
-BOOL IsPathSeparator(CHAR c) { return c == '\\' || c == '/'; }
+BOOL isPathSeparator(CHAR c) { return c == '\\' || c == '/'; }
 
 // FALSE for a name that would leave the directory it is joined to: a drive, a
 // leading separator, or a ".." component.
-BOOL StaysInside(PCSZ name) {
-  if (strchr(name, ':') != nullptr || IsPathSeparator(name[0])) return FALSE;
+BOOL staysInside(PCSZ name) {
+  if (strchr(name, ':') != nullptr || isPathSeparator(name[0])) return FALSE;
   for (PCSZ part = name; *part != '\0';) {
     size_t length = strcspn(part, "\\/");
     if (length == 2 && part[0] == '.' && part[1] == '.') return FALSE;
@@ -44,13 +47,13 @@ BOOL StaysInside(PCSZ name) {
 
 // Copies an entry of the script into a field, refusing one that does not fit, or,
 // for the names of what is written, one that leads outside.
-BOOL TakeName(PSZ field, size_t size, PCSZ name, PCSZ section, BOOL written) {
+BOOL takeName(PSZ field, size_t size, PCSZ name, PCSZ section, BOOL written) {
   if (strlen(name) >= size) {
-    RefuseScript("The entry '%s' in section [%s] of setup.ini is too long.", name, section);
+    refuseScript("The entry '%s' in section [%s] of setup.ini is too long.", name, section);
     return FALSE;
   }
-  if (written && !StaysInside(name)) {
-    RefuseScript(
+  if (written && !staysInside(name)) {
+    refuseScript(
         "The entry '%s' in section [%s] of setup.ini would install outside the installation directory.", name,
         section);
     return FALSE;
@@ -63,21 +66,21 @@ BOOL TakeName(PSZ field, size_t size, PCSZ name, PCSZ section, BOOL written) {
 // section names (null section), the key names of a section (null key), or the
 // name of one key. Such a name would install a file under another name, or
 // not at all.
-VOID RefuseFlaw(PCSZ section, PCSZ key) {
+VOID refuseFlaw(PCSZ section, PCSZ key) {
   CHAR name[256];
   ULONG line = 0;
   SHORT kind = QueryProfileFlaw(section, key, name, sizeof name, &line);
-  if (kind == PROFILE_NAME_CUT) RefuseScript("The name '%s' in setup.ini is too long.", name);
-  if (kind == PROFILE_NAME_SPLIT) RefuseScript("Line %u of setup.ini is longer than 255 characters.", line);
+  if (kind == PROFILE_NAME_CUT) refuseScript("The name '%s' in setup.ini is too long.", name);
+  if (kind == PROFILE_NAME_SPLIT) refuseScript("Line %u of setup.ini is longer than 255 characters.", line);
 }
 
 // A value of the script into a VALUE_SIZE buffer; a longer one is refused.
-SHORT ReadValue(PCSZ section, PCSZ key, PCSZ defaultText, PSZ value) {
-  RefuseFlaw(section, key);
+SHORT readValue(PCSZ section, PCSZ key, PCSZ defaultText, PSZ value) {
+  refuseFlaw(section, key);
   CHAR wide[kWideValueSize];
   SHORT rc = GetPrivateProfileString(section, key, defaultText, wide, sizeof wide);
   if (strlen(wide) >= VALUE_SIZE) {
-    RefuseScript("The value of '%s' in section [%s] of setup.ini is too long.", key, section);
+    refuseScript("The value of '%s' in section [%s] of setup.ini is too long.", key, section);
     wide[VALUE_SIZE - 1] = '\0';
   }
   strcpy(value, wide);
@@ -86,22 +89,22 @@ SHORT ReadValue(PCSZ section, PCSZ key, PCSZ defaultText, PSZ value) {
 
 }  // namespace
 
-BOOL NameListSound(PCSZ names, ULONG size, PCSZ section) {
+BOOL nameListSound(PCSZ names, ULONG size, PCSZ section) {
   // A reader of a name list stops at an empty name: whatever follows it would
   // be left out of an installation reported as complete.
   for (PCSZ name = names; name < names + size - 1; name += strlen(name) + 1) {
     if (*name != '\0') continue;
     if (section)
-      RefuseScript("A key in section [%s] of setup.ini has no name.", section);
+      refuseScript("A key in section [%s] of setup.ini has no name.", section);
     else
-      RefuseScript("The section [] of setup.ini has no name.");
+      refuseScript("The section [] of setup.ini has no name.");
     return FALSE;
   }
-  RefuseFlaw(section, nullptr);
+  refuseFlaw(section, nullptr);
   return ScriptError[0] == '\0';
 }
 
-ULONG ScanDecimal(PCSZ text) {
+ULONG scanDecimal(PCSZ text) {
   while (isspace((unsigned char)*text)) text++;
   BOOL negative = *text == '-';
   if (*text == '-' || *text == '+') text++;
@@ -112,73 +115,66 @@ ULONG ScanDecimal(PCSZ text) {
 
 LONG GetBooleanSetting(PCSZ key, PCSZ defaultText) {
   CHAR value[VALUE_SIZE];
-  ReadValue(kSettings, key, defaultText, value);
-  if (isdigit((unsigned char)value[0])) return ScanDecimal(value) != 0;
+  readValue(kSettings, key, defaultText, value);
+  if (isdigit((unsigned char)value[0])) return scanDecimal(value) != 0;
   return strcasecmp(value, "TRUE") == 0;
 }
 
 VOID DoSettings(VOID) {
   CHAR value[VALUE_SIZE];
-  if (ReadValue(kSettings, "RequiredSpace", "0", value) != -1) RequiredDiskSpace = ScanDecimal(value);
+  if (readValue(kSettings, "RequiredSpace", "0", value) != -1) RequiredDiskSpace = scanDecimal(value);
   Copy = GetBooleanSetting("Copy", "TRUE");
   Debug = GetBooleanSetting("Debug", "FALSE");
   Compression = GetBooleanSetting("Compression", "TRUE");
 }
 
 VOID AddFilesToList(HLST list, PCSZ section) {
-  PCH keys = nullptr;
+  PCH names = nullptr;
   ULONG size = 0;
-  if (QueryProfileKeys(section, &keys, &size) != 0) {
-    if (size != 0) RefuseScript("There is not enough memory to read section [%s] of setup.ini.", section);
+  if (QueryProfileKeys(section, &names, &size) != 0) {
+    if (size != 0) refuseScript("There is not enough memory to read section [%s] of setup.ini.", section);
     return;
   }
+  const NameList keys(names, &std::free);
   FILEENTRY entry = {};
-  if (!NameListSound(keys, size, section)) {
-    free(keys);
-    return;
-  }
+  if (!nameListSound(keys.get(), size, section)) return;
   if (strcasecmp(section, "BASE") != 0 &&
-      !TakeName(entry.SubDirectory, sizeof entry.SubDirectory, section, section, TRUE)) {
-    free(keys);
+      !takeName(entry.SubDirectory, sizeof entry.SubDirectory, section, section, TRUE)) {
     return;
   }
-  for (PCSZ key = keys; *key != '\0'; key += strlen(key) + 1) {
+  for (PCSZ key = keys.get(); *key != '\0'; key += strlen(key) + 1) {
     CHAR value[VALUE_SIZE];
-    ReadValue(section, key, "", value);
+    readValue(section, key, "", value);
     PCSZ source = value[0] != '\0' ? value : key;
-    if (!TakeName(entry.TargetName, sizeof entry.TargetName, key, section, TRUE) ||
-        !TakeName(entry.SourceName, sizeof entry.SourceName, source, section, FALSE)) {
+    if (!takeName(entry.TargetName, sizeof entry.TargetName, key, section, TRUE) ||
+        !takeName(entry.SourceName, sizeof entry.SourceName, source, section, FALSE)) {
       break;
     }
     CHAR sourcePath[2 * PATH_SIZE];
     strcpy(sourcePath, SourcePath);
-    JoinPath(sourcePath, entry.SourceName, sizeof sourcePath);
+    joinPath(sourcePath, entry.SourceName, sizeof sourcePath);
     entry.FileSize = (ULONG)GetFileSize(sourcePath);
     DebugMsg("For '%s', adding '%s', size %u to list\n", entry.SubDirectory, entry.TargetName,
              entry.FileSize);
     // A file left out of the list would be missing from an installation reported as complete.
     if (LstAddEntry(list, &entry, sizeof entry) == nullptr) {
-      RefuseScript("There is not enough memory to read section [%s] of setup.ini.", section);
+      refuseScript("There is not enough memory to read section [%s] of setup.ini.", section);
       break;
     }
   }
-  free(keys);
 }
 
-VOID ReadScript(VOID) {
-  PCH sections = nullptr;
+VOID readScript(VOID) {
+  PCH names = nullptr;
   ULONG size = 0;
-  if (QueryProfileApps(&sections, &size) != 0) {
+  if (QueryProfileApps(&names, &size) != 0) {
     strcpy(ScriptError, "There is not enough memory to read setup.ini.");
     return;
   }
-  if (!NameListSound(sections, size, nullptr)) {
-    free(sections);
-    return;
-  }
+  const NameList sections(names, &std::free);
+  if (!nameListSound(sections.get(), size, nullptr)) return;
   DoSettings();
-  for (PCSZ name = sections; *name != '\0'; name += strlen(name) + 1) {
+  for (PCSZ name = sections.get(); *name != '\0'; name += strlen(name) + 1) {
     if (strcasecmp(name, "SETTINGS") != 0) AddFilesToList(FileList, name);
   }
-  free(sections);
 }

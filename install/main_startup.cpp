@@ -1,6 +1,7 @@
 // Program start-up: the single-instance check, the debug switch and the main window's dialog loop.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "install/expansion_notice.h"
 #include "install/main.h"
@@ -14,18 +15,19 @@ constexpr ULONG kSwitchEntryReserve = 196;
 
 // TRUE when another copy of the installer owns a task-list entry; that copy is brought forward.
 // Sets *failed when the list cannot be read for lack of memory.
-BOOL SwitchToRunningCopy(BOOL* failed) {
+BOOL switchToRunningCopy(BOOL* failed) {
   *failed = FALSE;
   USHORT count = (USHORT)WinQuerySwitchList(hab, nullptr, 0);
   if (count == 0) return FALSE;
   ULONG size = count * kSwitchEntryReserve + sizeof(ULONG);
-  PSWBLOCK block = (PSWBLOCK)calloc(1, size);
+  std::unique_ptr<SWBLOCK, decltype(&std::free)> block(static_cast<PSWBLOCK>(std::calloc(1, size)),
+                                                       &std::free);
   if (block == nullptr) {
     InsMsg(HWND_DESKTOP, "Memory allocation error!");
     *failed = TRUE;
     return FALSE;
   }
-  WinQuerySwitchList(hab, block, size);
+  WinQuerySwitchList(hab, block.get(), size);
   // Never read past the buffer, whatever count the list reports.
   ULONG entries = block->cswentry;
   ULONG room = (size - sizeof(ULONG)) / sizeof(SWENTRY);
@@ -38,13 +40,12 @@ BOOL SwitchToRunningCopy(BOOL* failed) {
       found = TRUE;
     }
   }
-  free(block);
   return found;
 }
 
 }  // namespace
 
-BOOL DebugSwitchGiven(int argc, char* argv[]) {
+BOOL debugSwitchGiven(int argc, char* argv[]) {
   if (argc < 2 || argv[1] == nullptr) return FALSE;
   PCSZ arg = argv[1];
   BOOL marker = strpbrk(arg, "/-") != nullptr;
@@ -52,21 +53,21 @@ BOOL DebugSwitchGiven(int argc, char* argv[]) {
   return marker && letter;
 }
 
-int InstallerMain(int argc, char* argv[]) {
-  UseExpansionErrorBox();
+int installerMain(int argc, char* argv[]) {
+  useExpansionErrorBox();
   Copy = TRUE;
   Compression = TRUE;
   hab = WinInitialize(0);
   if (hab == NULLHANDLE) return 1;
 
   BOOL failed = FALSE;
-  BOOL running = SwitchToRunningCopy(&failed);
+  BOOL running = switchToRunningCopy(&failed);
   if (running || failed) {
     WinTerminate(hab);
     return failed ? 1 : 0;
   }
 
-  if (argc >= 2) Debug = DebugSwitchGiven(argc, argv);
+  if (argc >= 2) Debug = debugSwitchGiven(argc, argv);
   DebugMsg("Vandrel for OS/2 Installaion - Version %s\n\n", INSTALLER_VERSION);
 
   HMQ hmq = WinCreateMsgQueue(hab, 0);

@@ -15,16 +15,16 @@ constexpr ULONG kAbortBoxId = 64;
 // TRUE while the percentage and the slider are hidden.
 BOOL ProgressHidden;
 
-VOID ShowProgress(HWND hwnd, BOOL show) {
+VOID showProgress(HWND hwnd, BOOL show) {
   WinShowWindow(WinWindowFromID(hwnd, IDT_PERCENT), show);
   WinShowWindow(WinWindowFromID(hwnd, IDC_PROGRESS), show);
   ProgressHidden = !show;
 }
 
-VOID OnProgress(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+VOID onProgress(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   SHORT percent = (SHORT)SHORT1FROMMP(mp1);
   if (percent < 0) {
-    ShowProgress(hwnd, FALSE);
+    showProgress(hwnd, FALSE);
   } else {
     CHAR text[16];
     snprintf(text, sizeof text, "%u%%", (unsigned)percent);
@@ -32,7 +32,7 @@ VOID OnProgress(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     WinSendDlgItemMsg(hwnd, IDC_PROGRESS, SLM_SETSLIDERINFO,
                       MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
                       MPFROMSHORT((USHORT)(2 * LONGFROMMP(mp1))));
-    if (ProgressHidden) ShowProgress(hwnd, TRUE);
+    if (ProgressHidden) showProgress(hwnd, TRUE);
   }
   PCSZ status = (PCSZ)PVOIDFROMMP(mp2);
   if (status != nullptr) {
@@ -41,7 +41,7 @@ VOID OnProgress(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-MRESULT OnDrawItem(MPARAM mp1, MPARAM mp2) {
+MRESULT onDrawItem(MPARAM mp1, MPARAM mp2) {
   POWNERITEM item = (POWNERITEM)PVOIDFROMMP(mp2);
   if (SHORT1FROMMP(mp1) != IDC_PROGRESS || item == nullptr || item->idItem != SDA_RIBBONSTRIP) {
     return MRFROMLONG(FALSE);
@@ -68,7 +68,7 @@ MRESULT StatusDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       StatusDlg = hwnd;
-      ShowProgress(hwnd, FALSE);
+      showProgress(hwnd, FALSE);
       CenterWinInRect(hwnd, rclWorkArea);
       WinPostMsg(hwnd, WMU_STARTUP, MPVOID, MPVOID);
       return MRFROMLONG(FALSE);
@@ -76,10 +76,10 @@ MRESULT StatusDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       DosPostEventSem(StatusSem);
       return 0;
     case WMU_PROGRESS:
-      OnProgress(hwnd, mp1, mp2);
+      onProgress(hwnd, mp1, mp2);
       return 0;
     case WM_DRAWITEM:
-      return OnDrawItem(mp1, mp2);
+      return onDrawItem(mp1, mp2);
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == IDC_ABORT) OnAbort(hwnd);
       return 0;

@@ -16,24 +16,24 @@ SWCNTRL SwitchControl = {NULLHANDLE,  NULLHANDLE,   NULLHANDLE,   0,           0
 HSWITCH SwitchEntry;
 
 // Two and a half times a value, truncated toward zero.
-LONG TimesTwoAndAHalf(LONG value) { return value * 5 / 2; }
+LONG timesTwoAndAHalf(LONG value) { return value * 5 / 2; }
 
-VOID SizeFromLogo(HWND hwnd) {
+VOID sizeFromLogo(HWND hwnd) {
   HBITMAP logo = (HBITMAP)LONGFROMMR(WinSendDlgItemMsg(hwnd, IDB_LOGO, SM_QUERYHANDLE, MPVOID, MPVOID));
   BITMAPINFOHEADER info = {};
   info.cbFix = sizeof info;
   GpiQueryBitmapParameters(logo, &info);
 
   RECTL rect = {0, 0, info.cx, info.cy};
-  LONG width = TimesTwoAndAHalf(info.cx);
+  LONG width = timesTwoAndAHalf(info.cx);
   if (width > kMaxWindowWidth) width = kMaxWindowWidth;
   WinCalcFrameRect(hwnd, &rect, FALSE);
   WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, width, rect.yTop, SWP_SIZE);
   // The work area's right edge comes from the unclamped frame edge.
-  rclWorkArea = {rect.xRight, 0, TimesTwoAndAHalf(rect.xRight), rect.yTop};
+  rclWorkArea = {rect.xRight, 0, timesTwoAndAHalf(rect.xRight), rect.yTop};
 }
 
-VOID OnInitDlg(HWND hwnd) {
+VOID onInitDlg(HWND hwnd) {
   WinSetPointer(HWND_DESKTOP, Wait);
   MainWndFrame = hwnd;
   Menu = WinLoadMenu(hwnd, NULLHANDLE, ID_MAINMENU);
@@ -46,13 +46,13 @@ VOID OnInitDlg(HWND hwnd) {
   SwitchControl.idProcess = pid;
   SwitchEntry = WinAddSwitchEntry(&SwitchControl);
 
-  SizeFromLogo(hwnd);
+  sizeFromLogo(hwnd);
   CenterWinInParent(hwnd);
   WinSetWindowText(hwnd, PRODUCT_TITLE);
   WinPostMsg(hwnd, WMU_STARTUP, MPVOID, MPVOID);
 }
 
-VOID OnMinMaxFrame(HWND hwnd, PSWP swp) {
+VOID onMinMaxFrame(HWND hwnd, PSWP swp) {
   HWND logo = WinWindowFromID(hwnd, IDB_LOGO);
   if (swp != nullptr && (swp->fl & SWP_MINIMIZE)) {
     WinShowWindow(logo, FALSE);
@@ -64,7 +64,7 @@ VOID OnMinMaxFrame(HWND hwnd, PSWP swp) {
   }
 }
 
-VOID OnDestroy(HWND hwnd) {
+VOID onDestroy(HWND hwnd) {
   LstClose(FileList);
   FileList = nullptr;
   WinRemoveSwitchEntry(SwitchEntry);
@@ -76,10 +76,10 @@ VOID OnDestroy(HWND hwnd) {
 MRESULT MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      OnInitDlg(hwnd);
+      onInitDlg(hwnd);
       return 0;
     case WM_MINMAXFRAME:
-      OnMinMaxFrame(hwnd, (PSWP)PVOIDFROMMP(mp1));
+      onMinMaxFrame(hwnd, (PSWP)PVOIDFROMMP(mp1));
       return 0;
     case WMU_RESTORETITLE:
       WinSetWindowText(hwnd, PRODUCT_TITLE);
@@ -92,19 +92,19 @@ MRESULT MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
       return 0;
     case WM_DESTROY:
-      OnDestroy(hwnd);
+      onDestroy(hwnd);
       return 0;
     case WMU_STARTUP:
-      FlowStartup(hwnd);
+      flowStartup(hwnd);
       return 0;
     case WMU_SOURCEOK:
-      FlowSourceOk(hwnd);
+      flowSourceOk(hwnd);
       return 0;
     case WMU_INSTALL:
-      FlowInstall(hwnd);
+      flowInstall(hwnd);
       return 0;
     case WMU_ABORT:
-      FlowAbort(hwnd);
+      flowAbort(hwnd);
       return 0;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);

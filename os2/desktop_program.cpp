@@ -1,23 +1,45 @@
 // desktop: shows the prefix's desktop (OS2_PREFIX, or ~/.os2) on the display
-// the environment names, until it is interrupted or terminated.
+// the environment names, until it is interrupted or terminated. Exit status
+// 0 when it was told to end, 1 when the platform cannot start, 2 for a wrong
+// command line.
+#include <getopt.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 
 #include "os2/os2.h"
+#include "tools/common/command_line.h"
+
+namespace {
+
+constexpr char kProgram[] = "desktop";
+
+void printUsage() {
+  std::printf(
+      "Usage: desktop\n"
+      "Shows the desktop of the prefix OS2_PREFIX (default ~/.os2) until it is\n"
+      "interrupted or terminated; OS2_DISPLAY chooses the display as for every\n"
+      "program of the platform, OS2_SCRIPT the scripted user of a headless run.\n"
+      "\n"
+      "  -h, --help         show this help and exit\n"
+      "  -V, --version      show the version and exit\n"
+      "\n"
+      "Exit status: 0 when told to end (SIGINT, SIGTERM, SIGHUP), 1 when the display\n"
+      "cannot be opened, 2 for a wrong command line.\n");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
-    std::fprintf(help ? stdout : stderr,
-                 "usage: desktop\n"
-                 "Shows the desktop of the prefix OS2_PREFIX (default ~/.os2) until interrupted;\n"
-                 "OS2_DISPLAY chooses the display as for every program of the platform.\n");
-    return help ? 0 : 2;
+  static const option kOptions[] = {
+      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
+  argv[0] = const_cast<char*>(kProgram);  // getopt_long's messages start with it
+  for (int option; (option = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1;) {
+    return tools::endWithCommonOption(option, kProgram, printUsage);
   }
+  if (optind != argc) return tools::refuseCommandLine(kProgram, "takes no arguments");
   // Every thread the platform starts inherits the mask, so only sigwait sees these.
   sigset_t ending;
   sigemptyset(&ending);

@@ -57,7 +57,7 @@ const DLGITEMDEF kStatusItems[] = {
 };
 
 template <ULONG N>
-constexpr ULONG Count(const DLGITEMDEF (&)[N]) {
+constexpr ULONG count(const DLGITEMDEF (&)[N]) {
   return N;
 }
 
@@ -75,11 +75,11 @@ const DLGDEF kMainDialog = {IDD_MAIN,
                             80,
                             kFont,
                             kCodePage,
-                            Count(kMainItems),
+                            count(kMainItems),
                             kMainItems};
 const DLGDEF kSourcePathDialog = {
     IDD_SOURCEPATH, "Select Source Directory", kDialogFrame,    FCF_TITLEBAR, 124, 143, 173, 57, kFont,
-    kCodePage,      Count(kSourcePathItems),   kSourcePathItems};
+    kCodePage,      count(kSourcePathItems),   kSourcePathItems};
 const DLGDEF kInstallPathDialog = {IDD_INSTALLPATH,
                                    "Select Installation Directory",
                                    kDialogFrame,
@@ -90,14 +90,14 @@ const DLGDEF kInstallPathDialog = {IDD_INSTALLPATH,
                                    57,
                                    kFont,
                                    kCodePage,
-                                   Count(kInstallPathItems),
+                                   count(kInstallPathItems),
                                    kInstallPathItems};
 const DLGDEF kAboutDialog = {
     IDD_ABOUT, "About Vandrel", kDialogFrame, FCF_TITLEBAR | FCF_SYSMENU, 93,         114, 152,
-    46,        kFont,           kCodePage,    Count(kAboutItems),         kAboutItems};
+    46,        kFont,           kCodePage,    count(kAboutItems),         kAboutItems};
 const DLGDEF kPlsWaitDialog = {
-    IDD_PLSWAIT, "", kDialogFrame, 0, 44, 86, 110, 34, kFont, kCodePage, Count(kPlsWaitItems), kPlsWaitItems};
+    IDD_PLSWAIT, "", kDialogFrame, 0, 44, 86, 110, 34, kFont, kCodePage, count(kPlsWaitItems), kPlsWaitItems};
 const DLGDEF kStatusDialog = {
     IDD_STATUS, "Installation Status", kDialogFrame, FCF_TITLEBAR, 72, 82, 169, 48, kFont,
-    kCodePage,  Count(kStatusItems),   kStatusItems};
+    kCodePage,  count(kStatusItems),   kStatusItems};
 const MENUDEF kMainMenu = {ID_MAINMENU, kCodePage, 1, kMenuItems};

@@ -5,7 +5,7 @@
 #include "install/resources/dialogs.h"
 #include "install/resources/images.h"
 
-void RegisterInstallerResources() {
+void registerInstallerResources() {
   static const RESOURCEDEF kResources[] = {
       {RT_DIALOG, IDD_MAIN, &kMainDialog, sizeof kMainDialog},
       {RT_DIALOG, IDD_SOURCEPATH, &kSourcePathDialog, sizeof kSourcePathDialog},

@@ -2,4 +2,4 @@
 #pragma once
 
 // Registers them for the program's own module; call before the first dialog.
-void RegisterInstallerResources();
+void registerInstallerResources();

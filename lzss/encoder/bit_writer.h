@@ -34,7 +34,7 @@ class BitWriter {
   }
 
   // Bits written so far.
-  uint64_t BitCount() const { return out_.size() * uint64_t{8} + static_cast<uint64_t>(pendingBits_); }
+  uint64_t bitCount() const { return out_.size() * uint64_t{8} + static_cast<uint64_t>(pendingBits_); }
 
   // Writes a partial byte, its unused low bits 0.
   void finish() {

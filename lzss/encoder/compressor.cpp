@@ -37,7 +37,7 @@ struct BlockWorker {
       bits.clear();
       BitWriter writer(bits);
       emitTokens(tokens, writer);
-      bitCount = writer.BitCount();
+      bitCount = writer.bitCount();
       writer.finish();
     } catch (const std::bad_alloc&) {
       outOfMemory = true;

@@ -21,7 +21,7 @@ inline constexpr int kEndCost = LZSS_END_BITS;
 // The expander stores byte k of a file (counting from 0) in slot
 // (k + LZSS_START_POSITION) mod kWindowSize, and slot 0 is never a match start because position
 // LZSS_END_OF_STREAM ends the stream.
-inline constexpr uint32_t SlotOf(uint64_t offset) {
+inline constexpr uint32_t slotOf(uint64_t offset) {
   return static_cast<uint32_t>(offset + LZSS_START_POSITION) & kWindowMask;
 }
 

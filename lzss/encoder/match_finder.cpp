@@ -16,25 +16,25 @@ constexpr uint32_t kRingSize = 2 * kWindowSize;
 constexpr uint32_t kRingMask = kRingSize - 1;
 static_assert(kRingSize > kMaxDistance);
 
-uint32_t Load32(const uint8_t* p) {
+uint32_t load32(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-uint64_t Load64(const uint8_t* p) {
+uint64_t load64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-uint32_t Hash3(const uint8_t* p) { return ((Load32(p) & 0xFFFFFF) * 2654435761u) >> (32 - kHashBits); }
+uint32_t hash3(const uint8_t* p) { return ((load32(p) & 0xFFFFFF) * 2654435761u) >> (32 - kHashBits); }
 
 // Length of the common prefix of a and b from `known` on, at most limit (limit <= kMaxMatch).
-uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t known, uint32_t limit) {
+uint32_t commonLength(const uint8_t* a, const uint8_t* b, uint32_t known, uint32_t limit) {
   uint32_t n = known;
   while (n < limit) {
-    uint64_t diff = Load64(a + n) ^ Load64(b + n);
+    uint64_t diff = load64(a + n) ^ load64(b + n);
     if (diff != 0) {
       n += static_cast<uint32_t>(std::countr_zero(diff) / 8);
       return n < limit ? n : limit;
@@ -46,7 +46,7 @@ uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t known, uint32
 
 }  // namespace
 
-static_assert(std::endian::native == std::endian::little, "CommonLength counts bytes from the low end");
+static_assert(std::endian::native == std::endian::little, "commonLength counts bytes from the low end");
 
 MatchFinder::MatchFinder(int depth)
     : depth_(depth), head_(size_t{1} << kHashBits, 0), tree_(size_t{2} * kRingSize, 0) {}
@@ -79,11 +79,11 @@ Match MatchFinder::walk(uint64_t offset) {
   inserted_ = offset + 1;
   if (offset + kMinMatch > end_) return best;  // too near the end to start a match
   const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(kMaxMatch, end_ - offset));
-  const uint8_t* here = At(offset);
-  uint32_t& root = head_[Hash3(here)];
+  const uint8_t* here = at(offset);
+  uint32_t& root = head_[hash3(here)];
   uint32_t candidate = root;
-  root = Entry(offset);
-  const uint32_t self = Entry(offset);
+  root = entry(offset);
+  const uint32_t self = entry(offset);
   uint32_t* smaller = &tree_[2 * (offset & kRingMask)];  // where the next node below ours hangs
   uint32_t* greater = smaller + 1;                       // where the next node above ours hangs
   uint32_t smallerLength = 0, greaterLength = 0;         // bytes those nodes share with ours
@@ -96,9 +96,9 @@ Match MatchFinder::walk(uint64_t offset) {
     }
     uint64_t from = offset - distance;
     uint32_t* children = &tree_[2 * (from & kRingMask)];
-    const uint8_t* there = At(from);
-    uint32_t length = CommonLength(here, there, std::min(smallerLength, greaterLength), limit);
-    if (find && length > bestLength && SlotOf(from) != 0) {  // slot 0 cannot be coded
+    const uint8_t* there = at(from);
+    uint32_t length = commonLength(here, there, std::min(smallerLength, greaterLength), limit);
+    if (find && length > bestLength && slotOf(from) != 0) {  // slot 0 cannot be coded
       bestLength = length;
       best = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
     }

@@ -48,11 +48,11 @@ class MatchFinder {
   template <bool find>
   Match walk(uint64_t offset);
 
-  const uint8_t* At(uint64_t offset) const { return data_ + (offset - base_); }
+  const uint8_t* at(uint64_t offset) const { return data_ + (offset - base_); }
   // Entries hold offset - origin_ + 1, 0 for none: 32 bits keep the tables
   // small enough for the cache. The data entered between two Resets must
   // therefore stay below 4 GiB.
-  uint32_t Entry(uint64_t offset) const { return static_cast<uint32_t>(offset - origin_ + 1); }
+  uint32_t entry(uint64_t offset) const { return static_cast<uint32_t>(offset - origin_ + 1); }
 
   int depth_;
   std::vector<uint32_t> head_;  // per hash of three bytes: the root of its tree, the newest position

@@ -36,7 +36,7 @@ void OptimalParser::parseBlock(MatchFinder& finder, const uint8_t* data, uint64_
       tokens.push_back({data[begin + i - base], 1});
       i += 1;
     } else {
-      tokens.push_back({static_cast<uint16_t>(SlotOf(begin + i - longest_[i].distance)), choice_[i]});
+      tokens.push_back({static_cast<uint16_t>(slotOf(begin + i - longest_[i].distance)), choice_[i]});
       i += choice_[i];
     }
   }

@@ -4,6 +4,7 @@
 
 #include "os2/pm/dispatch.h"
 #include "os2/pm/last_error.h"
+#include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
 #include "os2/dos/trace.h"
@@ -24,15 +25,28 @@ Window* topLevel(Tree* tree, HWND hwnd) {
   return window;
 }
 
+// The frames whose title bars change when the active window does: the one
+// that was active and the one that is, to repaint once the lock is released.
+struct ActiveChange {
+  HWND was = NULLHANDLE, now = NULLHANDLE;
+  void repaint() const {
+    if (was == now) return;
+    if (was) invalidate(was);
+    if (now) invalidate(now);
+  }
+};
+
 // Records the focus in every frame up the tree, and answers the window that
 // lost it.
-HWND setFocusLocked(Tree* tree, HWND hwnd) {
+HWND setFocusLocked(Tree* tree, HWND hwnd, ActiveChange* change) {
+  change->was = activeWindow;
   HWND old = focusWindow;
   focusWindow = hwnd;
   for (Window* window = tree->find(tree->find(hwnd)->parent); window; window = tree->find(window->parent)) {
     if (isFrameLike(*window)) window->focus = hwnd;
   }
   if (Window* top = topLevel(tree, hwnd)) activeWindow = top->hwnd;
+  change->now = activeWindow;
   return old;
 }
 
@@ -52,33 +66,48 @@ void tellFocus(HWND old, HWND now) {
 }  // namespace
 
 void forgetFocus(const std::vector<HWND>& destroyed) {
-  Locked tree;
-  auto gone = [&](HWND h) { return std::find(destroyed.begin(), destroyed.end(), h) != destroyed.end(); };
-  if (gone(captureWindow)) captureWindow = NULLHANDLE;
-  if (gone(focusWindow)) focusWindow = NULLHANDLE;
-  if (!gone(activeWindow)) return;
-  activeWindow = NULLHANDLE;
-  // The topmost visible frame left takes over.
-  for (HWND hwnd : tree->desktopChildren()) {
-    Window* window = tree->find(hwnd);
-    if (isFrameLike(*window) && tree->visible(*window) && !(window->style & WS_DISABLED)) {
-      activeWindow = hwnd;
-      HWND inner = window->focus && tree->find(window->focus) ? window->focus : hwnd;
-      focusWindow = inner;
-      break;
+  HWND takeOver = NULLHANDLE;
+  {
+    Locked tree;
+    auto gone = [&](HWND h) { return std::find(destroyed.begin(), destroyed.end(), h) != destroyed.end(); };
+    if (gone(captureWindow)) captureWindow = NULLHANDLE;
+    if (gone(focusWindow)) focusWindow = NULLHANDLE;
+    if (!gone(activeWindow)) return;
+    activeWindow = NULLHANDLE;
+    // The topmost visible frame left takes over.
+    for (HWND hwnd : tree->desktopChildren()) {
+      Window* window = tree->find(hwnd);
+      if (isFrameLike(*window) && tree->visible(*window) && !(window->style & WS_DISABLED)) {
+        activeWindow = takeOver = hwnd;
+        HWND inner = window->focus && tree->find(window->focus) ? window->focus : hwnd;
+        focusWindow = inner;
+        break;
+      }
     }
   }
+  if (takeOver) invalidate(takeOver);
 }
 
 void activate(HWND frame, HWND focus) {
   HWND old;
   HWND now = focus ? focus : frame;
+  ActiveChange change;
   {
     Locked tree;
     if (!tree->find(now)) return;
-    old = setFocusLocked(tree.get(), now);
+    old = setFocusLocked(tree.get(), now, &change);
   }
+  change.repaint();
   tellFocus(old, now);
+}
+
+bool frameShowsActive(HWND frame) {
+  Locked tree;
+  if (frame == activeWindow) return true;
+  Window* window = tree->find(frame);
+  if (!window || window->parent == HWND_DESKTOP) return false;
+  Window* top = topLevel(tree.get(), frame);
+  return top && top->hwnd == activeWindow && (focusWindow == frame || tree->isDescendant(focusWindow, frame));
 }
 
 HWND keyTarget(HWND hwnd) {
@@ -133,6 +162,7 @@ OS2_TRACED(pm, BOOL, WinSetActiveWindow, ([[maybe_unused]] HWND hwndDesktop, HWN
 
 OS2_TRACED(pm, BOOL, WinSetFocus, ([[maybe_unused]] HWND hwndDesktop, HWND hwndSetFocus), (hwndDesktop, hwndSetFocus)) {
   HWND old;
+  ActiveChange change;
   {
     Locked tree;
     if (hwndSetFocus == NULLHANDLE || hwndSetFocus == HWND_DESKTOP) {
@@ -140,9 +170,10 @@ OS2_TRACED(pm, BOOL, WinSetFocus, ([[maybe_unused]] HWND hwndDesktop, HWND hwndS
       focusWindow = NULLHANDLE;
     } else {
       if (!tree->find(hwndSetFocus)) return badWindow(FALSE);
-      old = setFocusLocked(tree.get(), hwndSetFocus);
+      old = setFocusLocked(tree.get(), hwndSetFocus, &change);
     }
   }
+  change.repaint();
   tellFocus(old, hwndSetFocus == HWND_DESKTOP ? NULLHANDLE : hwndSetFocus);
   return TRUE;
 }

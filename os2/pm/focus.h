@@ -14,6 +14,9 @@ void forgetFocus(const std::vector<HWND>& destroyed);
 void activate(HWND frame, HWND focus);
 // The window that keys given to `hwnd` (a frame, or any window) go to.
 HWND keyTarget(HWND hwnd);
+// Whether a frame shows itself active: the active window, or a frame inside
+// it that holds the focus.
+bool frameShowsActive(HWND frame);
 MRESULT queryFocusChain(HWND hwnd, ULONG request);
 
 }  // namespace os2::pm

@@ -7,6 +7,7 @@
 
 #include "os2/gpi/bitmap.h"
 #include "os2/pm/classes.h"
+#include "os2/pm/focus.h"
 #include "os2/pm/fonts.h"
 #include "os2/pm/frame_metrics.h"
 #include "os2/pm/painter.h"
@@ -187,7 +188,7 @@ void onPaint(HWND hwnd) {
   painter.fill(all, colour::kFace);
   if (layout.parts.border) painter.frame(all, colour::kWhite, colour::kShadow);
   if (!layout.parts.titleBar) return;
-  painter.fill(layout.titleBar, colour::kTitle);
+  painter.fill(layout.titleBar, frameShowsActive(hwnd) ? colour::kTitle : colour::kInactiveTitle);
   if (layout.frameFlags & FCF_SYSMENU) {
     const RECTL& box = layout.sysMenuBox;
     if (auto icon = pointerPicture(layout.icon)) {

@@ -21,7 +21,8 @@ inline constexpr uint32_t kBlack = 0x000000;
 inline constexpr uint32_t kWhite = 0xFFFFFF;
 inline constexpr uint32_t kFace = 0xCCCCCC;
 inline constexpr uint32_t kShadow = 0x808080;
-inline constexpr uint32_t kTitle = 0x000080;
+inline constexpr uint32_t kTitle = 0x000080;  // the active window's title bar
+inline constexpr uint32_t kInactiveTitle = 0x808080;
 inline constexpr uint32_t kDisabledText = 0x808080;
 inline constexpr uint32_t kDesktop = 0x008080;
 }  // namespace colour

@@ -1,7 +1,9 @@
 // The slider: a shaft with an arm placed in pixels along the shaft from its
-// home end, and a ribbon strip from home to the arm. With SLS_OWNERDRAW its
-// owner may draw the parts (WM_DRAWITEM); what the owner does not draw, the
-// slider draws itself.
+// home end, and a ribbon strip from home to the arm. The increments lie a
+// whole number of pixels apart (the scale's spacing, or the most that fits
+// the window), so the shaft is as long as they span, centred in the window.
+// With SLS_OWNERDRAW its owner may draw the parts (WM_DRAWITEM); what the
+// owner does not draw, the slider draws itself.
 #include <algorithm>
 
 #include "os2/pm/classes.h"
@@ -16,6 +18,7 @@ constexpr LONG kShaftHeight = 8;
 
 struct SliderData : ControlData {
   USHORT increments = 2;
+  USHORT spacing = 0;  // pixels between increments; 0: the most that fits
   LONG armPixels = 0;  // from the home end of the shaft
 };
 
@@ -26,19 +29,23 @@ struct Geometry {
   LONG length;
 };
 
-Geometry geometry(HWND hwnd, LONG armPixels) {
+Geometry geometry(HWND hwnd, const SliderData& data) {
   RECTL r;
   WinQueryWindowRect(hwnd, &r);
   ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
-  LONG length = std::max<LONG>(1, r.xRight - kArmWidth);
+  LONG room = std::max<LONG>(1, r.xRight - kArmWidth);
+  LONG intervals = data.increments - 1;
+  LONG spacing = data.spacing ? data.spacing : std::max<LONG>(1, room / intervals);
+  LONG length = std::min(room, spacing * intervals);
+  LONG home = kArmWidth / 2 + (room - length) / 2;
   LONG middle = (r.yTop + r.yBottom) / 2;
   if (style & SLS_BOTTOM) middle = kShaftHeight;
   if (style & SLS_TOP) middle = r.yTop - kShaftHeight;
   Geometry g;
   g.length = length;
-  g.shaft = {kArmWidth / 2, middle - kShaftHeight / 2, kArmWidth / 2 + length, middle + kShaftHeight / 2};
+  g.shaft = {home, middle - kShaftHeight / 2, home + length, middle + kShaftHeight / 2};
   bool homeRight = style & SLS_HOMERIGHT;
-  LONG at = std::clamp<LONG>(armPixels, 0, length);
+  LONG at = std::clamp<LONG>(data.armPixels, 0, length);
   LONG armX = homeRight ? g.shaft.xRight - at : g.shaft.xLeft + at;
   g.ribbon = homeRight ? RECTL{armX, g.shaft.yBottom, g.shaft.xRight, g.shaft.yTop}
                        : RECTL{g.shaft.xLeft, g.shaft.yBottom, armX, g.shaft.yTop};
@@ -58,7 +65,7 @@ void onPaint(HWND hwnd) {
   Painter painter(hwnd);
   if (!painter.ok()) return;
   ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
-  Geometry g = geometry(hwnd, controlData<SliderData>(hwnd)->armPixels);
+  Geometry g = geometry(hwnd, *controlData<SliderData>(hwnd));
   if (!ownerDraws(hwnd, painter.hps(), SDA_BACKGROUND, painter.bounds()))
     painter.fill(painter.bounds(), colour::kFace);
   if (!ownerDraws(hwnd, painter.hps(), SDA_SLIDERSHAFT, g.shaft)) {
@@ -79,6 +86,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp1) {
   auto* data = controlData<SliderData>(hwnd);
   if (auto* ctl = static_cast<const SLDCDATA*>(mp1); ctl && ctl->cbSize >= sizeof(SLDCDATA)) {
     data->increments = std::max<USHORT>(ctl->usScale1Increments, 2);
+    data->spacing = ctl->usScale1Spacing;
   }
   return nullptr;
 }
@@ -87,7 +95,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp1) {
 MRESULT armInfo(HWND hwnd, MPARAM mp1, MPARAM mp2, bool set) {
   auto* data = controlData<SliderData>(hwnd);
   if (SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION) return MRFROMSHORT(FALSE);
-  LONG length = geometry(hwnd, 0).length;
+  LONG length = geometry(hwnd, *data).length;
   bool increments = SHORT2FROMMP(mp1) == SMA_INCREMENTVALUE;
   if (!set) {
     LONG value = increments ? data->armPixels * (data->increments - 1) / length : data->armPixels;

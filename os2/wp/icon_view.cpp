@@ -6,8 +6,8 @@
 #include "os2/gpi/font.h"
 #include "os2/gpi/presentation_space.h"
 #include "os2/pm/fonts.h"
-#include "os2/pm/painter.h"
 #include "os2/win.h"
+#include "os2/wp/icon_title.h"
 #include "os2/wp/object_icons.h"
 
 namespace os2::wp {
@@ -138,12 +138,11 @@ void IconView::paint(os2::gpi::PresentationSpace& ps, uint32_t text, uint32_t ba
                      kSelection);
     if (item.icon) ps.drawBitmap(*item.icon, {iconX, iconTop - LONG(item.icon->height())});
     if (!font) continue;
-    std::vector<std::string> lines = os2::pm::wrapText(font.get(), item.title, kCellWidth - 8);
-    if (lines.size() > kTitleLines) lines.resize(kTitleLines);
+    std::vector<std::string> lines = iconTitleLines(*font, item.title, kCellWidth - 8, kTitleLines);
     const FONTMETRICS& m = font->metrics();
     LONG top = iconTop - LONG(kIconSize) - 4;
     for (const std::string& line : lines) {
-      LONG width = std::min<LONG>(font->textWidth(line), kCellWidth - 4);
+      LONG width = font->textWidth(line);
       LONG x = (r.xLeft + r.xRight - width) / 2;
       RECTL box{x - 2, top - m.lMaxBaselineExt, x + width + 2, top};
       ps.fillRectRgb(box, selected ? kSelection : background);

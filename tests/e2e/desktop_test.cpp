@@ -45,110 +45,110 @@ struct Picture {
   }
 };
 
-bool Yellow(int r, int g, int b) { return r == 255 && g == 255 && b == 0; }
-bool White(int r, int g, int b) { return r == 255 && g == 255 && b == 255; }
-bool Silver(int r, int g, int b) { return r == 192 && g == 192 && b == 192; }
-bool Dark(int r, int g, int b) { return r < 96 && g < 96 && b < 96; }
+bool yellow(int r, int g, int b) { return r == 255 && g == 255 && b == 0; }
+bool white(int r, int g, int b) { return r == 255 && g == 255 && b == 255; }
+bool silver(int r, int g, int b) { return r == 192 && g == 192 && b == 192; }
+bool dark(int r, int g, int b) { return r < 96 && g < 96 && b < 96; }
 
-std::string DemoMedium() {
+std::string demoMedium() {
   const char* bin = std::getenv("OS2_TEST_BIN_DIR");
   return std::string(bin ? bin : "build/bin") + "/../media/demo";
 }
 
-std::string SourceFile(const std::string& relative) {
+std::string sourceFile(const std::string& relative) {
   const char* source = std::getenv("OS2_TEST_SOURCE_DIR");
-  return ReadHost(std::string(source ? source : ".") + "/" + relative);
+  return readHost(std::string(source ? source : ".") + "/" + relative);
 }
 
 class DesktopTest : public InstallerTest {
  protected:
   // Starts the desktop viewer in the prefix with the script; `marker`, a
   // snapshot the script ends with, tells when it has done everything.
-  StartedInstaller StartDesktop(const UserScript& script) {
+  StartedInstaller startDesktop(const UserScript& script) {
     InstallerOptions options;
-    options.program = ToolPath("desktop");
+    options.program = toolPath("desktop");
     options.hostDirectory = prefix();
-    options.script = script.Text();
-    return StartInstaller(options);
+    options.script = script.text();
+    return startInstaller(options);
   }
 
   // Waits for the text in the transcript, then ends the viewer.
-  InstallerRun StopDesktopAfter(const StartedInstaller& started, const std::string& text) {
-    bool seen = WaitForText(started.transcriptPath, text, 60);
-    InstallerRun run = StopProgram(started, 30);
+  InstallerRun stopDesktopAfter(const StartedInstaller& started, const std::string& text) {
+    bool seen = waitForText(started.transcriptPath, text, 60);
+    InstallerRun run = stopProgram(started, 30);
     EXPECT_TRUE(seen) << "no " << text << " in\n" << run.transcript << run.errors;
     EXPECT_EQ(run.status, 0) << run.errors;
     return run;
   }
 
-  std::string Snap(const std::string& name) const { return prefix() + "/" + name; }
+  std::string snap(const std::string& name) const { return prefix() + "/" + name; }
 
   // Waits until the script has written the snapshot; the viewer ended and its output shown when it does not.
-  bool WaitForSnapshot(const StartedInstaller& started, const std::string& name) {
-    if (WaitForText(Snap(name), "PNG", 60)) return true;
-    InstallerRun run = StopProgram(started, 30);
+  bool waitForSnapshot(const StartedInstaller& started, const std::string& name) {
+    if (waitForText(snap(name), "PNG", 60)) return true;
+    InstallerRun run = stopProgram(started, 30);
     ADD_FAILURE() << "no snapshot " << name << "\n" << run.transcript << run.errors;
     return false;
   }
 
-  void InstallDemo() {
-    writeDriveMap("D: " + DemoMedium() + "\n");
-    InstallerRun run = Run(AcceptDefaults(kSuccess), {}, DemoMedium());
+  void installDemo() {
+    writeDriveMap("D: " + demoMedium() + "\n");
+    InstallerRun run = runScript(acceptDefaults(kSuccess), {}, demoMedium());
     ASSERT_EQ(run.status, 0) << run.errors;
   }
 };
 
 TEST_F(DesktopTest, TheDemoInstallationShowsItsFolderThatOpensItsProgramsAndReadme) {
-  InstallDemo();
+  installDemo();
   UserScript script;
-  script.Snapshot(Snap("desktop.png"));
-  script.Open("Vandrel").WaitWindow("Vandrel").Snapshot(Snap("folder.png"));
+  script.snapshot(snap("desktop.png"));
+  script.open("Vandrel").waitWindow("Vandrel").snapshot(snap("folder.png"));
   // The keyboard: the first arrow selects the first icon, the next one the README's.
-  script.Key("Right").Key("Right").Key("Enter").WaitWindow("README").Snapshot(Snap("readme.png"));
-  script.Key("Alt+F4").WaitGone();
-  script.WaitWindow("Vandrel").Open("Vandrel").Close().WaitGone().Snapshot(Snap("done.png"));
-  StartedInstaller viewer = StartDesktop(script);
-  InstallerRun run = StopDesktopAfter(viewer, "destroyed \"Vandrel\"");
+  script.key("Right").key("Right").key("Enter").waitWindow("README").snapshot(snap("readme.png"));
+  script.key("Alt+F4").waitGone();
+  script.waitWindow("Vandrel").open("Vandrel").close().waitGone().snapshot(snap("done.png"));
+  StartedInstaller viewer = startDesktop(script);
+  InstallerRun run = stopDesktopAfter(viewer, "destroyed \"Vandrel\"");
 
   // The folder on the desktop: its icon at the top left, its title in white under it.
   Picture desktop, folder, readme;
-  ASSERT_TRUE(desktop.read(Snap("desktop.png")));
-  EXPECT_GT(desktop.count(0, 0, 110, 50, Yellow), 300);
-  EXPECT_GT(desktop.count(0, 45, 110, 70, White), 20);
-  EXPECT_EQ(desktop.countAll(Silver), 0);
+  ASSERT_TRUE(desktop.read(snap("desktop.png")));
+  EXPECT_GT(desktop.count(0, 0, 110, 50, yellow), 300);
+  EXPECT_GT(desktop.count(0, 45, 110, 70, white), 20);
+  EXPECT_EQ(desktop.countAll(silver), 0);
   // The folder window: two program icons.
-  ASSERT_TRUE(folder.read(Snap("folder.png")));
-  EXPECT_GT(folder.countAll(Silver), 2 * 100);
-  EXPECT_TRUE(Contains(run.transcript, "shown \"Vandrel\"\ntext \"Vandrel\" 32776 \"Vandrel\\nReadme\"\n"))
+  ASSERT_TRUE(folder.read(snap("folder.png")));
+  EXPECT_GT(folder.countAll(silver), 2 * 100);
+  EXPECT_TRUE(contains(run.transcript, "shown \"Vandrel\"\ntext \"Vandrel\" 32776 \"Vandrel\\nReadme\"\n"))
       << run.transcript;
   // The README in the viewer: its lines on the screen and in the transcript.
-  ASSERT_TRUE(readme.read(Snap("readme.png")));
-  EXPECT_GT(readme.countAll(Dark) - folder.countAll(Dark), 1500);
-  std::string text = SourceFile("media/demo/files/README");
+  ASSERT_TRUE(readme.read(snap("readme.png")));
+  EXPECT_GT(readme.countAll(dark) - folder.countAll(dark), 1500);
+  std::string text = sourceFile("media/demo/files/README");
   std::istringstream lines(text);
   std::string first, second, third;
   std::getline(lines, first);
   std::getline(lines, second);
   std::getline(lines, third);
-  EXPECT_TRUE(Contains(run.transcript, "shown \"README\"\ntext \"README\" 32776 \"" +
-                                           Shown(first + "\n" + second + "\n" + third + "\n")))
+  EXPECT_TRUE(contains(run.transcript, "shown \"README\"\ntext \"README\" 32776 \"" +
+                                           shown(first + "\n" + second + "\n" + third + "\n")))
       << run.transcript;
-  EXPECT_TRUE(Contains(run.transcript, "destroyed \"README\"\n")) << run.transcript;
+  EXPECT_TRUE(contains(run.transcript, "destroyed \"README\"\n")) << run.transcript;
 
   // The application ran once, in its start-up directory.
-  ASSERT_TRUE(WaitForText(Installed("VANDREL.LOG"), "\n", 30));
-  EXPECT_EQ(ReadHost(Installed("VANDREL.LOG")), "Vandrel for OS/2 ran in " + hostC("VNDRL") + "\n");
+  ASSERT_TRUE(waitForText(installed("VANDREL.LOG"), "\n", 30));
+  EXPECT_EQ(readHost(installed("VANDREL.LOG")), "Vandrel for OS/2 ran in " + hostC("VNDRL") + "\n");
   EXPECT_EQ(run.errors, "");
 }
 
 TEST_F(DesktopTest, AnObjectCreatedByAnotherProcessAppears) {
   UserScript script;
-  script.Snapshot(Snap("ready.png")).Open("Made later").WaitWindow("Made later");
-  StartedInstaller viewer = StartDesktop(script);
-  ASSERT_TRUE(WaitForSnapshot(viewer, "ready.png"));
+  script.snapshot(snap("ready.png")).open("Made later").waitWindow("Made later");
+  StartedInstaller viewer = startDesktop(script);
+  ASSERT_TRUE(waitForSnapshot(viewer, "ready.png"));
   ASSERT_NE(WinCreateObject("WPFolder", "Made later", "OBJECTID=<WP_LATER>", "<WP_DESKTOP>", CO_FAILIFEXISTS),
             NULLHANDLE);
-  StopDesktopAfter(viewer, "shown \"Made later\"");
+  stopDesktopAfter(viewer, "shown \"Made later\"");
 }
 
 TEST_F(DesktopTest, BadObjectsAreNamedOnceAndTheRestWorks) {
@@ -186,20 +186,20 @@ TEST_F(DesktopTest, BadObjectsAreNamedOnceAndTheRestWorks) {
   writeHostFile(prefix() + "/desktop/objects.ini", store);
 
   UserScript script;
-  script.Open("Ghost").WaitMessage("cannot be found").Reply("ok");
-  script.Open("Painted").WaitMessage("cannot run on this system").Reply("ok");
-  script.Open("Good").WaitWindow("Good").Open("Old").WaitMessage("cannot run on this system").Reply("ok");
-  script.WaitWindow("Good").Open("Notes").WaitWindow("NOTES.TXT").Key("Alt+F4").WaitGone();
-  script.WaitWindow("Good").Open("No notes").WaitMessage("cannot be opened").Reply("ok");
+  script.open("Ghost").waitMessage("cannot be found").reply("ok");
+  script.open("Painted").waitMessage("cannot run on this system").reply("ok");
+  script.open("Good").waitWindow("Good").open("Old").waitMessage("cannot run on this system").reply("ok");
+  script.waitWindow("Good").open("Notes").waitWindow("NOTES.TXT").key("Alt+F4").waitGone();
+  script.waitWindow("Good").open("No notes").waitMessage("cannot be opened").reply("ok");
   // A change of the store reads it again: nothing is named twice.
-  script.Snapshot(Snap("ready.png")).Open("Made later").WaitWindow("Made later");
-  StartedInstaller viewer = StartDesktop(script);
-  ASSERT_TRUE(WaitForSnapshot(viewer, "ready.png"));
+  script.snapshot(snap("ready.png")).open("Made later").waitWindow("Made later");
+  StartedInstaller viewer = startDesktop(script);
+  ASSERT_TRUE(waitForSnapshot(viewer, "ready.png"));
   ASSERT_NE(WinCreateObject("WPFolder", "Made later", "OBJECTID=<WP_LATER>", "<WP_DESKTOP>", CO_FAILIFEXISTS),
             NULLHANDLE);
-  InstallerRun run = StopDesktopAfter(viewer, "shown \"Made later\"");
+  InstallerRun run = stopDesktopAfter(viewer, "shown \"Made later\"");
 
-  EXPECT_TRUE(Contains(run.transcript, "text \"NOTES.TXT\" 32776 \"first line\\nsecond  line\"\n"))
+  EXPECT_TRUE(contains(run.transcript, "text \"NOTES.TXT\" 32776 \"first line\\nsecond  line\"\n"))
       << run.transcript;
   for (const char* bad :
        {"0x00020003 \"Shredder\": unknown class WPShredder",
@@ -223,7 +223,7 @@ TEST_F(DesktopTest, HostProgramsStartInTheirDirectoryWithTheirWordsAndNoShell) {
   std::filesystem::create_directories(prefix() + "/desktop");
   writeHostFile(hostC("APP/ARGS.EXE"), "#!/bin/sh\nprintf '%s|' \"$PWD\" \"$@\" > \"$1\"\n");
   writeHostFile(hostC("APP/BROKEN.EXE"), "#!/nonexistent/interpreter\n");
-  writeHostFile(hostC("APP/V.ICO"), SourceFile("install/resources/vandrel.ico"));
+  writeHostFile(hostC("APP/V.ICO"), sourceFile("install/resources/vandrel.ico"));
   std::string store = "[Store]\nNextHandle=8\n";
   store +=
       "\n[0x00020002]\nClass=WPProgram\nTitle=Args\nLocation=<WP_DESKTOP>\n"
@@ -235,28 +235,28 @@ TEST_F(DesktopTest, HostProgramsStartInTheirDirectoryWithTheirWordsAndNoShell) {
   writeHostFile(prefix() + "/desktop/objects.ini", store);
 
   UserScript script;
-  script.Snapshot(Snap("icons.png"))
-      .Open("Broken")
-      .WaitMessage("could not be started")
-      .Reply("ok")
-      .Open("Args")
-      .Snapshot(Snap("ready.png"));
-  StartedInstaller viewer = StartDesktop(script);
-  ASSERT_TRUE(WaitForSnapshot(viewer, "ready.png"));
-  ASSERT_TRUE(WaitForText(hostC("APP/WORK/OUT.TXT"), "|", 30));
-  InstallerRun run = StopProgram(viewer, 30);
-  EXPECT_EQ(ReadHost(hostC("APP/WORK/OUT.TXT")), hostC("APP/WORK") + "|OUT.TXT|two words|$(touch|x);|");
+  script.snapshot(snap("icons.png"))
+      .open("Broken")
+      .waitMessage("could not be started")
+      .reply("ok")
+      .open("Args")
+      .snapshot(snap("ready.png"));
+  StartedInstaller viewer = startDesktop(script);
+  ASSERT_TRUE(waitForSnapshot(viewer, "ready.png"));
+  ASSERT_TRUE(waitForText(hostC("APP/WORK/OUT.TXT"), "|", 30));
+  InstallerRun run = stopProgram(viewer, 30);
+  EXPECT_EQ(readHost(hostC("APP/WORK/OUT.TXT")), hostC("APP/WORK") + "|OUT.TXT|two words|$(touch|x);|");
   // The first icon is the one ICON= names (a navy disc with a yellow V), the second the built-in one.
   Picture icons;
-  ASSERT_TRUE(icons.read(Snap("icons.png")));
+  ASSERT_TRUE(icons.read(snap("icons.png")));
   auto navy = [](int r, int g, int b) { return r == 0 && g == 0 && b == 128; };
   EXPECT_GT(icons.count(30, 8, 80, 48, navy), 200);
-  EXPECT_GT(icons.count(30, 8, 80, 48, Yellow), 20);
-  EXPECT_EQ(icons.count(30, 8, 80, 48, Silver), 0);
-  EXPECT_GT(icons.count(126, 8, 176, 48, Silver), 100);
+  EXPECT_GT(icons.count(30, 8, 80, 48, yellow), 20);
+  EXPECT_EQ(icons.count(30, 8, 80, 48, silver), 0);
+  EXPECT_GT(icons.count(126, 8, 176, 48, silver), 100);
   EXPECT_FALSE(hostExists(hostC("APP/WORK/x")));
-  EXPECT_TRUE(
-      Contains(run.transcript, "msgbox \"Broken\" \"" + Shown("The program C:\\APP\\BROKEN.EXE could not be started: ")))
+  EXPECT_TRUE(contains(run.transcript, "msgbox \"Broken\" \"" +
+                                           shown("The program C:\\APP\\BROKEN.EXE could not be started: ")))
       << run.transcript;
 }
 

@@ -18,8 +18,8 @@ class DesktopX11 : public InstallerTest {
   void SetUp() override {
     InstallerTest::SetUp();
     std::string why;
-    if (!xvfb_.Start("1024x768x24", &why)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
-    if (Xdo(xvfb_.display(), {"version"}) != 0)
+    if (!xvfb_.start("1024x768x24", &why)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
+    if (xdo(xvfb_.display(), {"version"}) != 0)
       GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
   }
 
@@ -32,32 +32,32 @@ TEST_F(DesktopX11, ADoubleClickOrEnterOnTheFolderOpensIt) {
       WinCreateObject("WPFolder", "Vandrel", "OBJECTID=<WP_VNDFOLDER>", "<WP_DESKTOP>", CO_UPDATEIFEXISTS),
       NULLHANDLE);
   InstallerOptions options;
-  options.program = ToolPath("desktop");
+  options.program = toolPath("desktop");
   options.hostDirectory = prefix();
   options.x11Display = xvfb_.display();
-  StartedInstaller viewer = StartInstaller(options);
+  StartedInstaller viewer = startInstaller(options);
   unsigned long window = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!(window = FindXWindow(xvfb_.display(), "")) && std::chrono::steady_clock::now() < deadline)
+  while (!(window = findXWindow(xvfb_.display(), "")) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_NE(window, 0u) << "no X window";
   Picture desktop;
   std::string why;
-  ASSERT_TRUE(GrabSettled(xvfb_.display(), window, &desktop, &why)) << why;
+  ASSERT_TRUE(grabSettled(xvfb_.display(), window, &desktop, &why)) << why;
 
   // The first icon's place: the top left cell, the folder above its title.
-  ASSERT_EQ(Xdo(xvfb_.display(), {"mousemove", "--window", std::to_string(window), "56", "28", "click",
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", "--window", std::to_string(window), "56", "28", "click",
                                   "--repeat", "2", "--delay", "80", "1"}),
             0);
-  bool opened = WaitForText(viewer.transcriptPath, "shown \"Vandrel\"", 30);
+  bool opened = waitForText(viewer.transcriptPath, "shown \"Vandrel\"", 30);
   // Alt+F4 closes it; a click selects the icon and Enter opens it again.
-  bool closedAndOpened = opened && Xdo(xvfb_.display(), {"key", "alt+F4"}) == 0 &&
-                         WaitForText(viewer.transcriptPath, "destroyed \"Vandrel\"", 30) &&
-                         Xdo(xvfb_.display(), {"mousemove", "--window", std::to_string(window), "56", "28",
+  bool closedAndOpened = opened && xdo(xvfb_.display(), {"key", "alt+F4"}) == 0 &&
+                         waitForText(viewer.transcriptPath, "destroyed \"Vandrel\"", 30) &&
+                         xdo(xvfb_.display(), {"mousemove", "--window", std::to_string(window), "56", "28",
                                                "click", "1"}) == 0 &&
-                         Xdo(xvfb_.display(), {"key", "Return"}) == 0 &&
-                         WaitForText(viewer.transcriptPath, "destroyed \"Vandrel\"\nshown \"Vandrel\"", 30);
-  InstallerRun run = StopProgram(viewer, 30);
+                         xdo(xvfb_.display(), {"key", "Return"}) == 0 &&
+                         waitForText(viewer.transcriptPath, "destroyed \"Vandrel\"\nshown \"Vandrel\"", 30);
+  InstallerRun run = stopProgram(viewer, 30);
   EXPECT_TRUE(opened) << run.transcript << run.errors;
   EXPECT_TRUE(closedAndOpened) << run.transcript << run.errors;
   EXPECT_EQ(run.status, 0) << run.errors;

@@ -13,18 +13,18 @@ void InstallerTest::SetUp() {
   writeDriveMap("D: " + medium_.host() + "\n");
 }
 
-InstallerRun InstallerTest::Run(const UserScript& script, const std::vector<std::string>& args,
-                                const std::string& hostDirectory) {
+InstallerRun InstallerTest::runScript(const UserScript& script, const std::vector<std::string>& args,
+                                      const std::string& hostDirectory) {
   InstallerOptions options;
   options.hostDirectory = hostDirectory.empty() ? medium_.host() : hostDirectory;
   options.args = args;
-  options.script = script.Text();
-  InstallerRun run = RunInstaller(options);
+  options.script = script.text();
+  InstallerRun run = runInstaller(options);
   EXPECT_FALSE(run.timedOut) << "the installer did not end\n" << run.transcript << run.errors;
   return run;
 }
 
-std::vector<StoredObject> InstallerTest::DesktopObjects() const {
+std::vector<StoredObject> InstallerTest::desktopObjects() const {
   std::vector<StoredObject> objects;
   std::ifstream in(prefix() + "/desktop/objects.ini");
   std::string line;
@@ -54,32 +54,32 @@ std::vector<StoredObject> InstallerTest::DesktopObjects() const {
   return installed;
 }
 
-std::string InstallerTest::Log() const {
+std::string InstallerTest::setupLog() const {
   std::string path = medium_.host() + "/setup.log";
   return hostExists(path) ? readHostFile(path) : "<none>";
 }
 
-UserScript& AcceptDefaults(UserScript& script, const std::string& finalMessage) {
-  return script.WaitWindow("Select Installation Directory")
-      .WaitText(1280, "C:\\VNDRL")
-      .Press(1)
-      .WaitMessage("The specified path does not exist, would you like to create it?")
-      .Reply("yes")
-      .WaitMessage(finalMessage)
-      .Reply("ok");
+UserScript& acceptDefaults(UserScript& script, const std::string& finalMessage) {
+  return script.waitWindow("Select Installation Directory")
+      .waitText(1280, "C:\\VNDRL")
+      .press(1)
+      .waitMessage("The specified path does not exist, would you like to create it?")
+      .reply("yes")
+      .waitMessage(finalMessage)
+      .reply("ok");
 }
 
-UserScript AcceptDefaults(const std::string& finalMessage) {
+UserScript acceptDefaults(const std::string& finalMessage) {
   UserScript script;
-  AcceptDefaults(script, finalMessage);
+  acceptDefaults(script, finalMessage);
   return script;
 }
 
-bool Contains(const std::string& text, const std::string& part) {
+bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::string Shown(const std::string& text) {
+std::string shown(const std::string& text) {
   std::string out;
   for (char c : text) {
     if (c == '\\')

@@ -21,28 +21,28 @@ class InstallerTest : public TempPrefix {
   void SetUp() override;
 
   // Runs the installer in the medium's directory (or another host directory).
-  InstallerRun Run(const UserScript& script, const std::vector<std::string>& args = {},
-                   const std::string& hostDirectory = "");
+  InstallerRun runScript(const UserScript& script, const std::vector<std::string>& args = {},
+                         const std::string& hostDirectory = "");
 
   // The host path of a file below C:\VNDRL, and what it holds.
-  std::string Installed(const std::string& relative) const { return hostC("VNDRL/" + relative); }
-  std::vector<StoredObject> DesktopObjects() const;
+  std::string installed(const std::string& relative) const { return hostC("VNDRL/" + relative); }
+  std::vector<StoredObject> desktopObjects() const;
   // setup.log of the medium's directory; "<none>" when there is none.
-  std::string Log() const;
+  std::string setupLog() const;
 
   Medium medium_{""};
 };
 
 // The script answers of a plain installation: the installation directory
 // dialog with its default (checked to be C:\VNDRL), the creation of C:\VNDRL, and the final message.
-UserScript AcceptDefaults(const std::string& finalMessage);
+UserScript acceptDefaults(const std::string& finalMessage);
 // The same answers, after the steps the script already has.
-UserScript& AcceptDefaults(UserScript& script, const std::string& finalMessage);
+UserScript& acceptDefaults(UserScript& script, const std::string& finalMessage);
 
 // Shorthands for the texts the installer shows.
 extern const char kSuccess[];
 extern const char kFailure[];
 
-bool Contains(const std::string& text, const std::string& part);
+bool contains(const std::string& text, const std::string& part);
 // A text as the transcript writes it: tabs and line ends as \\t and \\n, quotes doubled.
-std::string Shown(const std::string& text);
+std::string shown(const std::string& text);

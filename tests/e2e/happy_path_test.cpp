@@ -9,7 +9,7 @@
 namespace {
 
 // The log with the machine-dependent count of "\t<digits> bytes are free" replaced by FREE.
-std::string MaskFreeBytes(std::string log) {
+std::string maskFreeBytes(std::string log) {
   const std::string tail = " bytes are free";
   for (size_t tab = log.find('\t'); tab != std::string::npos; tab = log.find('\t', tab + 1)) {
     size_t end = tab + 1;
@@ -21,7 +21,7 @@ std::string MaskFreeBytes(std::string log) {
 }
 
 // How many records "<lead>0x" + eight lower-case hexadecimal digits + CR LF the log holds.
-int CountErrorRecords(const std::string& log, const std::string& lead) {
+int countErrorRecords(const std::string& log, const std::string& lead) {
   int count = 0;
   for (size_t at = log.find(lead + "0x"); at != std::string::npos; at = log.find(lead + "0x", at + 1)) {
     size_t digits = at + lead.size() + 2;
@@ -36,32 +36,32 @@ int CountErrorRecords(const std::string& log, const std::string& lead) {
 class HappyPath : public InstallerTest {};
 
 TEST_F(HappyPath, InstallsFilesFoldersAndObjects) {
-  const std::string program = SampleText(300, "VANDREL"), part1 = SampleText(500, "PART1");
+  const std::string program = sampleText(300, "VANDREL"), part1 = sampleText(500, "PART1");
   const std::string readme = "Vandrel for OS/2\r\n", part2 = "plain data\r\n";
-  ASSERT_TRUE(medium_.PutCompressed("VANDREL.EX_", program));
-  ASSERT_TRUE(medium_.PutCompressed("PART1.DA_", part1));
-  medium_.Put("README", readme);
-  medium_.Put("PART2.DAT", part2);
-  medium_.Script(
+  ASSERT_TRUE(medium_.putCompressed("VANDREL.EX_", program));
+  ASSERT_TRUE(medium_.putCompressed("PART1.DA_", part1));
+  medium_.put("README", readme);
+  medium_.put("PART2.DAT", part2);
+  medium_.script(
       "[SETTINGS]\nRequiredSpace=1000\nCompression=TRUE\nDebug=1\n"
       "[BASE]\nVANDREL.EXE=VANDREL.EX_\nREADME=\n[DATA]\nPART1.DAT=PART1.DA_\nPART2.DAT=\n");
   auto size = [&](const std::string& name) {
     return std::to_string(readHostFile(medium_.host() + "/" + name).size());
   };
 
-  InstallerRun run = Run(AcceptDefaults(kSuccess), {"/d"});
+  InstallerRun run = runScript(acceptDefaults(kSuccess), {"/d"});
 
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_EQ(readHostFile(Installed("VANDREL.EXE")), program);
-  EXPECT_EQ(readHostFile(Installed("README")), readme);
-  EXPECT_EQ(readHostFile(Installed("DATA/PART1.DAT")), part1);
-  EXPECT_EQ(readHostFile(Installed("DATA/PART2.DAT")), part2);
+  EXPECT_EQ(readHostFile(installed("VANDREL.EXE")), program);
+  EXPECT_EQ(readHostFile(installed("README")), readme);
+  EXPECT_EQ(readHostFile(installed("DATA/PART1.DAT")), part1);
+  EXPECT_EQ(readHostFile(installed("DATA/PART2.DAT")), part2);
 
   // The source dialog is never shown; the installation directory dialog offered C:\VNDRL.
-  EXPECT_FALSE(Contains(run.transcript, "Select Source Directory")) << run.transcript;
-  EXPECT_TRUE(Contains(run.transcript, kSuccess)) << run.transcript;
+  EXPECT_FALSE(contains(run.transcript, "Select Source Directory")) << run.transcript;
+  EXPECT_TRUE(contains(run.transcript, kSuccess)) << run.transcript;
 
-  auto objects = DesktopObjects();
+  auto objects = desktopObjects();
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0].className, "WPFolder");
   EXPECT_EQ(objects[0].title, "Vandrel");
@@ -74,7 +74,7 @@ TEST_F(HappyPath, InstallsFilesFoldersAndObjects) {
   EXPECT_EQ(objects[2].setup, "EXENAME=C:\\OS2\\E.EXE;PROGTYPE=PM;STARTUPDIR=C:\\VNDRL;PARAMETERS=README");
 
   // The free space depends on the machine; everything else is fixed.
-  std::string log = MaskFreeBytes(Log());
+  std::string log = maskFreeBytes(setupLog());
   EXPECT_EQ(log,
             "Vandrel for OS/2 Installaion - Version 1.0\r\n\r\n"
             "DosQueryPathInfo('D:\\setup.ini') = 0\r\n"
@@ -104,24 +104,24 @@ TEST_F(HappyPath, InstallsFilesFoldersAndObjects) {
 }
 
 TEST_F(HappyPath, WithoutDebugNoLogIsWritten) {
-  medium_.Put("README", "x");
-  medium_.Script("[BASE]\nREADME=\n");
-  InstallerRun run = Run(AcceptDefaults(kSuccess));
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  InstallerRun run = runScript(acceptDefaults(kSuccess));
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_EQ(readHostFile(Installed("README")), "x");
-  EXPECT_EQ(Log(), "<none>");
+  EXPECT_EQ(readHostFile(installed("README")), "x");
+  EXPECT_EQ(setupLog(), "<none>");
 }
 
 TEST_F(HappyPath, DesktopObjectFailuresAreLoggedOnly) {
-  medium_.Put("README", "x");
-  medium_.Script("[SETTINGS]\nDebug=1\n[BASE]\nREADME=\n");
+  medium_.put("README", "x");
+  medium_.script("[SETTINGS]\nDebug=1\n[BASE]\nREADME=\n");
   writeHostFile(prefix() + "/desktop", "a file where the object store's directory goes");
-  InstallerRun run = Run(AcceptDefaults(kSuccess));
+  InstallerRun run = runScript(acceptDefaults(kSuccess));
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_EQ(readHostFile(Installed("README")), "x");
-  std::string log = Log();
-  EXPECT_EQ(CountErrorRecords(log, "WinCreateObject(Folder) error: "), 1) << log;
-  EXPECT_EQ(CountErrorRecords(log, "WinCreateObject(Program) error: "), 2) << log;
+  EXPECT_EQ(readHostFile(installed("README")), "x");
+  std::string log = setupLog();
+  EXPECT_EQ(countErrorRecords(log, "WinCreateObject(Folder) error: "), 1) << log;
+  EXPECT_EQ(countErrorRecords(log, "WinCreateObject(Program) error: "), 2) << log;
 }
 
 }  // namespace

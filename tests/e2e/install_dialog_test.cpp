@@ -16,56 +16,56 @@ class InstallDialog : public InstallerTest {
  protected:
   void SetUp() override {
     InstallerTest::SetUp();
-    medium_.Put("README", "text");
+    medium_.put("README", "text");
   }
 };
 
-UserScript AskPath(const std::string& path) {
+UserScript askPath(const std::string& path) {
   UserScript script;
-  script.WaitWindow("Select Installation Directory").Type(kPathField, path).Press(1);
+  script.waitWindow("Select Installation Directory").type(kPathField, path).press(1);
   return script;
 }
 
 TEST_F(InstallDialog, WarningNoStaysAndYesCreatesSeveralLevels) {
-  medium_.Script("[BASE]\nREADME=\n");
-  UserScript script = AskPath("C:\\APPS\\A\\B\\");
-  script.WaitMessage(kCreateIt).Reply("no");
-  script.WaitWindow("Select Installation Directory")
-      .Press(1)
-      .WaitMessage(kCreateIt)
-      .Reply("yes")
-      .WaitMessage(kSuccess)
-      .Reply("ok");
-  InstallerRun run = Run(script);
+  medium_.script("[BASE]\nREADME=\n");
+  UserScript script = askPath("C:\\APPS\\A\\B\\");
+  script.waitMessage(kCreateIt).reply("no");
+  script.waitWindow("Select Installation Directory")
+      .press(1)
+      .waitMessage(kCreateIt)
+      .reply("yes")
+      .waitMessage(kSuccess)
+      .reply("ok");
+  InstallerRun run = runScript(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(readHostFile(hostC("APPS/A/B/README")), "text");
-  auto objects = DesktopObjects();
+  auto objects = desktopObjects();
   ASSERT_EQ(objects.size(), 3u);
   // The trailing backslash is gone from every use of the path.
   EXPECT_EQ(objects[1].setup, "EXENAME=C:\\APPS\\A\\B\\VANDREL.EXE;PROGTYPE=PM;STARTUPDIR=C:\\APPS\\A\\B");
 }
 
 TEST_F(InstallDialog, CreatePathFailureStaysInTheDialog) {
-  medium_.Script("[SETTINGS]\nDebug=1\n[BASE]\nREADME=\n");
+  medium_.script("[SETTINGS]\nDebug=1\n[BASE]\nREADME=\n");
   writeHostFile(hostC("BLOCK"), "a file where a directory should go");
-  UserScript script = AskPath("C:\\BLOCK\\SUB");
-  script.WaitMessage(kCreateIt).Reply("yes").WaitMessage("creating directory 'C:\\BLOCK\\SUB'").Reply("ok");
-  script.WaitWindow("Select Installation Directory").Press(2);
-  InstallerRun run = Run(script, {"/d"});
+  UserScript script = askPath("C:\\BLOCK\\SUB");
+  script.waitMessage(kCreateIt).reply("yes").waitMessage("creating directory 'C:\\BLOCK\\SUB'").reply("ok");
+  script.waitWindow("Select Installation Directory").press(2);
+  InstallerRun run = runScript(script, {"/d"});
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_TRUE(Contains(Log(), "creating new path C:\\BLOCK\\SUB\r\n")) << Log();
-  EXPECT_TRUE(Contains(Log(), "Installation aborted\r\n")) << Log();
-  EXPECT_TRUE(DesktopObjects().empty());
+  EXPECT_TRUE(contains(setupLog(), "creating new path C:\\BLOCK\\SUB\r\n")) << setupLog();
+  EXPECT_TRUE(contains(setupLog(), "Installation aborted\r\n")) << setupLog();
+  EXPECT_TRUE(desktopObjects().empty());
 }
 
 TEST_F(InstallDialog, PathWithoutDriveLetterIsRefused) {
-  medium_.Script("[BASE]\nREADME=\n");
-  UserScript script = AskPath("VNDRL");
-  script.WaitMessage("must begin with a drive letter").Reply("ok");
-  script.WaitWindow("Select Installation Directory").Type(kPathField, "\\VNDRL").Press(1);
-  script.WaitMessage("must begin with a drive letter").Reply("ok");
-  script.WaitWindow("Select Installation Directory").Press(2);
-  InstallerRun run = Run(script);
+  medium_.script("[BASE]\nREADME=\n");
+  UserScript script = askPath("VNDRL");
+  script.waitMessage("must begin with a drive letter").reply("ok");
+  script.waitWindow("Select Installation Directory").type(kPathField, "\\VNDRL").press(1);
+  script.waitMessage("must begin with a drive letter").reply("ok");
+  script.waitWindow("Select Installation Directory").press(2);
+  InstallerRun run = runScript(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_FALSE(hostExists(hostC("VNDRL")));
 }
@@ -85,22 +85,22 @@ TEST_F(InstallDialog, NotEnoughSpaceOnASmallDrive) {
         std::to_string(available) +
         " bytes are available.\nPlease re-enter the desired path or free up some space on drive t"
         " and continue.";
-    UserScript script = AskPath("t:\\apps");
-    script.WaitMessage("There is not enough space on drive t.").Reply("ok");
-    script.WaitWindow("Select Installation Directory").Press(2);
-    InstallerOptions options{mediumDir, {}, script.Text(), 90};
-    InstallerRun run = RunInstaller(options);
+    UserScript script = askPath("t:\\apps");
+    script.waitMessage("There is not enough space on drive t.").reply("ok");
+    script.waitWindow("Select Installation Directory").press(2);
+    InstallerOptions options{mediumDir, {}, script.text(), 90};
+    InstallerRun run = runInstaller(options);
     if (run.status != 0) return "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;
-    if (!Contains(run.transcript, Shown(expected)))
+    if (!contains(run.transcript, shown(expected)))
       return "message not shown as expected:\n" + run.transcript;
 
     // One byte less is enough.
     std::ofstream(mediumDir + "/setup.ini")
         << "[SETTINGS]\nRequiredSpace=" << available - 1 << "\n[BASE]\nREADME=\n";
-    UserScript again = AskPath("T:\\APPS");
-    again.WaitMessage(kCreateIt).Reply("yes").WaitMessage(kSuccess).Reply("ok");
-    run = RunInstaller({mediumDir, {}, again.Text(), 90});
-    if (run.status != 0 || !Contains(run.transcript, kSuccess))
+    UserScript again = askPath("T:\\APPS");
+    again.waitMessage(kCreateIt).reply("yes").waitMessage(kSuccess).reply("ok");
+    run = runInstaller({mediumDir, {}, again.text(), 90});
+    if (run.status != 0 || !contains(run.transcript, kSuccess))
       return "second run failed:\n" + run.transcript;
     std::ifstream installed(hostDir + "/APPS/README");
     std::string text;

@@ -26,13 +26,13 @@ struct Outcome {
 class Record : public InstallerTest {
  protected:
   // Runs the installer in C:\ELSEWHERE of the prefix that OS2_PREFIX names.
-  Outcome RunFrom(const std::string& prefix, const std::string& script, const std::string& record = "") {
+  Outcome runFrom(const std::string& prefix, const std::string& script, const std::string& record = "") {
     fs::create_directories(prefix + "/drive_c/ELSEWHERE");
     if (!record.empty()) setenv("OS2_RECORD", record.c_str(), 1);
     InstallerOptions options;
     options.hostDirectory = prefix + "/drive_c/ELSEWHERE";
     options.script = script;
-    InstallerRun run = RunInstaller(options);
+    InstallerRun run = runInstaller(options);
     unsetenv("OS2_RECORD");
     EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
     Outcome outcome;
@@ -53,21 +53,21 @@ class Record : public InstallerTest {
 };
 
 TEST_F(Record, ReplayGivesTheSameInstallation) {
-  medium_.Put("README", "read me");
-  medium_.Put("VANDREL.EXE", SampleText(200, "program"));
-  ASSERT_TRUE(medium_.PutCompressed("DATA/MAPS.DA_", SampleText(300, "maps")));
-  medium_.Script(
+  medium_.put("README", "read me");
+  medium_.put("VANDREL.EXE", sampleText(200, "program"));
+  ASSERT_TRUE(medium_.putCompressed("DATA/MAPS.DA_", sampleText(300, "maps")));
+  medium_.script(
       "[SETTINGS]\nRequiredSpace=20000\n[BASE]\nREADME=\nVANDREL.EXE=\n[DATA]\nMAPS.DAT=DATA\\MAPS.DA_\n");
 
   UserScript script;
-  script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\NOPE").Press(1);
-  script.WaitMessage("The specified path does not exist, please enter another.").Reply("yes");
-  script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\").Press(1);
-  script.WaitWindow("Select Installation Directory").Type(kPathField, "C:\\APPS\\VAN").Press(1);
-  script.WaitMessage("Warning").Reply("yes");
-  script.WaitMessage(kSuccess).Reply("ok");
+  script.waitWindow("Select Source Directory").type(kSourceField, "D:\\NOPE").press(1);
+  script.waitMessage("The specified path does not exist, please enter another.").reply("yes");
+  script.waitWindow("Select Source Directory").type(kSourceField, "D:\\").press(1);
+  script.waitWindow("Select Installation Directory").type(kPathField, "C:\\APPS\\VAN").press(1);
+  script.waitMessage("Warning").reply("yes");
+  script.waitMessage(kSuccess).reply("ok");
   const std::string recording = prefix() + "/recorded.script";
-  Outcome first = RunFrom(prefix(), script.Text(), recording);
+  Outcome first = runFrom(prefix(), script.text(), recording);
 
   std::string recorded = readHostFile(recording);
   EXPECT_EQ(recorded,
@@ -97,11 +97,11 @@ TEST_F(Record, ReplayGivesTheSameInstallation) {
   const std::string fresh = pattern;
   fs::copy_file(prefix() + "/drives", fresh + "/drives");  // the same medium as D:
   setenv("OS2_PREFIX", fresh.c_str(), 1);
-  Outcome replayed = RunFrom(fresh, recorded);
+  Outcome replayed = runFrom(fresh, recorded);
   setenv("OS2_PREFIX", prefix().c_str(), 1);
   fs::remove_all(fresh);
 
-  EXPECT_TRUE(Contains(first.transcript, "Bad Path")) << first.transcript;
+  EXPECT_TRUE(contains(first.transcript, "Bad Path")) << first.transcript;
   EXPECT_EQ(replayed.transcript, first.transcript);
   EXPECT_EQ(first.files.size(), 3u);
   EXPECT_EQ(replayed.files, first.files);

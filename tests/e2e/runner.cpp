@@ -16,14 +16,14 @@ extern char** environ;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-std::string TempFile(const char* stem) {
+std::string tempFile(const char* stem) {
   std::string path = std::string(P_tmpdir) + "/" + stem + "XXXXXX";
   int fd = mkstemp(path.data());
   if (fd >= 0) close(fd);
@@ -32,22 +32,22 @@ std::string TempFile(const char* stem) {
 
 }  // namespace
 
-std::string ToolPath(const std::string& name) {
+std::string toolPath(const std::string& name) {
   const char* bin = std::getenv("OS2_TEST_BIN_DIR");
   return std::string(bin ? bin : "build/bin") + "/" + name;
 }
 
-std::string InstallerPath() { return ToolPath("install"); }
+std::string installerPath() { return toolPath("install"); }
 
-StartedInstaller StartInstaller(const InstallerOptions& options) {
+StartedInstaller startInstaller(const InstallerOptions& options) {
   StartedInstaller started;
-  started.transcriptPath = TempFile("e2e-transcript-");
-  started.errorsPath = TempFile("e2e-errors-");
-  started.scriptPath = TempFile("e2e-script-");
+  started.transcriptPath = tempFile("e2e-transcript-");
+  started.errorsPath = tempFile("e2e-errors-");
+  started.scriptPath = tempFile("e2e-script-");
   std::ofstream(started.scriptPath) << options.script;
 
   std::vector<std::string> args = options.wrapper;
-  args.push_back(options.program.empty() ? InstallerPath() : options.program);
+  args.push_back(options.program.empty() ? installerPath() : options.program);
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::string program = args.front();
   // The environment and arguments are made before the fork: the child only
@@ -91,7 +91,7 @@ StartedInstaller StartInstaller(const InstallerOptions& options) {
   return started;
 }
 
-InstallerRun FinishInstaller(const StartedInstaller& started, int timeLimitSeconds) {
+InstallerRun finishInstaller(const StartedInstaller& started, int timeLimitSeconds) {
   InstallerRun run;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
   int wstatus = 0;
@@ -109,27 +109,27 @@ InstallerRun FinishInstaller(const StartedInstaller& started, int timeLimitSecon
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  run.transcript = ReadFile(started.transcriptPath);
-  run.errors = ReadFile(started.errorsPath);
+  run.transcript = readFile(started.transcriptPath);
+  run.errors = readFile(started.errorsPath);
   unlink(started.transcriptPath.c_str());
   unlink(started.errorsPath.c_str());
   unlink(started.scriptPath.c_str());
   return run;
 }
 
-InstallerRun StopProgram(const StartedInstaller& started, int timeLimitSeconds) {
+InstallerRun stopProgram(const StartedInstaller& started, int timeLimitSeconds) {
   if (started.pid > 0) kill(started.pid, SIGTERM);
-  return FinishInstaller(started, timeLimitSeconds);
+  return finishInstaller(started, timeLimitSeconds);
 }
 
-InstallerRun RunInstaller(const InstallerOptions& options) {
-  return FinishInstaller(StartInstaller(options), options.timeLimitSeconds);
+InstallerRun runInstaller(const InstallerOptions& options) {
+  return finishInstaller(startInstaller(options), options.timeLimitSeconds);
 }
 
-bool WaitForText(const std::string& path, const std::string& text, int timeLimitSeconds) {
+bool waitForText(const std::string& path, const std::string& text, int timeLimitSeconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (ReadFile(path).find(text) != std::string::npos) return true;
+    if (readFile(path).find(text) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

@@ -28,22 +28,22 @@ struct InstallerOptions {
 };
 
 // The program's path: build/bin/install of the build that runs the tests.
-std::string InstallerPath();
-std::string ToolPath(const std::string& name);
+std::string installerPath();
+std::string toolPath(const std::string& name);
 
 // Runs it with OS2_DISPLAY=headless (or x11, see x11Display) in the current
 // OS2_PREFIX; the host's DISPLAY never reaches it.
-InstallerRun RunInstaller(const InstallerOptions& options);
+InstallerRun runInstaller(const InstallerOptions& options);
 
 // Starts it without waiting; Finish collects it.
 struct StartedInstaller {
   int pid = -1;
   std::string transcriptPath, errorsPath, scriptPath;
 };
-StartedInstaller StartInstaller(const InstallerOptions& options);
-InstallerRun FinishInstaller(const StartedInstaller& started, int timeLimitSeconds);
+StartedInstaller startInstaller(const InstallerOptions& options);
+InstallerRun finishInstaller(const StartedInstaller& started, int timeLimitSeconds);
 // Asks a program that runs until it is told to end (the desktop) to end, and collects it.
-InstallerRun StopProgram(const StartedInstaller& started, int timeLimitSeconds);
+InstallerRun stopProgram(const StartedInstaller& started, int timeLimitSeconds);
 
 // Waits (bounded) until the file holds the text; TRUE when it did.
-bool WaitForText(const std::string& path, const std::string& text, int timeLimitSeconds);
+bool waitForText(const std::string& path, const std::string& text, int timeLimitSeconds);

@@ -22,7 +22,7 @@ constexpr uint64_t kLarge = 256ull << 20;
 // A compressed stream of `count` bytes 'k': one literal, then matches of 18
 // bytes from the byte just written, then the end token; written directly,
 // since compressing 256 MiB would take longer than the test.
-bool WriteCompressedRun(const std::string& path, uint64_t count) {
+bool writeCompressedRun(const std::string& path, uint64_t count) {
   std::ofstream out(path, std::ios::binary);
   uint64_t bits = 0;
   int used = 0;
@@ -48,19 +48,19 @@ bool WriteCompressedRun(const std::string& path, uint64_t count) {
 }
 
 // The answers of a run into an installation directory that already exists.
-UserScript IntoExisting(const std::string& directory, const std::string& finalMessage) {
+UserScript intoExisting(const std::string& directory, const std::string& finalMessage) {
   UserScript script;
-  script.WaitWindow("Select Installation Directory").Type(1280, directory).Press(1);
-  script.WaitMessage(finalMessage).Reply("ok");
+  script.waitWindow("Select Installation Directory").type(1280, directory).press(1);
+  script.waitMessage(finalMessage).reply("ok");
   return script;
 }
 
-bool IsRegularFile(const std::string& path) {
+bool isRegularFile(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string AsOs2Path(const std::string& hostPath) {
+std::string asOs2Path(const std::string& hostPath) {
   std::string path = "Z:" + hostPath;
   for (char& c : path) c = c == '/' ? '\\' : c;
   return path;
@@ -68,7 +68,7 @@ std::string AsOs2Path(const std::string& hostPath) {
 
 // Waits until the process has a new file of at least `bytes` open in
 // `hostDir`: one without a name yet, or under a temporary one.
-bool WaitForNewFile(int pid, const std::string& hostDir, uintmax_t bytes, int seconds) {
+bool waitForNewFile(int pid, const std::string& hostDir, uintmax_t bytes, int seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   const std::string descriptors = "/proc/" + std::to_string(pid) + "/fd";
   while (std::chrono::steady_clock::now() < deadline) {
@@ -90,39 +90,39 @@ class SafeWrites : public InstallerTest {
  protected:
   // Kills the installer by pid once it writes the large file into C:\VNDRL,
   // then checks that nothing of it is left and that a second run installs it.
-  void KillDuringLargeFile(const std::string& script, const std::string& name) {
-    medium_.Script(script);
-    std::filesystem::create_directories(Installed(""));
+  void killDuringLargeFile(const std::string& script, const std::string& name) {
+    medium_.script(script);
+    std::filesystem::create_directories(installed(""));
     StartedInstaller started =
-        StartInstaller({medium_.host(), {}, IntoExisting("C:\\VNDRL", kSuccess).Text(), 120});
-    bool writing = WaitForNewFile(started.pid, hostC("VNDRL"), 16u << 20, 60);
+        startInstaller({medium_.host(), {}, intoExisting("C:\\VNDRL", kSuccess).text(), 120});
+    bool writing = waitForNewFile(started.pid, hostC("VNDRL"), 16u << 20, 60);
     kill(started.pid, SIGKILL);
-    InstallerRun killed = FinishInstaller(started, 30);
+    InstallerRun killed = finishInstaller(started, 30);
     ASSERT_TRUE(writing) << "the large file was never seen being written\n" << killed.transcript << killed.errors;
-    EXPECT_FALSE(Contains(killed.transcript, kSuccess)) << killed.transcript;
-    EXPECT_EQ(hostListing(Installed("")), std::vector<std::string>{}) << "nothing half-written, no temporary";
+    EXPECT_FALSE(contains(killed.transcript, kSuccess)) << killed.transcript;
+    EXPECT_EQ(hostListing(installed("")), std::vector<std::string>{}) << "nothing half-written, no temporary";
 
-    InstallerRun again = Run(IntoExisting("C:\\VNDRL", kSuccess));
+    InstallerRun again = runScript(intoExisting("C:\\VNDRL", kSuccess));
     EXPECT_EQ(again.status, 0) << again.transcript << again.errors;
-    EXPECT_EQ(hostListing(Installed("")), std::vector<std::string>{name});
+    EXPECT_EQ(hostListing(installed("")), std::vector<std::string>{name});
     std::error_code error;
-    EXPECT_GE(std::filesystem::file_size(Installed(name), error), kLarge - 18);
+    EXPECT_GE(std::filesystem::file_size(installed(name), error), kLarge - 18);
   }
 };
 
 // A link in the target directory, on C: and on Z:, is replaced by the
 // installed file, copied or expanded; what it points to stays as it was.
 TEST_F(SafeWrites, LinksAtTargetsAreReplacedNotWrittenThrough) {
-  medium_.Put("README", "the real readme");
-  ASSERT_TRUE(medium_.PutCompressed("DATA.BI_", SampleText(200, "DATA")));
-  medium_.Script("[BASE]\nREADME=\nDATA.BIN=DATA.BI_\n");
+  medium_.put("README", "the real readme");
+  ASSERT_TRUE(medium_.putCompressed("DATA.BI_", sampleText(200, "DATA")));
+  medium_.script("[BASE]\nREADME=\nDATA.BIN=DATA.BI_\n");
   const std::string outside = prefix() + "/outside";
   std::filesystem::create_directories(outside);
   struct Place {
     std::string os2Dir, hostDir, victim;
   } places[] = {
-      {"C:\\VNDRL", Installed(""), hostC("CONFIG.SYS")},
-      {AsOs2Path(outside + "/vndrl"), outside + "/vndrl", outside + "/profile"},
+      {"C:\\VNDRL", installed(""), hostC("CONFIG.SYS")},
+      {asOs2Path(outside + "/vndrl"), outside + "/vndrl", outside + "/profile"},
   };
   for (const Place& place : places) {
     writeHostFile(place.victim, "keep me");
@@ -132,13 +132,13 @@ TEST_F(SafeWrites, LinksAtTargetsAreReplacedNotWrittenThrough) {
       std::filesystem::create_symlink(std::filesystem::relative(place.victim, place.hostDir),
                                       place.hostDir + "/" + name);
     }
-    InstallerRun run = Run(IntoExisting(place.os2Dir, kSuccess));
+    InstallerRun run = runScript(intoExisting(place.os2Dir, kSuccess));
     EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
     EXPECT_EQ(readHostFile(place.victim), "keep me") << place.os2Dir;
-    EXPECT_TRUE(IsRegularFile(place.hostDir + "/README")) << place.os2Dir;
-    EXPECT_TRUE(IsRegularFile(place.hostDir + "/DATA.BIN")) << place.os2Dir;
+    EXPECT_TRUE(isRegularFile(place.hostDir + "/README")) << place.os2Dir;
+    EXPECT_TRUE(isRegularFile(place.hostDir + "/DATA.BIN")) << place.os2Dir;
     EXPECT_EQ(readHostFile(place.hostDir + "/README"), "the real readme");
-    EXPECT_EQ(readHostFile(place.hostDir + "/DATA.BIN"), SampleText(200, "DATA"));
+    EXPECT_EQ(readHostFile(place.hostDir + "/DATA.BIN"), sampleText(200, "DATA"));
     EXPECT_EQ(hostListing(place.hostDir), (std::vector<std::string>{"DATA.BIN", "README"}));
   }
 }
@@ -147,28 +147,28 @@ TEST_F(SafeWrites, LinksAtTargetsAreReplacedNotWrittenThrough) {
 // log replaces the link; out of the drive, the records are dropped. Either
 // way what the link points to keeps its bytes.
 TEST_F(SafeWrites, TheDebugLogNeverFollowsALink) {
-  medium_.Put("A.DAT", "a");
-  medium_.Script("[BASE]\nA.DAT=\n");
+  medium_.put("A.DAT", "a");
+  medium_.script("[BASE]\nA.DAT=\n");
   const std::string log = medium_.host() + "/setup.log";
   for (const std::string& victim : {medium_.host() + "/A.DAT", prefix() + "/victim"}) {
     const std::string before = victim == prefix() + "/victim" ? "precious" : "a";
     writeHostFile(victim, before);
     std::filesystem::remove(log);
     std::filesystem::create_symlink(victim, log);
-    std::filesystem::remove_all(Installed(""));
-    InstallerRun run = Run(AcceptDefaults(kSuccess), {"/d"});
+    std::filesystem::remove_all(installed(""));
+    InstallerRun run = runScript(acceptDefaults(kSuccess), {"/d"});
     EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
     EXPECT_EQ(readHostFile(victim), before);
     if (victim == medium_.host() + "/A.DAT") {
-      EXPECT_TRUE(IsRegularFile(log));
-      EXPECT_TRUE(Contains(Log(), "Installaion - Version 1.0")) << Log();
+      EXPECT_TRUE(isRegularFile(log));
+      EXPECT_TRUE(contains(setupLog(), "Installaion - Version 1.0")) << setupLog();
     }
   }
 }
 
 TEST_F(SafeWrites, AKilledExpansionLeavesNothingAndTheNextRunInstallsIt) {
-  ASSERT_TRUE(WriteCompressedRun(medium_.host() + "/BIG.DA_", kLarge));
-  KillDuringLargeFile("[BASE]\nBIG.DAT=BIG.DA_\n", "BIG.DAT");
+  ASSERT_TRUE(writeCompressedRun(medium_.host() + "/BIG.DA_", kLarge));
+  killDuringLargeFile("[BASE]\nBIG.DAT=BIG.DA_\n", "BIG.DAT");
 }
 
 TEST_F(SafeWrites, AKilledCopyLeavesNothingAndTheNextRunInstallsIt) {
@@ -177,22 +177,22 @@ TEST_F(SafeWrites, AKilledCopyLeavesNothingAndTheNextRunInstallsIt) {
     std::string block(1 << 20, 'c');
     for (uint64_t done = 0; done < kLarge; done += block.size()) out << block;
   }
-  KillDuringLargeFile("[BASE]\nBIG.BIN=\n", "BIG.BIN");
+  killDuringLargeFile("[BASE]\nBIG.BIN=\n", "BIG.BIN");
 }
 
 // A full drive: the failed expansion gives back every block it took.
 TEST_F(SafeWrites, AFullDiskGetsItsSpaceBack) {
-  ASSERT_TRUE(medium_.PutCompressed("BIG.DA_", SampleText(20000, "BIG")));  // about 700 KiB expanded
-  medium_.Script("[BASE]\nBIG.DAT=BIG.DA_\n");
+  ASSERT_TRUE(medium_.putCompressed("BIG.DA_", sampleText(20000, "BIG")));  // about 700 KiB expanded
+  medium_.script("[BASE]\nBIG.DAT=BIG.DA_\n");
   std::string prefixDir = prefix(), mediumDir = medium_.host();
   OS2_EXPECT_ISOLATED(runOnSmallDrive('T', 256, [&](const std::string& hostDir) -> std::string {
     std::ofstream(prefixDir + "/drives") << "D: " << mediumDir << "\nT: " << hostDir << "\n";
     std::filesystem::create_directories(hostDir + "/VNDRL");
     struct statvfs before, after;
     if (statvfs(hostDir.c_str(), &before) != 0) return "no statvfs";
-    UserScript script = IntoExisting("T:\\VNDRL", "Error 112 installing Vandrel for OS/2");
-    script.WaitMessage(kFailure).Reply("ok");
-    InstallerRun run = RunInstaller({mediumDir, {}, script.Text(), 90});
+    UserScript script = intoExisting("T:\\VNDRL", "Error 112 installing Vandrel for OS/2");
+    script.waitMessage(kFailure).reply("ok");
+    InstallerRun run = runInstaller({mediumDir, {}, script.text(), 90});
     if (run.status != 0) return "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;
     if (statvfs(hostDir.c_str(), &after) != 0) return "no statvfs";
     if (after.f_bfree != before.f_bfree)
@@ -203,12 +203,13 @@ TEST_F(SafeWrites, AFullDiskGetsItsSpaceBack) {
 
 // A directory where a copied file goes fails that file with error 5 and stays empty.
 TEST_F(SafeWrites, ADirectoryWhereAFileGoesFailsThatFile) {
-  medium_.Put("DATA/NOISE.BIN", "noise");
-  medium_.Script("[DATA]\nNOISE.BIN=DATA\\NOISE.BIN\n");
-  std::filesystem::create_directories(Installed("DATA/NOISE.BIN"));
-  InstallerRun run = Run(IntoExisting("C:\\VNDRL", "Error 5 installing Vandrel for OS/2").WaitMessage(kFailure).Reply("ok"));
+  medium_.put("DATA/NOISE.BIN", "noise");
+  medium_.script("[DATA]\nNOISE.BIN=DATA\\NOISE.BIN\n");
+  std::filesystem::create_directories(installed("DATA/NOISE.BIN"));
+  InstallerRun run = runScript(
+      intoExisting("C:\\VNDRL", "Error 5 installing Vandrel for OS/2").waitMessage(kFailure).reply("ok"));
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_EQ(hostListing(Installed("DATA/NOISE.BIN")), std::vector<std::string>{});
+  EXPECT_EQ(hostListing(installed("DATA/NOISE.BIN")), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class SingleInstance : public InstallerTest {
  protected:
   // The pid of the copy that owns a task-list entry (it listens on
   // "<pid>-<start time>.sock" beside it), waiting up to 60 s; -1 without one.
-  pid_t EntryOwner(const std::vector<StartedInstaller>& copies) {
+  pid_t entryOwner(const std::vector<StartedInstaller>& copies) {
     const std::filesystem::path store = prefix() + "/run/tasklist";
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -42,7 +42,7 @@ class SingleInstance : public InstallerTest {
   }
 
   // Whether no process holds the claim over the task list.
-  bool ClaimIsFree() {
+  bool claimIsFree() {
     int fd = open((prefix() + "/run/tasklist/.claim").c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return true;
     bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
@@ -52,64 +52,64 @@ class SingleInstance : public InstallerTest {
 
   // Stops the process at a moment when it does not hold the claim (it
   // releases the claim just after it writes its entry).
-  void StopOutsideTheClaim(pid_t pid) {
+  void stopOutsideTheClaim(pid_t pid) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
       kill(pid, SIGSTOP);
       siginfo_t info = {};
       waitid(P_PID, pid, &info, WSTOPPED | WEXITED | WNOWAIT);
-      if (ClaimIsFree() || std::chrono::steady_clock::now() > deadline) return;
+      if (claimIsFree() || std::chrono::steady_clock::now() > deadline) return;
       kill(pid, SIGCONT);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 
-  static bool Exited(const StartedInstaller& copy) {
+  static bool hasExited(const StartedInstaller& copy) {
     siginfo_t info = {};
     return waitid(P_PID, copy.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == copy.pid;
   }
 };
 
 TEST_F(SingleInstance, OfTenStartedTogetherExactlyOneInstalls) {
-  medium_.Put("README", "read me");
-  medium_.Script("[BASE]\nREADME=\n");
+  medium_.put("README", "read me");
+  medium_.script("[BASE]\nREADME=\n");
   constexpr int kCopies = 10;
   for (int round = 0; round < 20 && !HasFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    std::filesystem::remove_all(Installed(""));
+    std::filesystem::remove_all(installed(""));
     std::filesystem::remove_all(prefix() + "/run/tasklist");  // the last round's copies have all ended
     std::vector<StartedInstaller> started;
     for (int i = 0; i < kCopies; ++i)
-      started.push_back(StartInstaller({medium_.host(), {}, AcceptDefaults(kSuccess).Text(), 90}));
+      started.push_back(startInstaller({medium_.host(), {}, acceptDefaults(kSuccess).text(), 90}));
     // The copy that made the entry is held stopped as soon as it is seen
     // (long before it has been through its dialogs), its entry with it,
     // however long the others take to look and go under load. Their
     // requests to come forward wait in its socket's queue meanwhile.
-    pid_t owner = EntryOwner(started);
+    pid_t owner = entryOwner(started);
     EXPECT_GT(owner, 0) << "no copy made a task-list entry";
-    if (owner > 0) StopOutsideTheClaim(owner);
+    if (owner > 0) stopOutsideTheClaim(owner);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
       int exited = 0;
-      for (const StartedInstaller& copy : started) exited += Exited(copy) ? 1 : 0;
+      for (const StartedInstaller& copy : started) exited += hasExited(copy) ? 1 : 0;
       if (exited >= kCopies - 1 || std::chrono::steady_clock::now() > deadline) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (owner > 0) kill(owner, SIGCONT);
 
-    int installed = 0;
+    int installations = 0;
     for (const StartedInstaller& copy : started) {
-      InstallerRun run = FinishInstaller(copy, 90);
+      InstallerRun run = finishInstaller(copy, 90);
       EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-      if (Contains(run.transcript, kSuccess)) {
-        installed++;
+      if (contains(run.transcript, kSuccess)) {
+        installations++;
       } else {
         // A copy that found the other shows nothing at all.
-        EXPECT_FALSE(Contains(run.transcript, "shown")) << run.transcript;
+        EXPECT_FALSE(contains(run.transcript, "shown")) << run.transcript;
       }
     }
-    EXPECT_EQ(installed, 1);
-    EXPECT_EQ(readHostFile(Installed("README")), "read me");
+    EXPECT_EQ(installations, 1);
+    EXPECT_EQ(readHostFile(installed("README")), "read me");
   }
 }
 

@@ -21,47 +21,47 @@ class SourceDialog : public InstallerTest {
   std::string elsewhere_;
 };
 
-UserScript AskSource(const std::string& path) {
+UserScript askSource(const std::string& path) {
   UserScript script;
-  script.WaitWindow("Select Source Directory").Type(kSourceField, path).Press(1);
+  script.waitWindow("Select Source Directory").type(kSourceField, path).press(1);
   return script;
 }
 
 TEST_F(SourceDialog, RootOfADriveIsAccepted) {
-  medium_.Put("README", "root");
-  medium_.Script("[BASE]\nREADME=\n");
-  UserScript script = AskSource("D:\\");
-  AcceptDefaults(script, kSuccess);
-  InstallerRun run = Run(script, {"-d"}, elsewhere_);
+  medium_.put("README", "root");
+  medium_.script("[BASE]\nREADME=\n");
+  UserScript script = askSource("D:\\");
+  acceptDefaults(script, kSuccess);
+  InstallerRun run = runScript(script, {"-d"}, elsewhere_);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_EQ(readHostFile(Installed("README")), "root");
+  EXPECT_EQ(readHostFile(installed("README")), "root");
   // Looked for as D:\setup.ini; the log is written where the installer was started.
-  EXPECT_TRUE(Contains(readHostFile(elsewhere_ + "/setup.log"), "DosQueryPathInfo('D:\\setup.ini') = 0\r\n"));
+  EXPECT_TRUE(contains(readHostFile(elsewhere_ + "/setup.log"), "DosQueryPathInfo('D:\\setup.ini') = 0\r\n"));
 }
 
 TEST_F(SourceDialog, BadPathsAskAgainOnYes) {
-  medium_.Put("INSTALL/README", "below");
-  medium_.Put("INSTALL/setup.ini", "[BASE]\nREADME=\n");
-  UserScript script = AskSource("D:\\NOPE");
-  script.WaitMessage(kNoSuchPath).Reply("yes");
-  script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\").Press(1);
-  script.WaitMessage(kNoScript).Reply("yes");
-  script.WaitWindow("Select Source Directory").Type(kSourceField, "D:\\INSTALL\\").Press(1);
-  AcceptDefaults(script, kSuccess);
-  InstallerRun run = Run(script, {}, elsewhere_);
+  medium_.put("INSTALL/README", "below");
+  medium_.put("INSTALL/setup.ini", "[BASE]\nREADME=\n");
+  UserScript script = askSource("D:\\NOPE");
+  script.waitMessage(kNoSuchPath).reply("yes");
+  script.waitWindow("Select Source Directory").type(kSourceField, "D:\\").press(1);
+  script.waitMessage(kNoScript).reply("yes");
+  script.waitWindow("Select Source Directory").type(kSourceField, "D:\\INSTALL\\").press(1);
+  acceptDefaults(script, kSuccess);
+  InstallerRun run = runScript(script, {}, elsewhere_);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_TRUE(Contains(run.transcript, "Bad Path")) << run.transcript;
-  EXPECT_EQ(readHostFile(Installed("README")), "below");
+  EXPECT_TRUE(contains(run.transcript, "Bad Path")) << run.transcript;
+  EXPECT_EQ(readHostFile(installed("README")), "below");
 }
 
 TEST_F(SourceDialog, NoAcceptsAPathWithoutScript) {
   // Both boxes answered No: an empty script, an empty installation that counts as done.
-  UserScript script = AskSource("D:\\NOPE");
-  script.WaitMessage(kNoSuchPath).Reply("no").WaitMessage(kNoScript).Reply("no");
-  AcceptDefaults(script, kSuccess);
-  InstallerRun run = Run(script, {}, elsewhere_);
+  UserScript script = askSource("D:\\NOPE");
+  script.waitMessage(kNoSuchPath).reply("no").waitMessage(kNoScript).reply("no");
+  acceptDefaults(script, kSuccess);
+  InstallerRun run = runScript(script, {}, elsewhere_);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_EQ(DesktopObjects().size(), 3u);
+  EXPECT_EQ(desktopObjects().size(), 3u);
 }
 
 TEST_F(SourceDialog, ScriptsWithoutFilesInstallNothing) {
@@ -69,23 +69,23 @@ TEST_F(SourceDialog, ScriptsWithoutFilesInstallNothing) {
        {"[SETTINGS]\nRequiredSpace=0\n", "", "\x01\x02 junk\nno equals sign\n[unterminated\n"}) {
     std::filesystem::remove_all(hostC("VNDRL"));
     std::filesystem::remove_all(prefix() + "/desktop");
-    medium_.Script(script);
-    InstallerRun run = Run(AcceptDefaults(kSuccess));
+    medium_.script(script);
+    InstallerRun run = runScript(acceptDefaults(kSuccess));
     EXPECT_EQ(run.status, 0) << script << run.transcript << run.errors;
     EXPECT_TRUE(std::filesystem::is_empty(hostC("VNDRL"))) << script;
-    EXPECT_EQ(DesktopObjects().size(), 3u) << script;
+    EXPECT_EQ(desktopObjects().size(), 3u) << script;
   }
 }
 
 TEST_F(SourceDialog, CancelEndsQuietly) {
   UserScript script;
-  script.WaitWindow("Select Source Directory").Press(2);
-  InstallerRun run = Run(script, {"/d"}, elsewhere_);
+  script.waitWindow("Select Source Directory").press(2);
+  InstallerRun run = runScript(script, {"/d"}, elsewhere_);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_FALSE(Contains(run.transcript, "Information...")) << run.transcript;
+  EXPECT_FALSE(contains(run.transcript, "Information...")) << run.transcript;
   std::string log = readHostFile(elsewhere_ + "/setup.log");
   EXPECT_TRUE(log.size() >= 22 && log.substr(log.size() - 22) == "Installation aborted\r\n") << log;
-  EXPECT_TRUE(DesktopObjects().empty());
+  EXPECT_TRUE(desktopObjects().empty());
 }
 
 }  // namespace

@@ -11,13 +11,13 @@ class Startup : public InstallerTest {
  protected:
   void SetUp() override {
     InstallerTest::SetUp();
-    medium_.Script("[SETTINGS]\nDebug=1\n");
+    medium_.script("[SETTINGS]\nDebug=1\n");
   }
 };
 
-UserScript CancelAtInstallPath() {
+UserScript cancelAtInstallPath() {
   UserScript script;
-  script.WaitWindow("Select Installation Directory").Press(2);
+  script.waitWindow("Select Installation Directory").press(2);
   return script;
 }
 
@@ -29,59 +29,59 @@ TEST_F(Startup, DebugSwitchForms) {
                {"d", false}, {"/x", false}, {"-", false},     {"", false}};
   for (const Case& c : cases) {
     std::remove((medium_.host() + "/setup.log").c_str());
-    InstallerRun run = Run(CancelAtInstallPath(), {c.arg, "/d"});  // a second argument is never read
+    InstallerRun run = runScript(cancelAtInstallPath(), {c.arg, "/d"});  // a second argument is never read
     EXPECT_EQ(run.status, 0) << c.arg << run.transcript << run.errors;
-    std::string log = Log();
-    EXPECT_EQ(Contains(log, "Vandrel for OS/2 Installaion - Version 1.0\r\n\r\n"), c.logs)
+    std::string log = setupLog();
+    EXPECT_EQ(contains(log, "Vandrel for OS/2 Installaion - Version 1.0\r\n\r\n"), c.logs)
         << c.arg << ": " << log;
   }
 }
 
 TEST_F(Startup, ScriptDebugOverridesTheSwitch) {
-  medium_.Script("[SETTINGS]\nDebug=0\n");
-  InstallerRun run = Run(CancelAtInstallPath(), {"/d"});
+  medium_.script("[SETTINGS]\nDebug=0\n");
+  InstallerRun run = runScript(cancelAtInstallPath(), {"/d"});
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   // Only what was written before the settings were read.
-  EXPECT_EQ(Log(),
+  EXPECT_EQ(setupLog(),
             "Vandrel for OS/2 Installaion - Version 1.0\r\n\r\nDosQueryPathInfo('D:\\setup.ini') = 0\r\n");
 
-  medium_.Script("[SETTINGS]\nDebug=1\n");
-  run = Run(CancelAtInstallPath());
-  EXPECT_EQ(Log(), "Installation aborted\r\n");
+  medium_.script("[SETTINGS]\nDebug=1\n");
+  run = runScript(cancelAtInstallPath());
+  EXPECT_EQ(setupLog(), "Installation aborted\r\n");
 }
 
 TEST_F(Startup, SecondCopyBringsTheFirstForward) {
   UserScript first;
-  first.WaitWindow("Select Installation Directory").WaitMessage("never shown");
-  StartedInstaller running = StartInstaller({medium_.host(), {}, first.Text(), 90});
-  ASSERT_TRUE(WaitForText(running.transcriptPath, "Select Installation Directory", 30));
+  first.waitWindow("Select Installation Directory").waitMessage("never shown");
+  StartedInstaller running = startInstaller({medium_.host(), {}, first.text(), 90});
+  ASSERT_TRUE(waitForText(running.transcriptPath, "Select Installation Directory", 30));
   std::remove((medium_.host() + "/setup.log").c_str());
 
-  InstallerRun second = Run(UserScript(), {"/d"});
+  InstallerRun second = runScript(UserScript(), {"/d"});
   EXPECT_EQ(second.status, 0) << second.transcript << second.errors;
-  EXPECT_EQ(Log(), "<none>");
-  EXPECT_FALSE(Contains(second.transcript, "Select")) << second.transcript;
+  EXPECT_EQ(setupLog(), "<none>");
+  EXPECT_FALSE(contains(second.transcript, "Select")) << second.transcript;
 
-  bool forward = WaitForText(running.transcriptPath, "foreground", 10);
+  bool forward = waitForText(running.transcriptPath, "foreground", 10);
   kill(running.pid, SIGKILL);
-  InstallerRun first_run = FinishInstaller(running, 10);
+  InstallerRun first_run = finishInstaller(running, 10);
   EXPECT_TRUE(forward) << first_run.transcript;
 }
 
 TEST_F(Startup, MinimiseAndRestoreTitles) {
   UserScript script;
-  script.WaitWindow("Select Installation Directory")
-      .WaitWindow("Vandrel for OS/2 Installation")
-      .Minimise()
-      .WaitWindow("Vandrel Install*")
-      .Restore()
-      .WaitWindow("Vandrel for OS/2 Installation")
-      .WaitWindow("Select Installation Directory")
-      .Press(2);
-  InstallerRun run = Run(script);
+  script.waitWindow("Select Installation Directory")
+      .waitWindow("Vandrel for OS/2 Installation")
+      .minimise()
+      .waitWindow("Vandrel Install*")
+      .restore()
+      .waitWindow("Vandrel for OS/2 Installation")
+      .waitWindow("Select Installation Directory")
+      .press(2);
+  InstallerRun run = runScript(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   // Minimised: the short title; restored: an empty one, then the full title again.
-  size_t minimised = run.transcript.find("\"" + Shown("Vandrel Install\t\t\t\t\t\t") + "\"");
+  size_t minimised = run.transcript.find("\"" + shown("Vandrel Install\t\t\t\t\t\t") + "\"");
   size_t empty = run.transcript.find("text \"\" 256 \"\"");
   size_t restored =
       run.transcript.find("text \"Vandrel for OS/2 Installation\" 256 \"Vandrel for OS/2 Installation\"");
@@ -90,21 +90,21 @@ TEST_F(Startup, MinimiseAndRestoreTitles) {
 
 TEST_F(Startup, AboutBoxClosesOnKeyAndOnMouse) {
   UserScript script;
-  script.WaitWindow("Select Installation Directory")
-      .WaitWindow("Vandrel for OS/2 Installation")
-      .Menu("About...")
-      .WaitWindow("About Vandrel for OS/2 Installation")
-      .Key("Tab")
-      .WaitGone();
-  script.WaitWindow("Vandrel for OS/2 Installation")
-      .Menu("About...")
-      .WaitWindow("About Vandrel for OS/2 Installation")
-      .ClickAt(400, 5)  // outside the box, which holds the capture
-      .WaitGone();
-  script.WaitWindow("Select Installation Directory").Press(2);
-  InstallerRun run = Run(script);
+  script.waitWindow("Select Installation Directory")
+      .waitWindow("Vandrel for OS/2 Installation")
+      .menu("About...")
+      .waitWindow("About Vandrel for OS/2 Installation")
+      .key("Tab")
+      .waitGone();
+  script.waitWindow("Vandrel for OS/2 Installation")
+      .menu("About...")
+      .waitWindow("About Vandrel for OS/2 Installation")
+      .clickAt(400, 5)  // outside the box, which holds the capture
+      .waitGone();
+  script.waitWindow("Select Installation Directory").press(2);
+  InstallerRun run = runScript(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_TRUE(Contains(run.transcript, "destroyed \"About Vandrel for OS/2 Installation\""))
+  EXPECT_TRUE(contains(run.transcript, "destroyed \"About Vandrel for OS/2 Installation\""))
       << run.transcript;
 }
 

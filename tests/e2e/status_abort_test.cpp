@@ -15,75 +15,75 @@ class StatusAbort : public InstallerTest {
   void SetUp() override {
     InstallerTest::SetUp();
     // With copying off each file takes at least a second: time to abort.
-    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) medium_.Put(name, name);
-    medium_.Script("[SETTINGS]\nCopy=FALSE\n[BASE]\nA.DAT=\nB.DAT=\nC.DAT=\n");
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) medium_.put(name, name);
+    medium_.script("[SETTINGS]\nCopy=FALSE\n[BASE]\nA.DAT=\nB.DAT=\nC.DAT=\n");
   }
 
   // The default installation directory accepted and created.
-  static UserScript UpToTheInstallation() {
+  static UserScript upToTheInstallation() {
     UserScript script;
-    script.WaitWindow("Select Installation Directory")
-        .Press(1)
-        .WaitMessage("would you like to create it?")
-        .Reply("yes");
+    script.waitWindow("Select Installation Directory")
+        .press(1)
+        .waitMessage("would you like to create it?")
+        .reply("yes");
     return script;
   }
 
-  static UserScript UpToTheAbort(const std::string& reply) {
-    UserScript script = UpToTheInstallation();
-    script.WaitWindow("Installation Status").Post(kAbortCommand).WaitMessage(kQuestion).Reply(reply);
+  static UserScript upToTheAbort(const std::string& reply) {
+    UserScript script = upToTheInstallation();
+    script.waitWindow("Installation Status").post(kAbortCommand).waitMessage(kQuestion).reply(reply);
     return script;
   }
 };
 
 TEST_F(StatusAbort, ConfirmedAbortFailsTheInstallation) {
   // One file whose wait lasts half a minute: the abort always comes while the worker runs.
-  medium_.Put("BIG.DAT", std::string(8'000'000, 'x'));
-  medium_.Script("[SETTINGS]\nCopy=FALSE\n[BASE]\nBIG.DAT=\n");
-  UserScript script = UpToTheAbort("yes");
-  script.WaitMessage(kFailure).Reply("ok");
-  InstallerRun run = Run(script);
+  medium_.put("BIG.DAT", std::string(8'000'000, 'x'));
+  medium_.script("[SETTINGS]\nCopy=FALSE\n[BASE]\nBIG.DAT=\n");
+  UserScript script = upToTheAbort("yes");
+  script.waitMessage(kFailure).reply("ok");
+  InstallerRun run = runScript(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_TRUE(Contains(run.transcript, "Download in Progress")) << run.transcript;
-  EXPECT_TRUE(Contains(run.transcript, "Aborting Download At User Request")) << run.transcript;
-  EXPECT_FALSE(Contains(run.transcript, kSuccess));
-  EXPECT_TRUE(DesktopObjects().empty());
+  EXPECT_TRUE(contains(run.transcript, "Download in Progress")) << run.transcript;
+  EXPECT_TRUE(contains(run.transcript, "Aborting Download At User Request")) << run.transcript;
+  EXPECT_FALSE(contains(run.transcript, kSuccess));
+  EXPECT_TRUE(desktopObjects().empty());
 }
 
 TEST_F(StatusAbort, DeclinedAbortGoesOn) {
-  UserScript script = UpToTheAbort("no");
-  script.WaitMessage(kSuccess).Reply("ok");
-  InstallerRun run = Run(script);
+  UserScript script = upToTheAbort("no");
+  script.waitMessage(kSuccess).reply("ok");
+  InstallerRun run = runScript(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_FALSE(Contains(run.transcript, "Aborting Download")) << run.transcript;
-  EXPECT_EQ(DesktopObjects().size(), 3u);
+  EXPECT_FALSE(contains(run.transcript, "Aborting Download")) << run.transcript;
+  EXPECT_EQ(desktopObjects().size(), 3u);
 }
 
 // The worker is inside its own message box when the user aborts: the kill must
 // still end it, and the installation fails.
 TEST_F(StatusAbort, AbortWhileTheWorkerAsksForTheDisc) {
-  medium_.Script("[BASE]\nMISSING.DAT=\n");
-  UserScript script = UpToTheInstallation();
-  script.WaitMessage("Insert disc in CDROM Drive")
-      .WaitWindow("Installation Status")
-      .Post(kAbortCommand)
-      .WaitMessage(kQuestion)
-      .Reply("yes")
-      .WaitMessage(kFailure)
-      .Reply("ok");
-  InstallerRun run = Run(script);
+  medium_.script("[BASE]\nMISSING.DAT=\n");
+  UserScript script = upToTheInstallation();
+  script.waitMessage("Insert disc in CDROM Drive")
+      .waitWindow("Installation Status")
+      .post(kAbortCommand)
+      .waitMessage(kQuestion)
+      .reply("yes")
+      .waitMessage(kFailure)
+      .reply("ok");
+  InstallerRun run = runScript(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_TRUE(Contains(run.transcript, "Aborting Download At User Request")) << run.transcript;
-  EXPECT_TRUE(DesktopObjects().empty());
+  EXPECT_TRUE(contains(run.transcript, "Aborting Download At User Request")) << run.transcript;
+  EXPECT_TRUE(desktopObjects().empty());
 }
 
 TEST_F(StatusAbort, EnterAndEscChangeNothing) {
-  UserScript script = UpToTheInstallation();
-  script.WaitWindow("Installation Status").Key("Enter").Key("Esc").WaitMessage(kSuccess).Reply("ok");
-  InstallerRun run = Run(script);
+  UserScript script = upToTheInstallation();
+  script.waitWindow("Installation Status").key("Enter").key("Esc").waitMessage(kSuccess).reply("ok");
+  InstallerRun run = runScript(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_FALSE(Contains(run.transcript, kQuestion)) << run.transcript;
-  EXPECT_EQ(DesktopObjects().size(), 3u);
+  EXPECT_FALSE(contains(run.transcript, kQuestion)) << run.transcript;
+  EXPECT_EQ(desktopObjects().size(), 3u);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ const std::set<std::string> kMetadataCalls = {
     "fchdir"};
 
 // strace -c's table: one row per call, "% time seconds usecs/call calls [errors] syscall".
-long CountMetadataCalls(const std::string& summaryPath) {
+long countMetadataCalls(const std::string& summaryPath) {
   std::ifstream in(summaryPath);
   std::string line;
   long total = 0;
@@ -44,32 +44,30 @@ long CountMetadataCalls(const std::string& summaryPath) {
   return total;
 }
 
-bool StraceWorks() {
-  return std::system("strace -f -c -o /dev/null true >/dev/null 2>&1") == 0;
-}
+bool straceWorks() { return std::system("strace -f -c -o /dev/null true >/dev/null 2>&1") == 0; }
 
 class SystemCalls : public InstallerTest {
  protected:
   // A medium of `files` small files, half of them compressed.
-  void WriteMedium(int files) {
+  void writeMedium(int files) {
     std::string script = "[SETTINGS]\nRequiredSpace=0\n[BASE]\n";
     for (int i = 0; i < files; i++) {
       std::string name = "F" + std::to_string(1000 + i) + ".DAT";
-      std::string bytes = SampleText(40, name);
+      std::string bytes = sampleText(40, name);
       if (i % 2 == 0) {
-        medium_.Put(name, bytes);
+        medium_.put(name, bytes);
         script += name + "=\n";
       } else {
         std::string source = name.substr(0, name.size() - 1) + "_";
-        ASSERT_TRUE(medium_.PutCompressed(source, bytes));
+        ASSERT_TRUE(medium_.putCompressed(source, bytes));
         script += name + "=" + source + "\n";
       }
     }
-    medium_.Script(script);
+    medium_.script(script);
   }
 
   // Everything a run leaves in the prefix goes, so the next run starts alike.
-  void ForgetInstallation() {
+  void forgetInstallation() {
     for (const auto& entry : fs::directory_iterator(prefix())) {
       std::string name = entry.path().filename();
       if (name != "drives" && name != "medium") fs::remove_all(entry.path());
@@ -77,20 +75,20 @@ class SystemCalls : public InstallerTest {
     fs::create_directories(hostC());
   }
 
-  long MetadataCallsOfInstalling(int files) {
-    WriteMedium(files);
+  long metadataCallsOfInstalling(int files) {
+    writeMedium(files);
     std::string summary = prefix() + "/strace-" + std::to_string(files);
     InstallerOptions options;
     options.hostDirectory = medium_.host();
-    options.script = AcceptDefaults(kSuccess).Text();
+    options.script = acceptDefaults(kSuccess).text();
     // The leak checker of a sanitized build cannot run under a tracer.
     options.wrapper = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-c", "-o", summary};
-    InstallerRun run = RunInstaller(options);
+    InstallerRun run = runInstaller(options);
     EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
-    EXPECT_TRUE(Contains(run.transcript, Shown(kSuccess))) << run.transcript;
-    long calls = CountMetadataCalls(summary);
-    lastSummary_ = ReadHost(summary);
-    ForgetInstallation();
+    EXPECT_TRUE(contains(run.transcript, shown(kSuccess))) << run.transcript;
+    long calls = countMetadataCalls(summary);
+    lastSummary_ = readHost(summary);
+    forgetInstallation();
     return calls;
   }
 
@@ -98,10 +96,10 @@ class SystemCalls : public InstallerTest {
 };
 
 TEST_F(SystemCalls, AtMostThirtyMetadataCallsPerInstalledFile) {
-  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
   const int few = 10, many = 110;
-  long base = MetadataCallsOfInstalling(few);
-  long more = MetadataCallsOfInstalling(many);
+  long base = metadataCallsOfInstalling(few);
+  long more = metadataCallsOfInstalling(many);
   ASSERT_GT(base, 0) << "strace counted nothing";
   double perFile = double(more - base) / (many - few);
   RecordProperty("metadata_calls_per_file", std::to_string(perFile));

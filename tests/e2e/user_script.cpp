@@ -4,7 +4,7 @@
 namespace {
 
 // A text in the language's double quotes, a quote doubled.
-std::string Quote(const std::string& text) {
+std::string quote(const std::string& text) {
   std::string out = "\"";
   for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
@@ -12,32 +12,32 @@ std::string Quote(const std::string& text) {
 
 }  // namespace
 
-UserScript& UserScript::Line(const std::string& line) {
+UserScript& UserScript::line(const std::string& line) {
   text_ += line + "\n";
   return *this;
 }
 
-UserScript& UserScript::WaitWindow(const std::string& title) { return Line("wait window " + Quote(title)); }
-UserScript& UserScript::WaitMessage(const std::string& text) { return Line("wait msgbox " + Quote(text)); }
-UserScript& UserScript::WaitGone() { return Line("wait gone"); }
-UserScript& UserScript::WaitText(unsigned controlId, const std::string& text) {
-  return Line("wait text " + std::to_string(controlId) + " " + Quote(text));
+UserScript& UserScript::waitWindow(const std::string& title) { return line("wait window " + quote(title)); }
+UserScript& UserScript::waitMessage(const std::string& text) { return line("wait msgbox " + quote(text)); }
+UserScript& UserScript::waitGone() { return line("wait gone"); }
+UserScript& UserScript::waitText(unsigned controlId, const std::string& text) {
+  return line("wait text " + std::to_string(controlId) + " " + quote(text));
 }
-UserScript& UserScript::Type(unsigned controlId, const std::string& text) {
-  Line("clear " + std::to_string(controlId));
-  return Line("type " + std::to_string(controlId) + " " + Quote(text));
+UserScript& UserScript::type(unsigned controlId, const std::string& text) {
+  line("clear " + std::to_string(controlId));
+  return line("type " + std::to_string(controlId) + " " + quote(text));
 }
-UserScript& UserScript::Press(unsigned buttonId) { return Line("press id " + std::to_string(buttonId)); }
-UserScript& UserScript::Key(const std::string& key) { return Line("key " + key); }
-UserScript& UserScript::Reply(const std::string& reply) { return Line("reply " + reply); }
-UserScript& UserScript::Post(unsigned command) { return Line("post " + std::to_string(command)); }
-UserScript& UserScript::Minimise() { return Line("minimize"); }
-UserScript& UserScript::Restore() { return Line("restore"); }
-UserScript& UserScript::Close() { return Line("close"); }
-UserScript& UserScript::Open(const std::string& title) { return Line("open " + Quote(title)); }
-UserScript& UserScript::Click() { return Line("click"); }
-UserScript& UserScript::ClickAt(unsigned x, unsigned y) {
-  return Line("click " + std::to_string(x) + " " + std::to_string(y));
+UserScript& UserScript::press(unsigned buttonId) { return line("press id " + std::to_string(buttonId)); }
+UserScript& UserScript::key(const std::string& key) { return line("key " + key); }
+UserScript& UserScript::reply(const std::string& reply) { return line("reply " + reply); }
+UserScript& UserScript::post(unsigned command) { return line("post " + std::to_string(command)); }
+UserScript& UserScript::minimise() { return line("minimize"); }
+UserScript& UserScript::restore() { return line("restore"); }
+UserScript& UserScript::close() { return line("close"); }
+UserScript& UserScript::open(const std::string& title) { return line("open " + quote(title)); }
+UserScript& UserScript::click() { return line("click"); }
+UserScript& UserScript::clickAt(unsigned x, unsigned y) {
+  return line("click " + std::to_string(x) + " " + std::to_string(y));
 }
-UserScript& UserScript::Menu(const std::string& item) { return Line("menu " + Quote(item)); }
-UserScript& UserScript::Snapshot(const std::string& path) { return Line("snapshot " + Quote(path)); }
+UserScript& UserScript::menu(const std::string& item) { return line("menu " + quote(item)); }
+UserScript& UserScript::snapshot(const std::string& path) { return line("snapshot " + quote(path)); }

@@ -8,32 +8,32 @@ class UserScript {
   // Each wait allows 60 s, for slow machines and sanitizer builds; a run never hangs.
   UserScript() : text_("timeout 60\n") {}
 
-  UserScript& WaitWindow(const std::string& title);
-  UserScript& WaitMessage(const std::string& text);
+  UserScript& waitWindow(const std::string& title);
+  UserScript& waitMessage(const std::string& text);
   // Until the window waited for last has gone.
-  UserScript& WaitGone();
+  UserScript& waitGone();
   // Until the control shows the text.
-  UserScript& WaitText(unsigned controlId, const std::string& text);
+  UserScript& waitText(unsigned controlId, const std::string& text);
   // Types into a control of the window waited for last, after clearing it.
-  UserScript& Type(unsigned controlId, const std::string& text);
-  UserScript& Press(unsigned buttonId);
-  UserScript& Key(const std::string& key);      // Enter, Esc, Tab
-  UserScript& Reply(const std::string& reply);  // ok, yes, no
-  UserScript& Post(unsigned command);           // WM_COMMAND to the window waited for last
-  UserScript& Minimise();
-  UserScript& Restore();
-  UserScript& Close();  // the system menu's Close of the window waited for last
+  UserScript& type(unsigned controlId, const std::string& text);
+  UserScript& press(unsigned buttonId);
+  UserScript& key(const std::string& key);      // Enter, Esc, Tab
+  UserScript& reply(const std::string& reply);  // ok, yes, no
+  UserScript& post(unsigned command);           // WM_COMMAND to the window waited for last
+  UserScript& minimise();
+  UserScript& restore();
+  UserScript& close();  // the system menu's Close of the window waited for last
   // Double-clicks the desktop object's icon with this title (see the open step).
-  UserScript& Open(const std::string& title);
-  UserScript& Click();
-  UserScript& ClickAt(unsigned x, unsigned y);  // relative to the current window
-  UserScript& Menu(const std::string& item);    // an item of the current window's menu, by its text
+  UserScript& open(const std::string& title);
+  UserScript& click();
+  UserScript& clickAt(unsigned x, unsigned y);  // relative to the current window
+  UserScript& menu(const std::string& item);    // an item of the current window's menu, by its text
   // Writes a picture of the screen; to a FIFO it waits until the test reads it.
-  UserScript& Snapshot(const std::string& path);
+  UserScript& snapshot(const std::string& path);
 
-  const std::string& Text() const { return text_; }
+  const std::string& text() const { return text_; }
 
  private:
-  UserScript& Line(const std::string& line);
+  UserScript& line(const std::string& line);
   std::string text_;
 };

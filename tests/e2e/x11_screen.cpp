@@ -17,7 +17,9 @@ extern char** environ;
 
 namespace {
 
-constexpr uint32_t kTitleColour = 0x000080;
+constexpr uint32_t kTitleColour = 0x000080, kInactiveTitleColour = 0x808080;
+
+bool titleColour(uint32_t rgb) { return rgb == kTitleColour || rgb == kInactiveTitleColour; }
 constexpr uint32_t kBlack = 0x000000;
 
 uint32_t channel(unsigned long pixel, unsigned long mask) {
@@ -29,7 +31,7 @@ uint32_t channel(unsigned long pixel, unsigned long mask) {
 
 }  // namespace
 
-unsigned long FindXWindow(const std::string& display, const std::string& title) {
+unsigned long findXWindow(const std::string& display, const std::string& title) {
   Display* x = XOpenDisplay(display.c_str());
   if (!x) return 0;
   Window root = DefaultRootWindow(x), parent = 0, *children = nullptr;
@@ -51,7 +53,7 @@ unsigned long FindXWindow(const std::string& display, const std::string& title) 
   return found;
 }
 
-bool GrabWindow(const std::string& display, unsigned long window, Picture* picture, std::string* why) {
+bool grabWindow(const std::string& display, unsigned long window, Picture* picture, std::string* why) {
   Display* x = XOpenDisplay(display.c_str());
   if (!x) {
     *why = "cannot open " + display;
@@ -84,11 +86,11 @@ bool GrabWindow(const std::string& display, unsigned long window, Picture* pictu
   return true;
 }
 
-bool GrabSettled(const std::string& display, unsigned long window, Picture* picture, std::string* why) {
+bool grabSettled(const std::string& display, unsigned long window, Picture* picture, std::string* why) {
   Picture last;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (!GrabWindow(display, window, picture, why)) return false;
+    if (!grabWindow(display, window, picture, why)) return false;
     if (*picture == last) return true;
     last = *picture;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -97,7 +99,7 @@ bool GrabSettled(const std::string& display, unsigned long window, Picture* pict
   return false;
 }
 
-bool ReadPng(const std::string& path, Picture* picture) {
+bool readPng(const std::string& path, Picture* picture) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
@@ -113,7 +115,7 @@ bool ReadPng(const std::string& path, Picture* picture) {
   return true;
 }
 
-size_t CountDifferences(const Picture& a, const Picture& b, std::string* first) {
+size_t countDifferences(const Picture& a, const Picture& b, std::string* first) {
   if (a.width != b.width || a.height != b.height) {
     *first = "sizes differ: " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
              std::to_string(b.width) + "x" + std::to_string(b.height);
@@ -133,7 +135,7 @@ size_t CountDifferences(const Picture& a, const Picture& b, std::string* first) 
   return count;
 }
 
-bool SendDeleteWindow(const std::string& display, unsigned long window) {
+bool sendDeleteWindow(const std::string& display, unsigned long window) {
   Display* x = XOpenDisplay(display.c_str());
   if (!x) return false;
   XEvent event{};
@@ -149,7 +151,7 @@ bool SendDeleteWindow(const std::string& display, unsigned long window) {
   return sent;
 }
 
-int Xdo(const std::string& display, const std::vector<std::string>& args) {
+int xdo(const std::string& display, const std::vector<std::string>& args) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry) {
     if (std::string(*entry).rfind("DISPLAY=", 0) != 0) env.push_back(*entry);
@@ -180,18 +182,18 @@ int Xdo(const std::string& display, const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<Box> TitleBars(const Picture& picture) {
+std::vector<Box> titleBars(const Picture& picture) {
   // Rows of long runs of the title colour; a run joins the bar it overlaps
   // in the row above (the icon and the text break the runs unevenly).
   std::vector<Box> bars;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width;) {
-      if (picture.at(x, y) != kTitleColour) {
+      if (!titleColour(picture.at(x, y))) {
         ++x;
         continue;
       }
       int end = x;
-      while (end < picture.width && picture.at(end, y) == kTitleColour) ++end;
+      while (end < picture.width && picture.at(end, y) == picture.at(x, y)) ++end;
       if (end - x >= 40) {
         Box* joined = nullptr;
         for (Box& bar : bars) {
@@ -215,7 +217,7 @@ std::vector<Box> TitleBars(const Picture& picture) {
   return tall;
 }
 
-bool DefaultButton(const Picture& picture, const Box& area, Box* button) {
+bool defaultButton(const Picture& picture, const Box& area, Box* button) {
   // The button's frame: a black row at least 20 pixels long whose ends
   // go down in black to a black row below.
   for (int y = area.y0; y < area.y1 && y < picture.height; ++y) {

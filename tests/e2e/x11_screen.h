@@ -23,24 +23,24 @@ struct Box {
 };
 
 // The mapped top-level X window titled `title` (any, when empty) on the display; 0 when none.
-unsigned long FindXWindow(const std::string& display, const std::string& title);
+unsigned long findXWindow(const std::string& display, const std::string& title);
 // XGetImage of the whole window; false with the reason.
-bool GrabWindow(const std::string& display, unsigned long window, Picture* picture, std::string* why);
+bool grabWindow(const std::string& display, unsigned long window, Picture* picture, std::string* why);
 // Grabs until two grabs 100 ms apart are the same (up to 10 s): what is on
 // the screen once the program has stopped drawing.
-bool GrabSettled(const std::string& display, unsigned long window, Picture* picture, std::string* why);
-bool ReadPng(const std::string& path, Picture* picture);
+bool grabSettled(const std::string& display, unsigned long window, Picture* picture, std::string* why);
+bool readPng(const std::string& path, Picture* picture);
 // How many pixels differ, and the first one that does, for a message.
-size_t CountDifferences(const Picture& a, const Picture& b, std::string* first);
+size_t countDifferences(const Picture& a, const Picture& b, std::string* first);
 
 // What a window manager sends when its close button is clicked:
 // WM_PROTOCOLS with WM_DELETE_WINDOW.
-bool SendDeleteWindow(const std::string& display, unsigned long window);
+bool sendDeleteWindow(const std::string& display, unsigned long window);
 // Runs xdotool with DISPLAY set to `display` only; its exit status.
-int Xdo(const std::string& display, const std::vector<std::string>& args);
+int xdo(const std::string& display, const std::vector<std::string>& args);
 
-// The title bars on the picture (runs of the title colour at least 40 pixels
+// The title bars on the picture (runs of an active or an inactive title colour at least 40 pixels
 // wide, as tall as a title bar), top first.
-std::vector<Box> TitleBars(const Picture& picture);
+std::vector<Box> titleBars(const Picture& picture);
 // The default push button inside `area`: the rectangle framed in black.
-bool DefaultButton(const Picture& picture, const Box& area, Box* button);
+bool defaultButton(const Picture& picture, const Box& area, Box* button);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <X11/cursorfont.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "e2e/fixture.h"
+#include "e2e/x11_feedback.h"
 #include "e2e/x11_screen.h"
 #include "os2/os2.h"
 #include "support/xvfb.h"
@@ -45,7 +47,7 @@ constexpr int kExitLimit = 1;
 const char kInstallDialog[] = "shown \"Select Installation Directory\"";
 const char kNeverShown[] = "timeout 30\nwait window \"Never shown\"\n";
 
-bool WaitForFile(const std::string& path, int seconds) {
+bool waitForFile(const std::string& path, int seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   struct stat info;
   while (stat(path.c_str(), &info) != 0) {
@@ -55,7 +57,7 @@ bool WaitForFile(const std::string& path, int seconds) {
   return true;
 }
 
-size_t Count(const std::string& text, const std::string& part) {
+size_t count(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
@@ -65,28 +67,29 @@ class X11 : public InstallerTest {
  protected:
   void SetUp() override {
     InstallerTest::SetUp();
-    StartServer("1024x768x24");
+    startServer("1024x768x24");
   }
 
-  void StartServer(const std::string& screen, const std::vector<std::string>& extra = {}) {
-    xvfb_.Stop();
+  void startServer(const std::string& screen, const std::vector<std::string>& extra = {}) {
+    xvfb_.stop();
     std::string why;
-    if (!xvfb_.Start(screen, &why, extra)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
-    if (Xdo(xvfb_.display(), {"version"}) != 0) GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
+    if (!xvfb_.start(screen, &why, extra)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
+    if (xdo(xvfb_.display(), {"version"}) != 0)
+      GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
   }
 
   // The installer (or `program`) on the X server, with a scripted user when
   // `script` is not empty; waits for its window.
-  StartedInstaller Start(const std::string& script = "", const std::string& hostDirectory = "",
+  StartedInstaller start(const std::string& script = "", const std::string& hostDirectory = "",
                          const std::string& program = "") {
     InstallerOptions options;
     options.hostDirectory = hostDirectory.empty() ? medium_.host() : hostDirectory;
     options.script = script;
     options.x11Display = xvfb_.display();
     options.program = program;
-    StartedInstaller started = StartInstaller(options);
+    StartedInstaller started = startInstaller(options);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!(window_ = FindXWindow(xvfb_.display(), "")) && std::chrono::steady_clock::now() < deadline) {
+    while (!(window_ = findXWindow(xvfb_.display(), "")) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_NE(window_, 0u) << "no X window";
@@ -94,51 +97,54 @@ class X11 : public InstallerTest {
   }
 
   // Waits until the transcript shows `line`, then until the window has settled.
-  Picture See(const StartedInstaller& started, const std::string& line) {
-    EXPECT_TRUE(WaitForText(started.transcriptPath, line, 30)) << "never saw " << line;
+  Picture see(const StartedInstaller& started, const std::string& line) {
+    EXPECT_TRUE(waitForText(started.transcriptPath, line, 30)) << "never saw " << line;
     Picture picture;
     std::string why;
-    EXPECT_TRUE(GrabSettled(xvfb_.display(), window_, &picture, &why)) << why;
+    EXPECT_TRUE(grabSettled(xvfb_.display(), window_, &picture, &why)) << why;
     return picture;
   }
 
-  void Keys(const std::vector<std::string>& keys) {
+  void keys(const std::vector<std::string>& keys) {
     std::vector<std::string> args = {"key", "--delay", "40"};
     args.insert(args.end(), keys.begin(), keys.end());
-    ASSERT_EQ(Xdo(xvfb_.display(), args), 0);
+    ASSERT_EQ(xdo(xvfb_.display(), args), 0);
   }
-  void TypeText(const std::string& text) { ASSERT_EQ(Xdo(xvfb_.display(), {"type", "--delay", "40", text}), 0); }
-  void Click(int x, int y) {
-    ASSERT_EQ(Xdo(xvfb_.display(), {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
+  void typeText(const std::string& text) {
+    ASSERT_EQ(xdo(xvfb_.display(), {"type", "--delay", "40", text}), 0);
   }
-  void ClickDefaultButton(const Picture& picture) {
+  void click(int x, int y) {
+    ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
+  }
+  void clickDefaultButton(const Picture& picture) {
     Box button;
-    ASSERT_TRUE(DefaultButton(picture, {0, 0, picture.width, picture.height}, &button)) << "no default button";
-    Click(button.cx(), button.cy());
+    ASSERT_TRUE(defaultButton(picture, {0, 0, picture.width, picture.height}, &button))
+        << "no default button";
+    click(button.cx(), button.cy());
   }
 
   // An installation of a file that is not on the medium yet, by keys, up to
   // the worker's prompt for the disc; what the screen shows then.
-  StartedInstaller StartToTheDiscPrompt(Picture* prompt) {
-    medium_.Script("[BASE]\nLATE.DAT=\n");
-    StartedInstaller run = Start();
-    See(run, kInstallDialog);
-    Keys({"Return"});
-    See(run, "msgbox \"Warning\"");
-    Keys({"Return"});
-    *prompt = See(run, "Insert disc in CDROM Drive");
+  StartedInstaller startToTheDiscPrompt(Picture* prompt) {
+    medium_.script("[BASE]\nLATE.DAT=\n");
+    StartedInstaller run = start();
+    see(run, kInstallDialog);
+    keys({"Return"});
+    see(run, "msgbox \"Warning\"");
+    keys({"Return"});
+    *prompt = see(run, "Insert disc in CDROM Drive");
     return run;
   }
 
   // The demo medium, with the debug log switched on.
-  void UseDemoMedium() {
-    std::filesystem::path demo = std::filesystem::path(ToolPath("")) / ".." / "media" / "demo";
+  void useDemoMedium() {
+    std::filesystem::path demo = std::filesystem::path(toolPath("")) / ".." / "media" / "demo";
     std::filesystem::copy(demo, medium_.host(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    std::string script = ReadHost(medium_.host() + "/setup.ini");
+    std::string script = readHost(medium_.host() + "/setup.ini");
     size_t at = script.find("Debug=FALSE");
     ASSERT_NE(at, std::string::npos) << script;
-    medium_.Script(script.replace(at, 11, "Debug=1"));
+    medium_.script(script.replace(at, 11, "Debug=1"));
   }
 
   Xvfb xvfb_;
@@ -146,25 +152,25 @@ class X11 : public InstallerTest {
 };
 
 TEST_F(X11, InstallsTheDemoMediumWithMouseAndKeys) {
-  UseDemoMedium();
-  StartedInstaller run = Start();
-  ClickDefaultButton(See(run, kInstallDialog));  // Install
-  See(run, "msgbox \"Warning\"");
-  Keys({"Return"});  // Yes: create C:\VNDRL
-  ClickDefaultButton(See(run, kSuccess));  // OK
-  InstallerRun result = FinishInstaller(run, 30);
+  useDemoMedium();
+  StartedInstaller run = start();
+  clickDefaultButton(see(run, kInstallDialog));  // Install
+  see(run, "msgbox \"Warning\"");
+  keys({"Return"});                        // Yes: create C:\VNDRL
+  clickDefaultButton(see(run, kSuccess));  // OK
+  InstallerRun result = finishInstaller(run, 30);
 
   EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
   EXPECT_EQ(result.errors, "");
   const std::string source = std::string(std::getenv("OS2_TEST_SOURCE_DIR")) + "/media/demo/files/";
   for (const char* file : {"README", "VANDREL.EXE", "DATA/PART1.DAT", "DATA/PART2.DAT", "DATA/NOISE.BIN"}) {
-    EXPECT_EQ(readHostFile(Installed(file)), readHostFile(source + file)) << file;
+    EXPECT_EQ(readHostFile(installed(file)), readHostFile(source + file)) << file;
   }
-  std::string log = Log();
+  std::string log = setupLog();
   EXPECT_NE(log.find("Selected base path: C:\\VNDRL\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Copy 'D:\\VANDREL.EXE' to 'C:\\VNDRL\\VANDREL.EXE'\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Copy 'D:\\DATA\\NOISE.BIN' to 'C:\\VNDRL\\DATA\\NOISE.BIN'\r\n"), std::string::npos) << log;
-  auto objects = DesktopObjects();
+  auto objects = desktopObjects();
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0].objectId, "<WP_VNDFOLDER>");
   EXPECT_EQ(objects[1].setup, "EXENAME=C:\\VNDRL\\VANDREL.EXE;PROGTYPE=PM;STARTUPDIR=C:\\VNDRL");
@@ -174,27 +180,27 @@ TEST_F(X11, InstallsTheDemoMediumWithMouseAndKeys) {
 // Record mode sees real X input as it sees a script's: the recording of a
 // person's keys and clicks replays headless to the same installation.
 TEST_F(X11, RecordedKeysAndClicksReplayHeadless) {
-  medium_.Put("README", "x");
-  medium_.Script("[BASE]\nREADME=\n");
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
   const std::string recording = prefix() + "/x11.script";
   setenv("OS2_RECORD", recording.c_str(), 1);
-  StartedInstaller run = Start();
+  StartedInstaller run = start();
   unsetenv("OS2_RECORD");
-  See(run, kInstallDialog);
-  Keys({"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+  see(run, kInstallDialog);
+  keys({"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
         "BackSpace"});
-  TypeText("C:\\APPS");
-  ClickDefaultButton(See(run, kInstallDialog));  // Install
-  See(run, "msgbox \"Warning\"");
-  Keys({"Return"});                        // Yes: create C:\APPS
-  ClickDefaultButton(See(run, kSuccess));  // OK
-  InstallerRun first = FinishInstaller(run, 30);
+  typeText("C:\\APPS");
+  clickDefaultButton(see(run, kInstallDialog));  // Install
+  see(run, "msgbox \"Warning\"");
+  keys({"Return"});                        // Yes: create C:\APPS
+  clickDefaultButton(see(run, kSuccess));  // OK
+  InstallerRun first = finishInstaller(run, 30);
   ASSERT_EQ(first.status, 0) << first.transcript << first.errors;
   const std::string objects = readHostFile(prefix() + "/desktop/objects.ini");
 
   const std::string recorded = readHostFile(recording);
   EXPECT_TRUE(
-      Contains(recorded,
+      contains(recorded,
                "wait window \"Select Installation Directory\"\nclear 1280\ntype 1280 \"C:\\APPS\"\n"
                "press \"Install\"\nwait msgbox \"Warning\"\nkey Enter\nwait msgbox \"Information...\"\n"
                "reply ok\n"))
@@ -208,7 +214,7 @@ TEST_F(X11, RecordedKeysAndClicksReplayHeadless) {
   InstallerOptions options;
   options.hostDirectory = medium_.host();
   options.script = recorded;
-  InstallerRun replayed = RunInstaller(options);
+  InstallerRun replayed = runInstaller(options);
   setenv("OS2_PREFIX", prefix().c_str(), 1);
   EXPECT_EQ(replayed.status, 0) << replayed.transcript << replayed.errors;
   EXPECT_EQ(readHostFile(fresh + "/drive_c/APPS/README"), "x");
@@ -217,122 +223,170 @@ TEST_F(X11, RecordedKeysAndClicksReplayHeadless) {
 }
 
 TEST_F(X11, KeyboardMovesTheFocusTypesAndAnswersByMnemonic) {
-  medium_.Put("README", "x");
-  medium_.Script("[BASE]\nREADME=\n");
-  StartedInstaller run = Start();
-  See(run, kInstallDialog);
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
   // The entry field has the focus and holds C:\VNDRL.
-  Keys({"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+  keys({"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
         "BackSpace"});
-  TypeText("C:\\APPS");
+  typeText("C:\\APPS");
   // Tab to Install, Tab to Cancel, Shift+Tab back to Install, Space presses it.
-  Keys({"Tab", "Tab", "shift+Tab", "space"});
-  See(run, "msgbox \"Warning\"");
-  Keys({"n"});  // ~No: the dialog stays
-  See(run, "reply \"Warning\" no");
-  Keys({"alt+i"});  // ~Install
-  EXPECT_TRUE(WaitForText(run.transcriptPath, "reply \"Warning\" no\nmsgbox \"Warning\"", 30));
-  Keys({"Return"});  // Yes
-  See(run, kSuccess);
-  Keys({"Return"});
-  InstallerRun result = FinishInstaller(run, 30);
+  keys({"Tab", "Tab", "shift+Tab", "space"});
+  see(run, "msgbox \"Warning\"");
+  keys({"n"});  // ~No: the dialog stays
+  see(run, "reply \"Warning\" no");
+  keys({"alt+i"});  // ~Install
+  EXPECT_TRUE(waitForText(run.transcriptPath, "reply \"Warning\" no\nmsgbox \"Warning\"", 30));
+  keys({"Return"});  // Yes
+  see(run, kSuccess);
+  keys({"Return"});
+  InstallerRun result = finishInstaller(run, 30);
 
   EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
   EXPECT_EQ(readHostFile(hostC("APPS/README")), "x");
-  EXPECT_EQ(Count(result.transcript, "msgbox \"Warning\""), 2u) << result.transcript;
+  EXPECT_EQ(count(result.transcript, "msgbox \"Warning\""), 2u) << result.transcript;
 }
 
 TEST_F(X11, EscCancelsAsItDoesHeadless) {
-  medium_.Put("README", "x");
-  medium_.Script("[BASE]\nREADME=\n");
-  InstallerRun headless = Run(UserScript().WaitWindow("Select Installation Directory").Key("Esc"));
-  StartedInstaller run = Start();
-  See(run, kInstallDialog);
-  Keys({"Escape"});
-  InstallerRun result = FinishInstaller(run, 30);
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  InstallerRun headless = runScript(UserScript().waitWindow("Select Installation Directory").key("Esc"));
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
+  keys({"Escape"});
+  InstallerRun result = finishInstaller(run, 30);
   EXPECT_EQ(result.status, headless.status) << result.transcript << result.errors;
   EXPECT_EQ(result.transcript, headless.transcript);
-  EXPECT_FALSE(hostExists(Installed("README")));
+  EXPECT_FALSE(hostExists(installed("README")));
 }
 
 TEST_F(X11, TheXWindowsCloseButtonClosesTheActiveFrameAsTheSystemCommandDoes) {
-  medium_.Put("README", "x");
-  medium_.Script("[BASE]\nREADME=\n");
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
   InstallerOptions options;
   options.hostDirectory = medium_.host();
-  options.script = UserScript().WaitWindow("Select Installation Directory").Text() + "close\n";
-  InstallerRun headless = RunInstaller(options);
-  StartedInstaller run = Start();
-  See(run, kInstallDialog);
-  ASSERT_TRUE(SendDeleteWindow(xvfb_.display(), window_));
-  InstallerRun result = FinishInstaller(run, 30);
+  options.script = UserScript().waitWindow("Select Installation Directory").text() + "close\n";
+  InstallerRun headless = runInstaller(options);
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
+  ASSERT_TRUE(sendDeleteWindow(xvfb_.display(), window_));
+  InstallerRun result = finishInstaller(run, 30);
   EXPECT_EQ(result.status, headless.status) << result.transcript << result.errors;
   EXPECT_EQ(result.transcript, headless.transcript);
-  EXPECT_TRUE(Contains(result.transcript, "destroyed \"Select Installation Directory\"")) << result.transcript;
+  EXPECT_TRUE(contains(result.transcript, "destroyed \"Select Installation Directory\""))
+      << result.transcript;
+}
+
+// The pointer over the program is the arrow, and the four-way cross while a
+// frame is moved by keys (Alt+F7) until Esc ends the move.
+TEST_F(X11, ThePointerIsTheArrowAndTheMoveCrossWhileAFrameMovesByKeys) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
+  std::string why;
+  CursorPicture arrow, cross, shown;
+  ASSERT_TRUE(fontCursor(xvfb_.display(), XC_left_ptr, &arrow, &why)) << why;
+  ASSERT_TRUE(fontCursor(xvfb_.display(), XC_fleur, &cross, &why)) << why;
+  ASSERT_FALSE(arrow == cross);
+  // Polls, as the driver changes the shape on its own thread.
+  auto becomes = [&](const CursorPicture& expected) {
+    for (int i = 0; i < 100; ++i) {
+      if (!cursorAt(xvfb_.display(), 300, 300, &shown, &why)) return false;
+      if (shown == expected) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(becomes(arrow)) << why;
+  keys({"alt+F7"});
+  EXPECT_TRUE(becomes(cross)) << why;
+  keys({"Escape"});
+  EXPECT_TRUE(becomes(arrow)) << why;
+  kill(run.pid, SIGKILL);
+  finishInstaller(run, 10);
+}
+
+// A warning rings the bell once as its box shows; the dialogs before it ring nothing.
+TEST_F(X11, AWarningRingsTheBellOnce) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  BellCounter bells;
+  std::string why;
+  ASSERT_TRUE(bells.open(xvfb_.display(), &why)) << why;
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
+  EXPECT_EQ(bells.count(1, 200), 0);
+  keys({"Return"});  // Install: C:\VNDRL does not exist yet
+  see(run, "msgbox \"Warning\"");
+  EXPECT_EQ(bells.count(1, 5000), 1);
+  EXPECT_EQ(bells.count(2, 300), 1);
+  kill(run.pid, SIGKILL);
+  finishInstaller(run, 10);
 }
 
 TEST_F(X11, AClickOnTheDisabledOwnerOfAModalDialogDoesNothing) {
   // The status dialog is modal on the main window; the worker asks for the disc.
   Picture before;
-  StartedInstaller run = StartToTheDiscPrompt(&before);
-  std::string transcript = ReadHost(run.transcriptPath);
-  std::vector<Box> bars = TitleBars(before);
+  StartedInstaller run = startToTheDiscPrompt(&before);
+  std::string transcript = readHost(run.transcriptPath);
+  std::vector<Box> bars = titleBars(before);
   ASSERT_FALSE(bars.empty());
   const Box& main = bars.front();  // the main window's, topmost on the screen
-  Click(main.x1 - 7, main.cy());   // its minimise button, at the right end of the bar
-  Click(main.x0 + 60, main.cy());  // its title bar
+  click(main.x1 - 7, main.cy());   // its minimise button, at the right end of the bar
+  click(main.x0 + 60, main.cy());  // its title bar
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Picture after;
   std::string why;
-  ASSERT_TRUE(GrabSettled(xvfb_.display(), window_, &after, &why)) << why;
+  ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &after, &why)) << why;
   std::string first;
-  EXPECT_EQ(CountDifferences(before, after, &first), 0u) << first;
-  EXPECT_EQ(ReadHost(run.transcriptPath), transcript);
+  EXPECT_EQ(countDifferences(before, after, &first), 0u) << first;
+  EXPECT_EQ(readHost(run.transcriptPath), transcript);
 
-  medium_.Put("LATE.DAT", "at last");
-  Keys({"Return"});
-  See(run, kSuccess);
-  Keys({"Return"});
-  InstallerRun result = FinishInstaller(run, 30);
+  medium_.put("LATE.DAT", "at last");
+  keys({"Return"});
+  see(run, kSuccess);
+  keys({"Return"});
+  InstallerRun result = finishInstaller(run, 30);
   EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
-  EXPECT_EQ(readHostFile(Installed("LATE.DAT")), "at last");
+  EXPECT_EQ(readHostFile(installed("LATE.DAT")), "at last");
 }
 
 TEST_F(X11, DraggingATitleBarMovesTheFrameByTheDistance) {
-  medium_.Put("README", "x");
-  medium_.Script("[BASE]\nREADME=\n");
-  StartedInstaller run = Start();
-  Picture before = See(run, kInstallDialog);
-  std::vector<Box> bars = TitleBars(before);
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  Picture before = see(run, kInstallDialog);
+  std::vector<Box> bars = titleBars(before);
   ASSERT_FALSE(bars.empty());
   const Box main = bars.front();
   const int x = main.x0 + 60, y = main.cy(), dx = 40, dy = 30;
-  ASSERT_EQ(Xdo(xvfb_.display(), {"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"}), 0);
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"}), 0);
   for (int step = 1; step <= 5; ++step) {
-    ASSERT_EQ(Xdo(xvfb_.display(),
+    ASSERT_EQ(xdo(xvfb_.display(),
                   {"mousemove", std::to_string(x + dx * step / 5), std::to_string(y + dy * step / 5)}),
               0);
   }
-  ASSERT_EQ(Xdo(xvfb_.display(), {"mouseup", "1"}), 0);
+  ASSERT_EQ(xdo(xvfb_.display(), {"mouseup", "1"}), 0);
   Picture after;
   std::string why;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_TRUE(GrabSettled(xvfb_.display(), window_, &after, &why)) << why;
+  ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &after, &why)) << why;
   // Its left end and top: the right end may be clipped by the parent now.
   bool moved = false;
-  for (const Box& bar : TitleBars(after)) moved = moved || (bar.x0 == main.x0 + dx && bar.y0 == main.y0 + dy);
+  for (const Box& bar : titleBars(after)) moved = moved || (bar.x0 == main.x0 + dx && bar.y0 == main.y0 + dy);
   EXPECT_TRUE(moved) << "the main window's title bar is not " << dx << ", " << dy << " further";
   kill(run.pid, SIGKILL);
-  FinishInstaller(run, 10);
+  finishInstaller(run, 10);
 }
 
 TEST_F(X11, AServerThatGoesAwayEndsTheProgramWithinASecond) {
   Picture prompt;
-  StartedInstaller run = StartToTheDiscPrompt(&prompt);  // in the middle of the installation
+  StartedInstaller run = startToTheDiscPrompt(&prompt);  // in the middle of the installation
   const std::string display = xvfb_.display();
-  xvfb_.Stop(true);
-  EXPECT_TRUE(WaitForText(run.errorsPath, "went away", 1)) << "no word within a second";
-  InstallerRun result = FinishInstaller(run, kExitLimit);
+  xvfb_.stop(true);
+  EXPECT_TRUE(waitForText(run.errorsPath, "went away", 1)) << "no word within a second";
+  InstallerRun result = finishInstaller(run, kExitLimit);
   EXPECT_FALSE(result.timedOut) << "still running " << kExitLimit << " s after the server went away";
   EXPECT_NE(result.status, 0);
   EXPECT_EQ(result.errors, "PM: the X display " + display + " went away\n");
@@ -350,7 +404,7 @@ TEST_F(X11, ADisplayThatCannotBeOpenedIsOneLine) {
   ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   close(server);
   InstallerOptions options{medium_.host(), {}, "", 10, display, ""};
-  InstallerRun result = RunInstaller(options);
+  InstallerRun result = runInstaller(options);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors, "PM: cannot open the X display '" + display + "'\n");
@@ -405,12 +459,13 @@ class X11SameScreen : public X11, public ::testing::WithParamInterface<SameScree
   void SetUp() override {
     InstallerTest::SetUp();
     const SameScreenCase& c = GetParam();
-    StartServer(c.screen, c.noShm ? std::vector<std::string>{"-extension", "MIT-SHM"} : std::vector<std::string>{});
+    startServer(c.screen,
+                c.noShm ? std::vector<std::string>{"-extension", "MIT-SHM"} : std::vector<std::string>{});
   }
 
   // Runs to the state and takes the scripted snapshot; with X, also a
   // picture of the X window. The program is killed after that.
-  Picture Snapshot(bool x11, Picture* window) {
+  Picture snapshot(bool x11, Picture* window) {
     const SameScreenCase& c = GetParam();
     std::filesystem::remove_all(hostC("VNDRL"));
     std::string png = prefix() + (x11 ? "/x11.png" : "/headless.png");
@@ -421,29 +476,29 @@ class X11SameScreen : public X11, public ::testing::WithParamInterface<SameScree
     if (c.size) setenv("OS2_SCREEN", c.size, 1);
     StartedInstaller run;
     if (x11) {
-      run = Start(script, directory, program);
+      run = start(script, directory, program);
     } else {
       InstallerOptions options{directory, {}, script, 60, "", program};
-      run = StartInstaller(options);
+      run = startInstaller(options);
     }
     unsetenv("OS2_TEST_MSGBOX");
     unsetenv("OS2_SCREEN");
-    EXPECT_TRUE(WaitForFile(png, 30)) << "no snapshot";
+    EXPECT_TRUE(waitForFile(png, 30)) << "no snapshot";
     std::string why;
     if (x11) {
-      EXPECT_TRUE(GrabWindow(xvfb_.display(), window_, window, &why)) << why;
+      EXPECT_TRUE(grabWindow(xvfb_.display(), window_, window, &why)) << why;
     }
     kill(run.pid, SIGKILL);
-    InstallerRun result = FinishInstaller(run, 10);
+    InstallerRun result = finishInstaller(run, 10);
     EXPECT_EQ(result.errors, "");
     Picture picture;
-    EXPECT_TRUE(ReadPng(png, &picture)) << png;
+    EXPECT_TRUE(readPng(png, &picture)) << png;
     return picture;
   }
 };
 
 // A picture as a 16-bit (5-6-5) display shows it.
-Picture AtDepth16(Picture picture) {
+Picture atDepth16(Picture picture) {
   for (uint32_t& p : picture.rgb) {
     uint32_t r = (p >> 16) & 0xF8, g = (p >> 8) & 0xFC, b = p & 0xF8;
     p = r << 16 | g << 8 | b;
@@ -453,20 +508,20 @@ Picture AtDepth16(Picture picture) {
 
 TEST_P(X11SameScreen, TheXWindowShowsTheHeadlessSnapshot) {
   const SameScreenCase& c = GetParam();
-  if (c.medium) medium_.Script(c.medium);
-  Picture headless = Snapshot(false, nullptr);
+  if (c.medium) medium_.script(c.medium);
+  Picture headless = snapshot(false, nullptr);
   Picture window;
-  Picture own = Snapshot(true, &window);
+  Picture own = snapshot(true, &window);
   bool depth16 = std::string(c.screen).ends_with("x16");
   if (depth16) {
-    headless = AtDepth16(headless);
-    own = AtDepth16(own);
+    headless = atDepth16(headless);
+    own = atDepth16(own);
   }
   std::string size = c.size ? c.size : "1024x768";
   EXPECT_EQ(std::to_string(window.width) + "x" + std::to_string(window.height), size);
   std::string first;
-  EXPECT_EQ(CountDifferences(own, headless, &first), 0u) << "the two drivers' snapshots differ, " << first;
-  EXPECT_EQ(CountDifferences(window, headless, &first), 0u) << "the X window differs, " << first;
+  EXPECT_EQ(countDifferences(own, headless, &first), 0u) << "the two drivers' snapshots differ, " << first;
+  EXPECT_EQ(countDifferences(window, headless, &first), 0u) << "the X window differs, " << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(States, X11SameScreen, ::testing::ValuesIn(kSameScreenCases),

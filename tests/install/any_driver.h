@@ -10,7 +10,7 @@
 // WinInitialize with the driver the environment names; without one, the
 // null driver (any driver will do for windows that nobody answers). Not the
 // one of OS2_DISPLAY=null: that one ends the process after its time-out.
-inline HAB InitializeWithAnyDriver() {
+inline HAB initializeWithAnyDriver() {
   if (!std::getenv("OS2_DISPLAY") && !std::getenv("OS2_SCRIPT"))
     os2::pm::installDisplay(os2::drivers::makeNullDriver());
   return WinInitialize(0);

@@ -30,10 +30,10 @@ namespace {
 class DialogGeometryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hab_ = InitializeWithAnyDriver();
+    hab_ = initializeWithAnyDriver();
     ASSERT_NE(hab_, NULLHANDLE);
     hmq_ = WinCreateMsgQueue(hab_, 0);
-    RegisterInstallerResources();
+    registerInstallerResources();
   }
   void TearDown() override {
     WinDestroyMsgQueue(hmq_);
@@ -58,7 +58,7 @@ struct RunTimeTexts {
   std::vector<std::pair<ULONG, const char*>> items;
 };
 
-MRESULT PlainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT plainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_INITDLG) {
     auto* texts = static_cast<const RunTimeTexts*>(PVOIDFROMMP(mp2));
     if (texts->title) WinSetWindowText(hwnd, texts->title);
@@ -71,7 +71,7 @@ MRESULT PlainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // The main window takes its size from its logo at run time (the cases
 // below begin with it): two and a half
 // times as wide (at most 630 pixels), the logo's height inside the frame.
-void SizeLikeTheMainWindow(HWND hwnd) {
+void sizeLikeTheMainWindow(HWND hwnd) {
   WinLoadMenu(hwnd, NULLHANDLE, ID_MAINMENU);
   HBITMAP logo = HBITMAP(LONGFROMMR(WinSendDlgItemMsg(hwnd, IDB_LOGO, SM_QUERYHANDLE, MPVOID, MPVOID)));
   BITMAPINFOHEADER info = {};
@@ -106,11 +106,11 @@ TEST_F(DialogGeometryTest, EveryDialogShowsItsTitleAndAllItsTexts) {
   };
   for (const Case& c : cases) {
     // The About box's own procedure places its logo and sets its texts.
-    PFNWP proc = c.id == IDD_ABOUT ? AboutDlgProc : PlainDlgProc;
+    PFNWP proc = c.id == IDD_ABOUT ? AboutDlgProc : plainDlgProc;
     HWND dialog =
         WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, proc, NULLHANDLE, c.id, const_cast<RunTimeTexts*>(&c.texts));
     ASSERT_NE(dialog, NULLHANDLE) << c.name;
-    if (c.id == IDD_MAIN) SizeLikeTheMainWindow(dialog);
+    if (c.id == IDD_MAIN) sizeLikeTheMainWindow(dialog);
     os2::pm::paintDirty(os2::pm::currentTid());
     snapshot(c.name);
     std::vector<std::string> faults = pmtest::legibilityFaults(dialog);

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<uint8_t> ResourceFile(const std::string& name) {
+std::vector<uint8_t> resourceFile(const std::string& name) {
   const char* source = std::getenv("OS2_TEST_SOURCE_DIR");
   std::ifstream in(std::string(source ? source : ".") + "/install/resources/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -24,7 +24,7 @@ TEST(InstallerPictures, BitmapsAreRle8OfTheirSizes) {
     ULONG width, height;
   } cases[] = {{"logo.bmp", 249, 279}, {"aboutlogo.bmp", 64, 64}};
   for (const Case& c : cases) {
-    std::vector<uint8_t> bytes = ResourceFile(c.file);
+    std::vector<uint8_t> bytes = resourceFile(c.file);
     ASSERT_GT(bytes.size(), 14u + 64u + 1024u) << c.file;
     os2::gpi::StoredImage image;
     std::string error;
@@ -43,7 +43,7 @@ TEST(InstallerPictures, BitmapsAreRle8OfTheirSizes) {
 TEST(InstallerPictures, IconHoldsFourImages) {
   std::vector<os2::gpi::IconImage> images;
   std::string error;
-  ASSERT_TRUE(os2::gpi::decodeBitmapArray(ResourceFile("vandrel.ico"), &images, &error)) << error;
+  ASSERT_TRUE(os2::gpi::decodeBitmapArray(resourceFile("vandrel.ico"), &images, &error)) << error;
   ASSERT_EQ(images.size(), 4u);
   struct Expected {
     ULONG size;

@@ -29,12 +29,12 @@ class ScriptTest : public TempPrefix {
     TempPrefix::TearDown();
   }
 
-  void Open(const std::string& script) {
+  void open(const std::string& script) {
     writeHostFile(hostC("setup.ini"), script);
     ASSERT_EQ(OpenProfile("C:\\setup.ini"), 0);
   }
 
-  std::vector<FILEENTRY> Entries() {
+  std::vector<FILEENTRY> fileListEntries() {
     std::vector<FILEENTRY> entries;
     LstEnumerate(
         FileList,
@@ -54,11 +54,11 @@ TEST_F(ScriptTest, BooleanValues) {
   } cases[] = {{"1", 1}, {"2", 1},   {"01", 1}, {"TRUE", 1}, {"true", 1}, {"0", 0},
                {"", 0},  {"yes", 0}, {"on", 0}, {"-1", 0},   {"00", 0},   {"7x", 1}};
   for (const Case& c : cases) {
-    Open(std::string("[SETTINGS]\nFlag=") + c.value + "\n");
+    open(std::string("[SETTINGS]\nFlag=") + c.value + "\n");
     EXPECT_EQ(GetBooleanSetting("Flag", "TRUE"), c.expected) << "value '" << c.value << "'";
     CloseProfile("setup.ini");
   }
-  Open("[SETTINGS]\n");
+  open("[SETTINGS]\n");
   EXPECT_EQ(GetBooleanSetting("Missing", "TRUE"), 1);
   EXPECT_EQ(GetBooleanSetting("Missing", "FALSE"), 0);
 }
@@ -76,7 +76,7 @@ TEST_F(ScriptTest, RequiredSpaceIsReadModulo32Bits) {
                {"Other=5", 0u}};
   for (const Case& c : cases) {
     RequiredDiskSpace = 0;
-    Open(std::string("[settings]\n") + c.line + "\n");
+    open(std::string("[settings]\n") + c.line + "\n");
     DoSettings();
     EXPECT_EQ(RequiredDiskSpace, c.expected) << c.line;
     CloseProfile("setup.ini");
@@ -85,14 +85,14 @@ TEST_F(ScriptTest, RequiredSpaceIsReadModulo32Bits) {
 
 TEST_F(ScriptTest, SettingsReplaceTheCommandLine) {
   Debug = TRUE;
-  Open("[SETTINGS]\nCopy=\nCompression=no\n");
+  open("[SETTINGS]\nCopy=\nCompression=no\n");
   DoSettings();
   EXPECT_FALSE(Copy);  // an empty value is false although the default is TRUE
   EXPECT_FALSE(Compression);
   EXPECT_FALSE(Debug);  // no Debug key: the log goes off from here
   CloseProfile("setup.ini");
 
-  Open("[SETTINGS]\nDebug=1\n");
+  open("[SETTINGS]\nDebug=1\n");
   DoSettings();
   EXPECT_TRUE(Copy);
   EXPECT_TRUE(Compression);
@@ -102,10 +102,10 @@ TEST_F(ScriptTest, SettingsReplaceTheCommandLine) {
 TEST_F(ScriptTest, FileSectionsBecomeEntriesInOrder) {
   writeHostFile(hostC("VANDREL.EX_"), std::string(1234, 'x'));
   writeHostFile(hostC("README"), "read me");
-  Open("[Base]\nVANDREL.EXE=VANDREL.EX_\nREADME=\n[Data]\nPART1.DAT=PART1.DA_\n");
+  open("[Base]\nVANDREL.EXE=VANDREL.EX_\nREADME=\n[Data]\nPART1.DAT=PART1.DA_\n");
   AddFilesToList(FileList, "Base");
   AddFilesToList(FileList, "Data");
-  auto entries = Entries();
+  auto entries = fileListEntries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_STREQ(entries[0].TargetName, "VANDREL.EXE");
   EXPECT_STREQ(entries[0].SourceName, "VANDREL.EX_");
@@ -121,16 +121,16 @@ TEST_F(ScriptTest, FileSectionsBecomeEntriesInOrder) {
 TEST_F(ScriptTest, LongKeyListsAreListedWhole) {
   std::string script = "[DATA]\n";
   for (int i = 0; i < 100; i++) script += "FILE" + std::to_string(10000000 + i) + "=\n";  // 12 characters
-  Open(script);
+  open(script);
   AddFilesToList(FileList, "DATA");
-  EXPECT_EQ(Entries().size(), 100u);
+  EXPECT_EQ(fileListEntries().size(), 100u);
   EXPECT_STREQ(ScriptError, "");
 }
 
 // A list that cannot take an entry (here one never opened) must not yield an
 // installation that silently leaves the file out.
 TEST_F(ScriptTest, AnEntryTheListCannotTakeRefusesTheScript) {
-  Open("[BASE]\nA.DAT=\n");
+  open("[BASE]\nA.DAT=\n");
   AddFilesToList(nullptr, "BASE");
   EXPECT_NE(std::string(ScriptError).find("not enough memory"), std::string::npos) << ScriptError;
 }
@@ -158,7 +158,7 @@ TEST_F(ScriptTest, EntriesThatDoNotFitOrLeaveTheDirectoryAreRefused) {
   };
   for (const Case& c : cases) {
     ScriptError[0] = '\0';
-    Open(std::string("[") + c.section + "]\n" + c.line + "\n");
+    open(std::string("[") + c.section + "]\n" + c.line + "\n");
     AddFilesToList(FileList, c.section);
     EXPECT_EQ(ScriptError[0] != '\0', c.refused) << c.section << " / " << c.line << ": " << ScriptError;
     CloseProfile("setup.ini");
@@ -188,8 +188,8 @@ TEST_F(ScriptTest, ScriptsThatWouldInstallLessOrElseAreRefusedWithTheReason) {
   };
   for (const Case& c : cases) {
     ScriptError[0] = '\0';
-    Open(c.script);
-    ReadScript();
+    open(c.script);
+    readScript();
     std::string error = ScriptError;
     if (c.refusal.empty()) {
       EXPECT_EQ(error, "") << c.script;
@@ -203,11 +203,11 @@ TEST_F(ScriptTest, ScriptsThatWouldInstallLessOrElseAreRefusedWithTheReason) {
 }
 
 TEST_F(ScriptTest, RefusalNamesTheEntry) {
-  Open("[BASE]\n..\\EVIL.EXE=\n");
+  open("[BASE]\n..\\EVIL.EXE=\n");
   AddFilesToList(FileList, "BASE");
   EXPECT_NE(std::string(ScriptError).find("'..\\EVIL.EXE'"), std::string::npos) << ScriptError;
   EXPECT_NE(std::string(ScriptError).find("[BASE]"), std::string::npos) << ScriptError;
-  EXPECT_TRUE(Entries().empty());
+  EXPECT_TRUE(fileListEntries().empty());
 }
 
 TEST(JoinPathTest, OneBackslashBetween) {
@@ -221,7 +221,7 @@ TEST(JoinPathTest, OneBackslashBetween) {
   for (const Case& c : cases) {
     CHAR text[PATH_SIZE];
     strcpy(text, c.base);
-    JoinPath(text, "setup.ini", sizeof text);
+    joinPath(text, "setup.ini", sizeof text);
     EXPECT_STREQ(text, c.expected);
   }
   struct Trim {
@@ -231,7 +231,7 @@ TEST(JoinPathTest, OneBackslashBetween) {
   for (const Trim& t : trims) {
     CHAR text[PATH_SIZE];
     strcpy(text, t.text);
-    RemoveTrailingBackslash(text);
+    removeTrailingBackslash(text);
     EXPECT_STREQ(text, t.expected);
   }
 }

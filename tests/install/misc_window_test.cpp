@@ -24,7 +24,7 @@ using ::testing::ExitedWithCode;
 class WindowRoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hab_ = InitializeWithAnyDriver();
+    hab_ = initializeWithAnyDriver();
     ASSERT_NE(hab_, NULLHANDLE);
     hmq_ = WinCreateMsgQueue(hab_, 0);
   }
@@ -219,7 +219,7 @@ TEST_F(MessageBoxTest, ASevereExpansionErrorIsShownAndEndsTheProcessWithStatusOn
       {
         alarm(60);
         startPm();
-        UseExpansionErrorBox();
+        useExpansionErrorBox();
         writeHostFile(hostC("CUT.EX_"), std::string("\xA0\xD0\x80", 3));
         CopyExpand("C:\\CUT.EX_", "C:\\CUT.EXE");
         _exit(0);

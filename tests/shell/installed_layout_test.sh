@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary prefix, then each program run from there:
-# an lzss round trip, a medium made by mkmedia (a large section, as only this
+# an lzss round trip, the desktop viewer's version, a medium made by mkmedia (a large section, as only this
 # installer reads), and the installer headless on that medium.
 # Usage: installed_layout_test.sh CMAKE BUILD_DIR
 set -euo pipefail
@@ -10,8 +10,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$cmake" --install "$build" --prefix "$work/usr" >/dev/null
-for path in bin/install bin/lzss bin/mkmedia share/doc/vandrel_os2/README.md share/doc/vandrel_os2/script.md \
-            share/man/man1/lzss.1 share/man/man1/mkmedia.1; do
+for path in bin/install bin/lzss bin/mkmedia bin/desktop share/doc/vandrel_os2/README.md share/doc/vandrel_os2/script.md \
+            share/man/man1/lzss.1 share/man/man1/mkmedia.1 share/man/man1/desktop.1; do
   [ -e "$work/usr/$path" ] || fail "$path is not installed"
 done
 grep -q '^\.TH LZSS 1 .*[0-9]\.[0-9]' "$work/usr/share/man/man1/lzss.1" || fail "the lzss man page has no version"
@@ -23,6 +23,7 @@ head -c 200000 "$bin/install" > "$work/sample"
 "$bin/lzss" -d "$work/sample.lz_" "$work/sample.out"
 cmp "$work/sample" "$work/sample.out" || fail "lzss round trip"
 "$bin/lzss" --version | grep -q '^lzss (Vandrel for OS/2) ' || fail "lzss --version"
+"$bin/desktop" --version | grep -q '^desktop (Vandrel for OS/2) ' || fail "desktop --version"
 
 # mkmedia: 120 files in one directory take more than 1024 bytes of names.
 tree=$work/tree

@@ -14,7 +14,7 @@ namespace {
 constexpr int kStartLimitMs = 10000;
 
 // Waits up to `limitMs` for the process to end; true when it did.
-bool Reap(pid_t pid, int limitMs) {
+bool reap(pid_t pid, int limitMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   int status = 0;
   for (;;) {
@@ -27,7 +27,7 @@ bool Reap(pid_t pid, int limitMs) {
 
 }  // namespace
 
-bool Xvfb::Start(const std::string& screen, std::string* why, const std::vector<std::string>& extra) {
+bool Xvfb::start(const std::string& screen, std::string* why, const std::vector<std::string>& extra) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
     *why = "no pipe for Xvfb";
@@ -69,7 +69,7 @@ bool Xvfb::Start(const std::string& screen, std::string* why, const std::vector<
   }
   close(ends[0]);
   if (number.empty() || number.back() != '\n') {
-    Stop(true);
+    stop(true);
     *why = "Xvfb did not start (is it installed? scripts/deps installs it)";
     return false;
   }
@@ -78,12 +78,12 @@ bool Xvfb::Start(const std::string& screen, std::string* why, const std::vector<
   return true;
 }
 
-void Xvfb::Stop(bool hard) {
+void Xvfb::stop(bool hard) {
   if (pid_ <= 0) return;
   kill(pid_, hard ? SIGKILL : SIGTERM);
-  if (!Reap(pid_, 5000)) {
+  if (!reap(pid_, 5000)) {
     kill(pid_, SIGKILL);
-    Reap(pid_, 5000);
+    reap(pid_, 5000);
   }
   pid_ = -1;
 }

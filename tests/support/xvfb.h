@@ -12,14 +12,14 @@ class Xvfb {
   Xvfb() = default;
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
-  ~Xvfb() { Stop(); }
+  ~Xvfb() { stop(); }
 
   // Starts a server with one screen of WIDTHxHEIGHTxDEPTH; false with the
   // reason in *why when Xvfb cannot start (not installed, say).
   // `extra` are further arguments of Xvfb ("-extension", "MIT-SHM", say).
-  bool Start(const std::string& screen, std::string* why, const std::vector<std::string>& extra = {});
+  bool start(const std::string& screen, std::string* why, const std::vector<std::string>& extra = {});
   // Ends the server (SIGKILL when `hard`, as a crash would) and waits for it.
-  void Stop(bool hard = false);
+  void stop(bool hard = false);
 
   const std::string& display() const { return display_; }  // ":N"
   pid_t pid() const { return pid_; }

@@ -47,6 +47,10 @@ TEST_F(CommandLineTest, ToolsFollowTheConventions) {
       {"mkmedia", {"--debug=yes", "a", "b"}, 2, "", "mkmedia: option '--debug' doesn't allow an argument"},
       {"mkmedia", {"a"}, 2, "", "mkmedia: give SRC and DEST"},
       {"mkmedia", {missing, out}, 1, "", "mkmedia: " + missing + " is not a directory"},
+      {"desktop", {"--help"}, 0, "Usage: desktop\n", ""},
+      {"desktop", {"-V"}, 0, "desktop (Vandrel for OS/2) 1.0.0\n", ""},
+      {"desktop", {"--frob"}, 2, "", "desktop: unrecognized option '--frob'"},
+      {"desktop", {"now"}, 2, "", "desktop: takes no arguments"},
   };
   for (const auto& c : cases) {
     std::string line = std::string(c.program) + " " + (c.args.empty() ? "" : c.args[0]);

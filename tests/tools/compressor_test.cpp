@@ -11,13 +11,14 @@
 #include "support/file_size_limit.h"
 #include "tools/reference_expander.h"
 #include "tools/sample_data.h"
+#include "tools/temp_dir.h"
 
 namespace lzss {
 namespace {
 
 using testing::ReferenceExpander;
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 TEST(CompressorTest, WritesTheFormatBitForBit) {
   struct Case {
@@ -27,9 +28,9 @@ TEST(CompressorTest, WritesTheFormatBitForBit) {
   };
   const Case cases[] = {
       {"empty: end token only", {}, {0x00, 0x00}},
-      {"one literal, end token, zero fill", Bytes("A"), {0xA0, 0x80, 0x00}},
+      {"one literal, end token, zero fill", bytes("A"), {0xA0, 0x80, 0x00}},
       // Two literals, then a match at slot 1 of length 5 that overlaps the bytes it writes.
-      {"overlapping match", Bytes("ABABABA"), {0xA0, 0xD0, 0x80, 0x00, 0x90, 0x00, 0x00}},
+      {"overlapping match", bytes("ABABABA"), {0xA0, 0xD0, 0x80, 0x00, 0x90, 0x00, 0x00}},
   };
   for (const auto& c : cases) EXPECT_EQ(compressBytes(c.in), c.out) << c.name;
 }
@@ -42,14 +43,14 @@ TEST(CompressorTest, RoundTripsThroughAnIndependentExpander) {
     std::vector<uint8_t> in;
   };
   std::vector<Case> cases = {
-      {"one byte", Bytes("x")},
-      {"two bytes", Bytes("xy")},
-      {"three equal bytes", Bytes("zzz")},
+      {"one byte", bytes("x")},
+      {"two bytes", bytes("xy")},
+      {"three equal bytes", bytes("zzz")},
       {"zeros", std::vector<uint8_t>(100000, 0)},
       {"period 16383", testing::repeated(testing::randomBytes(16383, 1), 70000)},
       {"period 16384", testing::repeated(testing::randomBytes(16384, 2), 70000)},
       {"period 16385", testing::repeated(testing::randomBytes(16385, 3), 70000)},
-      {"short period", testing::repeated(Bytes("abcabd"), 50000)},
+      {"short period", testing::repeated(bytes("abcabd"), 50000)},
       {"random", testing::randomBytes(300000, 4)},
       {"two letters", testing::randomBytes(200000, 5, 2)},
       {"text", testing::text(400000, 6)},
@@ -66,7 +67,7 @@ TEST(CompressorTest, RoundTripsThroughAnIndependentExpander) {
       // The window is not cleared between files; a file must expand the same
       // whatever an earlier one left there.
       for (uint8_t fill : {0x00, 0x5A}) {
-        auto expanded = ReferenceExpander(fill).Expand(packed);
+        auto expanded = ReferenceExpander(fill).expand(packed);
         ASSERT_TRUE(expanded.has_value()) << c.name << ", block " << blockSize;
         EXPECT_TRUE(*expanded == c.in) << c.name << ", block " << blockSize << ", fill " << int(fill);
       }
@@ -114,7 +115,7 @@ TEST(CompressorTest, FindsTheCheapestParseWhenTheSearchIsComplete) {
 }
 
 // Runs of random bytes with random lengths, as in images and tables.
-std::vector<uint8_t> Runs(size_t size, uint32_t seed) {
+std::vector<uint8_t> runs(size_t size, uint32_t seed) {
   std::mt19937 rng(seed);
   std::vector<uint8_t> data;
   while (data.size() < size) data.insert(data.end(), 1 + rng() % 40, static_cast<uint8_t>(rng() % 6));
@@ -132,7 +133,7 @@ TEST(CompressorTest, StaysNearTheOptimumOfTheFormat) {
   };
   std::vector<Case> cases = {
       {"text", testing::text(48 << 10, 21)},
-      {"runs", Runs(48 << 10, 22)},
+      {"runs", runs(48 << 10, 22)},
       {"period of a window", testing::repeated(testing::randomBytes(16384, 23, 16), 40 << 10)},
   };
   for (const char* path : {"/usr/bin/bash", "/usr/bin/cmake", "/etc/services"}) {
@@ -157,7 +158,7 @@ TEST(CompressorTest, OutputDoesNotDependOnTheThreads) {
   one.blockSize = several.blockSize = 10000;
   auto packed = compressBytes(in, several);
   EXPECT_TRUE(packed == compressBytes(in, one));
-  EXPECT_TRUE(ReferenceExpander().Expand(packed) == in);
+  EXPECT_TRUE(ReferenceExpander().expand(packed) == in);
 }
 
 TEST(CompressorTest, LongRunsCostAboutOneMatchPerEighteenBytes) {
@@ -165,9 +166,11 @@ TEST(CompressorTest, LongRunsCostAboutOneMatchPerEighteenBytes) {
   EXPECT_LT(compressBytes(zeros).size(), zeros.size() / 18 * 19 / 8 + 64);
 }
 
-TEST(CompressorTest, StreamsReportReadAndWriteErrors) {
+class CompressorStreamTest : public tools::testing::TempDir {};
+
+TEST_F(CompressorStreamTest, StreamsReportReadAndWriteErrors) {
   std::string error;
-  std::FILE* directory = std::fopen("/", "rb");
+  std::FILE* directory = std::fopen(root().c_str(), "rb");  // opens, then every read fails
   std::FILE* sink = std::tmpfile();
   ASSERT_NE(directory, nullptr);
   ASSERT_NE(sink, nullptr);

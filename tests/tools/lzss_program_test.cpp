@@ -42,12 +42,12 @@ TEST_F(LzssProgramTest, CompressesAndExpandsFilesExactly) {
     write(in, c.data);
     auto run = runProgram("lzss", {"-c", in, packed});
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
-    auto expanded = lzss::testing::ReferenceExpander(0x77).Expand(Read(packed));
+    auto expanded = lzss::testing::ReferenceExpander(0x77).expand(readBytes(packed));
     ASSERT_TRUE(expanded.has_value()) << c.name;
     EXPECT_TRUE(*expanded == c.data) << c.name;
     run = runProgram("lzss", {"-d", packed, out});
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
-    EXPECT_TRUE(Read(out) == c.data) << c.name;
+    EXPECT_TRUE(readBytes(out) == c.data) << c.name;
   }
   EXPECT_EQ(listing(root()), (std::vector<std::string>{"in", "out", "packed"}))
       << "no temporary file is left";
@@ -113,7 +113,7 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
     auto run = runProgram("lzss", {command, root() / (command[1] == 'c' ? "in" : "packed"), fifo});
     reader.join();
     EXPECT_EQ(run.status, 0) << command << ": " << run.output;
-    EXPECT_TRUE(received == (command[1] == 'c' ? Read(root() / "packed") : data)) << command;
+    EXPECT_TRUE(received == (command[1] == 'c' ? readBytes(root() / "packed") : data)) << command;
     EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo))) << command;
   }
 
@@ -126,7 +126,7 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
   ASSERT_EQ(runProgram("lzss", {"-d", root() / "packed", root() / "link"}).status, 0);
   EXPECT_EQ(readText(root() / "victim"), "keep me");
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(root() / "link")));
-  EXPECT_TRUE(Read(root() / "link") == data);
+  EXPECT_TRUE(readBytes(root() / "link") == data);
 
   const auto device = root() / "null";  // the numbers of the null device, in the test's own directory
   if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
@@ -199,7 +199,7 @@ TEST_F(LzssProgramTest, OnlyAReplacementIsFlushedToTheDisk) {
     for (size_t at = 0; (at = calls.find("sync(", at)) != std::string::npos; ++at) ++flushes;
     EXPECT_EQ(flushes, c.flushes) << c.name << ":\n" << calls;
     if (c.mode[1] == 'd') {
-      EXPECT_TRUE(Read(out) == text) << c.name;
+      EXPECT_TRUE(readBytes(out) == text) << c.name;
     }
   }
 }

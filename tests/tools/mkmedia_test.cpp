@@ -21,8 +21,8 @@ class MkmediaTest : public testing::TempDir {
  protected:
   std::filesystem::path src() const { return root() / "src"; }
   std::filesystem::path dest() const { return root() / "dest"; }
-  std::vector<uint8_t> Expanded(const std::string& stored) {
-    auto bytes = lzss::testing::ReferenceExpander(0x33).Expand(Read(dest() / stored));
+  std::vector<uint8_t> expanded(const std::string& stored) {
+    auto bytes = lzss::testing::ReferenceExpander(0x33).expand(readBytes(dest() / stored));
     return bytes ? *bytes : std::vector<uint8_t>{'?'};
   }
 };
@@ -54,12 +54,12 @@ TEST_F(MkmediaTest, WritesTheScriptAndTheStoredFiles) {
   EXPECT_EQ(listing(dest()),
             (std::vector<std::string>{"DATA", "DATA/MAPS", "DATA/MAPS/WORLD._", "DATA/PART1.DA_",
                                       "MY_NOISE.BI_", "NOISE.BIN", "README", "VANDREL.EX_", "setup.ini"}));
-  EXPECT_TRUE(Expanded("VANDREL.EX_") == program);
-  EXPECT_TRUE(Expanded("MY_NOISE.BI_") == noise);
-  EXPECT_TRUE(Expanded("DATA/PART1.DA_") == maps);
-  EXPECT_TRUE(Expanded("DATA/MAPS/WORLD._") == maps);
-  EXPECT_TRUE(Read(dest() / "NOISE.BIN") == noise);
-  EXPECT_LT(Read(dest() / "VANDREL.EX_").size(), program.size() / 2);
+  EXPECT_TRUE(expanded("VANDREL.EX_") == program);
+  EXPECT_TRUE(expanded("MY_NOISE.BI_") == noise);
+  EXPECT_TRUE(expanded("DATA/PART1.DA_") == maps);
+  EXPECT_TRUE(expanded("DATA/MAPS/WORLD._") == maps);
+  EXPECT_TRUE(readBytes(dest() / "NOISE.BIN") == noise);
+  EXPECT_LT(readBytes(dest() / "VANDREL.EX_").size(), program.size() / 2);
 }
 
 // Files are stored side by side; each comes out whole under the name its
@@ -80,9 +80,9 @@ TEST_F(MkmediaTest, StoresManyFilesEachWhole) {
   for (size_t i = 0; i < files.size(); ++i) {
     const auto& [name, data] = files[i];
     if (i % 2 == 0 && name != "BIG")
-      EXPECT_TRUE(Expanded(name + "._") == data) << name;
+      EXPECT_TRUE(expanded(name + "._") == data) << name;
     else
-      EXPECT_TRUE(Read(dest() / name) == data) << name << " is stored as it is";
+      EXPECT_TRUE(readBytes(dest() / name) == data) << name << " is stored as it is";
   }
 }
 
@@ -94,7 +94,7 @@ TEST_F(MkmediaTest, SettingsFollowTheOptions) {
   EXPECT_EQ(readText(dest / "setup.ini"),
             "\r\n[SETTINGS]\r\nRequiredSpace=4000\r\nCopy=FALSE\r\nCompression=FALSE\r\nDebug=TRUE\r\n"
             "\r\n[BASE]\r\nA_B.TXT=\r\n");
-  EXPECT_TRUE(Read(dest / "A_B.TXT") == Read(src() / "A_B.TXT"));
+  EXPECT_TRUE(readBytes(dest / "A_B.TXT") == readBytes(src() / "A_B.TXT"));
   ASSERT_EQ(runProgram("mkmedia", {src(), root() / "new" / "parents" / "dest"}).status, 0);
   EXPECT_TRUE(std::filesystem::exists(root() / "new" / "parents" / "dest" / "setup.ini"));
 }

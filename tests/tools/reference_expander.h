@@ -16,24 +16,24 @@ class ReferenceExpander {
   explicit ReferenceExpander(uint8_t fill = 0) : window_(16384, fill) {}
 
   // The expanded bytes, or nothing when the stream ends before its end token.
-  std::optional<std::vector<uint8_t>> Expand(std::span<const uint8_t> in) {
+  std::optional<std::vector<uint8_t>> expand(std::span<const uint8_t> in) {
     in_ = in;
     bit_ = 0;
     std::vector<uint8_t> out;
     uint32_t at = 1;
     for (;;) {
-      auto flag = Bits(1);
+      auto flag = bits(1);
       if (!flag) return std::nullopt;
       if (*flag == 1) {
-        auto byte = Bits(8);
+        auto byte = bits(8);
         if (!byte) return std::nullopt;
         emit(static_cast<uint8_t>(*byte), out, at);
         continue;
       }
-      auto position = Bits(14);
+      auto position = bits(14);
       if (!position) return std::nullopt;
       if (*position == 0) return out;
-      auto code = Bits(4);
+      auto code = bits(4);
       if (!code) return std::nullopt;
       for (uint32_t i = 0; i < *code + 3; ++i) emit(window_[(*position + i) % 16384], out, at);
     }
@@ -46,7 +46,7 @@ class ReferenceExpander {
     at = (at + 1) % 16384;
   }
 
-  std::optional<uint32_t> Bits(int count) {
+  std::optional<uint32_t> bits(int count) {
     uint32_t value = 0;
     for (int i = 0; i < count; ++i, ++bit_) {
       if (bit_ / 8 >= in_.size()) return std::nullopt;

@@ -34,12 +34,12 @@ class TempDir : public ::testing::Test {
   static void write(const std::filesystem::path& path, const std::string& text) {
     write(path, std::vector<uint8_t>(text.begin(), text.end()));
   }
-  static std::vector<uint8_t> Read(const std::filesystem::path& path) {
+  static std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   static std::string readText(const std::filesystem::path& path) {
-    auto bytes = Read(path);
+    auto bytes = readBytes(path);
     return {bytes.begin(), bytes.end()};
   }
   // Names of everything under `directory`, relative, sorted.

@@ -7,16 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/common/failure.h"
+
 namespace tools {
 
 namespace {
 
 std::string reason(int error) { return std::strerror(error); }
-
-bool fail(std::string* error, std::string message) {
-  if (error != nullptr) *error = std::move(message);
-  return false;
-}
 
 }  // namespace
 

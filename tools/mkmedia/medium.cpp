@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "hostio/temporary_names.h"
+#include "tools/common/failure.h"
 #include "tools/common/output_file.h"
 #include "tools/mkmedia/medium_writer.h"
 #include "tools/mkmedia/setup_script.h"
@@ -74,17 +75,18 @@ class Staging {
 
   const fs::path& path() const { return path_; }
 
-  bool create(std::string& error) {
+  bool create(std::string* error) {
     std::error_code code;
     fs::create_directories(path_.parent_path(), code);  // DEST's parents, as for any output path
     if (!code && fs::create_directory(path_, code)) return true;
-    error = "cannot create a directory beside the medium, " + path_.string() + ": " + code.message();
+    tools::fail(error,
+                "cannot create a directory beside the medium, " + path_.string() + ": " + code.message());
     path_.clear();
     return false;
   }
 
   // Puts the built medium in DEST's place; an older DEST is swapped out and removed.
-  bool putInPlace(const fs::path& destination, std::string& error) {
+  bool putInPlace(const fs::path& destination, std::string* error) {
     std::error_code code;
     if (!fs::exists(fs::symlink_status(destination, code))) {
       if (std::rename(path_.c_str(), destination.c_str()) == 0) {
@@ -104,22 +106,20 @@ class Staging {
         std::rename(older.c_str(), destination.c_str());
       }
     }
-    error = "cannot put the medium in place of " + destination.string() + ": " + std::strerror(errno);
-    return false;
+    return tools::fail(
+        error, "cannot put the medium in place of " + destination.string() + ": " + std::strerror(errno));
   }
 
  private:
   fs::path path_;
 };
 
-bool writeScript(const fs::path& path, const std::string& text, std::string& error) {
+bool writeScript(const fs::path& path, const std::string& text, std::string* error) {
   tools::OutputFile out;
-  if (!out.open(path, &error)) return false;
-  if (std::fwrite(text.data(), 1, text.size(), out.stream()) != text.size()) {
-    error = "cannot write " + path.string();
-    return false;
-  }
-  return out.commit(&error);
+  if (!out.open(path, error)) return false;
+  if (std::fwrite(text.data(), 1, text.size(), out.stream()) != text.size())
+    return tools::fail(error, "cannot write " + path.string());
+  return out.commit(error);
 }
 
 }  // namespace
@@ -148,10 +148,10 @@ bool makeMedium(const fs::path& source, const fs::path& destination, const Setti
   Staging staging(destination);
   std::vector<StoredSection> sections;
   std::string error;
-  if (!staging.create(error) || !writeFiles(layout, settings, staging.path(), sections, &error, count) ||
+  if (!staging.create(&error) || !writeFiles(layout, settings, staging.path(), sections, &error, count) ||
       !writeScript(staging.path() / "setup.ini", setupScript(settings, layout.requiredSpace, sections),
-                   error) ||
-      !staging.putInPlace(destination, error)) {
+                   &error) ||
+      !staging.putInPlace(destination, &error)) {
     problems.push_back(error);
     return false;
   }

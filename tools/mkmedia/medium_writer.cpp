@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lzss/encoder/compressor.h"
+#include "tools/common/failure.h"
 #include "tools/common/output_file.h"
 #include "tools/mkmedia/tree.h"
 
@@ -24,25 +25,23 @@ namespace {
 
 using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
-File openSource(const fs::path& path, std::string& error) {
+File openSource(const fs::path& path, std::string* error) {
   File file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) error = "cannot open " + path.string() + ": " + std::strerror(errno);
+  if (!file) tools::fail(error, "cannot open " + path.string() + ": " + std::strerror(errno));
   return file;
 }
 
-bool copyAsIs(std::FILE* in, const fs::path& source, const fs::path& target, std::string& error) {
+bool copyAsIs(std::FILE* in, const fs::path& source, const fs::path& target, std::string* error) {
   tools::OutputFile out;
-  if (!out.open(target, &error)) return false;
+  if (!out.open(target, error)) return false;
   std::vector<char> buffer(1 << 16);
   size_t got;
   while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
     if (std::fwrite(buffer.data(), 1, got, out.stream()) != got) break;
   }
-  if (std::ferror(in)) {
-    error = "cannot read " + source.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  return out.commit(&error);
+  if (std::ferror(in))
+    return tools::fail(error, "cannot read " + source.string() + ": " + std::strerror(errno));
+  return out.commit(error);
 }
 
 // Files this large are compressed one at a time, each on every thread;
@@ -53,10 +52,10 @@ constexpr uint64_t kLargeFile = 8 << 20;
 // source (and need not be compressed), which is seen as soon as the output
 // written reaches the source's size. Sets *stored to whether it was stored.
 bool compress(std::FILE* in, const PlannedFile& file, const fs::path& target, int threads, bool* stored,
-              std::string& error) {
+              std::string* error) {
   const SourceFile& source = *file.source;
   tools::OutputFile out;
-  if (!out.open(target, &error)) return false;
+  if (!out.open(target, error)) return false;
   uint64_t written = 0;
   bool givenUp = false;
   lzss::ReadFunction read = [in](uint8_t* buffer, size_t size) -> long {
@@ -73,20 +72,18 @@ bool compress(std::FILE* in, const PlannedFile& file, const fs::path& target, in
   };
   lzss::CompressOptions options;
   options.threads = threads;
-  if (!lzss::compress(read, write, &error, options) && !givenUp) {
-    if (std::ferror(in) || std::ferror(out.stream())) error = std::strerror(errno);
-    error = "cannot compress " + source.host.string() + ": " + error;
-    return false;
+  std::string reason;
+  if (!lzss::compress(read, write, &reason, options) && !givenUp) {
+    if (std::ferror(in) || std::ferror(out.stream())) reason = std::strerror(errno);
+    return tools::fail(error, "cannot compress " + source.host.string() + ": " + reason);
   }
   *stored = !givenUp;
-  if (!givenUp) return out.commit(&error);
-  error.clear();
-  return true;
+  return givenUp || out.commit(error);
 }
 
 // Stores one file; sets the name it is stored under.
 bool storeFile(const PlannedFile& file, const Settings& settings, const fs::path& directory, int threads,
-               std::string& storedName, std::string& error) {
+               std::string& storedName, std::string* error) {
   const SourceFile& source = *file.source;
   File in = openSource(source.host, error);
   if (!in) return false;
@@ -121,7 +118,7 @@ void storeAll(std::vector<Job>& jobs, const Settings& settings, const StoredCall
   // Runs on the threads too, so no exception may leave it.
   auto store = [&](Job& job, int threads) {
     try {
-      job.done = storeFile(*job.file, settings, job.directory, threads, job.storedName, job.error);
+      job.done = storeFile(*job.file, settings, job.directory, threads, job.storedName, &job.error);
       if (job.done && stored) {
         std::lock_guard guard(telling);
         stored(*job.file, job.directory / job.storedName);

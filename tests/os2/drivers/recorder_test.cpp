@@ -63,7 +63,7 @@ class RecorderTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Read(const std::string& path) {
+  std::string readFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -72,10 +72,10 @@ class RecorderTest : public ::testing::Test {
   std::string dir_;
 };
 
-void Key(Recorder& r, FakeDesktop& d, HWND target, const KeyStroke& k) {
+void key(Recorder& r, FakeDesktop& d, HWND target, const KeyStroke& k) {
   r.input(d, target, WM_CHAR, k.mp1(), k.mp2());
 }
-void Click(Recorder& r, FakeDesktop& d, HWND target, SHORT x = 2, SHORT y = 3) {
+void click(Recorder& r, FakeDesktop& d, HWND target, SHORT x = 2, SHORT y = 3) {
   r.input(d, target, WM_BUTTON1DOWN, MPFROM2SHORT(x, y), nullptr);
   r.input(d, target, WM_BUTTON1UP, MPFROM2SHORT(x, y), nullptr);  // not a step of its own
 }
@@ -99,33 +99,33 @@ TEST_F(RecorderTest, InputBecomesStepsAimedAtControls) {
   std::string reason;
   ASSERT_TRUE(r.start(&reason)) << reason;
 
-  Click(r, d, 2);  // into the first field, then edit its end
+  click(r, d, 2);  // into the first field, then edit its end
   KeyStroke end, back, tab, enter;
   keyNamed("End", &end);
   keyNamed("Backspace", &back);
   keyNamed("Tab", &tab);
   keyNamed("Enter", &enter);
-  Key(r, d, 2, end);
-  Key(r, d, 2, characterKey('X'));
+  key(r, d, 2, end);
+  key(r, d, 2, characterKey('X'));
   d.at(2).text = "C:\\OLDX";
-  Key(r, d, 2, tab);  // the focus moves on: the typing is written
-  Key(r, d, 3, characterKey('a'));
+  key(r, d, 2, tab);  // the focus moves on: the typing is written
+  key(r, d, 3, characterKey('a'));
   d.at(3).text = "a \"b\"";
-  Click(r, d, 4);
-  Click(r, d, 2);  // in and out again with nothing typed
-  Key(r, d, 2, back);
+  click(r, d, 4);
+  click(r, d, 2);  // in and out again with nothing typed
+  key(r, d, 2, back);
   d.at(2).text = "NEW";
-  Key(r, d, 2, enter);
-  Click(r, d, 5);
-  Click(r, d, 7, 4, 5);  // no control a script aims at: a point of the dialog
+  key(r, d, 2, enter);
+  click(r, d, 5);
+  click(r, d, 7, 4, 5);  // no control a script aims at: a point of the dialog
   r.input(d, 8, MM_SELECTITEM, MPFROM2SHORT(31, FALSE), nullptr);
-  Key(r, d, 4, {KC_VIRTUALKEY, 0, VK_F1});
-  Key(r, d, 4, {KC_CHAR | KC_KEYUP, 'q', 0});
-  Click(r, d, 11);
+  key(r, d, 4, {KC_VIRTUALKEY, 0, VK_F1});
+  key(r, d, 4, {KC_CHAR | KC_KEYUP, 'q', 0});
+  click(r, d, 11);
   r.input(d, 1, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
   r.input(d, 1, WM_COMMAND, MPFROMSHORT(77), nullptr);
 
-  std::string recorded = Read(path);
+  std::string recorded = readFile(path);
   EXPECT_EQ(recorded,
             "# Recorded with OS2_RECORD; replay it with OS2_SCRIPT (see docs/script.md).\n"
             "timeout 10\n"
@@ -161,11 +161,11 @@ TEST_F(RecorderTest, TimeoutGrowsWithTheSlowestWait) {
   const std::string path = dir_ + "/recorded.script";
   Recorder r(path);
   ASSERT_TRUE(r.start(nullptr));
-  Click(r, d, 2);
+  click(r, d, 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(1900));  // the installation takes its time
   r.seen({Event::Kind::messageBox, "Done", "Finished", 0});
   r.seen({Event::Kind::textChanged, "Options", "99%", 1539});  // not a window that appears
-  std::string recorded = Read(path);
+  std::string recorded = readFile(path);
   size_t at = recorded.find("\ntimeout ");
   ASSERT_NE(at, std::string::npos) << recorded;
   EXPECT_GE(std::atoi(recorded.c_str() + at + 9), 11) << recorded;  // 3 x 1.9 s + 5 s, at least
@@ -182,7 +182,7 @@ TEST_F(RecorderTest, WritesAFileOfItsOwnOrRefuses) {
   std::filesystem::create_symlink("precious", dir_ + "/recorded.script");
   Recorder r(dir_ + "/recorded.script");
   ASSERT_TRUE(r.start(&reason)) << reason;
-  EXPECT_EQ(Read(dir_ + "/precious"), "keep me");
+  EXPECT_EQ(readFile(dir_ + "/precious"), "keep me");
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir_ + "/recorded.script")));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/recorded.script.part"));
 }

@@ -29,11 +29,11 @@ namespace {
 
 using namespace pmtest;
 
-MRESULT ChildDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT childDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-MRESULT ProgramDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT programDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       WinSendDlgItemMsg(hwnd, IDC_ENTRY, EM_SETTEXTLIMIT, MPFROMSHORT(20), nullptr);
@@ -49,7 +49,7 @@ MRESULT ProgramDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           return nullptr;
         }
         case IDC_HIDDEN: {
-          ULONG result = WinDlgBox(HWND_DESKTOP, hwnd, ChildDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
+          ULONG result = WinDlgBox(HWND_DESKTOP, hwnd, childDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
           WinSetDlgItemText(hwnd, IDT_PERCENT, result == DID_OK ? "child ok" : "child other");
           return nullptr;
         }
@@ -81,7 +81,7 @@ int runProgram() {
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   registerTestResources();
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
-  ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, ProgramDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, programDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
   return int(result);

@@ -11,7 +11,7 @@ using namespace pmtest;
 
 std::vector<std::pair<ULONG, ULONG>> heard;  // message, mp1
 
-MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_COMMAND || msg == WM_CONTROL || msg == WM_SYSCOMMAND)
     heard.emplace_back(msg, LONGFROMMP(mp1));
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -23,7 +23,7 @@ class ButtonTest : public PmTest {
   void SetUp() override {
     PmTest::SetUp();
     heard.clear();
-    WinRegisterClass(hab_, "Owner", OwnerProc, 0, 0);
+    WinRegisterClass(hab_, "Owner", ownerProc, 0, 0);
     owner_ = WinCreateWindow(HWND_DESKTOP, "Owner", "", WS_VISIBLE, 0, 0, 300, 100, NULLHANDLE, HWND_TOP, 1,
                              nullptr, nullptr);
   }

@@ -19,7 +19,7 @@ class DialogTest : public PmTest {
   }
 };
 
-MRESULT PlainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT plainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
@@ -29,7 +29,7 @@ ULONG runWithKeys(const std::vector<std::string>& keys) {
     HWND dialog = waitForWindow("Test Dialog");
     for (const std::string& key : keys) pressKey(dialog, key);
   });
-  ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, plainDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   user.join();
   return result;
 }
@@ -64,7 +64,7 @@ TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheSystemFont) {
   auto font = os2::gpi::Font::open("10.System Proportional", &error);
   ASSERT_TRUE(font) << error;
   LONG cx = font->metrics().lAveCharWidth, cy = font->metrics().lMaxBaselineExt;
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, plainDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   ASSERT_NE(dialog, NULLHANDLE);
   SWP swp;
   ASSERT_TRUE(WinQueryWindowPos(dialog, &swp));
@@ -88,7 +88,7 @@ struct Seen {
 };
 Seen seen;
 
-MRESULT ChildDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT childDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_INITDLG) {
     WinPostMsg(hwnd, WM_USER, nullptr, nullptr);
     return MRFROMSHORT(FALSE);
@@ -104,9 +104,9 @@ MRESULT ChildDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(DialogTest, AModalDialogDisablesItsOwnerWhileItRuns) {
   seen = {};
-  seen.owner = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  seen.owner = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, plainDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   ASSERT_NE(seen.owner, NULLHANDLE);
-  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, seen.owner, ChildDlgProc, NULLHANDLE, IDD_CHILD, nullptr), 7u);
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, seen.owner, childDlgProc, NULLHANDLE, IDD_CHILD, nullptr), 7u);
   EXPECT_FALSE(seen.ownerEnabled);
   EXPECT_FALSE(seen.ownerTookInput);
   EXPECT_TRUE(WinIsWindowEnabled(seen.owner));
@@ -114,7 +114,7 @@ TEST_F(DialogTest, AModalDialogDisablesItsOwnerWhileItRuns) {
   WinDestroyWindow(seen.owner);
 }
 
-MRESULT SelfEndingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT selfEndingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_INITDLG) {
     WinDestroyWindow(hwnd);
     return nullptr;
@@ -124,7 +124,7 @@ MRESULT SelfEndingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(DialogTest, ADialogThatEndsItselfInInitDlgLeavesNothing) {
   size_t before = os2::pm::desktopView().windows().size();
-  EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, SelfEndingDlgProc, NULLHANDLE, IDD_ASK, nullptr),
+  EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, selfEndingDlgProc, NULLHANDLE, IDD_ASK, nullptr),
             NULLHANDLE);
   EXPECT_EQ(os2::pm::desktopView().windows().size(), before);
 }
@@ -148,11 +148,11 @@ TEST_F(DialogTest, BadTemplatesGiveAnErrorValue) {
   ASSERT_TRUE(WinRegisterResources(NULLHANDLE, resources.data(), ULONG(resources.size())));
   size_t before = os2::pm::desktopView().windows().size();
   for (const RESOURCEDEF& r : resources) {
-    EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, r.idName, nullptr), NULLHANDLE)
+    EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, plainDlgProc, NULLHANDLE, r.idName, nullptr), NULLHANDLE)
         << r.idName;
     EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETERS) << r.idName;
   }
-  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, 999, nullptr), ULONG(DID_ERROR));
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, plainDlgProc, NULLHANDLE, 999, nullptr), ULONG(DID_ERROR));
   EXPECT_EQ(lastError(), PMERR_RESOURCE_NOT_FOUND);
   EXPECT_EQ(os2::pm::desktopView().windows().size(), before);
   const RESOURCEDEF unknownType = {77, 1, &bad[0], sizeof bad[0]};

@@ -32,7 +32,7 @@ class FrameTest : public PmTest {
 std::vector<ULONG> minmaxFlags;
 std::vector<ULONG> commands;
 
-MRESULT FrameDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT frameDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_MINMAXFRAME:
       minmaxFlags.push_back(static_cast<PSWP>(PVOIDFROMMP(mp1))->fl);
@@ -46,7 +46,7 @@ MRESULT FrameDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(FrameTest, MinimiseKeepsTheRestoreValuesAndRestoreUsesThem) {
   minmaxFlags.clear();
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   ASSERT_TRUE(WinSetWindowPos(dialog, HWND_TOP, 111, 122, 333, 244, SWP_MOVE | SWP_SIZE));
   std::thread user([&] {
     os2::pm::desktopView().deliver(dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr,
@@ -75,7 +75,7 @@ TEST_F(FrameTest, MinimiseKeepsTheRestoreValuesAndRestoreUsesThem) {
 
 TEST_F(FrameTest, MaximiseFillsTheDesktopAndKeepsTheRestoreValues) {
   minmaxFlags.clear();
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   WinSetWindowPos(dialog, HWND_TOP, 10, 20, 300, 200, SWP_MOVE | SWP_SIZE);
   ASSERT_TRUE(WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE));
   SWP swp;
@@ -97,7 +97,7 @@ TEST_F(FrameTest, MaximiseFillsTheDesktopAndKeepsTheRestoreValues) {
 }
 
 TEST_F(FrameTest, FrameRectangleEnclosesTheClientWithTitleBarAndMenu) {
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   RECTL client{0, 0, 249, 279};
   RECTL frame = client;
   ASSERT_TRUE(WinCalcFrameRect(dialog, &frame, FALSE));
@@ -122,7 +122,7 @@ TEST_F(FrameTest, FrameRectangleEnclosesTheClientWithTitleBarAndMenu) {
 
 TEST_F(FrameTest, MenuItemsAndCloseReachTheWindowAsCommands) {
   commands.clear();
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   HWND menu = WinLoadMenu(dialog, NULLHANDLE, 256);
   std::thread user([&] {
     auto& view = os2::pm::desktopView();
@@ -191,7 +191,7 @@ class FrameHandlingTest : public FrameTest {
 };
 
 TEST_F(FrameHandlingTest, DraggingTheTitleBarMovesTheFrameByTheDistanceDragged) {
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   SWP before = where(dialog);
   HWND heldDuringDrag = NULLHANDLE, heldAfter = dialog;
   std::thread user([&] {
@@ -215,7 +215,7 @@ TEST_F(FrameHandlingTest, DraggingTheTitleBarMovesTheFrameByTheDistanceDragged) 
 
 TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReachesTheFrame) {
   commands.clear();
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   HWND entry = WinWindowFromID(dialog, IDC_ENTRY);
   std::vector<std::pair<ULONG, std::string>> items;
   HWND focusAfterEsc = NULLHANDLE;
@@ -250,7 +250,7 @@ TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReache
 
 TEST_F(FrameHandlingTest, ADoubleClickOnTheSystemMenuIconCloses) {
   commands.clear();
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   std::thread user([&] {
     // What a double click gives: down, up, double click, up.
     POINTL icon = sysMenuIcon(dialog);
@@ -282,7 +282,7 @@ TEST_F(FrameHandlingTest, SystemKeysCloseMinimiseAndMove) {
     commands.clear();
     DLGDEF def = kAsk;
     def.flCreateFlags = c.frameFlags;
-    HWND dialog = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
+    HWND dialog = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, def, nullptr);
     ASSERT_NE(dialog, NULLHANDLE);
     SWP before = where(dialog);
     std::thread user([&] {
@@ -306,8 +306,8 @@ TEST_F(FrameHandlingTest, SystemKeysCloseMinimiseAndMove) {
 TEST_F(FrameHandlingTest, SystemKeysOfAnInnerDialogAreTheOuterFrames) {
   DLGDEF def = kAsk;
   def.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;
-  HWND outer = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
-  HWND inner = WinLoadDlg(outer, outer, FrameDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
+  HWND outer = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, def, nullptr);
+  HWND inner = WinLoadDlg(outer, outer, frameDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
   ASSERT_NE(inner, NULLHANDLE);
   std::thread user([&] { pressKey(inner, "Alt+F9"); });
   joinPumping(user);
@@ -317,11 +317,63 @@ TEST_F(FrameHandlingTest, SystemKeysOfAnInnerDialogAreTheOuterFrames) {
   WinDestroyWindow(outer);
 }
 
+// The colour along the top row of a frame's title bar, once painting has
+// settled: one colour from end to end, or 0xFFFFFFFF where it is not.
+uint32_t titleBarColour(HWND frame) {
+  SWP swp{};
+  WinQueryWindowPos(frame, &swp);
+  POINTL at = os2::pm::screenOriginOf(frame);
+  LONG border = os2::pm::frameParts(WinQueryWindowULong(frame, QWL_STYLE), FCF_TITLEBAR, false).border;
+  LONG y = at.y + swp.cy - border - 1;
+  const auto& screen = os2::gpi::desktopScreen();
+  uint32_t colour = screen.pixel(at.x + border, y);
+  for (LONG x = at.x + border; x < at.x + swp.cx - border; ++x)
+    if (screen.pixel(x, y) != colour) return 0xFFFFFFFF;
+  return colour;
+}
+
+// Only the active window, and a frame inside it that holds the focus, show
+// the active title bar; the others are drawn inactive until they are active.
+TEST_F(FrameHandlingTest, OnlyTheActiveWindowShowsAnActiveTitleBar) {
+  using os2::pm::colour::kInactiveTitle;
+  using os2::pm::colour::kTitle;
+  DLGDEF def = kAsk;
+  def.flCreateFlags = FCF_TITLEBAR;
+  HWND first = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, def, nullptr);
+  def.x += 200;
+  HWND second = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, def, nullptr);
+  ASSERT_TRUE(first && second);
+  auto settled = [this] { return pumpUntil([] { return os2::pm::paintIdle(); }, kWait); };
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(titleBarColour(second), kTitle);
+  EXPECT_EQ(titleBarColour(first), kInactiveTitle);
+
+  WinSetActiveWindow(HWND_DESKTOP, first);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(titleBarColour(first), kTitle);
+  EXPECT_EQ(titleBarColour(second), kInactiveTitle);
+
+  // A dialog inside the active frame, holding the focus, shows active with it.
+  HWND inner = WinLoadDlg(first, first, frameDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
+  ASSERT_NE(inner, NULLHANDLE);
+  WinSetWindowPos(inner, HWND_TOP, 0, 0, 0, 0, SWP_MOVE);  // clear of the outer title bar
+  WinSetFocus(HWND_DESKTOP, inner);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(titleBarColour(inner), kTitle);
+  EXPECT_EQ(titleBarColour(first), kTitle);
+
+  // The active window gone, the one left takes over and shows it.
+  WinDestroyWindow(first);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(titleBarColour(second), kTitle);
+  WinDestroyWindow(second);
+}
+
 TEST_F(FrameHandlingTest, AMinimisedFrameIsAnIconWithItsTitleAndADoubleClickRestoresIt) {
   DLGDEF def = kAsk;
   def.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;
-  HWND first = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
-  HWND second = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, FrameDlgProc, NULLHANDLE, def, nullptr);
+  HWND first = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, def, nullptr);
+  HWND second = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, def, nullptr);
   SWP normal = where(first);
   WinSetWindowPos(first, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
   WinSetWindowPos(second, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);

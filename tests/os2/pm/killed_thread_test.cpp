@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 std::atomic<bool> handling{false};
 
-MRESULT SleeperProc(HWND, ULONG msg, MPARAM, MPARAM) {
+MRESULT sleeperProc(HWND, ULONG msg, MPARAM, MPARAM) {
   if (msg == WM_USER) {
     handling = true;
     DosSleep(60000);  // ends at the kill
@@ -30,7 +30,7 @@ void serve(PVOID raw) {
   auto* window = static_cast<std::atomic<HWND>*>(raw);
   HAB hab = WinInitialize(0);
   WinCreateMsgQueue(hab, 0);
-  WinRegisterClass(hab, "Sleeper", SleeperProc, 0, 0);
+  WinRegisterClass(hab, "Sleeper", sleeperProc, 0, 0);
   *window =
       WinCreateWindow(HWND_OBJECT, "Sleeper", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   QMSG qmsg;
@@ -99,13 +99,13 @@ void sendAndWait(PVOID) {
   WinSendMsg(sendTo, WM_USER, nullptr, nullptr);  // nobody handles it: ends at the kill
 }
 
-MRESULT CountingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT countingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_USER) ++heardSent;
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 TEST_F(KilledThreadTest, ASenderKilledWhileItWaitsEndsAndTakesItsMessageBack) {
-  ASSERT_TRUE(WinRegisterClass(hab_, "Counting", CountingProc, 0, 0));
+  ASSERT_TRUE(WinRegisterClass(hab_, "Counting", countingProc, 0, 0));
   sendTo =
       WinCreateWindow(HWND_OBJECT, "Counting", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   TID tid = 0;

@@ -40,8 +40,9 @@ inline std::string describe(const Rect& r) {
 // A pixel of text drawn in white over the title bar's navy, or the bare bar.
 inline bool titleBarPixel(uint32_t rgb) {
   int r = int(rgb >> 16) & 0xFF, g = int(rgb >> 8) & 0xFF, b = int(rgb) & 0xFF;
-  int expectedBlue = 0x80 + r * 0x7F / 0xFF;
-  return r == g && std::abs(b - expectedBlue) <= 2;
+  int activeBlue = 0x80 + r * 0x7F / 0xFF;  // white text blended into the active bar's blue
+  bool inactiveGrey = r >= 0x7E && std::abs(b - r) <= 2;  // or into the inactive bar's grey
+  return r == g && (std::abs(b - activeBlue) <= 2 || inactiveGrey);
 }
 
 inline bool inkPixel(uint32_t rgb) {
@@ -91,7 +92,7 @@ inline std::vector<std::string> legibilityFaults(HWND frameHandle) {
       for (LONG x = caption.left; x < caption.right; ++x) {
         uint32_t rgb = screen.pixel(x, y);
         if (!titleBarPixel(rgb)) ++foreign;
-        if (rgb != colour::kTitle) ++textPixels;
+        if (rgb != colour::kTitle && rgb != colour::kInactiveTitle) ++textPixels;
       }
     }
     if (foreign) faults.push_back("something covers the title bar (" + std::to_string(foreign) + " pixels)");

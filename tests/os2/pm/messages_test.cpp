@@ -25,7 +25,7 @@ constexpr uintptr_t kAny = 0xdeadbeef;
 std::vector<Message> heard;
 HWND entryField = NULLHANDLE;
 
-MRESULT RecordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT recordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_INITDLG) entryField = WinWindowFromID(hwnd, IDC_ENTRY);
   // Painting comes whenever the thread is idle; the order of the rest is fixed.
   if (msg != WM_PAINT && msg != WM_DRAWITEM)
@@ -62,7 +62,7 @@ class MessagesTest : public PmTest {
 TEST_F(MessagesTest, ADialogHearsInitThenKeysThenItsCommandThenDestroy) {
   int params = 0;
   std::thread user([] { pressKey(waitForWindow("Test Dialog"), "Enter"); });
-  ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, RecordingDlgProc, NULLHANDLE, IDD_ASK, &params);
+  ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, NULLHANDLE, IDD_ASK, &params);
   user.join();
   EXPECT_EQ(result, ULONG(DID_OK));
   os2::drivers::KeyStroke enter;
@@ -78,7 +78,7 @@ TEST_F(MessagesTest, ADialogHearsInitThenKeysThenItsCommandThenDestroy) {
 }
 
 TEST_F(MessagesTest, PostedMessagesArriveInOrderAndQuitEndsTheLoop) {
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RecordingDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   heard.clear();
   for (ULONG i = 1; i <= 3; ++i) ASSERT_TRUE(WinPostMsg(dialog, WM_USER + i, MPFROMLONG(i), nullptr));
   ASSERT_TRUE(WinPostMsg(dialog, WM_QUIT, nullptr, nullptr));
@@ -93,7 +93,7 @@ TEST_F(MessagesTest, PostedMessagesArriveInOrderAndQuitEndsTheLoop) {
 
 std::atomic<ULONG> handlerTid{0};
 
-MRESULT EchoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT echoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_USER) {
     handlerTid = WinQueryWindowULong(hwnd, QWL_USER);
     PID pid;
@@ -109,7 +109,7 @@ MRESULT EchoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 TEST_F(MessagesTest, SendingToAnotherThreadRunsThereAndWaitsForTheAnswer) {
-  ASSERT_TRUE(WinRegisterClass(hab_, "Echo", EchoProc, 0, 4));
+  ASSERT_TRUE(WinRegisterClass(hab_, "Echo", echoProc, 0, 4));
   HWND mine =
       WinCreateWindow(HWND_OBJECT, "Echo", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   std::atomic<HWND> theirs{NULLHANDLE};
@@ -146,7 +146,7 @@ TEST_F(MessagesTest, SendingToAnotherThreadRunsThereAndWaitsForTheAnswer) {
 std::map<ULONG, ULONG> heardOnTid;
 std::mutex heardLock;
 
-MRESULT ToldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT toldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_SIZE || msg == WM_SETWINDOWPARAMS) {
     std::lock_guard guard(heardLock);
     heardOnTid[msg] = os2::pm::currentTid();
@@ -155,7 +155,7 @@ MRESULT ToldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 TEST_F(MessagesTest, ChangesFromAnotherThreadAreHeardOnTheWindowsOwnThread) {
-  ASSERT_TRUE(WinRegisterClass(hab_, "Told", ToldProc, 0, 0));
+  ASSERT_TRUE(WinRegisterClass(hab_, "Told", toldProc, 0, 0));
   HWND window =
       WinCreateWindow(HWND_OBJECT, "Told", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   std::thread other([&] {

@@ -12,7 +12,7 @@ namespace {
 
 using namespace pmtest;
 
-MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT plainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -25,7 +25,7 @@ bool covers(const std::vector<RECTL>& areas, const RECTL& r) {
 class PaintTest : public PmTest {};
 
 TEST_F(PaintTest, RepaintingTheDesktopPresentsEveryWindowRepainted) {
-  WinRegisterClass(hab_, "Plain", PlainProc, 0, 0);
+  WinRegisterClass(hab_, "Plain", plainProc, 0, 0);
   const RECTL left{10, 10, 110, 60}, right{500, 400, 700, 500};
   HWND a = WinCreateWindow(HWND_DESKTOP, "Plain", "", WS_VISIBLE, left.xLeft, left.yBottom,
                            left.xRight - left.xLeft, left.yTop - left.yBottom, NULLHANDLE, HWND_TOP, 1,

@@ -19,7 +19,7 @@ class SliderTest : public PmTest {
 RECTL ribbon{};
 int ribbonsDrawn = 0;
 
-MRESULT RibbonDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT ribbonDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_DRAWITEM && SHORT1FROMMP(mp1) == IDC_SLIDER) {
     auto* item = static_cast<POWNERITEM>(PVOIDFROMMP(mp2));
     if (item->idItem != SDA_RIBBONSTRIP) return MRFROMSHORT(FALSE);
@@ -33,7 +33,7 @@ MRESULT RibbonDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(SliderTest, TheOwnerDrawnRibbonIsBlueOnTheScreenUpToTheArm) {
   ribbonsDrawn = 0;
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RibbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ribbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   ASSERT_NE(dialog, NULLHANDLE);
   WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
   // 57 percent: the arm goes to 114 pixels from the home end.
@@ -57,8 +57,31 @@ TEST_F(SliderTest, TheOwnerDrawnRibbonIsBlueOnTheScreenUpToTheArm) {
   WinDestroyWindow(dialog);
 }
 
+// 201 increments a whole pixel apart: the shaft is 200 pixels long, so the
+// arm at 200 pixels (a progress bar's 100 %) has the ribbon fill all of it.
+TEST_F(SliderTest, AtTheLastIncrementTheRibbonFillsTheWholeShaft) {
+  ribbonsDrawn = 0;
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ribbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  ASSERT_NE(dialog, NULLHANDLE);
+  WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  HWND slider = WinWindowFromID(dialog, IDC_SLIDER);
+  SWP dlg, sld;
+  WinQueryWindowPos(dialog, &dlg);
+  WinQueryWindowPos(slider, &sld);
+  ASSERT_GT(sld.cx, 220) << "the test needs a slider wider than its increments span";
+  ASSERT_TRUE(WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO,
+                                MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), MPFROMSHORT(200)));
+  ASSERT_TRUE(pumpUntil([] { return ribbonsDrawn > 0; }));
+  EXPECT_EQ(ribbon.xRight - ribbon.xLeft, 200);
+  EXPECT_NEAR(ribbon.xLeft + 100, sld.cx / 2, 1);  // centred in the window
+  // Past the arm there is no shaft left, only the slider's background.
+  LONG y = dlg.y + sld.y + (ribbon.yBottom + ribbon.yTop) / 2;
+  EXPECT_EQ(os2::gpi::desktopScreen().pixel(dlg.x + sld.x + ribbon.xRight + 8, y), 0xCCCCCCu);
+  WinDestroyWindow(dialog);
+}
+
 TEST_F(SliderTest, IncrementsMapOntoTheShaft) {
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RibbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ribbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   MPARAM byIncrement = MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE);
   MPARAM byPixel = MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE);
   WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, byIncrement, MPFROMSHORT(200));  // the far end

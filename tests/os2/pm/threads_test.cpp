@@ -31,7 +31,7 @@ void work(HWND dialog) {
   WinTerminate(hab);
 }
 
-MRESULT StatusDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT statusDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       worker = std::thread(work, hwnd);
@@ -77,7 +77,7 @@ TEST_F(ThreadsTest, AWorkerReportsAsksAndEndsTheMainThreadsDialog) {
     pressKey(dialog, "Esc");
     clickAt(WinWindowFromID(box, MBID_OK), 1, 1);
   });
-  ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, StatusDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, statusDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   worker.join();
   user.join();
   EXPECT_EQ(result, ULONG(TRUE));

@@ -13,18 +13,18 @@ using os2::wp::IconView;
 // Three icons a row fit a view this wide.
 constexpr LONG kWidth = 3 * IconView::kCellWidth + 40;
 
-void FiveIcons(IconView& view) {
+void fiveIcons(IconView& view) {
   view.setArea({0, 0, kWidth, 400});
   std::vector<IconItem> items;
   for (HOBJECT h = 1; h <= 5; ++h) items.push_back({h, "Object " + std::to_string(h), nullptr});
   view.setItems(items);
 }
 
-POINTL Middle(const RECTL& r) { return {(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2}; }
+POINTL middle(const RECTL& r) { return {(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2}; }
 
 TEST(IconViewTest, RowsFromTheTopLeft) {
   IconView view;
-  FiveIcons(view);
+  fiveIcons(view);
   auto icons = view.icons(NULLHANDLE, {100, 10});
   ASSERT_EQ(icons.size(), 5u);
   EXPECT_EQ(icons[0].title, "Object 1");
@@ -39,13 +39,13 @@ TEST(IconViewTest, RowsFromTheTopLeft) {
 
 TEST(IconViewTest, ClickSelectsAndArrowsMoveWithinTheGrid) {
   IconView view;
-  FiveIcons(view);
+  fiveIcons(view);
   auto icons = view.icons(NULLHANDLE, {0, 0});
   EXPECT_EQ(view.selectedObject(), NULLHANDLE);
-  EXPECT_EQ(view.objectAt(Middle(icons[4].rect)), 5u);
+  EXPECT_EQ(view.objectAt(middle(icons[4].rect)), 5u);
   EXPECT_EQ(view.objectAt({kWidth - 2, 2}), NULLHANDLE);  // between icons: nothing
-  EXPECT_TRUE(view.selectAt(Middle(icons[1].rect)));
-  EXPECT_FALSE(view.selectAt(Middle(icons[1].rect)));  // already selected
+  EXPECT_TRUE(view.selectAt(middle(icons[1].rect)));
+  EXPECT_FALSE(view.selectAt(middle(icons[1].rect)));  // already selected
   struct Move {
     USHORT key;
     bool moves;
@@ -64,8 +64,8 @@ TEST(IconViewTest, ClickSelectsAndArrowsMoveWithinTheGrid) {
 
 TEST(IconViewTest, NewContentsKeepTheSelectedObject) {
   IconView view;
-  FiveIcons(view);
-  view.selectAt(Middle(view.icons(NULLHANDLE, {0, 0})[2].rect));
+  fiveIcons(view);
+  view.selectAt(middle(view.icons(NULLHANDLE, {0, 0})[2].rect));
   view.setItems({{9, "New", nullptr}, {3, "Object 3", nullptr}});
   EXPECT_EQ(view.selectedObject(), 3u);
   view.setItems({{9, "New", nullptr}});
