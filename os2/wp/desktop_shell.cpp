@@ -132,8 +132,12 @@ void Shell::run(std::promise<void>& ready) {
 
 void Shell::reload() {
   model_.read(problems_);
-  // The desktop paints again only when its icons look otherwise.
-  if (desktop_.setItems(iconsOf(kDesktopId)) || !painted_) os2::pm::invalidate(NULLHANDLE);
+  // The desktop paints again only where its icons look otherwise.
+  const RECTL changed = desktop_.setItems(iconsOf(kDesktopId));
+  if (!painted_)
+    os2::pm::invalidate(NULLHANDLE);
+  else if (changed.xLeft < changed.xRight && changed.yBottom < changed.yTop)
+    os2::pm::invalidateArea(changed);
   painted_ = true;
   refreshFolderWindows();
 }

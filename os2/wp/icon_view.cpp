@@ -38,16 +38,17 @@ bool sameLook(const std::vector<IconItem>& a, const std::vector<IconItem>& b) {
 
 }  // namespace
 
-bool IconView::setItems(std::vector<IconItem> items) {
+RECTL IconView::setItems(std::vector<IconItem> items) {
   std::lock_guard guard(lock_);
   HOBJECT was = selected_ >= 0 && size_t(selected_) < items_.size() ? items_[selected_].handle : NULLHANDLE;
   const int selectedBefore = selected_;
   const bool same = sameLook(items_, items);
+  const size_t most = std::max(items_.size(), items.size());
   items_ = std::move(items);
   selected_ = -1;
   for (size_t i = 0; i < items_.size(); ++i)
     if (was && items_[i].handle == was) selected_ = int(i);
-  return !same || selected_ != selectedBefore;
+  return same && selected_ == selectedBefore ? RECTL{} : rowsOf(most);
 }
 
 void IconView::setArea(const RECTL& area) {
@@ -63,6 +64,11 @@ RECTL IconView::cell(size_t index) const {
   LONG column = LONG(index % columns()), row = LONG(index / columns());
   LONG left = area_.xLeft + kMargin + column * kCellWidth, top = area_.yTop - kMargin - row * kCellHeight;
   return {left, top - kCellHeight, left + kCellWidth, top};
+}
+
+RECTL IconView::rowsOf(size_t count) const {
+  if (count == 0) return {};
+  return {area_.xLeft, cell(count - 1).yBottom - kMargin, area_.xRight, area_.yTop};
 }
 
 int IconView::indexAt(POINTL at) const {
