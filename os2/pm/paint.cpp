@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -35,6 +36,18 @@ std::map<HWND, std::set<HWND>>& dirtyInner() {
   static auto* inner = new std::map<HWND, std::set<HWND>>;
   return *inner;
 }
+
+// Under the tree lock: for a top-level window, the parts of the screen where
+// it and all it holds are to paint again (what changed there: a window gone
+// from above it). Only there do they paint, so windows above them that lie
+// outside stay as they are.
+std::map<HWND, std::vector<RECTL>>& dirtyParts() {
+  static auto* parts = new std::map<HWND, std::vector<RECTL>>;
+  return *parts;
+}
+
+// While this thread paints a window for a part of the screen: that part.
+thread_local const RECTL* paintClip = nullptr;
 
 // Under the tree lock: the desktop area filled and not yet shown, and how
 // many threads are between taking their dirty windows and showing them.
@@ -181,7 +194,8 @@ void markOverlapping(Tree* tree, const RECTL& painted, ULONG tid, std::vector<st
   for (auto it = top.begin(); lowest != top.rend() && it != lowest.base() - 1; ++it) {
     Window* window = tree->find(*it);
     if (window->tid == tid || !tree->visible(*window) || !overlaps(screenRect(tree, *window), painted)) continue;
-    if (dirtySet().insert(*it).second) wake.push_back(window->queue);
+    dirtyParts()[*it].push_back(painted);
+    wake.push_back(window->queue);
   }
 }
 
@@ -189,8 +203,10 @@ HPS makePS(HWND hwnd) {
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return NULLHANDLE;
-  auto ps = std::make_shared<os2::gpi::PresentationSpace>(
-      os2::gpi::desktopScreen(), tree->screenOrigin(*window), shownArea(tree.get(), *window));
+  RECTL clip = shownArea(tree.get(), *window);
+  if (paintClip) clip = intersect(clip, *paintClip);
+  auto ps = std::make_shared<os2::gpi::PresentationSpace>(os2::gpi::desktopScreen(), tree->screenOrigin(*window),
+                                                          clip);
   return os2::gpi::presentationSpaces().add(ps);
 }
 
@@ -273,18 +289,11 @@ void invalidateArea(const RECTL& area) {
     if (changed.xLeft >= changed.xRight || changed.yBottom >= changed.yTop) return;
     paintDesktopBackground(bareDesktop(tree.get(), changed));
     desktopDirty = unite(desktopDirty, changed);
-    // Bottom first: a window repaints when it shows in the area, or when a
-    // window below it that repaints would draw over it.
-    auto& top = tree->desktopChildren();
-    std::vector<RECTL> repainting{changed};
-    for (auto it = top.rbegin(); it != top.rend(); ++it) {
-      Window* window = tree->find(*it);
-      const RECTL rect = screenRect(tree.get(), *window);
-      if (std::none_of(repainting.begin(), repainting.end(), [&](const RECTL& r) { return overlaps(r, rect); })) {
-        continue;
-      }
-      repainting.push_back(rect);
-      dirtySet().insert(*it);
+    // Every window that shows there repaints there alone.
+    for (HWND hwnd : tree->desktopChildren()) {
+      Window* window = tree->find(hwnd);
+      if (!overlaps(screenRect(tree.get(), *window), changed)) continue;
+      dirtyParts()[hwnd].push_back(changed);
       wake.push_back(window->queue);
     }
   }
@@ -317,6 +326,15 @@ bool idleLocked(Tree* tree) {
     if (tree->visible(*window)) return false;
     ++it;
   }
+  for (auto it = dirtyParts().begin(); it != dirtyParts().end();) {
+    Window* window = tree->find(it->first);
+    if (!window) {
+      it = dirtyParts().erase(it);
+      continue;
+    }
+    if (tree->visible(*window)) return false;
+    ++it;
+  }
   return paintsUnderWay == 0 && desktopDirty.xRight == desktopDirty.xLeft;
 }
 
@@ -343,7 +361,11 @@ bool whenPaintIdle(std::chrono::milliseconds timeout, const std::function<void()
 }
 
 bool paintDirty(ULONG tid) {
-  std::vector<HWND> order;
+  struct Paint {
+    HWND hwnd;
+    std::optional<RECTL> part;  // paints only there
+  };
+  std::vector<Paint> order;
   RECTL area{};
   {
     Locked tree;
@@ -357,12 +379,25 @@ bool paintDirty(ULONG tid) {
         inners = std::move(entry->second);
         dirtyInner().erase(entry);
       }
-      if ((!whole && inners.empty()) || !tree->visible(*window)) continue;
-      std::vector<HWND> all;
+      std::vector<RECTL> parts;
+      if (auto entry = dirtyParts().find(*it); entry != dirtyParts().end()) {
+        parts = std::move(entry->second);
+        dirtyParts().erase(entry);
+      }
+      if ((!whole && inners.empty() && parts.empty()) || !tree->visible(*window)) continue;
+      std::vector<HWND> all, alone;
       collectVisible(tree.get(), *it, tid, all);
-      if (whole || !paintInner(tree.get(), all, inners, order, area)) {
-        order.insert(order.end(), all.begin(), all.end());
+      if (whole || !paintInner(tree.get(), all, inners, alone, area)) {
+        for (HWND hwnd : all) order.push_back({hwnd, std::nullopt});
         area = unite(area, screenRect(tree.get(), *window));
+        continue;
+      }
+      for (HWND hwnd : alone) order.push_back({hwnd, std::nullopt});
+      for (const RECTL& part : parts) {
+        const RECTL clip = intersect(part, screenRect(tree.get(), *window));
+        if (clip.xLeft >= clip.xRight || clip.yBottom >= clip.yTop) continue;
+        for (HWND hwnd : all) order.push_back({hwnd, clip});
+        area = unite(area, clip);
       }
     }
     // The desktop shows once a window is painted over it, or at once when
@@ -390,7 +425,13 @@ bool paintDirty(ULONG tid) {
       for (auto& queue : wake) queue->requestPaint();
     }
   } shown{area, tid};
-  for (HWND hwnd : order) callWindowProc(hwnd, WM_PAINT, nullptr, nullptr);
+  struct Unclipped {
+    ~Unclipped() { paintClip = nullptr; }
+  } unclipped;
+  for (const Paint& paint : order) {
+    paintClip = paint.part ? &*paint.part : nullptr;
+    callWindowProc(paint.hwnd, WM_PAINT, nullptr, nullptr);
+  }
   return !order.empty();
 }
 

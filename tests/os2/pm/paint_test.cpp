@@ -51,7 +51,7 @@ TEST_F(PaintTest, RepaintingTheDesktopPresentsEveryWindowRepainted) {
 
 int dialogPaints = 0;
 
-MRESULT CountingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT countingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_PAINT) ++dialogPaints;
   if (msg == WM_DRAWITEM && SHORT1FROMMP(mp1) == IDC_SLIDER) {
     auto* item = static_cast<POWNERITEM>(PVOIDFROMMP(mp2));
@@ -62,12 +62,24 @@ MRESULT CountingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
+bool inside(const RECTL& inner, const RECTL& outer) {
+  return inner.xLeft >= outer.xLeft && inner.yBottom >= outer.yBottom && inner.xRight <= outer.xRight &&
+         inner.yTop <= outer.yTop;
+}
+
+int differingPixels(const os2::gpi::Screen& a, const os2::gpi::Screen& b) {
+  int differing = 0;
+  for (LONG y = 0; y < a.height(); ++y)
+    for (LONG x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+  return differing;
+}
+
 // A progress dialog's percentage and slider change many times a second: they
 // repaint alone (with what overlaps them), and the screen is then what a
 // repaint of the whole dialog gives.
 TEST_F(PaintTest, AControlsChangeRepaintsThatControlAloneAsTheWholeDialogWould) {
   registerTestResources();
-  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, CountingDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, countingDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   ASSERT_NE(dialog, NULLHANDLE);
   WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
   // The percentage over the slider's shaft (the installer's status dialog has
@@ -95,13 +107,43 @@ TEST_F(PaintTest, AControlsChangeRepaintsThatControlAloneAsTheWholeDialogWould) 
 
     WinInvalidateRect(dialog, nullptr, TRUE);
     ASSERT_TRUE(pumpUntil([] { return dialogPaints > 0 && os2::pm::paintIdle(); }));
-    const os2::gpi::Screen& whole = os2::gpi::desktopScreen();
-    int differing = 0;
-    for (LONG y = 0; y < whole.height(); ++y)
-      for (LONG x = 0; x < whole.width(); ++x) differing += alone->pixel(x, y) != whole.pixel(x, y);
-    EXPECT_EQ(differing, 0) << "change " << i;
+    EXPECT_EQ(differingPixels(*alone, os2::gpi::desktopScreen()), 0) << "change " << i;
   }
   WinDestroyWindow(dialog);
+}
+
+// A window closed over a dialog: only the place it took paints again, and it
+// shows what a repaint of the whole screen gives.
+TEST_F(PaintTest, AWindowGoneRepaintsOnlyThePlaceItTook) {
+  registerTestResources();
+  WinRegisterClass(hab_, "Plain", plainProc, 0, 0);
+  HWND below = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, countingDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  ASSERT_NE(below, NULLHANDLE);
+  WinSetWindowPos(below, HWND_TOP, 100, 100, 0, 0, SWP_MOVE | SWP_ZORDER);
+  SWP place;
+  WinQueryWindowPos(below, &place);
+  const RECTL took{place.x + place.cx / 2, place.y + place.cy / 3, place.x + place.cx + 40, place.y + place.cy + 30};
+  HWND above = WinCreateWindow(HWND_DESKTOP, "Plain", "", WS_VISIBLE, took.xLeft, took.yBottom,
+                               took.xRight - took.xLeft, took.yTop - took.yBottom, NULLHANDLE, HWND_TOP, 1,
+                               nullptr, nullptr);
+  ASSERT_NE(above, NULLHANDLE);
+  WinInvalidateRect(HWND_DESKTOP, nullptr, FALSE);
+  ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); }));
+  Recorder::instance().takePresented();
+
+  dialogPaints = 0;
+  WinDestroyWindow(above);
+  ASSERT_TRUE(pumpUntil([] { return dialogPaints > 0 && os2::pm::paintIdle(); }));
+  const std::vector<RECTL> presented = Recorder::instance().takePresented();
+  ASSERT_FALSE(presented.empty());
+  for (const RECTL& r : presented)
+    EXPECT_TRUE(inside(r, took)) << r.xLeft << "," << r.yBottom << " " << r.xRight << "," << r.yTop;
+  const std::unique_ptr<os2::gpi::Screen> part = os2::gpi::desktopScreen().clone();
+
+  WinInvalidateRect(HWND_DESKTOP, nullptr, FALSE);
+  ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); }));
+  EXPECT_EQ(differingPixels(*part, os2::gpi::desktopScreen()), 0);
+  WinDestroyWindow(below);
 }
 
 }  // namespace
