@@ -210,10 +210,6 @@ HPS makePS(HWND hwnd) {
   return os2::gpi::presentationSpaces().add(ps);
 }
 
-}  // namespace
-
-namespace {
-
 // `from` less `cut`: up to four rectangles, added to `out`.
 void subtract(const RECTL& from, const RECTL& cut, std::vector<RECTL>& out) {
   if (!overlaps(from, cut)) {
@@ -292,7 +288,7 @@ void invalidateArea(const RECTL& area) {
     // Every window that shows there repaints there alone.
     for (HWND hwnd : tree->desktopChildren()) {
       Window* window = tree->find(hwnd);
-      if (!overlaps(screenRect(tree.get(), *window), changed)) continue;
+      if (!tree->visible(*window) || !overlaps(screenRect(tree.get(), *window), changed)) continue;
       dirtyParts()[hwnd].push_back(changed);
       wake.push_back(window->queue);
     }
