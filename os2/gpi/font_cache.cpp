@@ -59,7 +59,7 @@ std::vector<std::string> userFontconfigPlaces() {
   return places;
 }
 
-FaceAnswers readFontCache(const std::string& path) {
+FontCacheContents readFontCache(const std::string& path) {
   std::ifstream in(path);
   std::string line;
   if (!std::getline(in, line) || line != kHeader) return {};
@@ -67,43 +67,51 @@ FaceAnswers readFontCache(const std::string& path) {
   for (const char* name : kEnvironment) {
     if (!std::getline(in, line) || line != environmentLine(name)) return {};
   }
-  FaceAnswers answers;
+  FontCacheContents contents;
   while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
     if (line.rfind("watch ", 0) == 0) {
-      const size_t tab = line.find('\t');
       if (tab == std::string::npos || line.substr(6, tab - 6) != stampOf(line.substr(tab + 1))) return {};
+      contents.watched.push_back(line.substr(tab + 1));
     } else if (line.rfind("face ", 0) == 0) {
       // face NAME \t FAMILY \t INDEX \t FILE
-      const size_t a = line.find('\t');
-      const size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+      const size_t b = tab == std::string::npos ? tab : line.find('\t', tab + 1);
       const size_t c = b == std::string::npos ? b : line.find('\t', b + 1);
       if (c == std::string::npos) return {};
-      FontLocation location{line.substr(a + 1, b - a - 1), line.substr(c + 1), std::atoi(line.c_str() + b + 1)};
-      answers[line.substr(5, a - 5)] = location;
+      FontLocation location{line.substr(tab + 1, b - tab - 1), line.substr(c + 1), std::atoi(line.c_str() + b + 1)};
+      contents.faces[line.substr(5, tab - 5)] = location;
+    } else if (line.rfind("open ", 0) == 0) {
+      // open POINTS \t FACE
+      const int points = std::atoi(line.c_str() + 5);
+      if (tab == std::string::npos || points <= 0) return {};
+      contents.opened.emplace(points, line.substr(tab + 1));
     } else {
       return {};
     }
   }
-  return answers;
+  return contents;
 }
 
-void writeFontCache(const std::string& path, const FaceAnswers& answers, const std::vector<std::string>& watched) {
+void writeFontCache(const std::string& path, const FontCacheContents& contents) {
   std::string text = std::string(kHeader) + "\nfontconfig " + std::to_string(FcGetVersion()) + "\n";
   for (const char* name : kEnvironment) {
     const std::string line = environmentLine(name);
     if (line.find('\n') != std::string::npos) return;
     text += line + "\n";
   }
-  std::set<std::string> stamped(watched.begin(), watched.end());
-  for (const auto& [face, location] : answers) stamped.insert(location.file);
+  std::set<std::string> stamped(contents.watched.begin(), contents.watched.end());
+  for (const auto& [face, location] : contents.faces) stamped.insert(location.file);
   for (const std::string& place : stamped) {
     if (!storable(place)) return;
     text += "watch " + stampOf(place) + "\t" + place + "\n";
   }
-  for (const auto& [face, location] : answers) {
+  for (const auto& [face, location] : contents.faces) {
     if (!storable(face) || !storable(location.family)) return;
     text += "face " + face + "\t" + location.family + "\t" + std::to_string(location.index) + "\t" + location.file +
             "\n";
+  }
+  for (const auto& [points, face] : contents.opened) {
+    if (storable(face)) text += "open " + std::to_string(points) + "\t" + face + "\n";
   }
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) mkdir(path.substr(0, slash).c_str(), 0755);

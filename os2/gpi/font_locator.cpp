@@ -48,7 +48,8 @@ struct Loaded {
   FcConfig* config = nullptr;
   FaceAnswers faces;
   std::string cachePath;  // where the answers are kept between runs; empty for nowhere
-  FaceAnswers cached;     // the answers the cache held, checked when it was read
+  FontCacheContents cached;  // what the cache held, checked when it was read
+  FontSizes opened;          // the fonts this process opened
 };
 
 Loaded& loadedState() {
@@ -80,7 +81,7 @@ Loaded& current() {
     state.config = nullptr;
     state.configFile = std::move(configFile);
     state.faces.clear();
-    state.cached.clear();
+    state.cached = {};
   }
   return state;
 }
@@ -97,16 +98,20 @@ void addAll(FcStrList* list, std::vector<std::string>& out) {
 }
 
 // Writes what the process knows to the cache, with everything the answers
-// depend on; caller holds fontconfigMutex.
-void saveAnswers(Loaded& state, FcConfig* config) {
+// depend on: what fontconfig used, or what the cache was valid with when
+// fontconfig was not needed; caller holds fontconfigMutex.
+void saveAnswers(Loaded& state) {
   if (state.cachePath.empty()) return;
-  std::vector<std::string> watched = userFontconfigPlaces();
-  addAll(FcConfigGetConfigFiles(config), watched);
-  addAll(FcConfigGetFontDirs(config), watched);
-  if (!state.configFile.empty()) watched.push_back(state.configFile);
-  FaceAnswers answers = state.cached;
-  for (const auto& [face, location] : state.faces) answers[face] = location;
-  writeFontCache(state.cachePath, answers, watched);
+  FontCacheContents contents = state.cached;
+  if (state.config) {
+    contents.watched = userFontconfigPlaces();
+    addAll(FcConfigGetConfigFiles(state.config), contents.watched);
+    addAll(FcConfigGetFontDirs(state.config), contents.watched);
+    if (!state.configFile.empty()) contents.watched.push_back(state.configFile);
+  }
+  for (const auto& [face, location] : state.faces) contents.faces[face] = location;
+  contents.opened.insert(state.opened.begin(), state.opened.end());
+  writeFontCache(state.cachePath, contents);
 }
 
 std::string stringOf(FcPattern* pattern, const char* object) {
@@ -138,7 +143,7 @@ bool locateFont(std::string_view face, FontLocation* found, std::string* error) 
     *found = known->second;
     return true;
   }
-  if (auto known = fonts.cached.find(face); known != fonts.cached.end()) {
+  if (auto known = fonts.cached.faces.find(face); known != fonts.cached.faces.end()) {
     *found = known->second;
     fonts.faces.emplace(std::string(face), *found);
     return true;
@@ -176,24 +181,35 @@ bool locateFont(std::string_view face, FontLocation* found, std::string* error) 
     return false;
   }
   fonts.faces.emplace(std::string(face), *found);
-  saveAnswers(fonts, config);
+  saveAnswers(fonts);
   return true;
 }
 
-void useFontCache(const std::string& path) {
+FontSizes useFontCache(const std::string& path) {
   {
     std::lock_guard lock(fontconfigMutex);
     Loaded& fonts = current();
     fonts.faces.clear();
+    fonts.opened.clear();
     fonts.cachePath = path;
-    fonts.cached = path.empty() ? FaceAnswers{} : readFontCache(path);
-    if (!fonts.cached.empty() || fonts.config) return;
+    fonts.cached = path.empty() ? FontCacheContents{} : readFontCache(path);
+    if (!fonts.cached.faces.empty()) return fonts.cached.opened;
+    if (fonts.config) return {};
   }
   // Nothing known: fontconfig loads while the program goes on starting.
   std::thread([] {
     std::lock_guard lock(fontconfigMutex);
     configOf(current());
   }).detach();
+  return {};
+}
+
+void noteFontOpened(int points, std::string_view face) {
+  std::lock_guard lock(fontconfigMutex);
+  Loaded& fonts = current();
+  std::pair<int, std::string> opened{points, std::string(face)};
+  if (!fonts.opened.insert(opened).second || fonts.cached.opened.count(opened)) return;
+  saveAnswers(fonts);
 }
 
 }  // namespace os2::gpi

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "os2/gpi/font.h"
 #include "os2/gpi/font_locator.h"
 
 namespace {
@@ -41,7 +42,7 @@ class FontCache : public testing::Test {
 
   // A cache that says Helv is the copy, under a family no machine has.
   void writeMadeUpAnswer(const std::vector<std::string>& watched = {}) {
-    writeFontCache(cache_, FaceAnswers{{"Helv", FontLocation{"Made Up Sans", copy_, 0}}}, watched);
+    writeFontCache(cache_, {FaceAnswers{{"Helv", FontLocation{"Made Up Sans", copy_, 0}}}, {}, watched});
   }
 
   std::string familyOfHelv() {
@@ -66,7 +67,7 @@ TEST_F(FontCache, AnswersComeFromTheCacheUntilTheirFontFileChanges) {
   useFontCache(cache_);
   const std::string family = familyOfHelv();
   EXPECT_TRUE(family == "Liberation Sans" || family == "Nimbus Sans") << family;
-  FaceAnswers rewritten = readFontCache(cache_);
+  FaceAnswers rewritten = readFontCache(cache_).faces;
   ASSERT_EQ(rewritten.count("Helv"), 1u) << "the new answer is kept for the next run";
   EXPECT_EQ(rewritten["Helv"].family, family);
   EXPECT_TRUE(fs::exists(rewritten["Helv"].file));
@@ -80,26 +81,34 @@ TEST_F(FontCache, FirstLookupWritesTheCacheWithWhatItDependsOn) {
   EXPECT_NE(text.find("face Helv\t" + family + "\t"), std::string::npos) << text;
   EXPECT_NE(text.find("env FONTCONFIG_FILE"), std::string::npos) << text;
   EXPECT_NE(text.find(".conf\n"), std::string::npos) << "fontconfig's configuration files are watched:\n" << text;
-  EXPECT_EQ(readFontCache(cache_).count("Helv"), 1u);
+  EXPECT_EQ(readFontCache(cache_).faces.count("Helv"), 1u);
+}
+
+TEST_F(FontCache, TheFontsARunOpenedAreGivenToTheNextToOpenAhead) {
+  useFontCache(cache_);
+  std::string error;
+  ASSERT_TRUE(os2::gpi::Font::open(17, "Helv", &error)) << error;
+  EXPECT_EQ(readFontCache(cache_).opened.count({17, "Helv"}), 1u);
+  EXPECT_EQ(useFontCache(cache_).count({17, "Helv"}), 1u);
 }
 
 TEST_F(FontCache, ChangedEnvironmentOrNewConfigurationIgnoresTheCache) {
   const std::string later = (dir_ / "fonts.conf").string();
   writeMadeUpAnswer({later});
-  ASSERT_EQ(readFontCache(cache_).count("Helv"), 1u);
+  ASSERT_EQ(readFontCache(cache_).faces.count("Helv"), 1u);
 
   const char* old = std::getenv("FC_LANG");
   const std::string saved = old ? old : "";
   setenv("FC_LANG", "xx-test", 1);
-  EXPECT_TRUE(readFontCache(cache_).empty()) << "fontconfig chooses by language";
+  EXPECT_TRUE(readFontCache(cache_).faces.empty()) << "fontconfig chooses by language";
   if (old)
     setenv("FC_LANG", saved.c_str(), 1);
   else
     unsetenv("FC_LANG");
-  ASSERT_EQ(readFontCache(cache_).count("Helv"), 1u);
+  ASSERT_EQ(readFontCache(cache_).faces.count("Helv"), 1u);
 
   std::ofstream(later) << "<fontconfig/>\n";
-  EXPECT_TRUE(readFontCache(cache_).empty()) << "a configuration file that was not there before";
+  EXPECT_TRUE(readFontCache(cache_).faces.empty()) << "a configuration file that was not there before";
 }
 
 TEST_F(FontCache, DamagedCacheIsIgnoredAndReplaced) {
@@ -111,12 +120,13 @@ TEST_F(FontCache, DamagedCacheIsIgnoredAndReplaced) {
   for (const std::string& damaged : {std::string("not a cache\n"), good.substr(0, good.find('\n') + 1) + "face\n",
                                      good.substr(0, face) + "face Helv\tMade Up Sans\n",
                                      good.substr(0, face) + "watch 1:2:3.4\t" + copy_ + "\n" + good.substr(face),
-                                     good.substr(0, face) + "something else\n" + good.substr(face)}) {
+                                     good.substr(0, face) + "something else\n" + good.substr(face),
+                                     good + "open 0\tHelv\n"}) {
     std::ofstream(cache_, std::ios::trunc) << damaged;
-    EXPECT_TRUE(readFontCache(cache_).empty()) << damaged;
+    EXPECT_TRUE(readFontCache(cache_).faces.empty()) << damaged;
     useFontCache(cache_);
     EXPECT_NE(familyOfHelv(), "Made Up Sans") << damaged;
-    EXPECT_EQ(readFontCache(cache_).count("Helv"), 1u) << "written anew";
+    EXPECT_EQ(readFontCache(cache_).faces.count("Helv"), 1u) << "written anew";
   }
 }
 
