@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 #include "os2/dos/platform.h"
 #include "os2/dos/trace.h"
@@ -27,8 +26,8 @@ bool openDisplay() {
   std::unique_lock guard(displayLock);
   if (opened) return true;
   // The screen's pixels take a few milliseconds to come into memory: they do
-  // while the driver opens and the fonts are found.
-  if (!failed) std::thread([] { os2::gpi::desktopScreen(); }).detach();
+  // on a thread of their own while the driver opens and the fonts are found.
+  if (!failed) os2::gpi::desktopScreen();
   std::string reason;
   std::unique_ptr<os2::drivers::Driver> driver = os2::drivers::openDriver(&reason);
   if (driver && !os2::drivers::startRecording(&reason)) driver.reset();
