@@ -300,6 +300,22 @@ void invalidateArea(const RECTL& area) {
 
 namespace {
 
+// Whether a window of `marks` (a map keyed by window) still has something to
+// show; the entries of destroyed windows go.
+template <typename Marks>
+bool anyShown(Tree* tree, Marks& marks) {
+  for (auto it = marks.begin(); it != marks.end();) {
+    Window* window = tree->find(it->first);
+    if (!window) {
+      it = marks.erase(it);
+      continue;
+    }
+    if (tree->visible(*window)) return true;
+    ++it;
+  }
+  return false;
+}
+
 // A window destroyed before its thread painted it, or one that is hidden,
 // has nothing left to show.
 bool idleLocked(Tree* tree) {
@@ -313,24 +329,7 @@ bool idleLocked(Tree* tree) {
     if (tree->visible(*window)) return false;
     ++it;
   }
-  for (auto it = dirtyInner().begin(); it != dirtyInner().end();) {
-    Window* window = tree->find(it->first);
-    if (!window) {
-      it = dirtyInner().erase(it);
-      continue;
-    }
-    if (tree->visible(*window)) return false;
-    ++it;
-  }
-  for (auto it = dirtyParts().begin(); it != dirtyParts().end();) {
-    Window* window = tree->find(it->first);
-    if (!window) {
-      it = dirtyParts().erase(it);
-      continue;
-    }
-    if (tree->visible(*window)) return false;
-    ++it;
-  }
+  if (anyShown(tree, dirtyInner()) || anyShown(tree, dirtyParts())) return false;
   return paintsUnderWay == 0 && desktopDirty.xRight == desktopDirty.xLeft;
 }
 
