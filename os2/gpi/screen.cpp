@@ -2,37 +2,44 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "os2/gpi/bitmap.h"
 #include "os2/gpi/font.h"
 
 namespace os2::gpi {
 
-Screen::Screen(LONG width, LONG height, uint32_t rgb, Filling filling)
+Screen::Screen(LONG width, LONG height, uint32_t rgb, Fill fill)
     : width_(std::max<LONG>(width, 0)),
       height_(std::max<LONG>(height, 0)),
       initial_(rgb & 0xFFFFFF),
       pixels_(new uint32_t[static_cast<size_t>(width_) * height_]),
       data_(pixels_.get()) {
-  auto fill = [this] {
-    std::fill_n(data_, static_cast<size_t>(width_) * height_, initial_);
-    std::lock_guard lock(mutex_);
-    filled_ = true;
-    filledChanged_.notify_all();
-  };
-  if (filling == Filling::kInBackground)
-    filler_ = std::thread(fill);
-  else
-    fill();
+  const size_t count = static_cast<size_t>(width_) * height_;
+  if (fill == Fill::kNow) {
+    std::fill_n(data_, count, initial_);
+    return;
+  }
+  filling_ = std::make_shared<Filling>();
+  std::thread([filling = filling_, data = data_, count, colour = initial_] {
+    std::fill_n(data, count, colour);
+    std::lock_guard lock(filling->mutex);
+    filling->filled = true;
+    filling->done.notify_all();
+  }).detach();
 }
 
-Screen::~Screen() {
-  if (filler_.joinable()) filler_.join();
+Screen::~Screen() { waitFilled(); }
+
+void Screen::waitFilled() const {
+  if (!filling_) return;
+  std::unique_lock lock(filling_->mutex);
+  filling_->done.wait(lock, [this] { return filling_->filled; });
 }
 
 std::unique_lock<std::mutex> Screen::lockPixels(bool drawing) const {
+  waitFilled();
   std::unique_lock lock(mutex_);
-  filledChanged_.wait(lock, [this] { return filled_; });
   if (drawing) untouched_ = false;
   return lock;
 }
@@ -156,7 +163,7 @@ Screen& desktopScreen() {
   static Screen* screen = [] {
     LONG width = kDesktopWidth, height = kDesktopHeight;
     parseScreenSize(std::getenv("OS2_SCREEN"), &width, &height);
-    return new Screen(width, height, kDesktopColour, Screen::Filling::kInBackground);
+    return new Screen(width, height, kDesktopColour, Screen::Fill::kInBackground);
   }();
   return *screen;
 }

@@ -14,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "os2/os2def.h"
@@ -30,8 +29,8 @@ class Screen {
   // own (bringing a large screen's memory in takes milliseconds): calls that
   // look at or draw into the pixels wait for it, except filling with `rgb`
   // while nothing else was drawn, which changes nothing.
-  enum class Filling { kNow, kInBackground };
-  Screen(LONG width, LONG height, uint32_t rgb = 0x000000, Filling filling = Filling::kNow);
+  enum class Fill { kNow, kInBackground };
+  Screen(LONG width, LONG height, uint32_t rgb = 0x000000, Fill fill = Fill::kNow);
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
@@ -69,18 +68,25 @@ class Screen {
   uint32_t& at(LONG x, LONG y) { return data_[static_cast<size_t>(height_ - 1 - y) * width_ + x]; }
   // The lock, once the pixels are filled; `drawing` marks them drawn into.
   std::unique_lock<std::mutex> lockPixels(bool drawing) const;
+  void waitFilled() const;
+
+  // What the thread that fills the pixels shares with the screen: it may
+  // end after the screen has seen the fill done, even after it is gone.
+  struct Filling {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool filled = false;
+  };
   void blend(LONG x, LONG y, uint32_t rgb, uint8_t coverage);
 
   LONG width_;
   LONG height_;
   uint32_t initial_;
   mutable std::mutex mutex_;
-  mutable std::condition_variable filledChanged_;
-  bool filled_ = false;     // under mutex_
-  mutable bool untouched_ = true;   // nothing drawn since the fill; under mutex_
+  mutable bool untouched_ = true;  // nothing drawn since the fill; under mutex_
   std::unique_ptr<uint32_t[]> pixels_;
-  uint32_t* data_;  // pixels_, or the storage given to useStorage
-  std::thread filler_;
+  uint32_t* data_;                   // pixels_, or the storage given to useStorage
+  std::shared_ptr<Filling> filling_;  // while a thread of its own fills the pixels
 };
 
 // The desktop: the process' one screen, valid until the process ends. Its

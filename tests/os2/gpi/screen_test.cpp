@@ -9,8 +9,8 @@ using os2::gpi::Screen;
 // A screen filled in the background reads as filled, and filling it with its
 // first colour after something was drawn still fills.
 TEST(Screen, FilledInTheBackgroundReadsAndDrawsAsOneFilledAtOnce) {
-  for (Screen::Filling filling : {Screen::Filling::kNow, Screen::Filling::kInBackground}) {
-    Screen screen(1024, 768, 0x008080, filling);
+  for (Screen::Fill fill : {Screen::Fill::kNow, Screen::Fill::kInBackground}) {
+    Screen screen(1024, 768, 0x008080, fill);
     const RECTL all = screen.bounds(), box{10, 10, 20, 20};
     screen.fill(all, 0x008080, all);  // nothing drawn yet: already so
     EXPECT_EQ(screen.pixel(0, 0), 0x008080u);
