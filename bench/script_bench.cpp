@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/corpus.h"
+#include "bench/spread.h"
 #include "install/main.h"
 #include "install/profile.h"
 #include "os2/dos/platform.h"
@@ -25,9 +26,7 @@ namespace {
 
 bench::Options options;
 
-struct Figures {
-  double min = 0, median = 0;
-};
+using Figures = bench::Spread;
 
 // Times `run`; `after` cleans up, untimed.
 Figures measure(
@@ -39,8 +38,7 @@ Figures measure(
     seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     after();
   }
-  std::sort(seconds.begin(), seconds.end());
-  return {seconds.front(), seconds[seconds.size() / 2]};
+  return bench::spreadOf(seconds);
 }
 
 std::string name(const char* stem, int i) {
@@ -117,9 +115,9 @@ Result run(bool sections, int entries) {
 }
 
 void print(const char* shape, int entries, const Result& r) {
-  std::printf("%-9s %7d  fgets %8.4f %8.4f  read %8.4f %8.4f  list %8.4f %8.4f  read/fgets %5.2f\n", shape,
-              entries, r.fgets.min, r.fgets.median, r.read.min, r.read.median, r.list.min, r.list.median,
-              r.read.min / r.fgets.min);
+  std::printf("%-9s %7d  fgets %8.4f %8.4f  read %8.4f %8.4f  list %8.4f %8.4f  read/fgets %5.2f %5.2f\n",
+              shape, entries, r.fgets.min, r.fgets.median, r.read.min, r.read.median, r.list.min, r.list.median,
+              r.read.min / r.fgets.min, r.read.median / r.fgets.median);
 }
 
 }  // namespace
@@ -132,14 +130,19 @@ int main(int argc, char** argv) {
                           bench::OtherArguments::kRefuse);
   bench::fs::create_directories(options.cacheDir / "prefix" / "drive_c");
   setenv("OS2_PREFIX", (options.cacheDir / "prefix").c_str(), 1);
-  std::printf("seconds, min and median of %d runs\n", options.quick ? 1 : 7);
+  // Other work on the machine shows in every figure: the load says how much.
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf("seconds, min and median of %d runs (ratios likewise); load average %.2f %.2f %.2f\n",
+              options.quick ? 1 : 7, load[0], load[1], load[2]);
   for (bool sections : {false, true}) {
     const char* shape = sections ? "sections" : "keys";
     Result small = run(sections, 10000), large = run(sections, 100000);
     print(shape, 10000, small);
     print(shape, 100000, large);
-    std::printf("%-9s 100,000 / 10,000: read %5.2f  list %5.2f\n", shape, large.read.min / small.read.min,
-                large.list.min / small.list.min);
+    std::printf("%-9s 100,000 / 10,000: read %5.2f %5.2f  list %5.2f %5.2f\n", shape,
+                large.read.min / small.read.min, large.read.median / small.read.median,
+                large.list.min / small.list.min, large.list.median / small.list.median);
   }
   return 0;
 }

@@ -32,15 +32,17 @@ bool lacksUnnamedFiles(int error) {
 
 }  // namespace
 
-int ReplacementFile::create(const std::string& target, mode_t mode) {
+int ReplacementFile::create(const std::string& target, mode_t mode, long long expected) {
   discard();
+  mayMove_ = false;
   target_ = target;
   struct stat existing;
   if (lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
     return S_ISDIR(existing.st_mode) ? EISDIR : EEXIST;  // a directory, device or FIFO is never replaced
   const std::string directory = directoryOf(target);
   sweepDeadTemporaries(directory);
-  if (canNameUnnamedFiles()) {
+  const bool named = expected == kMayGrow || (expected >= 0 && expected <= kSmallFile);
+  if (!named && canNameUnnamedFiles()) {
     fd_ = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd_ >= 0) return 0;
     if (!lacksUnnamedFiles(errno)) return errno;
@@ -48,13 +50,42 @@ int ReplacementFile::create(const std::string& target, mode_t mode) {
   noteTemporaryDirectory(directory);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     named_ = temporaryName(directory);
-    fd_ = open(named_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd_ >= 0) return 0;
+    // Readable, so that its content can move into an unnamed file.
+    fd_ = open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd_ >= 0) {
+      mayMove_ = expected == kMayGrow && canNameUnnamedFiles();
+      return 0;
+    }
     if (errno != EEXIST) break;
   }
   const int error = errno == EEXIST ? EACCES : errno;
   named_.clear();
   return error;
+}
+
+void ReplacementFile::grew(long long bytes) {
+  if (!mayMove_ || bytes <= kSmallFile || fd_ < 0) return;
+  mayMove_ = false;
+  struct stat info;
+  if (fstat(fd_, &info) != 0) return;
+  const std::string directory = directoryOf(target_);
+  const int unnamed = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                           info.st_mode & 07777);
+  if (unnamed < 0) return;
+  loff_t from = 0;
+  bool copied = true;
+  while (copied && from < info.st_size) {
+    const ssize_t count = copy_file_range(fd_, &from, unnamed, nullptr, size_t(info.st_size - from), 0);
+    copied = count > 0;
+  }
+  // The same descriptor number, and the same position: the stream over it goes on writing.
+  if (!copied || lseek(unnamed, 0, SEEK_CUR) != lseek(fd_, 0, SEEK_CUR) || dup3(unnamed, fd_, O_CLOEXEC) < 0) {
+    close(unnamed);
+    return;
+  }
+  close(unnamed);
+  unlink(named_.c_str());
+  named_.clear();
 }
 
 FILE* ReplacementFile::stream() {

@@ -2,7 +2,12 @@
 //
 // The content is written into a file beside the target: an unnamed one
 // (O_TMPFILE) where the file system has it, which vanishes by itself when the
-// process dies, else one under a temporary name (temporary_names.h). commit
+// process dies, else one under a temporary name (temporary_names.h). A small
+// file goes under a temporary name at once: on ext4 an unnamed file and its
+// naming cost about as much as creating and writing a small file again, while
+// a kill can leave the named one behind only during a write that short (the
+// next writer in that directory removes it). A file that may grow starts
+// named too and moves into an unnamed one once it passes kSmallFile. commit
 // closes it and renames it over the target name, so whatever is there -- an
 // older file, a symbolic link -- is replaced, and never written through. A
 // failure, a discard or the destructor leaves the target as it was and
@@ -27,7 +32,20 @@ class ReplacementFile {
   // umask). 0, or the errno value why not: ENOENT, no such directory; EISDIR,
   // the target is a directory; EEXIST, it is a device, FIFO or socket, which
   // is never replaced.
-  int create(const std::string& target, mode_t mode = 0666);
+  // `expected` is the size the file will have, when the caller knows it, or
+  // kUnknownSize (an unnamed file from the start), or kMayGrow (a named one
+  // while small: the writer reports its size to grew()).
+  int create(const std::string& target, mode_t mode = 0666, long long expected = kUnknownSize);
+
+  static constexpr long long kUnknownSize = -1;
+  static constexpr long long kMayGrow = -2;
+  static constexpr long long kSmallFile = 1 << 20;
+
+  // Tells a kMayGrow file how many bytes it holds now: past kSmallFile its
+  // content moves into an unnamed file under the same descriptor number, so
+  // that a kill no longer leaves it behind. Best effort: a file that cannot
+  // move stays named.
+  void grew(long long bytes);
 
   int fd() const { return fd_; }
   // A binary stdio stream on the file, made on first use; commit and discard close it.
@@ -56,6 +74,7 @@ class ReplacementFile {
   std::string named_;  // the temporary name, once the file has one
   int fd_ = -1;
   FILE* stream_ = nullptr;
+  bool mayMove_ = false;  // named while small, to move into an unnamed file
 };
 
 }  // namespace hostio

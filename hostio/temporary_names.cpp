@@ -46,6 +46,10 @@ const ProcessIdentity& self(State& s) {
 }
 
 std::string absoluteDirectory(const std::string& directory) {
+  // Most callers give a clean absolute path already; it is asked for on every new file.
+  const bool clean = !directory.empty() && directory[0] == '/' && directory.find("/.") == std::string::npos &&
+                     directory.find("//") == std::string::npos && directory.back() != '/';
+  if (clean) return directory;
   std::error_code error;
   std::filesystem::path path = std::filesystem::absolute(directory.empty() ? "." : directory, error);
   return error ? directory : path.lexically_normal().string();

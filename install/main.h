@@ -94,6 +94,8 @@ VOID joinPath(PSZ text, PCSZ name, size_t size);
 // The worker and the status dialog.
 VOID InstallFilesTo(PVOID installDirectory);
 LONG InstallFile(PVOID entry, PVOID installDirectory);
+// The target directory, target and source paths of an entry; FALSE when one does not fit.
+BOOL EntryPaths(PFILEENTRY entry, PCSZ installDirectory, PSZ directory, PSZ target, PSZ source);
 ULONG ProgressPercent(ULONG bytesInstalled);
 MRESULT StatusDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "install/copies_ahead.h"
 #include "install/main.h"
 #include "install/main_progress.h"
 #include "install/misc.h"
@@ -17,6 +19,9 @@ constexpr char kFailed[] = "Error %u installing Vandrel for OS/2";
 
 // What 100 % stands for: the script's required space or, without one, the listed sizes.
 unsigned long long ProgressTotal;
+
+// The copies made ahead of the worker while it installs the list.
+CopiesAhead* Ahead;
 
 LONG AddFileSize(PVOID entry, PVOID total) {
   *(unsigned long long*)total += ((PFILEENTRY)entry)->FileSize;
@@ -75,6 +80,17 @@ BOOL TargetDirectory(PSZ directory, PCSZ installDirectory, PCSZ subDirectory) {
   return TRUE;
 }
 
+LONG CollectEntry(PVOID entry, PVOID entries) {
+  ((std::vector<PFILEENTRY>*)entries)->push_back((PFILEENTRY)entry);
+  return 1;
+}
+
+// Whether a failure may be a disk filled by copies made ahead: they are
+// dropped, and the step is done again as a serial run does it.
+BOOL RetryWithoutCopiesAhead(APIRET rc) {
+  return rc == ERROR_DISK_FULL && Ahead != nullptr && Ahead->giveUp();
+}
+
 // Whether a code says that the file is not there (or the disc it is on).
 BOOL SourceMissing(APIRET rc) {
   return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_NOT_READY;
@@ -105,11 +121,16 @@ ULONG ProgressPercent(ULONG bytesInstalled) {
   return (ULONG)((unsigned long long)bytesInstalled * 100 / ProgressTotal);
 }
 
+BOOL EntryPaths(PFILEENTRY entry, PCSZ installDirectory, PSZ directory, PSZ target, PSZ source) {
+  return TargetDirectory(directory, installDirectory, entry->SubDirectory) &&
+         JoinFits(target, directory, entry->TargetName) && JoinFits(source, SourcePath, entry->SourceName);
+}
+
 LONG InstallFile(PVOID data, PVOID installDirectory) {
   PFILEENTRY entry = (PFILEENTRY)data;
+  if (Ahead) Ahead->reached(entry);
   CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
-  if (!TargetDirectory(directory, (PCSZ)installDirectory, entry->SubDirectory) ||
-      !JoinFits(target, directory, entry->TargetName) || !JoinFits(source, SourcePath, entry->SourceName)) {
+  if (!EntryPaths(entry, (PCSZ)installDirectory, directory, target, source)) {
     DebugMsg("Error %u: the paths of '%s' are too long\n", ERROR_FILENAME_EXCED_RANGE, entry->TargetName);
     return FailFile(ERROR_FILENAME_EXCED_RANGE);
   }
@@ -138,6 +159,7 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     ULONG size = 0;
     // 0, or the OS/2 code when the target is not the whole expansion.
     APIRET rc = CopyExpandResult(source, target, &size);
+    if (RetryWithoutCopiesAhead(rc)) rc = CopyExpandResult(source, target, &size);
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during CopyExpand(%s, %s)\n", rc, source, target);
       return FailFile(rc);
@@ -145,6 +167,7 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     BytesInstalled += size;
   } else {
     APIRET rc = DosCopy(source, target, DCPY_EXISTING);
+    if (RetryWithoutCopiesAhead(rc)) rc = DosCopy(source, target, DCPY_EXISTING);
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during DosCopy(%s, %s, %u)\n", rc, source, target, DCPY_EXISTING);
       return FailFile(rc);
@@ -161,7 +184,17 @@ VOID InstallFilesTo(PVOID installDirectory) {
   DosWaitEventSem(StatusSem, SEM_INDEFINITE_WAIT);
   ProgressTotal = RequiredDiskSpace;
   if (ProgressTotal == 0) LstEnumerate(FileList, AddFileSize, &ProgressTotal);
-  PVOID stoppedAt = LstEnumerate(FileList, InstallFile, installDirectory);
+  PVOID stoppedAt;
+  {
+    std::vector<PFILEENTRY> entries;
+    LstEnumerate(FileList, CollectEntry, &entries);
+    CopiesAhead ahead(std::move(entries), (PCSZ)installDirectory);
+    struct Using {  // also when the worker is killed
+      explicit Using(CopiesAhead* copies) { Ahead = copies; }
+      ~Using() { Ahead = nullptr; }
+    } using_(&ahead);
+    stoppedAt = LstEnumerate(FileList, InstallFile, installDirectory);
+  }
   Success = stoppedAt == nullptr;
   WinDismissDlg(StatusDlg, TRUE);
 }

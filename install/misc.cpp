@@ -154,12 +154,9 @@ BOOL DirExists(PCSZ path) {
 }
 
 LONG GetFileSize(PCSZ path) {
-  FILE* file = os2::fopen(path, "rb");
-  if (!file) return 0;
-  long length = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-  std::fclose(file);
-  return static_cast<LONG>(length);
+  // Opened for reading and closed again, as a stream would be, in a few calls.
+  long length = os2::fileLength(path);
+  return length < 0 ? 0 : static_cast<LONG>(length);
 }
 
 ULONG InsMsg(HWND owner, PCSZ format, ...) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "install/profile_index.h"
+#include "install/profile_pieces.h"
 #include "os2/crt.h"
 #include "pmlib/source/list.h"
 
@@ -15,20 +16,25 @@ namespace {
 
 constexpr size_t kNameField = 64;  // a name and its zero
 constexpr size_t kNameMax = kNameField - 1;
-constexpr int kPiece = 256;  // a line is read in pieces of up to 255 characters
+constexpr size_t kPiece = ProfilePieces::kPiece;  // a line is read in pieces of up to 255 characters
 constexpr SHORT kNoMemory = 8;
 constexpr SHORT kReadError = 32;
 constexpr SHORT kMissing = -1;
 
-// Both kinds of entry begin with their name, so an entry address is also the
-// address of its name text.
-struct AppEntry {
-  char name[kNameField];
-  HLST keys;
-};
+// Both kinds of entry begin with their name, cut to 63 characters, and its
+// zero, so an entry address is also the address of its name text. A section
+// entry has the handle of its key list behind the name, at the next multiple
+// of the handle's alignment.
+constexpr size_t keysOffset(size_t nameLength) {
+  return (nameLength + 1 + alignof(HLST) - 1) / alignof(HLST) * alignof(HLST);
+}
 
-// A key entry is its name field with the value's text directly behind it.
-char* keyValue(PVOID keyEntry) { return static_cast<char*>(keyEntry) + kNameField; }
+// A key entry is its name, cut to 63 characters, and its zero, with the
+// value's text directly behind them.
+char* keyValue(PVOID keyEntry) {
+  char* name = static_cast<char*>(keyEntry);
+  return name + std::strlen(name) + 1;
+}
 
 HLST AppList = nullptr;
 
@@ -104,12 +110,6 @@ char* KillWhiteSpace(char* text) {
   return text;
 }
 
-// Copies a name into a zero-filled name field, cut to 63 characters.
-void setName(char* field, const char* name) {
-  std::memset(field, 0, kNameField);
-  std::strncpy(field, name, kNameMax);
-}
-
 // Copies text into a buffer of the given size, cut to size - 1 characters.
 void copyCut(char* buffer, USHORT size, const char* text) {
   if (!buffer || size == 0) return;
@@ -119,7 +119,11 @@ void copyCut(char* buffer, USHORT size, const char* text) {
 }
 
 PVOID findApp(PCSZ name) { return lookUp(nullptr, name); }
-HLST keysOf(PVOID app) { return static_cast<AppEntry*>(app)->keys; }
+HLST keysOf(PVOID app) {
+  HLST keys;
+  std::memcpy(&keys, static_cast<char*>(app) + keysOffset(std::strlen(static_cast<char*>(app))), sizeof keys);
+  return keys;
+}
 PVOID findKey(PVOID app, PCSZ name) { return lookUp(app, name); }
 
 // Adds a key entry at the end of the section's key list; the key entry's
@@ -127,12 +131,14 @@ PVOID findKey(PVOID app, PCSZ name) { return lookUp(app, name); }
 // soon as the list holds its copy. Null when memory ran out, and then nothing
 // is left behind.
 PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
-  size_t size = kNameField + std::strlen(value) + 1;
+  size_t nameLength = strnlen(name, kNameMax);
+  size_t size = nameLength + 1 + std::strlen(value) + 1;
   char local[kNameField + kPiece];
   auto* block = size <= sizeof local ? local : static_cast<char*>(std::malloc(size));
   if (!block) return nullptr;
-  setName(block, name);
-  std::strcpy(block + kNameField, value);
+  std::memcpy(block, name, nameLength);
+  block[nameLength] = '\0';
+  std::strcpy(block + nameLength + 1, value);
   PVOID entry = LstAddEntry(keysOf(app), block, ULONG(size));
   if (block != local) std::free(block);
   if (entry && !indexEntry(app, entry)) {
@@ -149,16 +155,19 @@ void removeKey(PVOID app, PVOID key) {
 
 // Adds a section with an empty key list at the end of AppList; null when
 // memory ran out, and then nothing is left behind.
-AppEntry* addApp(PCSZ name) {
-  AppEntry app;
-  setName(app.name, name);
-  if (LstOpen(&app.keys) != 0) return nullptr;
-  auto* entry = static_cast<AppEntry*>(LstAddEntry(AppList, &app, sizeof app));
+PVOID addApp(PCSZ name) {
+  size_t nameLength = strnlen(name, kNameMax);
+  char app[keysOffset(kNameMax) + sizeof(HLST)] = {};
+  std::memcpy(app, name, nameLength);
+  HLST keys;
+  if (LstOpen(&keys) != 0) return nullptr;
+  std::memcpy(app + keysOffset(nameLength), &keys, sizeof keys);
+  PVOID entry = LstAddEntry(AppList, app, ULONG(keysOffset(nameLength) + sizeof keys));
   if (entry && !indexEntry(nullptr, entry)) {
     LstRemoveEntry(AppList, entry);
     entry = nullptr;
   }
-  if (!entry) LstClose(app.keys);
+  if (!entry) LstClose(keys);
   return entry;
 }
 
@@ -208,7 +217,7 @@ SHORT readLine(char* line, ReadState& state) {
   if (line[0] == '[') {
     char* name = line + 1;
     if (char* close = std::strchr(name, ']')) *close = '\0';
-    AppEntry* app = addApp(name);
+    PVOID app = addApp(name);
     if (!app) return kNoMemory;
     state.app = app;
     noteName(state, app, nullptr, name);
@@ -231,7 +240,7 @@ LONG SaveKey(PVOID key, PVOID file) {
 }
 
 LONG SaveApp(PVOID app, PVOID file) {
-  std::fprintf(static_cast<FILE*>(file), "\n[%s]\n", static_cast<AppEntry*>(app)->name);
+  std::fprintf(static_cast<FILE*>(file), "\n[%s]\n", static_cast<char*>(app));
   LstEnumerate(keysOf(app), SaveKey, file);
   return 1;
 }
@@ -287,10 +296,22 @@ SHORT OpenProfile(PCSZ fileName) {
   if (LstOpen(&AppList) != 0) return kNoMemory;
   FILE* file = os2::fopen(fileName, "r");
   if (!file) return 0;
+  // Room in the index for a name every 16 bytes of the file, as short lines
+  // go; a file of shorter ones grows it as it is read.
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    long size = std::ftell(file);
+    if (size > 0) Index.reserve(size_t(size) / 16);
+  }
+  std::rewind(file);
+  ProfilePieces pieces;
+  if (!pieces.open(file)) {
+    std::fclose(file);
+    return kNoMemory;
+  }
   char line[kPiece];
   ReadState state;
   SHORT result = 0;
-  while (result == 0 && std::fgets(line, sizeof line, file)) {
+  while (result == 0 && pieces.next(line)) {
     char* end = std::strchr(line, '\n');
     if (end) *end = '\0';
     result = readLine(line, state);
@@ -336,7 +357,7 @@ SHORT WritePrivateProfileString(PCSZ section, PCSZ key, PCSZ value) {
   PVOID app = findApp(section);
   if (!app) {
     if (!key || !value) return kMissing;
-    AppEntry* added = addApp(section);
+    PVOID added = addApp(section);
     if (!added) return kNoMemory;
     if (!addKey(added, key, value)) {
       removeApp(added);

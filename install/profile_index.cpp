@@ -1,5 +1,6 @@
 #include "install/profile_index.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -8,15 +9,40 @@ constexpr size_t kNameMax = 63;
 
 char foldLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
-size_t hashOf(PVOID owner, const char* name) {
-  unsigned long long hash = 14695981039346656037ull ^ reinterpret_cast<unsigned long long>(owner);
-  for (size_t i = 0; i < kNameMax && name[i] != '\0'; ++i) hash = (hash ^ (unsigned char)foldLetter(name[i])) * 1099511628211ull;
-  // Mixed down, as linear probing takes the low bits.
+constexpr uint64_t kEachByte = 0x0101010101010101ull;
+
+// The letters a to z of eight bytes as A to Z, all at once.
+uint64_t foldLetters(uint64_t bytes) {
+  uint64_t low = bytes & (0x7f * kEachByte);
+  uint64_t fromA = low + (0x80 - 'a') * kEachByte;     // top bit: at least 'a'
+  uint64_t pastZ = low + (0x80 - 'z' - 1) * kEachByte;  // top bit: past 'z'
+  uint64_t letters = (fromA ^ pastZ) & ~bytes & (0x80 * kEachByte);
+  return bytes ^ (letters >> 2);
+}
+
+// The name is hashed eight bytes at a time, as many as the lookup rule
+// compares, so that the bytes of one step do not wait on each other.
+uint32_t hashOf(PVOID owner, const char* name) {
+  size_t length = strnlen(name, kNameMax);
+  unsigned long long hash = 14695981039346656037ull ^ reinterpret_cast<unsigned long long>(owner) ^ length;
+  for (size_t at = 0; at < length; at += 8) {
+    uint64_t bytes = 0;
+    if (length - at >= 8) {
+      std::memcpy(&bytes, name + at, 8);
+    } else {
+      // Byte by byte in a register: a partial copy through memory would
+      // stall the load that follows it.
+      for (size_t i = length; i-- > at;) bytes = bytes << 8 | (unsigned char)name[i];
+    }
+    hash = (hash ^ foldLetters(bytes)) * 0x9e3779b97f4a7c15ull;
+    hash ^= hash >> 29;
+  }
+  // Mixed through, as the slot comes from the high bits and a probe compares all of them.
   hash ^= hash >> 33;
   hash *= 0xff51afd7ed558ccdull;
   hash ^= hash >> 33;
   hash *= 0xc4ceb9fe1a85ec53ull;
-  return size_t(hash ^ (hash >> 33));
+  return uint32_t(hash ^ (hash >> 33));
 }
 
 }  // namespace
@@ -29,63 +55,130 @@ bool SameProfileName(const char* a, const char* b) {
   return true;
 }
 
+bool NameIndex::matches(const Slot& slot, PVOID owner, const char* name, uint32_t hash) const {
+  if (slot.hash != hash) return false;
+  const Reference& reference = references_[slot.reference - 1];
+  return reference.owner == owner && SameProfileName(static_cast<const char*>(reference.entry), name);
+}
+
+// Where a probe for the hash begins: the table need not have a power of two
+// slots, so that it can be sized to what a file needs.
+size_t NameIndex::homeOf(uint32_t hash) const { return size_t((uint64_t(hash) * slots_.size()) >> 32); }
+
+size_t NameIndex::nextSlot(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
+
 // The slot that holds the name, or the free slot where it would go.
-size_t NameIndex::slotOf(PVOID owner, const char* name, size_t hash) const {
-  size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+size_t NameIndex::slotOf(PVOID owner, const char* name, uint32_t hash) const {
+  for (size_t i = homeOf(hash);; i = nextSlot(i)) {
     const Slot& slot = slots_[i];
-    if (!slot.entry) return i;
-    if (slot.hash == hash && slot.owner == owner && SameProfileName(static_cast<const char*>(slot.entry), name))
-      return i;
+    if (!slot.reference || matches(slot, owner, name, hash)) return i;
   }
 }
 
-PVOID NameIndex::find(PVOID owner, const char* name) const {
+PVOID NameIndex::find(PVOID owner, const char* name) {
+  settle();
   if (slots_.empty()) return nullptr;
-  return slots_[slotOf(owner, name, hashOf(owner, name))].entry;
+  const Slot& slot = slots_[slotOf(owner, name, hashOf(owner, name))];
+  return slot.reference ? references_[slot.reference - 1].entry : nullptr;
 }
 
-bool NameIndex::grow() {
+// Rehashing needs only the slots: the hash of a name is in its slot.
+bool NameIndex::grow(size_t size) {
   std::vector<Slot> old;
   try {
-    std::vector<Slot> bigger(slots_.empty() ? 64 : slots_.size() * 2);
+    std::vector<Slot> bigger(size);
     old.swap(slots_);
     slots_.swap(bigger);
   } catch (const std::bad_alloc&) {
     return false;
   }
   for (const Slot& slot : old) {
-    if (slot.entry) slots_[slotOf(slot.owner, static_cast<const char*>(slot.entry), slot.hash)] = slot;
+    if (!slot.reference) continue;
+    size_t i = homeOf(slot.hash);
+    while (slots_[i].reference) i = nextSlot(i);
+    slots_[i] = slot;
   }
   return true;
 }
 
 bool NameIndex::add(PVOID owner, PVOID entry) {
-  // At most half full, so that a probe stays short.
-  if ((used_ + 1) * 2 > slots_.size() && !grow()) return false;
-  const char* name = static_cast<const char*>(entry);
-  size_t hash = hashOf(owner, name);
-  Slot& slot = slots_[slotOf(owner, name, hash)];
-  if (slot.entry) return true;
-  slot = {hash, owner, entry};
-  used_++;
+  // At most three quarters full, counting the waiting ones: a probe then
+  // stays within a cache line or two.
+  if ((used_ + waitingCount_ + 1) * 4 > slots_.size() * 3 && !grow(slots_.empty() ? 64 : slots_.size() * 2))
+    return false;
+  uint32_t place;
+  if (!unused_.empty()) {
+    place = unused_.back();
+    unused_.pop_back();
+    references_[place] = {owner, entry};
+  } else {
+    if (references_.size() >= UINT32_MAX - 1) return false;
+    try {
+      references_.push_back({owner, entry});
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    place = uint32_t(references_.size() - 1);
+  }
+  Slot waiting{hashOf(owner, static_cast<const char*>(entry)), place + 1};
+  __builtin_prefetch(&slots_[homeOf(waiting.hash)], 1);
+  if (waitingCount_ == kWaiting) {
+    this->place(waiting_[waitingFirst_]);
+    waitingFirst_ = (waitingFirst_ + 1) % kWaiting;
+    waitingCount_--;
+  }
+  waiting_[(waitingFirst_ + waitingCount_) % kWaiting] = waiting;
+  waitingCount_++;
   return true;
 }
 
-void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
-  if (slots_.empty()) return;
-  size_t mask = slots_.size() - 1;
-  size_t at = slotOf(owner, static_cast<const char*>(entry), hashOf(owner, static_cast<const char*>(entry)));
-  if (slots_[at].entry != entry) return;
-  if (next) {
-    slots_[at].entry = next;
+void NameIndex::place(const Slot& waiting) {
+  const Reference& reference = references_[waiting.reference - 1];
+  Slot& slot = slots_[slotOf(reference.owner, static_cast<const char*>(reference.entry), waiting.hash)];
+  if (!slot.reference) {
+    slot = waiting;
+    used_++;
     return;
   }
+  // The name is indexed already, by an earlier entry: this reference goes.
+  references_[waiting.reference - 1] = {nullptr, nullptr};
+  try {
+    unused_.push_back(waiting.reference - 1);
+  } catch (const std::bad_alloc&) {
+    // The place is not reused; it goes with the next clear().
+  }
+}
+
+void NameIndex::settle() {
+  for (; waitingCount_ > 0; waitingCount_--) {
+    place(waiting_[waitingFirst_]);
+    waitingFirst_ = (waitingFirst_ + 1) % kWaiting;
+  }
+}
+
+void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
+  settle();
+  if (slots_.empty()) return;
+  const char* name = static_cast<const char*>(entry);
+  size_t at = slotOf(owner, name, hashOf(owner, name));
+  if (!slots_[at].reference) return;
+  Reference& reference = references_[slots_[at].reference - 1];
+  if (reference.entry != entry) return;
+  if (next) {
+    reference.entry = next;
+    return;
+  }
+  try {
+    unused_.push_back(slots_[at].reference - 1);
+  } catch (const std::bad_alloc&) {
+    // The place is not reused; it goes with the next clear().
+  }
+  reference = {nullptr, nullptr};
   // Linear probing: move later slots of the run back so that no probe stops early.
   slots_[at] = Slot{};
   used_--;
-  for (size_t i = (at + 1) & mask; slots_[i].entry; i = (i + 1) & mask) {
-    size_t home = slots_[i].hash & mask;
+  for (size_t i = nextSlot(at); slots_[i].reference; i = nextSlot(i)) {
+    size_t home = homeOf(slots_[i].hash);
     bool movable = at <= i ? (home <= at || home > i) : (home <= at && home > i);
     if (!movable) continue;
     slots_[at] = slots_[i];
@@ -94,7 +187,20 @@ void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
   }
 }
 
+void NameIndex::reserve(size_t names) {
+  size_t size = (used_ + waitingCount_ + names) / 3 * 4 + 4;
+  if (size > slots_.size() && size <= UINT32_MAX) grow(size);
+  try {
+    references_.reserve(references_.size() + names);
+  } catch (const std::exception&) {
+    // The references grow one by one instead.
+  }
+}
+
 void NameIndex::clear() {
+  waitingCount_ = 0;
   slots_.clear();
+  references_.clear();
+  unused_.clear();
   used_ = 0;
 }

@@ -82,25 +82,34 @@ bool mapForCall(const char* path, dos::MappedPath& mapped, bool mustExist) {
 
 // Opens only a regular file, as OS/2 knows no other kind: a directory fails
 // with EACCES (5), a FIFO or a device with ENXIO (110). The open itself never
-// waits, so a FIFO put in place after the mapping cannot block either.
-int openRegularFile(const dos::MappedPath& mapped, int flags) {
+// waits, so a FIFO put in place after the mapping cannot block either; the
+// descriptor is still non-blocking, which a regular file does not heed.
+int openRegularFileAsIs(const dos::MappedPath& mapped, int flags, struct stat& info) {
   if (APIRET rc = dos::openCode(mapped); rc != NO_ERROR) {
     errno = dos::errnoFromApiret(rc);
     return -1;
   }
   int fd = open(mapped.hostPath.c_str(), flags | O_NONBLOCK, 0666);
   if (fd < 0) return -1;
-  struct stat info;
   int error = 0;
   if (fstat(fd, &info) != 0) {
     error = errno;
   } else if (!S_ISREG(info.st_mode)) {
     error = S_ISDIR(info.st_mode) ? EACCES : ENXIO;
-  } else {
-    int status = fcntl(fd, F_GETFL);
-    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) error = errno;
   }
   if (error == 0) return fd;
+  close(fd);
+  errno = error;
+  return -1;
+}
+
+int openRegularFile(const dos::MappedPath& mapped, int flags) {
+  struct stat info;
+  int fd = openRegularFileAsIs(mapped, flags, info);
+  if (fd < 0) return -1;
+  int status = fcntl(fd, F_GETFL);
+  if (status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0) return fd;
+  int error = errno;
   close(fd);
   errno = error;
   return -1;
@@ -129,6 +138,17 @@ FILE* fopen(const char* path, const char* mode) {
   int fd = openRegularFile(mapped, parsed.flags);
   if (fd < 0) return nullptr;
   return crt::openCookieStream(fd, parsed.text, parsed.cookieMode.c_str());
+}
+
+long fileLength(const char* path) {
+  dos::cancelPoint();
+  dos::MappedPath mapped;
+  if (!mapForCall(path, mapped, true)) return -1;
+  struct stat info;
+  int fd = openRegularFileAsIs(mapped, O_RDONLY | O_CLOEXEC, info);
+  if (fd < 0) return -1;
+  close(fd);
+  return long(info.st_size);
 }
 
 int remove(const char* path) {

@@ -56,7 +56,7 @@ FILE* openReplacement(const char* path, const char* mode) {
   if (!writeTarget(path, mode, mapped)) return nullptr;
   if (isDeviceOrFifo(mapped)) return os2::fopen(path, mode);  // written into as it is, never replaced
   auto file = std::make_unique<hostio::ReplacementFile>();
-  if (int error = file->create(mapped.hostPath)) {
+  if (int error = file->create(mapped.hostPath, 0666, hostio::ReplacementFile::kMayGrow)) {
     errno = error;
     return nullptr;
   }

@@ -25,6 +25,7 @@ struct Cookie {
   std::unique_ptr<hostio::ReplacementFile> replacement;
   bool commit = false;
   bool writeFailed = false;
+  long long written = 0;  // bytes written into the replacement file
 };
 
 // The replacement streams, so that commitReplacementStream finds the cookie.
@@ -65,15 +66,24 @@ ssize_t cookieRead(void* raw, char* buffer, size_t size) {
   while (!cookie->endSeen) {
     ssize_t count = readSome(cookie->fd, buffer, size);
     if (count <= 0) return count;
-    size_t kept = 0;
-    for (ssize_t i = 0; i < count; ++i) {
-      if (buffer[i] == kEndOfText) {
-        cookie->endSeen = true;
-        break;
-      }
-      if (buffer[i] != '\r') buffer[kept++] = buffer[i];
+    char* end = buffer + count;
+    if (auto* endOfText = static_cast<char*>(std::memchr(buffer, kEndOfText, size_t(count)))) {
+      cookie->endSeen = true;
+      end = endOfText;
     }
-    if (kept > 0) return ssize_t(kept);
+    // Most text has no carriage returns, or one per line: the bytes between
+    // them move as blocks.
+    char* kept = static_cast<char*>(std::memchr(buffer, '\r', size_t(end - buffer)));
+    if (!kept) kept = end;
+    for (char* from = kept; from < end;) {
+      ++from;  // past the carriage return
+      auto* next = static_cast<char*>(std::memchr(from, '\r', size_t(end - from)));
+      if (!next) next = end;
+      std::memmove(kept, from, size_t(next - from));
+      kept += next - from;
+      from = next;
+    }
+    if (kept > buffer) return ssize_t(kept - buffer);
     // A piece of nothing but carriage returns: read on, 0 would mean the end.
   }
   return 0;
@@ -81,10 +91,20 @@ ssize_t cookieRead(void* raw, char* buffer, size_t size) {
 
 // A failed write gives 0, never -1: the C library adds a negative count to its
 // buffer arithmetic (and overruns the caller's data) instead of seeing an error.
+// What a replacement file is told of its growth.
+void noteWritten(Cookie* cookie, size_t bytes) {
+  if (!cookie->replacement) return;
+  cookie->written += static_cast<long long>(bytes);
+  cookie->replacement->grew(cookie->written);
+}
+
 ssize_t cookieWrite(void* raw, const char* data, size_t size) {
   auto* cookie = static_cast<Cookie*>(raw);
   if (!cookie->text) {
-    if (writeAll(cookie->fd, data, size)) return ssize_t(size);
+    if (writeAll(cookie->fd, data, size)) {
+      noteWritten(cookie, size);
+      return ssize_t(size);
+    }
     cookie->writeFailed = true;
     return 0;
   }
@@ -100,6 +120,7 @@ ssize_t cookieWrite(void* raw, const char* data, size_t size) {
       cookie->writeFailed = true;
       return 0;
     }
+    noteWritten(cookie, used);
   }
   return ssize_t(size);
 }

@@ -1,16 +1,19 @@
 // DosCopy of one file. A new or replaced target is written as a new file
 // beside it and put in its place only when complete (hostio/replacement_file.h),
 // so a failure or a kill never leaves a half-written file under the target's
-// name, and a link at the target is replaced, never written through.
+// name, and a link at the target is replaced, never written through. The new
+// file may have been made ahead of the call (copies_ahead.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "hostio/replacement_file.h"
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
+#include "os2/dos/copies_ahead.h"
 #include "os2/dos/errors.h"
 #include "os2/dos/kernel_copy.h"
 #include "os2/dos/pathmap.h"
@@ -49,16 +52,20 @@ APIRET appendTo(int in, const std::string& target) {
   return rc;
 }
 
-APIRET replace(int in, const struct stat& source, const std::string& target) {
-  hostio::ReplacementFile out;
-  int error = out.create(target, 0600);
-  if (error != 0) return error == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(error);
-  APIRET rc = os2::dos::copyContents(in, out.fd());
-  if (rc != NO_ERROR) return rc;
+// The new file, made by a copy ahead of this call when there is one for it.
+APIRET replace(int in, const struct stat& source, const std::string& sourceHost, const std::string& target) {
+  std::unique_ptr<hostio::ReplacementFile> out = os2::dos::takePreparedCopy(sourceHost, source, target);
+  if (!out) {
+    out = std::make_unique<hostio::ReplacementFile>();
+    int error = out->create(target, 0600, source.st_size);
+    if (error != 0) return error == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(error);
+    APIRET rc = os2::dos::copyContents(in, out->fd());
+    if (rc != NO_ERROR) return rc;
+  }
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
-  fchmod(out.fd(), source.st_mode & 07777);
-  futimens(out.fd(), times);
-  error = out.commit();
+  fchmod(out->fd(), source.st_mode & 07777);
+  futimens(out->fd(), times);
+  int error = out->commit();
   return error == 0 ? NO_ERROR : os2::dos::apiretFromErrno(error);
 }
 
@@ -97,5 +104,5 @@ OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption
     if (ulOption & DCPY_APPEND) return appendTo(in.fd, target.hostPath);
     if (!(ulOption & DCPY_EXISTING)) return ERROR_ACCESS_DENIED;
   }
-  return replace(in.fd, sourceInfo, target.hostPath);
+  return replace(in.fd, sourceInfo, source.hostPath, target.hostPath);
 }

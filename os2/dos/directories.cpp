@@ -7,6 +7,7 @@
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/errors.h"
+#include "os2/dos/own_directories.h"
 #include "os2/dos/pathmap.h"
 #include "os2/dos/platform.h"
 #include "os2/dos/trace.h"
@@ -35,6 +36,8 @@ OS2_TRACED(dos, APIRET, DosCreateDir, (PCSZ pszDirName, [[maybe_unused]] PEAOP2 
   if (mkdir(mapped.hostPath.c_str(), 0777) != 0) {
     return errno == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(errno);
   }
+  struct stat made;
+  if (lstat(mapped.hostPath.c_str(), &made) == 0 && S_ISDIR(made.st_mode)) os2::dos::noteOwnDirectory(made);
   return NO_ERROR;
 }
 
@@ -46,6 +49,8 @@ OS2_TRACED(dos, APIRET, DosDeleteDir, (PCSZ pszDirName), (pszDirName)) {
   if (!mapped.exists || !mapped.isDirectory) return ERROR_PATH_NOT_FOUND;
   if (mapped.isRoot) return ERROR_ACCESS_DENIED;
   if (isCurrentDirectory(mapped)) return ERROR_CURRENT_DIRECTORY;
+  struct stat removed;
+  if (lstat(mapped.hostPath.c_str(), &removed) == 0) os2::dos::forgetOwnDirectory(removed);
   if (rmdir(mapped.hostPath.c_str()) != 0) {
     return errno == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(errno);
   }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "os2/dos/own_directories.h"
 #include "os2/dos/platform.h"
 
 namespace os2::dos {
@@ -39,18 +41,21 @@ std::vector<std::string> splitComponents(const std::string& text) {
   return parts;
 }
 
-// The entry of directory dir that names the same file as name, and its
-// lstat; exact matches win (one lstat, no directory read), then the first in
-// byte order among the folded matches.
-bool findEntry(const std::string& dir, const std::string& name, std::string& found, struct stat& info) {
+// The entry of directory dir (whose stat is dirInfo, when known) that names
+// the same file as name, and its lstat; exact matches win (one lstat, no
+// directory read), then the first in byte order among the folded matches.
+bool findEntry(const std::string& dir, const struct stat* dirInfo, const std::string& name, std::string& found,
+               struct stat& info) {
   if (lstat((dir + "/" + name).c_str(), &info) == 0) {
     found = name;
     return true;
   }
+  if (errno == ENOENT && dirInfo && missingFromOwnDirectory(*dirInfo, name)) return false;
   DIR* stream = opendir(dir.c_str());
   if (!stream) return false;
   bool any = false;
   while (dirent* entry = readdir(stream)) {
+    if (std::strlen(entry->d_name) != name.size()) continue;  // no folded match; spares a copy of every entry
     std::string candidate = entry->d_name;
     if (candidate == "." || candidate == ".." || !sameName(candidate, name)) continue;
     if (!any || candidate < found) found = candidate;
@@ -174,6 +179,8 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
   bool other = false;     // or neither a directory nor a regular file
   bool lastIsLink = false;
   bool linkSeen = false;  // some component found is a symbolic link
+  struct stat parentInfo;  // the stat of the directory the next component is looked up in
+  bool parentKnown = false;
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
     std::string name = parts[i];
@@ -181,7 +188,7 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
     std::string actual;
     struct stat info;
     if (allFound && directory && !(last && hasWildcards(name)) &&
-        findEntry(host.empty() ? "/" : host, name, actual, info)) {
+        findEntry(host.empty() ? "/" : host, parentKnown ? &parentInfo : nullptr, name, actual, info)) {
       name = actual;
       existing = host + "/" + name;
       lastIsLink = S_ISLNK(info.st_mode);
@@ -189,6 +196,8 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
       bool known = !lastIsLink || stat(existing.c_str(), &info) == 0;
       directory = known && S_ISDIR(info.st_mode);
       other = known && !directory && !S_ISREG(info.st_mode);
+      parentInfo = info;
+      parentKnown = known;
     } else {
       if (i == 0 && !rootIsDirectory()) return ERROR_NOT_READY;
       allFound = false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "hostio/process_identity.h"
 #include "hostio/replacement_file.h"
 
 namespace os2::storage {
@@ -15,6 +16,21 @@ namespace os2::storage {
 namespace {
 
 constexpr std::chrono::milliseconds kLockPoll{5};
+
+// The holder of a lock names itself in the lock file, so that waiters can
+// tell a lock passed on from one process to the next (many starting at once)
+// from one process that keeps it (a stuck one).
+std::string holderOf(int fd) {
+  char text[64];
+  const ssize_t n = pread(fd, text, sizeof text, 0);
+  return n > 0 ? std::string(text, size_t(n)) : std::string();
+}
+
+void nameHolder(int fd) {
+  const hostio::ProcessIdentity self = hostio::selfIdentity();
+  const std::string text = std::to_string(self.pid) + " " + std::to_string(self.startTime) + "\n";
+  if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text.data(), text.size(), 0);
+}
 
 }  // namespace
 
@@ -34,20 +50,29 @@ bool replaceFile(const std::string& path, const std::string& content, Durability
 
 FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
     : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
+  // The wait starts again whenever the lock has changed hands.
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  std::string holder = fd_ >= 0 ? holderOf(fd_) : "";
   while (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(kLockPoll);
-      continue;
-    }
-    if (errno == EWOULDBLOCK) {
+    const int error = errno;
+    if (error == EINTR) continue;
+    const auto now = std::chrono::steady_clock::now();
+    if (error == EWOULDBLOCK) {
+      if (std::string heldBy = holderOf(fd_); heldBy != holder) {
+        holder = heldBy;
+        deadline = now + wait;
+      }
+      if (now < deadline) {
+        std::this_thread::sleep_for(kLockPoll);
+        continue;
+      }
       std::fprintf(stderr, "PM: gave up waiting for %s, held by another process for %.1f s\n", path.c_str(),
                    std::chrono::duration<double>(wait).count());
     }
     close(fd_);
     fd_ = -1;
   }
+  if (fd_ >= 0) nameHolder(fd_);
 }
 
 FileLock::~FileLock() {

@@ -24,8 +24,10 @@ bool replaceFile(const std::string& path, const std::string& content,
 inline constexpr std::chrono::seconds kLockWait{5};
 
 // Holds an exclusive lock on the file `path` (created if missing) while it
-// lives. A lock that another process holds longer than `wait` (a stuck one)
-// is not had: held() is false, and one line on stderr says so.
+// lives, and names its holder in it. A lock that one other process holds
+// longer than `wait` (a stuck one) is not had: held() is false, and one line
+// on stderr says so. A lock passed on from process to process (many started
+// at once) is waited for as long as it keeps changing hands.
 class FileLock {
  public:
   explicit FileLock(const std::string& path, std::chrono::milliseconds wait = kLockWait);

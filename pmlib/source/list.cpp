@@ -1,37 +1,62 @@
 #include "pmlib/source/list.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// One heap block per entry: this record, then the entry's bytes. The record's
-// size is a multiple of the heap's alignment, so the bytes behind it are
-// aligned for any type a caller stores.
+constexpr size_t kAlign = alignof(std::max_align_t);
+// The first block is part of the list's own allocation, so that a list of a
+// small entry or two costs one allocation; later blocks double up to the
+// largest size, or take the size of an entry larger than that.
+constexpr size_t kFirstBlock = 64;
+constexpr size_t kLargestBlock = 64 * 1024;
+
+struct Block;
+
+// Entries are carved out of blocks that the list owns: this record, then the
+// entry's bytes. The record's size is a multiple of the heap's alignment, and
+// so is every carved piece, so the bytes behind a record are aligned for any
+// type a caller stores.
 struct alignas(std::max_align_t) Node {
   ULONG size;
-  PVOID data;
+  Block* block;
   Node* prev;
   Node* next;
 };
 
+// A block of nodes, newest first in its list's chain. The room of a removed
+// entry comes back when every entry of its block has gone, or at LstClose.
+struct alignas(std::max_align_t) Block {
+  Block* next;
+  size_t capacity;  // bytes behind this record
+  size_t used;
+  ULONG live;       // entries carved from it that are still in the list
+  bool inHeader;    // the first block, freed with the list
+};
+
+PVOID dataOf(Node* node) { return reinterpret_cast<char*>(node) + sizeof(Node); }
 Node* nodeOf(PVOID entry) { return reinterpret_cast<Node*>(static_cast<char*>(entry) - sizeof(Node)); }
+
+size_t roundUp(size_t size) { return (size + kAlign - 1) / kAlign * kAlign; }
 
 }  // namespace
 
-struct LstHeader {
+struct alignas(std::max_align_t) LstHeader {
   ULONG style;
   ULONG count;
   Node* first;
   Node* last;
+  Block* blocks;  // the newest first: entries are carved from it
 };
 
 namespace {
 
 Node* findNode(HLST hlst, PVOID entry) {
   for (Node* node = hlst->first; node; node = node->next)
-    if (node->data == entry) return node;
+    if (dataOf(node) == entry) return node;
   return nullptr;
 }
 
@@ -42,21 +67,63 @@ Node* nodeAt(HLST hlst, ULONG position) {
   return node;
 }
 
+Node* carveNode(HLST hlst, ULONG size) {
+  size_t need = sizeof(Node) + roundUp(size);
+  Block* block = hlst->blocks;
+  if (!block || block->capacity - block->used < need) {
+    size_t capacity = block ? std::min(2 * block->capacity, kLargestBlock) : 0;
+    if (capacity < need) capacity = need;
+    block = static_cast<Block*>(std::malloc(sizeof(Block) + capacity));
+    if (!block) return nullptr;
+    *block = {hlst->blocks, capacity, 0, 0, false};
+    hlst->blocks = block;
+  }
+  auto* node = reinterpret_cast<Node*>(reinterpret_cast<char*>(block) + sizeof(Block) + block->used);
+  block->used += need;
+  block->live++;
+  node->size = size;
+  node->block = block;
+  return node;
+}
+
+// An emptied block is freed, or, when it is the one being carved, used again.
+// Blocks empty seldom and are few against their entries, so finding the one
+// before it in the chain costs little.
+void releaseNode(HLST hlst, Node* node) {
+  Block* block = node->block;
+  if (--block->live != 0) return;
+  if (block == hlst->blocks) {
+    block->used = 0;
+    return;
+  }
+  if (block->inHeader) return;
+  Block* before = hlst->blocks;
+  while (before->next != block) before = before->next;
+  before->next = block->next;
+  std::free(block);
+}
+
+Block* firstBlockOf(HLST hlst) { return reinterpret_cast<Block*>(reinterpret_cast<char*>(hlst) + sizeof(LstHeader)); }
+
 }  // namespace
 
 ULONG LstOpen(PHLST phlst) {
-  auto* header = static_cast<HLST>(std::calloc(1, sizeof(LstHeader)));
+  auto* header = static_cast<HLST>(std::malloc(sizeof(LstHeader) + sizeof(Block) + kFirstBlock));
   if (!header) return 8;
+  *header = {};
+  Block* first = firstBlockOf(header);
+  *first = {nullptr, kFirstBlock, 0, 0, true};
+  header->blocks = first;
   *phlst = header;
   return 0;
 }
 
 ULONG LstClose(HLST hlst) {
   if (!hlst) return 6;
-  for (Node* node = hlst->first; node;) {
-    Node* next = node->next;
-    std::free(node);
-    node = next;
+  for (Block* block = hlst->blocks; block;) {
+    Block* next = block->next;
+    if (!block->inHeader) std::free(block);
+    block = next;
   }
   std::free(hlst);
   return 0;
@@ -69,7 +136,7 @@ VOID LstSetStyle(HLST hlst, ULONG style) {
 PVOID LstQueryEntry(HLST hlst, ULONG position) {
   if (!hlst) return nullptr;
   Node* node = nodeAt(hlst, position);
-  return node ? node->data : nullptr;
+  return node ? dataOf(node) : nullptr;
 }
 
 ULONG LstQueryEntrySize(HLST hlst, PVOID entry) {
@@ -85,17 +152,15 @@ PVOID LstSetEntry(HLST hlst, ULONG position, const VOID* data, ULONG size) {
   Node* node = nodeAt(hlst, position);
   if (!node) return nullptr;
   ULONG count = size < node->size ? size : node->size;
-  if (count) std::memmove(node->data, data, count);
-  return node->data;
+  if (count) std::memmove(dataOf(node), data, count);
+  return dataOf(node);
 }
 
 PVOID LstAddEntry(HLST hlst, const VOID* data, ULONG size) {
   if (!hlst) return nullptr;
-  auto* node = static_cast<Node*>(std::malloc(sizeof(Node) + size));
+  Node* node = carveNode(hlst, size);
   if (!node) return nullptr;
-  node->size = size;
-  node->data = reinterpret_cast<char*>(node) + sizeof(Node);
-  if (size) std::memcpy(node->data, data, size);
+  if (size) std::memcpy(dataOf(node), data, size);
   if (hlst->style & LST_FRONT) {
     node->prev = nullptr;
     node->next = hlst->first;
@@ -110,7 +175,7 @@ PVOID LstAddEntry(HLST hlst, const VOID* data, ULONG size) {
     if (!hlst->first) hlst->first = node;
   }
   ++hlst->count;
-  return node->data;
+  return dataOf(node);
 }
 
 ULONG LstRemoveEntry(HLST hlst, PVOID entry) {
@@ -122,7 +187,7 @@ ULONG LstRemoveEntry(HLST hlst, PVOID entry) {
   if (hlst->first == node) hlst->first = node->next;
   if (hlst->last == node) hlst->last = node->prev;
   --hlst->count;
-  std::free(node);
+  releaseNode(hlst, node);
   return 1;
 }
 
@@ -132,7 +197,7 @@ PVOID LstEnumerate(HLST hlst, PFNLSTENUM callback, PVOID user) {
   if (!hlst) return nullptr;
   for (Node* node = hlst->first; node;) {
     Node* next = node->next;
-    if (callback(node->data, user) != 1) return node->data;
+    if (callback(dataOf(node), user) != 1) return dataOf(node);
     node = next;
   }
   return nullptr;
@@ -144,7 +209,7 @@ ULONG LstQueryIndex(HLST hlst, PVOID entry) {
   if (!hlst) return 1;
   ULONG index = 1;
   for (Node* node = hlst->first; node; node = node->next, ++index)
-    if (node->data == entry) return index;
+    if (dataOf(node) == entry) return index;
   return 0;
 }
 
@@ -153,11 +218,11 @@ ULONG LstQueryIndex(HLST hlst, PVOID entry) {
 PVOID LstQueryNextEntry(HLST hlst, PVOID entry) {
   if (!hlst) return nullptr;
   Node* node = entry ? nodeOf(entry)->next : hlst->first;
-  return node ? node->data : nullptr;
+  return node ? dataOf(node) : nullptr;
 }
 
 PVOID LstQueryPrevEntry(HLST hlst, PVOID entry) {
   if (!hlst) return nullptr;
   Node* node = entry ? nodeOf(entry)->prev : hlst->first;
-  return node ? node->data : nullptr;
+  return node ? dataOf(node) : nullptr;
 }

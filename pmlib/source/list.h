@@ -1,5 +1,8 @@
 // A general list: each entry is a private copy of the caller's bytes, kept in
-// a doubly linked chain and identified by the address of that copy.
+// a doubly linked chain and identified by the address of that copy. An
+// address stays valid until its entry is removed or the list is closed.
+// The copies are carved out of blocks that the list owns, so that a list of
+// many entries costs few allocations.
 #pragma once
 
 #include "os2/os2def.h"

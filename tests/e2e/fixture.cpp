@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/unprivileged.h"
+
 const char kSuccess[] = "Installation of Vandrel for OS/2 completed successfully!";
 const char kFailure[] = "Installation of Vandrel for OS/2 failed!";
 
@@ -19,6 +21,10 @@ InstallerRun InstallerTest::runScript(const UserScript& script, const std::vecto
   options.hostDirectory = hostDirectory.empty() ? medium_.host() : hostDirectory;
   options.args = args;
   options.script = script.text();
+  if (unprivileged_) {
+    EXPECT_TRUE(handOverToUnprivileged(prefix()));
+    options.unprivileged = true;
+  }
   InstallerRun run = runInstaller(options);
   EXPECT_FALSE(run.timedOut) << "the installer did not end\n" << run.transcript << run.errors;
   return run;

@@ -23,6 +23,9 @@ class InstallerTest : public TempPrefix {
   // Runs the installer in the medium's directory (or another host directory).
   InstallerRun runScript(const UserScript& script, const std::vector<std::string>& args = {},
                          const std::string& hostDirectory = "");
+  // From now on the runs go as the user whom permissions stop
+  // (support/unprivileged.h), the prefix handed over to it before each.
+  void setUnprivileged() { unprivileged_ = true; }
 
   // The host path of a file below C:\VNDRL, and what it holds.
   std::string installed(const std::string& relative) const { return hostC("VNDRL/" + relative); }
@@ -31,6 +34,9 @@ class InstallerTest : public TempPrefix {
   std::string setupLog() const;
 
   Medium medium_{""};
+
+ private:
+  bool unprivileged_ = false;
 };
 
 // The script answers of a plain installation: the installation directory

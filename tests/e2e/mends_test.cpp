@@ -70,6 +70,12 @@ TEST_F(Mends, AScriptThatIsThereButCannotBeReadIsRefused) {
   rmdir(script.c_str());
   ASSERT_EQ(mkfifo(script.c_str(), 0644), 0);  // the run has a time limit of its own
   expectRefused("setup.ini cannot be read (error 110).");
+  unlink(script.c_str());
+  medium_.put("A.DAT", "a");
+  medium_.script("[BASE]\nA.DAT=\n");
+  ASSERT_EQ(chmod(script.c_str(), 0), 0);
+  setUnprivileged();
+  expectRefused("setup.ini cannot be read (error 5).");
 }
 
 TEST_F(Mends, LongKeysOfSettingsThatAreNotReadDoNotMatter) {
@@ -90,10 +96,16 @@ TEST_F(Mends, SourcesThatAreThereButCannotBeReadFailTheirFile) {
   ASSERT_EQ(mkfifo((medium_.host() + "/FIFO.DAT").c_str(), 0644), 0);
   writeHostFile(prefix() + "/outside", "not on the medium");
   ASSERT_EQ(symlink((prefix() + "/outside").c_str(), (medium_.host() + "/LINK.DAT").c_str()), 0);
+  medium_.put("LOCKED.DAT", "no one may read this");
+  ASSERT_EQ(chmod((medium_.host() + "/LOCKED.DAT").c_str(), 0), 0);
+  setUnprivileged();
   struct Case {
     const char* source;
     APIRET code;
-  } cases[] = {{"DIR.DAT", ERROR_ACCESS_DENIED}, {"FIFO.DAT", ERROR_OPEN_FAILED}, {"LINK.DAT", ERROR_ACCESS_DENIED}};
+  } cases[] = {{"DIR.DAT", ERROR_ACCESS_DENIED},
+               {"FIFO.DAT", ERROR_OPEN_FAILED},
+               {"LINK.DAT", ERROR_ACCESS_DENIED},
+               {"LOCKED.DAT", ERROR_ACCESS_DENIED}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     std::filesystem::remove_all(installed(""));

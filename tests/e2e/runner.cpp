@@ -14,6 +14,8 @@ extern char** environ;
 #include <sstream>
 #include <thread>
 
+#include "support/unprivileged.h"
+
 namespace {
 
 std::string readFile(const std::string& path) {
@@ -45,6 +47,10 @@ StartedInstaller startInstaller(const InstallerOptions& options) {
   started.errorsPath = tempFile("e2e-errors-");
   started.scriptPath = tempFile("e2e-script-");
   std::ofstream(started.scriptPath) << options.script;
+  if (options.unprivileged) {
+    for (const std::string* path : {&started.transcriptPath, &started.errorsPath, &started.scriptPath})
+      handOverToUnprivileged(*path);
+  }
 
   std::vector<std::string> args = options.wrapper;
   args.push_back(options.program.empty() ? installerPath() : options.program);
@@ -81,6 +87,7 @@ StartedInstaller startInstaller(const InstallerOptions& options) {
     int err = open(started.errorsPath.c_str(), O_WRONLY | O_TRUNC);
     int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(options.hostDirectory.c_str()) != 0) _exit(126);
+    if (options.unprivileged && !becomeUnprivileged()) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);

@@ -25,6 +25,9 @@ struct InstallerOptions {
   // A program the installer runs under (its path and arguments, the
   // installer's command line after them), e.g. a tracer; empty for none.
   std::vector<std::string> wrapper;
+  // Runs as the user whom permissions stop (support/unprivileged.h); hand
+  // the prefix over to it first.
+  bool unprivileged = false;
 };
 
 // The program's path: build/bin/install of the build that runs the tests.

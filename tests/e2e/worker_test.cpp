@@ -68,19 +68,25 @@ TEST_F(Worker, WindowIsKeptBetweenCompressedFiles) {
   EXPECT_EQ(readHostFile(installed("SECOND.DAT")), "ABC");
 }
 
+// Into the default directory, made on the way, up to the first prompt for the disc.
+UserScript upToTheDiscPrompt() {
+  UserScript script;
+  script.waitWindow("Select Installation Directory")
+      .press(1)
+      .waitMessage("would you like to create it?")
+      .reply("yes")
+      .waitMessage("Insert disc in CDROM Drive");
+  return script;
+}
+
 TEST_F(Worker, MissingSourceIsAskedForUntilItAppears) {
   medium_.script("[BASE]\nLATE.DAT=\n");
   // The first answer comes while the file is still missing, so the prompt
   // comes back; the scripted user itself then puts the file on the medium (a
   // snapshot written there) before it answers again.
   const std::string late = medium_.host() + "/LATE.DAT";
-  UserScript script;
-  script.waitWindow("Select Installation Directory")
-      .press(1)
-      .waitMessage("would you like to create it?")
-      .reply("yes")
-      .waitMessage("Insert disc in CDROM Drive")
-      .reply("ok")
+  UserScript script = upToTheDiscPrompt();
+  script.reply("ok")
       .waitGone()
       .waitMessage("Insert disc in CDROM Drive")
       .snapshot(late)
@@ -92,6 +98,28 @@ TEST_F(Worker, MissingSourceIsAskedForUntilItAppears) {
   const std::string put = readHostFile(late);
   EXPECT_FALSE(put.empty());
   EXPECT_EQ(readHostFile(installed("LATE.DAT")), put);
+}
+
+// The disc is changed at the prompt for a missing file: the files after it
+// come from the new disc, as when each is read at its turn.
+TEST_F(Worker, FilesAfterAPromptComeFromTheDiscGivenThere) {
+  medium_.put("FIRST.DAT", "first disc");
+  medium_.put("AFTER.DAT", "first disc too");
+  medium_.script("[BASE]\nFIRST.DAT=\nLATE.DAT=\nAFTER.DAT=\n");
+  const std::string late = medium_.host() + "/LATE.DAT", after = medium_.host() + "/AFTER.DAT";
+  UserScript script = upToTheDiscPrompt();
+  script.snapshot(late)
+      .snapshot(after)
+      .reply("ok")
+      .waitMessage(kSuccess)
+      .reply("ok");
+  InstallerRun run = runScript(script);
+  EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_EQ(readHostFile(installed("FIRST.DAT")), "first disc");
+  const std::string changed = readHostFile(after);
+  EXPECT_NE(changed, "first disc too");
+  EXPECT_EQ(readHostFile(installed("AFTER.DAT")), changed);
+  EXPECT_EQ(readHostFile(installed("LATE.DAT")), readHostFile(late));
 }
 
 // A read-only drive T: with the directory already there: the copy and the expansion fail.

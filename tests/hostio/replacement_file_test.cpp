@@ -105,4 +105,42 @@ TEST_F(ReplacementFileTest, TemporariesOfEndedProcessesAreSwept) {
   EXPECT_EQ(listing(registry), std::vector<std::string>{});
 }
 
+// A small file is written under a temporary name; one that may grow leaves
+// its name once past the small size, and either way the whole content
+// arrives at the target.
+TEST_F(ReplacementFileTest, AGrowingFileLeavesItsTemporaryName) {
+  const std::string block(256 * 1024, 'g');
+  const long long large = hostio::ReplacementFile::kSmallFile + 2 * block.size();
+  struct Case {
+    long long expected;
+    long long bytes;
+    bool namedAtEnd;  // a temporary name is in the directory before the commit
+  } cases[] = {
+      {4096, 4096, true},
+      {hostio::ReplacementFile::kMayGrow, 4096, true},
+      {hostio::ReplacementFile::kMayGrow, large, false},
+      {hostio::ReplacementFile::kUnknownSize, 4096, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.expected) + " " + std::to_string(c.bytes));
+    hostio::ReplacementFile file;
+    ASSERT_EQ(file.create(dir_ + "/target", 0644, c.expected), 0);
+    FILE* stream = file.stream();
+    long long written = 0;
+    while (written < c.bytes) {
+      size_t piece = std::min<size_t>(block.size(), size_t(c.bytes - written));
+      ASSERT_EQ(std::fwrite(block.data(), 1, piece, stream), piece);
+      written += static_cast<long long>(piece);
+      ASSERT_EQ(std::fflush(stream), 0);
+      file.grew(written);
+    }
+    EXPECT_EQ(listing(dir_).size(), c.namedAtEnd ? 1u : 0u);
+    ASSERT_EQ(file.commit(), 0);
+    EXPECT_EQ(listing(dir_), std::vector<std::string>{"target"});
+    EXPECT_EQ(static_cast<long long>(fs::file_size(dir_ + "/target")), c.bytes);
+    EXPECT_EQ(get(dir_ + "/target").find_first_not_of('g'), std::string::npos);
+    fs::remove(dir_ + "/target");
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "os2/dos.h"
 #include "support/small_drive.h"
 #include "support/temp_prefix.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -157,6 +158,12 @@ TEST_F(SupportTest, GetFileSizeOfWhatCannotBeOpenedIsZero) {
   EXPECT_EQ(GetFileSize("C:\\DIR"), 0);
   EXPECT_EQ(GetFileSize("C:\\FIFO"), 0);
   alarm(0);
+  writeHostFile(hostC("LOCKED"), "some bytes");
+  ASSERT_EQ(chmod(hostC("LOCKED").c_str(), 0), 0);
+  ASSERT_TRUE(handOverToUnprivileged(prefix()));
+  OS2_EXPECT_ISOLATED(runUnprivileged([] {
+    return GetFileSize("C:\\LOCKED") == 0 ? "" : "a file without read permission has a size";
+  }));
 }
 
 TEST_F(SupportTest, GetCurrentDirGivesTheDriveAndItsDirectory) {

@@ -211,6 +211,37 @@ TEST_F(ListTest, EntriesAreAlignedForAnyRecord) {
   }
 }
 
+// Entries share blocks: removing many of them, in an order that empties some
+// blocks and leaves others in part, keeps every other entry where it was, with
+// its bytes, and later entries reuse nothing still in use.
+TEST_F(ListTest, ManyEntriesOutliveTheRemovalOfTheirNeighbours) {
+  std::vector<std::pair<PVOID, std::string>> kept;
+  std::vector<PVOID> all;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text(size_t(i * 37 % 300), char('a' + i % 26));
+    PVOID entry = add(text);
+    ASSERT_NE(entry, nullptr);
+    all.push_back(entry);
+    // The first third goes wholly, the rest every other one.
+    if (i >= 1000 && i % 2 == 0) kept.emplace_back(entry, text);
+  }
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i < 1000 || i % 2 == 1) {
+      EXPECT_EQ(LstRemoveEntry(list, all[i]), 1u);
+    }
+  }
+  for (int i = 0; i < 500; ++i) {
+    std::string text(size_t(i % 90), 'z');
+    kept.emplace_back(add(text), text);
+  }
+  std::vector<std::string> texts;
+  for (const auto& [entry, text] : kept) {
+    EXPECT_EQ(std::string(static_cast<const char*>(entry)), text);
+    texts.push_back(text);
+  }
+  expectChain(texts);
+}
+
 TEST(ListNullHandle, AnswersWithoutTouchingAnything) {
   HLST none = nullptr;
   EXPECT_EQ(LstClose(none), 6u);

@@ -1,13 +1,11 @@
 // Real small or read-only disks for tests, in a private mount namespace.
 //
-// runOnSmallDrive forks; the child leaves the host's mount namespace
-// (unshare(CLONE_NEWNS), needs root), mounts a tmpfs of sizeKib KiB at a
-// fresh directory, maps it as drive `letter` of the current platform and
-// runs body, which returns "" for success or a description of the failure.
-// Where namespaces or mounts are not allowed the outcome is kSkipped with
-// the reason. The child is killed after timeoutSeconds, so nothing hangs.
-// Use the platform's calls and plain asserts in body; GoogleTest macros do
-// not report from the child.
+// runOnSmallDrive runs body isolated (support/isolated.h): the child leaves
+// the host's mount namespace (unshare(CLONE_NEWNS), needs root), mounts a
+// tmpfs of sizeKib KiB at a fresh directory, maps it as drive `letter` of the
+// current platform and runs body, which returns "" for success or a
+// description of the failure. Where namespaces or mounts are not allowed the
+// outcome is kSkipped with the reason.
 //
 //   OS2_EXPECT_ISOLATED(runOnSmallDrive('T', 64, [](const std::string&) {
 //     return DosCopy("C:\\BIG", "T:\\BIG", 0) == ERROR_DISK_FULL ? "" : "not full";
@@ -19,10 +17,7 @@
 #include <functional>
 #include <string>
 
-struct IsolatedResult {
-  enum Outcome { kPassed, kFailed, kSkipped } outcome = kFailed;
-  std::string message;
-};
+#include "support/isolated.h"
 
 IsolatedResult runOnSmallDrive(char letter, unsigned sizeKib,
                                const std::function<std::string(const std::string& hostDir)>& body,
@@ -30,10 +25,3 @@ IsolatedResult runOnSmallDrive(char letter, unsigned sizeKib,
 
 // Inside body: makes the mount at dir read-only. False when that fails.
 bool remountReadOnly(const std::string& dir);
-
-#define OS2_EXPECT_ISOLATED(expression)                                                                    \
-  do {                                                                                                     \
-    IsolatedResult os2Result_ = (expression);                                                              \
-    if (os2Result_.outcome == IsolatedResult::kSkipped) GTEST_SKIP() << "skipped: " << os2Result_.message; \
-    EXPECT_EQ(os2Result_.outcome, IsolatedResult::kPassed) << os2Result_.message;                          \
-  } while (0)

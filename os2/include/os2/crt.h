@@ -12,6 +12,11 @@ namespace os2 {
 // Mode as for std::fopen; without "b" the stream is a text stream.
 FILE* fopen(const char* path, const char* mode);
 int remove(const char* path);
+
+// The length in bytes of the file at `path`, as fopen(path, "rb"), a seek to
+// its end and ftell would give it, without making a stream: -1 with errno
+// set when that fopen would fail.
+long fileLength(const char* path);
 int rename(const char* oldPath, const char* newPath);
 
 // A write stream ("w" or "wb") onto a new file that takes the place of

@@ -9,6 +9,7 @@
 #include "os2/crt.h"
 #include "os2/dos.h"
 #include "support/temp_prefix.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -130,6 +131,26 @@ TEST_F(CrtFilesTest, OnlyRegularFilesOpen) {
   }
   EXPECT_TRUE(hostExists(hostC("Fifo")));
   alarm(0);
+}
+
+// A file without the permission asked for fails to open with the code OS/2
+// gives a file that is in use or read-only.
+TEST_F(CrtFilesTest, FilesWithoutPermissionDoNotOpen) {
+  writeHostFile(hostC("Locked"), "secret");
+  ASSERT_EQ(chmod(hostC("Locked").c_str(), 0), 0);
+  ASSERT_TRUE(handOverToUnprivileged(prefix()));
+  OS2_EXPECT_ISOLATED(runUnprivileged([]() -> std::string {
+    for (const char* mode : {"r", "rb", "r+", "w", "a"}) {
+      errno = 0;
+      if (os2::fopen("C:\\LOCKED", mode) != nullptr) return std::string("opened for ") + mode;
+      if (os2::apiretFromErrno(errno) != ERROR_ACCESS_DENIED)
+        return std::string("for ") + mode + ": error " + std::to_string(os2::apiretFromErrno(errno));
+    }
+    if (os2::fileLength("C:\\LOCKED") != -1 || errno != EACCES) return "its length was given";
+    return "";
+  }));
+  ASSERT_EQ(chmod(hostC("Locked").c_str(), 0600), 0);
+  EXPECT_EQ(readHostFile(hostC("Locked")), "secret");  // not truncated by the "w" open
 }
 
 TEST_F(CrtFilesTest, RemoveAndRename) {

@@ -139,4 +139,31 @@ TEST_F(PathMapTest, PrefersTheExactNameAmongFoldedMatches) {
   EXPECT_EQ(mapped.lastName, "Readme.TXT");  // the first in byte order
 }
 
+// A directory made by DosCreateDir is known to hold only names mapped in it
+// since: a file created under such a name is found in any case.
+TEST_F(PathMapTest, FindsOtherCasesInADirectoryItMade) {
+  ASSERT_EQ(DosCreateDir("C:\\OS2\\New", nullptr), NO_ERROR);
+  os2::dos::MappedPath mapped;
+  struct Step {
+    const char* create;  // host name put there before the lookup, or null
+    const char* lookup;
+    const char* found;  // the last name mapped
+    bool exists;
+  } steps[] = {
+      {nullptr, "C:\\OS2\\NEW\\Data.Bin", "Data.Bin", false},
+      {"Data.Bin", "C:\\OS2\\new\\DATA.BIN", "Data.Bin", true},  // created under the spelling looked up
+      {nullptr, "C:\\OS2\\New\\data.bin", "Data.Bin", true},
+      {nullptr, "C:\\OS2\\New\\MISSING", "MISSING", false},
+  };
+  for (const Step& step : steps) {
+    if (step.create) writeHostFile(hostC(std::string("OS2/New/") + step.create), "x");
+    ASSERT_EQ(os2::dos::mapPath(step.lookup, mapped), NO_ERROR) << step.lookup;
+    EXPECT_EQ(mapped.lastName, step.found) << step.lookup;
+    EXPECT_EQ(mapped.exists, step.exists) << step.lookup;
+  }
+  EXPECT_NE(DosDeleteDir("C:\\OS2\\New"), NO_ERROR);  // not empty; read as any other directory from now on
+  ASSERT_EQ(os2::dos::mapPath("C:\\OS2\\New\\DATA.bin", mapped), NO_ERROR);
+  EXPECT_EQ(mapped.lastName, "Data.Bin");
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 #include "os2/storage/store_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -81,6 +85,38 @@ TEST_F(StoreFile, ALockHeldByAStuckProcessIsGivenUpAfterTheWait) {
   EXPECT_LT(waited, std::chrono::seconds(5));
   std::string said = errors.text();
   EXPECT_EQ(said, "PM: gave up waiting for " + path + ", held by another process for 0.3 s\n");
+}
+
+// Many processes taking the lock in turn hold it longer than the wait in
+// all; each holds it briefly. A process waiting its turn gets it.
+TEST_F(StoreFile, ALockPassedFromProcessToProcessIsWaitedForUntilItsTurn) {
+  const std::string path = prefix() + "/.lock";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    // One child plays the queue: it keeps the lock for 800 ms while naming
+    // a new holder every 100 ms, as processes taking it in turn would.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    if (write(ready[1], "y", 1) != 1) _exit(1);
+    for (int turn = 0; turn < 8; ++turn) {
+      std::string name = std::to_string(100000 + turn) + " 1\n";
+      if (ftruncate(fd, 0) != 0 || pwrite(fd, name.data(), name.size(), 0) < 0) _exit(1);
+      usleep(100000);
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  char yes = 0;
+  ASSERT_EQ(read(ready[0], &yes, 1), 1);
+  close(ready[0]);
+  auto start = std::chrono::steady_clock::now();
+  os2::storage::FileLock lock(path, std::chrono::milliseconds(300));
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(lock.held());
+  EXPECT_GE(waited, std::chrono::milliseconds(600));
+  waitpid(child, nullptr, 0);
 }
 
 }  // namespace
