@@ -158,7 +158,8 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
   } else if (strchr(source, '_') != nullptr && Compression) {
     ULONG size = 0;
     // 0, or the OS/2 code when the target is not the whole expansion.
-    APIRET rc = CopyExpandResult(source, target, &size);
+    APIRET rc = NO_ERROR;
+    if (!Ahead || !Ahead->takeExpansion(source, target, &size)) rc = CopyExpandResult(source, target, &size);
     if (RetryWithoutCopiesAhead(rc)) rc = CopyExpandResult(source, target, &size);
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during CopyExpand(%s, %s)\n", rc, source, target);
@@ -177,6 +178,10 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
 
   PostProgress((LONG)ProgressPercent(BytesInstalled), NewProgressText("Installing %s", entry->TargetName));
   return 1;
+}
+
+VOID StopWorkingAhead() {
+  if (Ahead) Ahead->stop();
 }
 
 VOID InstallFilesTo(PVOID installDirectory) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <utility>
 #include <map>
 #include <mutex>
 
@@ -79,6 +81,88 @@ APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop) {
 bool filePresent(PCSZ path) {
   dos::MappedPath mapped;
   return dos::mapPath(path, mapped) == NO_ERROR && mapped.exists && !mapped.isDirectory && !mapped.isOther;
+}
+
+struct PreparedOutput::State {
+  Prepared prepared;
+  std::string targetHost;
+  FILE* input = nullptr;
+  long long written = 0;
+};
+
+PreparedOutput::PreparedOutput() : state_(std::make_unique<State>()) {}
+
+PreparedOutput::~PreparedOutput() {
+  if (state_->input) std::fclose(state_->input);
+}
+
+APIRET PreparedOutput::open(PCSZ source, PCSZ target) {
+  dos::MappedPath from, to;
+  if (APIRET rc = dos::mapPath(source, from); rc != NO_ERROR) return rc;
+  if (!from.exists) return dos::missingCode(from);
+  if (APIRET rc = dos::openCode(from); rc != NO_ERROR) return rc;
+  if (APIRET rc = dos::mapPath(target, to); rc != NO_ERROR) return rc;
+  if (!to.parentExists) return ERROR_PATH_NOT_FOUND;
+  if (to.isDirectory || to.isRoot || to.isOther) return ERROR_ACCESS_DENIED;
+
+  Descriptor in;
+  in.fd = ::open(from.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in.fd < 0) return dos::apiretFromErrno(errno);
+  Prepared& prepared = state_->prepared;
+  if (fstat(in.fd, &prepared.source) != 0) return dos::apiretFromErrno(errno);
+  if (!S_ISREG(prepared.source.st_mode)) return ERROR_OPEN_FAILED;
+  prepared.sourceHost = from.hostPath;
+  prepared.file = std::make_unique<hostio::ReplacementFile>();
+  // As os2::openReplacement makes it.
+  if (int error = prepared.file->create(to.hostPath, 0666, hostio::ReplacementFile::kMayGrow)) {
+    prepared.file.reset();
+    return error == ENOENT ? ERROR_PATH_NOT_FOUND : dos::apiretFromErrno(error);
+  }
+  state_->input = fdopen(in.fd, "rb");
+  if (!state_->input) return dos::apiretFromErrno(errno);
+  in.fd = -1;
+  state_->targetHost = to.hostPath;
+  return NO_ERROR;
+}
+
+FILE* PreparedOutput::takeInput() { return std::exchange(state_->input, nullptr); }
+
+APIRET PreparedOutput::write(const void* bytes, size_t count) {
+  const char* from = static_cast<const char*>(bytes);
+  while (count > 0) {
+    ssize_t done = ::write(state_->prepared.file->fd(), from, count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return done < 0 ? dos::apiretFromErrno(errno) : ERROR_DISK_FULL;
+    from += done;
+    count -= size_t(done);
+    state_->written += done;
+  }
+  return NO_ERROR;
+}
+
+APIRET PreparedOutput::keep() {
+  if (!state_->prepared.file) return ERROR_INVALID_HANDLE;
+  state_->prepared.file->grew(state_->written);
+  Store& s = store();
+  std::lock_guard guard(s.lock);
+  s.byTarget[state_->targetHost] = std::move(state_->prepared);
+  return NO_ERROR;
+}
+
+bool takePreparedOutput(PCSZ source, PCSZ target, ULONG* size) {
+  dos::MappedPath from, to;
+  if (dos::mapPath(source, from) != NO_ERROR || !from.exists || from.isDirectory || from.isOther) return false;
+  if (dos::mapPath(target, to) != NO_ERROR || !to.parentExists || to.isDirectory || to.isRoot || to.isOther) {
+    return false;
+  }
+  struct stat current;
+  if (stat(from.hostPath.c_str(), &current) != 0) return false;
+  std::unique_ptr<hostio::ReplacementFile> file = dos::takePreparedCopy(from.hostPath, current, to.hostPath);
+  if (!file) return false;
+  struct stat made;
+  if (fstat(file->fd(), &made) != 0 || file->commit() != 0) return false;
+  *size = ULONG(made.st_size);
+  return true;
 }
 
 bool discardPreparedCopies() {
