@@ -98,9 +98,10 @@ class CopiesAheadTest : public TempPrefix {
     for (const std::string& name : hostListing(hostC("Dest"))) count += name.rfind(".~tmp-", 0) == 0;
     return count;
   }
+  // Waits until at least `count` are there; false when they never come.
   bool awaitWaiting(size_t count) const {
     for (int i = 0; i < 1000 && waiting() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return waiting() == count;
+    return waiting() >= count;
   }
 
   // The worker's turns, as main_worker takes them; how many expansions were made ahead.
@@ -144,6 +145,7 @@ class CopiesAheadTest : public TempPrefix {
 TEST_F(CopiesAheadTest, ExpansionsMadeAheadEqualTheSerialOnes) {
   CopiesAhead ahead(list(), "C:\\DEST");
   ASSERT_TRUE(awaitWaiting(files_.size()));
+  EXPECT_EQ(waiting(), files_.size());
   EXPECT_EQ(install(ahead), 4);
   expectSerialResult();
 }
@@ -166,7 +168,7 @@ TEST_F(CopiesAheadTest, NothingIsMadePastAStreamThatCannotBeExpanded) {
   writeHostFile(hostC("Medium/C2.DA_"), cut);
   CopiesAhead ahead(list(), "C:\\DEST");
   ASSERT_TRUE(awaitWaiting(2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time to go wrong
   EXPECT_EQ(waiting(), 2u);
   ahead.reached(&entries_[0]);
   ULONG size = 0;
