@@ -11,7 +11,7 @@
 namespace {
 
 // Whether the worker expands this source (and the thread may expand it ahead).
-bool Expanded(PCSZ source) { return strchr(source, '_') != nullptr && Compression; }
+bool isExpanded(PCSZ source) { return strchr(source, '_') != nullptr && Compression; }
 
 // The output of an expansion ahead: into the new file, followed by the window's copy.
 struct Tee {
@@ -20,7 +20,7 @@ struct Tee {
   unsigned long long offset = 0;
 };
 
-ssize_t WriteTee(void* cookie, const char* bytes, size_t count) {
+ssize_t writeTee(void* cookie, const char* bytes, size_t count) {
   Tee* tee = static_cast<Tee*>(cookie);
   APIRET rc = tee->file->write(bytes, count);
   if (rc != NO_ERROR) {
@@ -33,18 +33,17 @@ ssize_t WriteTee(void* cookie, const char* bytes, size_t count) {
 }
 
 // Expands `input` (closed here) into `output`: why it stopped.
-EXPANDSTOP ExpandInto(FILE* input, os2::PreparedOutput& output, ExpansionWindow& window) {
-  PBITFILE bits = OpenInputBitStream(input);
+EXPANDSTOP expandInto(FILE* input, os2::PreparedOutput& output, ExpansionWindow& window) {
+  std::unique_ptr<BITFILE, decltype(&CloseInputBitFile)> bits(OpenInputBitStream(input), CloseInputBitFile);
   if (!bits) return EXPAND_NO_MEMORY;
   Tee tee{&output, &window};
   EXPANDSTOP stop = EXPAND_NO_MEMORY;
-  if (FILE* out = fopencookie(&tee, "wb", cookie_io_functions_t{nullptr, WriteTee, nullptr, nullptr})) {
+  if (FILE* out = fopencookie(&tee, "wb", cookie_io_functions_t{nullptr, writeTee, nullptr, nullptr})) {
     setvbuf(out, nullptr, _IONBF, 0);
-    EXPANDRESULT result = ExpandStream(bits, out);
+    EXPANDRESULT result = ExpandStream(bits.get(), out);
     stop = result.stop == EXPAND_DONE && result.rc != NO_ERROR ? EXPAND_WRITE_FAILED : result.stop;
     if (std::fclose(out) != 0 && stop == EXPAND_DONE) stop = EXPAND_WRITE_FAILED;
   }
-  CloseInputBitFile(bits);
   return stop;
 }
 
@@ -138,7 +137,7 @@ bool CopiesAhead::expandAhead(size_t index, PCSZ source, PCSZ target) {
   os2::PreparedOutput output;
   EXPANDSTOP ended = EXPAND_WRITE_FAILED;
   if (output.open(source, target) == NO_ERROR) {
-    ended = ExpandInto(output.takeInput(), output, window_);
+    ended = expandInto(output.takeInput(), output, window_);
     if (ended == EXPAND_DONE && output.keep() != NO_ERROR) ended = EXPAND_WRITE_FAILED;
   }
   if (ended != EXPAND_DONE) {
@@ -179,12 +178,12 @@ void CopiesAhead::run() {
     PFILEENTRY entry = entries_[next];
     CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
     // Never past a source that is not there: the disc may be changed at its prompt.
-    if (!EntryPaths(entry, installDirectory_.c_str(), directory, target, source) ||
+    if (!entryPaths(entry, installDirectory_.c_str(), directory, target, source) ||
         !os2::filePresent(source)) {
       if (!awaitWorkerAt(next)) return;
       continue;
     }
-    if (Expanded(source)) {
+    if (isExpanded(source)) {
       if (!expandAhead(next, source, target)) return;
       ++next;
       continue;

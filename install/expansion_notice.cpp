@@ -9,7 +9,7 @@ namespace {
 
 // Nothing made ahead of the failing file is left behind.
 void showSevereError(PCSZ /*text*/) {
-  StopWorkingAhead();
+  stopWorkingAhead();
   InsMsg(HWND_DESKTOP, "Severe file expansion error!");
 }
 

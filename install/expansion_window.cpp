@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "lzss/decoder/lzss.h"
@@ -79,17 +80,12 @@ ssize_t intoSink(void* cookie, const char* bytes, size_t count) {
 bool expandInMemory(std::vector<UCHAR> stream, UCHAR* output) {
   FILE* input = fmemopen(stream.data(), stream.size(), "rb");
   if (!input) return false;
-  PBITFILE bits = OpenInputBitStream(input);
+  std::unique_ptr<BITFILE, decltype(&CloseInputBitFile)> bits(OpenInputBitStream(input), CloseInputBitFile);
   if (!bits) return false;
   Sink sink{output, LZSS_WINDOW_SIZE};
-  FILE* out = fopencookie(&sink, "wb", cookie_io_functions_t{nullptr, intoSink, nullptr, nullptr});
-  bool done = false;
-  if (out) {
-    done = ExpandStream(bits, out).stop == EXPAND_DONE;
-    std::fclose(out);
-  }
-  CloseInputBitFile(bits);
-  return done && sink.room == 0;
+  std::unique_ptr<FILE, decltype(&std::fclose)> out(
+      fopencookie(&sink, "wb", cookie_io_functions_t{nullptr, intoSink, nullptr, nullptr}), std::fclose);
+  return out && ExpandStream(bits.get(), out.get()).stop == EXPAND_DONE && sink.room == 0;
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ typedef struct _EXPANDRESULT {
 // thread (DosTestCancel) every few hundred KiB of output.
 EXPANDRESULT ExpandStream(PBITFILE input, FILE* output);
 
+// ExpandStream for a program that expands one large stream: a thread of its
+// own writes each chunk of the output while the next is decoded. Nothing else
+// may use `output` until it returns. After a failed write a few more chunks
+// (2 MiB at most) may be decoded, and kept in the window, before the
+// expansion stops.
+EXPANDRESULT ExpandStreamOverlapped(PBITFILE input, FILE* output);
+
 // The installer's decoder: ExpandStream, where a truncated or unreadable
 // input, or a missing window, ends in fatal_error. A failed write stops the
 // expansion; the caller finds it with ferror on `output`.

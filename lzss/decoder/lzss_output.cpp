@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "os2/dos.h"
 #include "os2/crt.h"
@@ -11,36 +12,94 @@ namespace expand {
 
 namespace {
 
-// Obtained by the first expansion and kept for the process.
-UCHAR* window;
-UCHAR* buffer;
+constexpr size_t kPage = 4096;
+constexpr size_t kBufferSize = (LZSS_WINDOW_SIZE + kChunk + kSlack + kPage - 1) / kPage * kPage;
+static_assert(LZSS_WINDOW_SIZE % kPage == 0, "a chunk starts on a page");
 
-bool obtain() {
-  if (!window) window = static_cast<UCHAR*>(std::calloc(LZSS_WINDOW_SIZE, 1));
-  if (!buffer) buffer = static_cast<UCHAR*>(std::malloc(LZSS_WINDOW_SIZE + kChunk + kSlack));
-  return window && buffer;
+// Obtained by the first expansion and kept for the process; the buffers after
+// the first by the first output written behind.
+UCHAR* window;
+UCHAR* buffers[kBuffersBehind];
+
+UCHAR* obtainBuffer(size_t which) {
+  if (!buffers[which]) buffers[which] = static_cast<UCHAR*>(std::aligned_alloc(kPage, kBufferSize));
+  return buffers[which];
 }
 
 }  // namespace
 
 bool Output::begin() {
-  if (!obtain()) return false;
-  buffer_ = buffer;
+  if (!window) window = static_cast<UCHAR*>(std::calloc(LZSS_WINDOW_SIZE, 1));
+  buffer_ = obtainBuffer(0);
+  if (!window || !buffer_) return false;
   // The first byte of a file goes to window index 1, so buffer_[i] is window[(i + 1) mod 16384].
   slotBias_ = LZSS_START_POSITION;
   std::memcpy(buffer_, window + 1, LZSS_WINDOW_SIZE - 1);
   buffer_[LZSS_WINDOW_SIZE - 1] = window[0];
-  next = unsent_ = start();
+  next = start();
+  unsent_ = next;
   return true;
 }
 
 bool Output::drain() {
-  if (!send()) return false;
-  std::memmove(buffer_, next - LZSS_WINDOW_SIZE, LZSS_WINDOW_SIZE);
-  slotBias_ += static_cast<size_t>(next - start());
-  next = unsent_ = start();
+  if (writing_ == Writing::kBehind && !writer_ && !startWriter()) writing_ = Writing::kInline;
+  if (writing_ == Writing::kBehind) {
+    if (!sendBehind()) return false;
+  } else {
+    if (!send(limit())) return false;
+    moveOn(buffer_);
+  }
   DosTestCancel();
   return true;
+}
+
+void Output::moveOn(UCHAR* buffer) {
+  size_t past = static_cast<size_t>(next - limit());
+  std::memmove(buffer, limit() - LZSS_WINDOW_SIZE, LZSS_WINDOW_SIZE + past);
+  slotBias_ += kChunk;
+  buffer_ = buffer;
+  unsent_ = start();
+  next = start() + past;
+}
+
+// Writes the bytes up to `to`; after a failure nothing more is written.
+bool Output::send(const UCHAR* to) {
+  if (rc_ != NO_ERROR) return false;
+  size_t count = static_cast<size_t>(to - unsent_);
+  size_t written = count ? std::fwrite(unsent_, 1, count, stream_) : 0;
+  sent_ += written;
+  unsent_ = to;
+  return written == count || failed();
+}
+
+// The writing thread and its buffers, from the first full chunk on; false
+// when either cannot be had, and the output is then written inline.
+bool Output::startWriter() {
+  writer_.reset(new (std::nothrow) WriteBehind(stream_));
+  bool ready = writer_ != nullptr;
+  for (size_t i = 0; ready && i < kBuffersBehind; ++i) ready = obtainBuffer(i) != nullptr;
+  if (ready && writer_->start()) return true;
+  writer_.reset();
+  return false;
+}
+
+// Hands the full chunk to the writing thread and goes on in the next buffer,
+// once the thread is done with it.
+bool Output::sendBehind() {
+  size_t current = 0;
+  while (buffers[current] != buffer_) ++current;
+  writer_->write(unsent_, kChunk);
+  // The next buffer's chunk is the oldest of those handed over.
+  if (!waitForWriter(kBuffersBehind - 1)) return false;
+  moveOn(buffers[(current + 1) % kBuffersBehind]);
+  return true;
+}
+
+bool Output::waitForWriter(size_t pending) {
+  bool ok = writer_->waitUntilPending(pending);
+  sent_ += writer_->takeWritten();
+  if (!ok) rc_ = writer_->rc();
+  return ok;
 }
 
 bool Output::end() {
@@ -49,16 +108,13 @@ bool Output::end() {
   size_t head = LZSS_WINDOW_SIZE - slot;
   std::memcpy(window + slot, last, head);
   std::memcpy(window, last + head, slot);
-  if (!send()) return false;
+  if (writer_) {
+    bool ok = waitForWriter(0);
+    writer_.reset();
+    if (!ok) return false;
+  }
+  if (!send(next)) return false;
   return std::fflush(stream_) == 0 || failed();
-}
-
-bool Output::send() {
-  size_t count = static_cast<size_t>(next - unsent_);
-  size_t written = count ? std::fwrite(unsent_, 1, count, stream_) : 0;
-  sent_ += written;
-  unsent_ = next;
-  return written == count || failed();
 }
 
 bool Output::failed() {

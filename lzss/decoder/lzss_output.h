@@ -3,26 +3,36 @@
 // the output being produced, so a match is a plain copy from some distance
 // back with no wrap in the per-byte loop. A match at window index P, written
 // at window index `slot`, reads the byte stored d = ((slot - 1 - P) mod
-// 16384) + 1 bytes back. When a chunk is full it is written and the last
-// 16384 bytes move to the front. The ring itself is rebuilt from the last
-// 16384 bytes at the end.
+// 16384) + 1 bytes back. When a chunk is full it is written and the 16384
+// bytes before its end, with the few decoded past it, move to the front. The
+// ring itself is rebuilt from the last 16384 bytes at the end.
+//
+// Chunks start on page boundaries of the buffer and of the output, and are
+// written whole. An output written behind has several such buffers, used in
+// turn: a thread of its own writes the chunks of the others while the decoder
+// fills one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "lzss/decoder/lzss.h"
+#include "lzss/decoder/write_behind.h"
 
 namespace expand {
 
 inline constexpr size_t kWindowMask = LZSS_WINDOW_SIZE - 1;
 inline constexpr size_t kChunk = 256 * 1024;  // output written (and a kill checked) per chunk
 inline constexpr size_t kSlack = 64;          // room for the over-long copies of a match
+inline constexpr size_t kBuffersBehind = 8;   // buffers of an output written behind
+
+enum class Writing { kInline, kBehind };
 
 class Output {
  public:
-  explicit Output(FILE* stream) : stream_(stream) {}
+  explicit Output(FILE* stream, Writing writing = Writing::kInline) : stream_(stream), writing_(writing) {}
 
   // Starts a file: the buffer holds the window's bytes, index 1 first.
   // False when the window or the buffer cannot be obtained.
@@ -33,7 +43,8 @@ class Output {
   // The window index of the byte at p is (p + slotOffset()) mod 16384.
   uintptr_t slotOffset() const { return slotBias_ - reinterpret_cast<uintptr_t>(buffer_); }
 
-  // Writes the chunk and checks for a kill of the thread. False when the write failed.
+  // Writes the full chunk (or hands it to the writing thread) and checks for
+  // a kill of the thread. False when a write failed.
   bool drain();
   // Writes what is left and flushes the stream; keeps the last 16384 bytes in the window.
   bool end();
@@ -43,15 +54,23 @@ class Output {
 
  private:
   UCHAR* start() const { return buffer_ + LZSS_WINDOW_SIZE; }
-  bool send();
+  bool send(const UCHAR* to);
+  bool sendBehind();
+  bool startWriter();
+  // Waits until at most `pending` chunks are still to be written; false when a write failed.
+  bool waitForWriter(size_t pending);
   bool failed();
+  // Continues in `buffer` with the window before limit() and the bytes decoded past it.
+  void moveOn(UCHAR* buffer);
 
   FILE* stream_;
+  Writing writing_;
   ULONG rc_ = 0;
   uint64_t sent_ = 0;
   UCHAR* buffer_ = nullptr;
-  UCHAR* unsent_ = nullptr;
+  const UCHAR* unsent_ = nullptr;
   size_t slotBias_ = 0;  // window index of buffer_[i] is (i + slotBias_) mod 16384
+  std::unique_ptr<WriteBehind> writer_;  // from the first chunk of an output written behind
 };
 
 }  // namespace expand

@@ -27,6 +27,19 @@ struct BitCursor {
     bits <<= n;
     count -= n;
   }
+
+  // Whether the block in hand has 8 bytes for fillFromBlock.
+  bool blockHasWord() const { return end - next >= 8; }
+  // Fills the bits to at least 56 from the block in hand.
+  void fillFromBlock() {
+    uint64_t bytes;
+    std::memcpy(&bytes, next, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
+    // Loading the stream's own bits below count again is harmless.
+    bits |= bytes >> count;
+    next += (63 - count) >> 3;
+    count |= 56;
+  }
 };
 
 class BitReader {
@@ -38,14 +51,8 @@ class BitReader {
 
   // Fills the cursor to at least 56 bits, or to all that the input has left.
   void refill(BitCursor& cursor) {
-    if (cursor.end - cursor.next >= 8) {
-      uint64_t bytes;
-      std::memcpy(&bytes, cursor.next, sizeof bytes);
-      if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
-      // Loading the stream's own bits below count again is harmless.
-      cursor.bits |= bytes >> cursor.count;
-      cursor.next += (63 - cursor.count) >> 3;
-      cursor.count |= 56;
+    if (cursor.blockHasWord()) {
+      cursor.fillFromBlock();
     } else {
       cursor = refillSlowly(cursor);
     }

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <charconv>
 #include <map>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -108,26 +109,40 @@ std::shared_ptr<const Font> Font::open(int points, std::string_view faceName, st
   FontLocation location;
   if (!locateFont(faceName, &location, error)) return nullptr;
 
-  std::lock_guard lock(fonts.mutex);
-  if (auto it = fonts.fonts.find(key); it != fonts.fonts.end()) return it->second;  // another thread won
-  if (!fonts.library && FT_Init_FreeType(&fonts.library) != 0) {
-    fonts.library = nullptr;
-    *error = "FreeType cannot be initialised";
-    return nullptr;
+  std::shared_ptr<const Font> font;
+  {
+    std::lock_guard lock(fonts.mutex);
+    if (auto it = fonts.fonts.find(key); it != fonts.fonts.end()) return it->second;  // another thread won
+    if (!fonts.library && FT_Init_FreeType(&fonts.library) != 0) {
+      fonts.library = nullptr;
+      *error = "FreeType cannot be initialised";
+      return nullptr;
+    }
+    auto face = std::make_unique<Face>();
+    if (FT_New_Face(fonts.library, location.file.c_str(), location.index, &face->face) != 0) {
+      *error = "cannot load font file " + location.file;
+      return nullptr;
+    }
+    if (FT_Set_Char_Size(face->face, 0, points * 64, kDisplayDpi, kDisplayDpi) != 0) {
+      FT_Done_Face(face->face);
+      *error = "font " + location.file + " cannot be scaled to " + std::to_string(points) + " points";
+      return nullptr;
+    }
+    font.reset(new Font(points, location.family, location.file, std::move(face)));
+    fonts.fonts.emplace(key, font);
   }
-  auto face = std::make_unique<Face>();
-  if (FT_New_Face(fonts.library, location.file.c_str(), location.index, &face->face) != 0) {
-    *error = "cannot load font file " + location.file;
-    return nullptr;
-  }
-  if (FT_Set_Char_Size(face->face, 0, points * 64, kDisplayDpi, kDisplayDpi) != 0) {
-    FT_Done_Face(face->face);
-    *error = "font " + location.file + " cannot be scaled to " + std::to_string(points) + " points";
-    return nullptr;
-  }
-  std::shared_ptr<const Font> font(new Font(points, location.family, location.file, std::move(face)));
-  fonts.fonts.emplace(key, font);
+  noteFontOpened(points, faceName);
   return font;
+}
+
+void Font::openAhead(const std::set<std::pair<int, std::string>>& fonts) {
+  if (fonts.empty()) return;
+  std::thread([fonts] {
+    for (const auto& [points, face] : fonts) {
+      std::string error;
+      open(points, face, &error);  // a font that fails fails again, with its message, when it is asked for
+    }
+  }).detach();
 }
 
 LONG Font::advance(unsigned char ch) const {

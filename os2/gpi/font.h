@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,9 @@ class Font {
   // the name is malformed or no font can be found or loaded.
   static std::shared_ptr<const Font> open(std::string_view nameSize, std::string* error);
   static std::shared_ptr<const Font> open(int points, std::string_view face, std::string* error);
+  // Opens these fonts (points and face) on a thread of their own, so that
+  // they are ready, or nearly, when they are asked for.
+  static void openAhead(const std::set<std::pair<int, std::string>>& fonts);
 
   ~Font();
   Font(const Font&) = delete;

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+#include "os2/gpi/font_cache.h"
 
 namespace os2::gpi {
 
@@ -34,15 +37,19 @@ constexpr std::array<FaceAlias, 8> kAliases = {{
 
 std::mutex fontconfigMutex;
 
-// A configuration of our own, loaded on the first lookup (a few
-// milliseconds) and kept while the environment names the same configuration
-// file; and what each face was found as in it, so a face is looked up once,
-// whatever its sizes. fontconfig's global configuration keeps memory that
-// leak checkers report at every exit; this one is destroyed at exit.
+// A configuration of our own, loaded on the first lookup that the cache
+// cannot answer (a few milliseconds) and kept while the environment names the
+// same configuration file; and what each face was found as, so a face is
+// looked up once, whatever its sizes. fontconfig's global configuration keeps
+// memory that leak checkers report at every exit; this one is destroyed at
+// exit.
 struct Loaded {
-  std::string configFile;  // $FONTCONFIG_FILE when it was loaded
+  std::string configFile;  // $FONTCONFIG_FILE that `config`, `faces` and `cached` are for
   FcConfig* config = nullptr;
-  std::map<std::string, FontLocation, std::less<>> faces;
+  FaceAnswers faces;
+  std::string cachePath;  // where the answers are kept between runs; empty for nowhere
+  FontCacheContents cached;  // what the cache held, checked when it was read
+  FontSizes opened;          // the fonts this process opened
 };
 
 Loaded& loadedState() {
@@ -58,19 +65,53 @@ void destroyAtExit() {
   state.faces.clear();
 }
 
-Loaded& loaded() {  // caller holds fontconfigMutex
+std::string configFileNamed() {
+  const char* file = std::getenv("FONTCONFIG_FILE");
+  return file ? file : "";
+}
+
+// The state for the configuration the environment names now; caller holds
+// fontconfigMutex.
+Loaded& current() {
   static const bool registered = std::atexit(destroyAtExit) == 0;
   (void)registered;
   Loaded& state = loadedState();
-  const char* file = std::getenv("FONTCONFIG_FILE");
-  const std::string configFile = file ? file : "";
-  if (!state.config || state.configFile != configFile) {
+  if (std::string configFile = configFileNamed(); state.configFile != configFile) {
     if (state.config) FcConfigDestroy(state.config);
-    state.config = FcInitLoadConfigAndFonts();
-    state.configFile = configFile;
+    state.config = nullptr;
+    state.configFile = std::move(configFile);
     state.faces.clear();
+    state.cached = {};
   }
   return state;
+}
+
+FcConfig* configOf(Loaded& state) {  // caller holds fontconfigMutex
+  if (!state.config) state.config = FcInitLoadConfigAndFonts();
+  return state.config;
+}
+
+void addAll(FcStrList* list, std::vector<std::string>& out) {
+  if (!list) return;
+  while (FcChar8* item = FcStrListNext(list)) out.emplace_back(reinterpret_cast<const char*>(item));
+  FcStrListDone(list);
+}
+
+// Writes what the process knows to the cache, with everything the answers
+// depend on: what fontconfig used, or what the cache was valid with when
+// fontconfig was not needed; caller holds fontconfigMutex.
+void saveAnswers(Loaded& state) {
+  if (state.cachePath.empty()) return;
+  FontCacheContents contents = state.cached;
+  if (state.config) {
+    contents.watched = userFontconfigPlaces();
+    addAll(FcConfigGetConfigFiles(state.config), contents.watched);
+    addAll(FcConfigGetFontDirs(state.config), contents.watched);
+    if (!state.configFile.empty()) contents.watched.push_back(state.configFile);
+  }
+  for (const auto& [face, location] : state.faces) contents.faces[face] = location;
+  contents.opened.insert(state.opened.begin(), state.opened.end());
+  writeFontCache(state.cachePath, contents);
 }
 
 std::string stringOf(FcPattern* pattern, const char* object) {
@@ -97,12 +138,17 @@ bool locateFont(std::string_view face, FontLocation* found, std::string* error) 
   const std::vector<std::string> families = fontconfigFamilies(face);
   const std::string& family = families.back();
   std::lock_guard lock(fontconfigMutex);
-  Loaded& fonts = loaded();
+  Loaded& fonts = current();
   if (auto known = fonts.faces.find(face); known != fonts.faces.end()) {
     *found = known->second;
     return true;
   }
-  FcConfig* config = fonts.config;
+  if (auto known = fonts.cached.faces.find(face); known != fonts.cached.faces.end()) {
+    *found = known->second;
+    fonts.faces.emplace(std::string(face), *found);
+    return true;
+  }
+  FcConfig* config = configOf(fonts);
   if (!config) {
     *error = "fontconfig cannot be initialised";
     return false;
@@ -135,7 +181,35 @@ bool locateFont(std::string_view face, FontLocation* found, std::string* error) 
     return false;
   }
   fonts.faces.emplace(std::string(face), *found);
+  saveAnswers(fonts);
   return true;
+}
+
+FontSizes useFontCache(const std::string& path) {
+  {
+    std::lock_guard lock(fontconfigMutex);
+    Loaded& fonts = current();
+    fonts.faces.clear();
+    fonts.opened.clear();
+    fonts.cachePath = path;
+    fonts.cached = path.empty() ? FontCacheContents{} : readFontCache(path);
+    if (!fonts.cached.faces.empty()) return fonts.cached.opened;
+    if (fonts.config) return {};
+  }
+  // Nothing known: fontconfig loads while the program goes on starting.
+  std::thread([] {
+    std::lock_guard lock(fontconfigMutex);
+    configOf(current());
+  }).detach();
+  return {};
+}
+
+void noteFontOpened(int points, std::string_view face) {
+  std::lock_guard lock(fontconfigMutex);
+  Loaded& fonts = current();
+  std::pair<int, std::string> opened{points, std::string(face)};
+  if (!fonts.opened.insert(opened).second || fonts.cached.opened.count(opened)) return;
+  saveAnswers(fonts);
 }
 
 }  // namespace os2::gpi

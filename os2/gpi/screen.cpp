@@ -2,17 +2,47 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "os2/gpi/bitmap.h"
 #include "os2/gpi/font.h"
 
 namespace os2::gpi {
 
-Screen::Screen(LONG width, LONG height, uint32_t rgb)
+Screen::Screen(LONG width, LONG height, uint32_t rgb, Fill fill)
     : width_(std::max<LONG>(width, 0)),
       height_(std::max<LONG>(height, 0)),
-      pixels_(static_cast<size_t>(width_) * height_, rgb),
-      data_(pixels_.data()) {}
+      initial_(rgb & 0xFFFFFF),
+      pixels_(new uint32_t[static_cast<size_t>(width_) * height_]),
+      data_(pixels_.get()) {
+  const size_t count = static_cast<size_t>(width_) * height_;
+  if (fill == Fill::kNow) {
+    std::fill_n(data_, count, initial_);
+    return;
+  }
+  filling_ = std::make_shared<Filling>();
+  std::thread([filling = filling_, data = data_, count, colour = initial_] {
+    std::fill_n(data, count, colour);
+    std::lock_guard lock(filling->mutex);
+    filling->filled = true;
+    filling->done.notify_all();
+  }).detach();
+}
+
+Screen::~Screen() { waitFilled(); }
+
+void Screen::waitFilled() const {
+  if (!filling_) return;
+  std::unique_lock lock(filling_->mutex);
+  filling_->done.wait(lock, [this] { return filling_->filled; });
+}
+
+std::unique_lock<std::mutex> Screen::lockPixels(bool drawing) const {
+  waitFilled();
+  std::unique_lock lock(mutex_);
+  if (drawing) untouched_ = false;
+  return lock;
+}
 
 bool Screen::clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const {
   out->xLeft = std::max({area.xLeft, clip.xLeft, LONG{0}});
@@ -24,7 +54,11 @@ bool Screen::clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const {
 
 void Screen::fill(const RECTL& area, uint32_t rgb, const RECTL& clip) {
   RECTL r;
-  std::lock_guard lock(mutex_);
+  {
+    std::lock_guard lock(mutex_);
+    if (untouched_ && (rgb & 0xFFFFFF) == initial_) return;  // so it is, or will be once filled
+  }
+  auto lock = lockPixels(true);
   if (!clipTo(area, clip, &r)) return;
   for (LONG y = r.yBottom; y < r.yTop; ++y) std::fill_n(&at(r.xLeft, y), r.xRight - r.xLeft, rgb & 0xFFFFFF);
 }
@@ -36,7 +70,7 @@ void Screen::blit(const Bitmap& bitmap, POINTL origin, const RECTL& clip) {
   const RECTL area{origin.x, origin.y, static_cast<LONG>(std::min<int64_t>(right, width_)),
                    static_cast<LONG>(std::min<int64_t>(top, height_))};
   RECTL r;
-  std::lock_guard lock(mutex_);
+  auto lock = lockPixels(true);
   if (!clipTo(area, clip, &r)) return;
   for (LONG y = r.yBottom; y < r.yTop; ++y) {
     const uint32_t* source = bitmap.row(static_cast<ULONG>(y - origin.y));
@@ -67,7 +101,7 @@ void Screen::drawText(const Font& font, POINTL baseline, std::string_view text, 
     const LONG topRow = baseline.y + glyph.top - 1;
     const RECTL area{left, topRow - glyph.rows + 1, left + glyph.width, topRow + 1};
     RECTL r;
-    std::lock_guard lock(mutex_);
+    auto lock = lockPixels(true);
     if (!clipTo(area, clip, &r)) return;
     for (LONG y = r.yBottom; y < r.yTop; ++y) {
       const uint8_t* coverage = glyph.coverage + static_cast<size_t>(topRow - y) * glyph.pitch;
@@ -77,28 +111,29 @@ void Screen::drawText(const Font& font, POINTL baseline, std::string_view text, 
 }
 
 uint32_t Screen::pixel(LONG x, LONG y) const {
-  std::lock_guard lock(mutex_);
+  auto lock = lockPixels(false);
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   return data_[static_cast<size_t>(height_ - 1 - y) * width_ + x];
 }
 
 void Screen::read(const Reader& reader) const {
-  std::lock_guard lock(mutex_);
+  auto lock = lockPixels(false);
   reader(data_, width_, height_, static_cast<size_t>(width_));
 }
 
 std::unique_ptr<Screen> Screen::clone() const {
   auto copy = std::make_unique<Screen>(width_, height_);
-  std::lock_guard lock(mutex_);
-  std::copy_n(data_, pixels_.size(), copy->data_);
+  auto lock = lockPixels(false);
+  std::copy_n(data_, static_cast<size_t>(width_) * height_, copy->data_);
+  copy->untouched_ = false;  // its pixels are these, not its own first colour
   return copy;
 }
 
 void Screen::useStorage(uint32_t* storage) {
-  std::lock_guard lock(mutex_);
-  uint32_t* target = storage ? storage : pixels_.data();
+  auto lock = lockPixels(false);
+  uint32_t* target = storage ? storage : pixels_.get();
   if (target == data_) return;
-  std::copy_n(data_, pixels_.size(), target);
+  std::copy_n(data_, static_cast<size_t>(width_) * height_, target);
   data_ = target;
 }
 
@@ -128,7 +163,7 @@ Screen& desktopScreen() {
   static Screen* screen = [] {
     LONG width = kDesktopWidth, height = kDesktopHeight;
     parseScreenSize(std::getenv("OS2_SCREEN"), &width, &height);
-    return new Screen(width, height, 0x408080);
+    return new Screen(width, height, kDesktopColour, Screen::Fill::kInBackground);
   }();
   return *screen;
 }

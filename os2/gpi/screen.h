@@ -8,6 +8,7 @@
 // files want it. All calls are thread-safe.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,7 +25,15 @@ class Font;
 
 class Screen {
  public:
-  Screen(LONG width, LONG height, uint32_t rgb = 0x000000);
+  // Every pixel starts as `rgb`. kInBackground fills them on a thread of its
+  // own (bringing a large screen's memory in takes milliseconds): calls that
+  // look at or draw into the pixels wait for it, except filling with `rgb`
+  // while nothing else was drawn, which changes nothing.
+  enum class Fill { kNow, kInBackground };
+  Screen(LONG width, LONG height, uint32_t rgb = 0x000000, Fill fill = Fill::kNow);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
 
   LONG width() const { return width_; }
   LONG height() const { return height_; }
@@ -57,18 +66,34 @@ class Screen {
   // The part of `area` inside both `clip` and the screen; false when empty.
   bool clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const;
   uint32_t& at(LONG x, LONG y) { return data_[static_cast<size_t>(height_ - 1 - y) * width_ + x]; }
+  // The lock, once the pixels are filled; `drawing` marks them drawn into.
+  std::unique_lock<std::mutex> lockPixels(bool drawing) const;
+  void waitFilled() const;
+
+  // What the thread that fills the pixels shares with the screen: it may
+  // end after the screen has seen the fill done, even after it is gone.
+  struct Filling {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool filled = false;
+  };
   void blend(LONG x, LONG y, uint32_t rgb, uint8_t coverage);
 
   LONG width_;
   LONG height_;
+  uint32_t initial_;
   mutable std::mutex mutex_;
-  std::vector<uint32_t> pixels_;
-  uint32_t* data_;  // pixels_, or the storage given to useStorage
+  mutable bool untouched_ = true;  // nothing drawn since the fill; under mutex_
+  std::unique_ptr<uint32_t[]> pixels_;
+  uint32_t* data_;                   // pixels_, or the storage given to useStorage
+  std::shared_ptr<Filling> filling_;  // while a thread of its own fills the pixels
 };
 
 // The desktop: the process' one screen, valid until the process ends. Its
-// size is OS2_SCREEN ("WIDTHxHEIGHT") when that is valid, else 1024 x 768.
+// size is OS2_SCREEN ("WIDTHxHEIGHT") when that is valid, else 1024 x 768;
+// it starts in the desktop's colour, filled in the background.
 Screen& desktopScreen();
+constexpr uint32_t kDesktopColour = 0x008080;
 constexpr LONG kDesktopWidth = 1024;
 constexpr LONG kDesktopHeight = 768;
 constexpr LONG kMinScreenSide = 320;

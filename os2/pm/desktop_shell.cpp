@@ -17,11 +17,13 @@ void registerDesktopShell(DesktopShell* shell) { registeredShell = shell; }
 
 DesktopShell* desktopShell() { return registeredShell; }
 
-void paintDesktopBackground() {
+void paintDesktopBackground(const std::vector<RECTL>& pieces) {
   os2::gpi::Screen& screen = os2::gpi::desktopScreen();
-  screen.fill(screen.bounds(), colour::kDesktop, screen.bounds());
-  if (DesktopShell* shell = desktopShell()) {
-    os2::gpi::PresentationSpace ps(screen, {0, 0}, screen.bounds());
+  DesktopShell* shell = desktopShell();
+  for (const RECTL& piece : pieces) {
+    screen.fill(piece, colour::kDesktop, piece);
+    if (!shell) continue;
+    os2::gpi::PresentationSpace ps(screen, {0, 0}, piece);
     shell->paint(ps);
   }
 }

@@ -34,7 +34,8 @@ class DesktopShell {
 void registerDesktopShell(DesktopShell* shell);
 // The registered shell, or null.
 DesktopShell* desktopShell();
-// Paints the whole desktop background with the shell's contents; with the tree lock held.
-void paintDesktopBackground();
+// Paints the desktop background with the shell's contents in each of
+// `pieces` (screen coordinates); with the tree lock held.
+void paintDesktopBackground(const std::vector<RECTL>& pieces);
 
 }  // namespace os2::pm

@@ -117,12 +117,14 @@ OS2_TRACED(pm, ULONG, WinDlgBox, (HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgP
 OS2_TRACED(pm, BOOL, WinDismissDlg, (HWND hwndDlg, ULONG usResult), (hwndDlg, usResult)) {
   std::shared_ptr<MessageQueue> queue;
   HWND owner = NULLHANDLE;
+  RECTL shown{};
   {
     Locked tree;
     Window* window = tree->find(hwndDlg);
     if (!window || !window->dialog) return badWindow(FALSE);
     window->dismissed = true;
     window->result = usResult;
+    if (tree->visible(*window)) shown = shownArea(tree.get(), *window);
     window->style &= ~WS_VISIBLE;  // a dismissed dialog is hidden at once
     std::swap(owner, window->disabledOwner);
     queue = window->queue;
@@ -130,7 +132,7 @@ OS2_TRACED(pm, BOOL, WinDismissDlg, (HWND hwndDlg, ULONG usResult), (hwndDlg, us
   // The owner takes input again as soon as the dialog is dismissed.
   if (owner) WinEnableWindow(owner, TRUE);
   queue->wake();
-  invalidate(NULLHANDLE);
+  invalidateArea(shown);
   return TRUE;
 }
 

@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <mutex>
 
+#include "os2/dos/platform.h"
 #include "os2/dos/trace.h"
+#include "os2/gpi/font.h"
+#include "os2/gpi/font_locator.h"
+#include "os2/gpi/screen.h"
 #include "os2/drivers/recorder.h"
 #include "os2/drivers/transcript.h"
 #include "os2/pm/desktop_shell.h"
@@ -21,6 +25,9 @@ bool failed = false;
 bool openDisplay() {
   std::unique_lock guard(displayLock);
   if (opened) return true;
+  // The screen's pixels take a few milliseconds to come into memory: they do
+  // on a thread of their own while the driver opens and the fonts are found.
+  if (!failed) os2::gpi::desktopScreen();
   std::string reason;
   std::unique_ptr<os2::drivers::Driver> driver = os2::drivers::openDriver(&reason);
   if (driver && !os2::drivers::startRecording(&reason)) driver.reset();
@@ -31,6 +38,8 @@ bool openDisplay() {
   }
   opened = driver.release();  // lives as long as the process
   guard.unlock();
+  // A program's fonts are those of its last run, unless the machine's changed.
+  os2::gpi::Font::openAhead(os2::gpi::useFontCache(os2::dos::prefixPath() + "/cache/fonts"));
   // The desktop shows on the display a person looks at, not on one a test
   // installs; it is there before the first input.
   if (DesktopShell* shell = desktopShell()) shell->start();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "os2/gpi/screen.h"
 #include "os2/win.h"
 
 namespace os2::gpi {
@@ -24,7 +25,7 @@ inline constexpr uint32_t kShadow = 0x808080;
 inline constexpr uint32_t kTitle = 0x000080;  // the active window's title bar
 inline constexpr uint32_t kInactiveTitle = 0x808080;
 inline constexpr uint32_t kDisabledText = 0x808080;
-inline constexpr uint32_t kDesktop = 0x008080;
+inline constexpr uint32_t kDesktop = os2::gpi::kDesktopColour;  // the screen's own first colour
 }  // namespace colour
 
 // Lines of the text broken at blanks so that each fits `width` pixels (a

@@ -64,11 +64,13 @@ OS2_TRACED(pm, BOOL, WinSetWindowPos, (HWND hwnd, HWND hwndInsertBehind, LONG x,
   bool minmax = false;
   SIZEL oldSize{}, newSize{};
   bool seen = false;  // shown before or after: only then does the screen change
+  RECTL changed{};    // where: the window's place before and after
   {
     Locked tree;
     Window* window = tree->find(hwnd);
     if (!window) return badWindow(FALSE);
     seen = tree->visible(*window);
+    const RECTL before = shownArea(tree.get(), *window);
     oldSize = {window->cx, window->cy};
     bool frame = window->words.size() >= kFrameWords;
     bool normal = !(window->style & (WS_MINIMIZED | WS_MAXIMIZED));
@@ -119,8 +121,11 @@ OS2_TRACED(pm, BOOL, WinSetWindowPos, (HWND hwnd, HWND hwndInsertBehind, LONG x,
     newSize = {window->cx, window->cy};
     swp = {fl, window->cy, window->cx, window->y, window->x, hwndInsertBehind, hwnd, 0, 0};
     seen = seen || tree->visible(*window);
+    const RECTL after = shownArea(tree.get(), *window);
+    changed = {std::min(before.xLeft, after.xLeft), std::min(before.yBottom, after.yBottom),
+               std::max(before.xRight, after.xRight), std::max(before.yTop, after.yTop)};
   }
-  if (seen) invalidate(NULLHANDLE);
+  if (seen) invalidateArea(changed);
   // Sent, not called: the window hears of it on its own thread.
   if (minmax) WinSendMsg(hwnd, WM_MINMAXFRAME, &swp, nullptr);
   if (newSize.cx != oldSize.cx || newSize.cy != oldSize.cy) {

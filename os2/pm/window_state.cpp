@@ -89,11 +89,13 @@ OS2_TRACED(pm, LONG, WinQueryWindowTextLength, (HWND hwnd), (hwnd)) {
 
 OS2_TRACED(pm, BOOL, WinShowWindow, (HWND hwnd, BOOL fShow), (hwnd, fShow)) {
   bool changed;
+  RECTL shown{};
   {
     Locked tree;
     Window* window = tree->find(hwnd);
     if (!window) return badWindow(FALSE);
     changed = bool(window->style & WS_VISIBLE) != bool(fShow);
+    if (tree->visible(*window)) shown = shownArea(tree.get(), *window);
     if (fShow) {
       window->style |= WS_VISIBLE;
     } else {
@@ -103,7 +105,10 @@ OS2_TRACED(pm, BOOL, WinShowWindow, (HWND hwnd, BOOL fShow), (hwnd, fShow)) {
   if (!changed) return TRUE;
   if (sameThread(hwnd)) callWindowProc(hwnd, WM_SHOW, MPFROMSHORT(fShow ? TRUE : FALSE), nullptr);
   if (fShow) reportIfShown(hwnd);
-  invalidate(fShow ? hwnd : NULLHANDLE);
+  if (fShow)
+    invalidate(hwnd);
+  else
+    invalidateArea(shown);
   return TRUE;
 }
 

@@ -209,6 +209,7 @@ OS2_TRACED(pm, HWND, WinCreateWindow, (HWND hwndParent, PCSZ pszClass, PCSZ pszN
 OS2_TRACED(pm, BOOL, WinDestroyWindow, (HWND hwnd), (hwnd)) {
   std::vector<HWND> doomed;
   bool wasVisible = false;
+  RECTL shown{};
   {
     Locked tree;
     Window* window = tree->find(hwnd);
@@ -224,6 +225,7 @@ OS2_TRACED(pm, BOOL, WinDestroyWindow, (HWND hwnd), (hwnd)) {
     }
     for (HWND each : doomed) tree->find(each)->destroying = true;
     wasVisible = tree->visible(*window);
+    shown = shownArea(tree.get(), *window);
     window->style &= ~WS_VISIBLE;
   }
   for (HWND each : doomed) callWindowProc(each, WM_DESTROY, nullptr, nullptr);
@@ -238,7 +240,7 @@ OS2_TRACED(pm, BOOL, WinDestroyWindow, (HWND hwnd), (hwnd)) {
     }
   }
   forgetFocus(doomed);
-  if (wasVisible) invalidate(NULLHANDLE);
+  if (wasVisible) invalidateArea(shown);
   for (auto& title : gone) report(os2::drivers::Event::Kind::windowDestroyed, title);
   return TRUE;
 }

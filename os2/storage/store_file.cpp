@@ -34,7 +34,7 @@ void nameHolder(int fd) {
 
 }  // namespace
 
-bool replaceFile(const std::string& path, const std::string& content) {
+bool replaceFile(const std::string& path, const std::string& content, Durability durability) {
   hostio::ReplacementFile file;
   if (file.create(path, 0600) != 0) return false;
   size_t done = 0;
@@ -44,7 +44,8 @@ bool replaceFile(const std::string& path, const std::string& content) {
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
-  return file.sync() == 0 && file.commit() == 0;
+  if (durability == Durability::kSurvivesPowerLoss && file.sync() != 0) return false;
+  return file.commit() == 0;
 }
 
 FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)

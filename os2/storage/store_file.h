@@ -8,10 +8,17 @@
 
 namespace os2::storage {
 
-// Writes `content` to `path` as a new file, flushed to disk, that then
-// replaces it (hostio/replacement_file.h). False, with `path` unchanged, when
-// any step fails.
-bool replaceFile(const std::string& path, const std::string& content);
+// Whether a file must come through a power loss: the Workplace Shell's
+// objects must; the task list, which names running processes, means nothing
+// once the machine has stopped, and a flush there costs every program's
+// start-up milliseconds when the disk is busy.
+enum class Durability { kSurvivesPowerLoss, kThisBootOnly };
+
+// Writes `content` to `path` as a new file (flushed to disk first for
+// kSurvivesPowerLoss) that then replaces it (hostio/replacement_file.h).
+// False, with `path` unchanged, when any step fails.
+bool replaceFile(const std::string& path, const std::string& content,
+                 Durability durability = Durability::kSurvivesPowerLoss);
 
 // How long a lock held by another process is waited for.
 inline constexpr std::chrono::seconds kLockWait{5};

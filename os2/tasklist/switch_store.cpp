@@ -21,6 +21,7 @@ using os2::storage::decodeField;
 using os2::storage::encodeField;
 using os2::storage::FileLock;
 using os2::storage::replaceFile;
+constexpr auto kThisBootOnly = os2::storage::Durability::kThisBootOnly;
 
 namespace {
 
@@ -108,13 +109,13 @@ HSWITCH allocateHandle() {
   if (std::ifstream in(counter); in) in >> next;
   if (next == 0 || next > 0xFFFFFFFFul) next = 1;  // wrapped or damaged: start again, skipping live entries
   while (access(entryPath(dir, static_cast<HSWITCH>(next)).c_str(), F_OK) == 0) ++next;
-  if (!replaceFile(counter, std::to_string(next + 1) + "\n")) return NULLHANDLE;
+  if (!replaceFile(counter, std::to_string(next + 1) + "\n", kThisBootOnly)) return NULLHANDLE;
   return static_cast<HSWITCH>(next);
 }
 
 bool writeRecord(const SwitchRecord& record) {
   const std::string dir = storeDirectory();
-  return !dir.empty() && replaceFile(entryPath(dir, record.handle), format(record));
+  return !dir.empty() && replaceFile(entryPath(dir, record.handle), format(record), kThisBootOnly);
 }
 
 bool readRecord(HSWITCH handle, SwitchRecord* record) {

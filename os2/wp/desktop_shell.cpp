@@ -88,6 +88,7 @@ class Shell : public os2::pm::DesktopShell {
   std::once_flag started_;
   std::atomic<HWND> input_{NULLHANDLE};
   IconView desktop_;
+  bool painted_ = false;  // by the first reload, on the thread that starts the shell
   DesktopModel model_;
   ProblemLog problems_;
 };
@@ -131,8 +132,13 @@ void Shell::run(std::promise<void>& ready) {
 
 void Shell::reload() {
   model_.read(problems_);
-  desktop_.setItems(iconsOf(kDesktopId));
-  os2::pm::invalidate(NULLHANDLE);
+  // The desktop paints again only where its icons look otherwise.
+  const RECTL changed = desktop_.setItems(iconsOf(kDesktopId));
+  if (!painted_)
+    os2::pm::invalidate(NULLHANDLE);
+  else if (changed.xLeft < changed.xRight && changed.yBottom < changed.yTop)
+    os2::pm::invalidateArea(changed);
+  painted_ = true;
   refreshFolderWindows();
 }
 

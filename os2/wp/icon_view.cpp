@@ -24,15 +24,31 @@ bool inside(const RECTL& r, POINTL p) {
 
 std::shared_ptr<const os2::gpi::Font> titleFont() { return os2::pm::fontNamed(os2::pm::kSystemFont); }
 
+bool samePixels(const os2::gpi::Bitmap* a, const os2::gpi::Bitmap* b) {
+  if (a == b) return true;
+  if (!a || !b || a->width() != b->width() || a->height() != b->height()) return false;
+  return a->height() == 0 || std::equal(a->row(0), a->row(0) + size_t(a->width()) * a->height(), b->row(0));
+}
+
+bool sameLook(const std::vector<IconItem>& a, const std::vector<IconItem>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const IconItem& x, const IconItem& y) {
+    return x.handle == y.handle && x.title == y.title && samePixels(x.icon.get(), y.icon.get());
+  });
+}
+
 }  // namespace
 
-void IconView::setItems(std::vector<IconItem> items) {
+RECTL IconView::setItems(std::vector<IconItem> items) {
   std::lock_guard guard(lock_);
   HOBJECT was = selected_ >= 0 && size_t(selected_) < items_.size() ? items_[selected_].handle : NULLHANDLE;
+  const int selectedBefore = selected_;
+  const bool same = sameLook(items_, items);
+  const size_t most = std::max(items_.size(), items.size());
   items_ = std::move(items);
   selected_ = -1;
   for (size_t i = 0; i < items_.size(); ++i)
     if (was && items_[i].handle == was) selected_ = int(i);
+  return same && selected_ == selectedBefore ? RECTL{} : rowsOf(most);
 }
 
 void IconView::setArea(const RECTL& area) {
@@ -48,6 +64,11 @@ RECTL IconView::cell(size_t index) const {
   LONG column = LONG(index % columns()), row = LONG(index / columns());
   LONG left = area_.xLeft + kMargin + column * kCellWidth, top = area_.yTop - kMargin - row * kCellHeight;
   return {left, top - kCellHeight, left + kCellWidth, top};
+}
+
+RECTL IconView::rowsOf(size_t count) const {
+  if (count == 0) return {};
+  return {area_.xLeft, cell(count - 1).yBottom - kMargin, area_.xRight, area_.yTop};
 }
 
 int IconView::indexAt(POINTL at) const {

@@ -30,8 +30,10 @@ class IconView {
   static constexpr LONG kCellWidth = 96;
   static constexpr LONG kCellHeight = 76;
 
-  // New contents; the selection stays on the same object where it is still there.
-  void setItems(std::vector<IconItem> items);
+  // New contents; the selection stays on the same object where it is still
+  // there. The area that may look otherwise now (the rows the icons take,
+  // before or after), empty when nothing does.
+  RECTL setItems(std::vector<IconItem> items);
   // The area the grid fills, in the coordinates it is painted in.
   void setArea(const RECTL& area);
 
@@ -53,6 +55,7 @@ class IconView {
  private:
   int columns() const;
   RECTL cell(size_t index) const;  // under lock_
+  RECTL rowsOf(size_t count) const;  // the full rows that `count` icons take, with the margin; under lock_
   int indexAt(POINTL at) const;    // under lock_
 
   mutable std::mutex lock_;

@@ -110,7 +110,7 @@ class CopiesAheadTest : public TempPrefix {
     for (FILEENTRY& entry : entries_) {
       ahead.reached(&entry);
       CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
-      EXPECT_TRUE(EntryPaths(&entry, "C:\\DEST", directory, target, source));
+      EXPECT_TRUE(entryPaths(&entry, "C:\\DEST", directory, target, source));
       ULONG size = 0;
       if (source[strlen(source) - 1] != '_') {
         EXPECT_EQ(DosCopy(source, target, DCPY_EXISTING), NO_ERROR) << source;

@@ -84,15 +84,44 @@ TEST_F(LzssProgramTest, FailuresLeaveOutputUntouched) {
   EXPECT_EQ(listing(root()), (std::vector<std::string>{"empty", "out", "plain", "truncated"}));
 }
 
-// OUT a FIFO or a character device is written into and stays what it is; a
-// directory is refused; a link is replaced, its target untouched.
+// A write that fails while the expansion goes on (here beyond a file size
+// limit) ends the run with the reason; OUT stays as it was.
+TEST_F(LzssProgramTest, AFailedWriteEndsTheExpansion) {
+  const auto data = lzss::testing::text(3000000, 15);
+  write(root() / "packed", lzss::compressBytes(data));
+  const char* bin = std::getenv("OS2_TEST_BIN_DIR");
+  const std::string lzss = std::string(bin ? bin : ".") + "/lzss";
+  for (bool existing : {false, true}) {
+    const auto out = root() / "out";
+    std::filesystem::remove(out);
+    if (existing) write(out, std::string("previous"));
+    // 1024 KiB: the fourth chunk fails; the signal of the limit is ignored, so the write fails instead.
+    auto run = testing::runCommand("sh -c " + testing::quote("trap '' XFSZ; ulimit -f 1024; exec " +
+                                                             testing::quote(lzss) + " -d " +
+                                                             testing::quote(root() / "packed") + " " +
+                                                             testing::quote(out)));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write " + out.string() + " (error 112)"), std::string::npos) << run.output;
+    EXPECT_EQ(std::filesystem::exists(out), existing);
+    if (existing) {
+      EXPECT_EQ(readText(out), "previous");
+    }
+  }
+  EXPECT_EQ(listing(root()), (std::vector<std::string>{"out", "packed"}));
+}
+
+// OUT a FIFO or a character device, or a link to one, is written into and
+// stays what it is; a directory is refused; a link to anything else is
+// replaced, its target untouched. The expansion is several chunks long.
 TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
-  const auto data = lzss::testing::text(100000, 14);
+  const auto data = lzss::testing::text(1500000, 14);
   write(root() / "in", data);
   ASSERT_EQ(runProgram("lzss", {"-c", root() / "in", root() / "packed"}).status, 0);
   const auto fifo = root() / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const char* command : {"-c", "-d"}) {
+  std::filesystem::create_symlink("fifo", root() / "to-fifo");
+  for (const char* command : {"-c", "-d", "-d via a link"}) {
+    const auto out = command[2] ? root() / "to-fifo" : fifo;
     std::vector<uint8_t> received;
     std::thread reader([&] {
       // Reads until lzss has written and closed its end, for at most 60 s; without
@@ -110,12 +139,14 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
       }
       if (fd >= 0) close(fd);
     });
-    auto run = runProgram("lzss", {command, root() / (command[1] == 'c' ? "in" : "packed"), fifo});
+    auto run = runProgram("lzss", {std::string(command, 2), root() / (command[1] == 'c' ? "in" : "packed"), out});
     reader.join();
     EXPECT_EQ(run.status, 0) << command << ": " << run.output;
     EXPECT_TRUE(received == (command[1] == 'c' ? readBytes(root() / "packed") : data)) << command;
     EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo))) << command;
   }
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(root() / "to-fifo")));
+  std::filesystem::remove(root() / "to-fifo");
 
   auto run = runProgram("lzss", {"-c", root() / "in", root()});
   EXPECT_EQ(run.status, 1);

@@ -23,6 +23,11 @@ bool OutputFile::open(const std::filesystem::path& target, std::string* error, D
   struct stat info;
   const bool exists = lstat(target.c_str(), &info) == 0;
   flush_ = durability == Durability::kAlways || exists;
+  // A link to a FIFO or a device, such as /dev/stdout, names that stream.
+  struct stat linked;
+  const bool throughLink = exists && S_ISLNK(info.st_mode) && stat(target.c_str(), &linked) == 0 &&
+                           (S_ISFIFO(linked.st_mode) || S_ISCHR(linked.st_mode));
+  if (throughLink) info = linked;
   if (exists && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
     if (S_ISDIR(info.st_mode)) {
       return fail(error, target.string() + ": is a directory");
@@ -31,7 +36,12 @@ bool OutputFile::open(const std::filesystem::path& target, std::string* error, D
       return fail(error, target.string() +
                              ": is neither a regular file, a FIFO nor a character device; not replaced");
     }
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW));
+    struct stat opened;
+    if (fd >= 0 && (fstat(fd, &opened) != 0 || (!S_ISFIFO(opened.st_mode) && !S_ISCHR(opened.st_mode)))) {
+      close(fd);
+      return fail(error, target.string() + ": changed while it was opened; not written");
+    }
     direct_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (direct_ == nullptr) {
       fail(error, "cannot open " + target.string() + ": " + reason(errno));

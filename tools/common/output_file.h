@@ -2,7 +2,8 @@
 // replaced, never written through) at the target is replaced only when the
 // output is complete: it is written as a new file beside the target
 // (hostio/replacement_file.h). A FIFO or a character device at the target is
-// written into directly and stays what it is; anything else is refused.
+// written into directly and stays what it is, also through a link (as
+// /dev/stdout is); anything else is refused.
 //
 // Before a replacement is put in place its data is flushed to the disk
 // (fsync), so that after a power loss the name holds either the old content or

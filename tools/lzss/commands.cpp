@@ -78,7 +78,7 @@ bool expandFileTo(const std::string& in, const std::string& out, std::string* er
   EXPANDRESULT result;
   {
     EarlyWriteback writeback(output.flushes() ? output.stream() : nullptr);
-    result = ExpandStream(bits, destination(output, writeback));
+    result = ExpandStreamOverlapped(bits, destination(output, writeback));
   }
   CloseInputBitFile(bits);
   if (result.stop != EXPAND_DONE) {

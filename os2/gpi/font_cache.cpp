@@ -1,0 +1,124 @@
+#include "os2/gpi/font_cache.h"
+
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include "hostio/replacement_file.h"
+
+namespace os2::gpi {
+
+namespace {
+
+constexpr char kHeader[] = "os2 font cache 1";
+
+// What fontconfig reads from the environment to find its configuration and
+// to choose among faces (the language).
+constexpr std::array<const char*, 10> kEnvironment = {
+    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
+    "XDG_DATA_HOME",   "FC_LANG",         "LC_ALL",             "LC_CTYPE", "LANG"};
+
+std::string environmentLine(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string("env ") + name + "=" + value : std::string("env ") + name;
+}
+
+// Inode, size and modification time; "-" for nothing there.
+std::string stampOf(const std::string& path) {
+  struct stat st = {};
+  if (stat(path.c_str(), &st) != 0) return "-";
+  return std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) +
+         "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// A field that a line of the file can hold whole.
+bool storable(const std::string& text) { return text.find_first_of("\t\n") == std::string::npos; }
+
+}  // namespace
+
+std::vector<std::string> userFontconfigPlaces() {
+  const char* home = std::getenv("HOME");
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::vector<std::string> places;
+  if (config && *config) places.push_back(std::string(config) + "/fontconfig");
+  if (data && *data) places.push_back(std::string(data) + "/fonts");
+  if (home && *home) {
+    const std::string h = home;
+    if (!config || !*config) places.push_back(h + "/.config/fontconfig");
+    if (!data || !*data) places.push_back(h + "/.local/share/fonts");
+    places.push_back(h + "/.fonts.conf");
+    places.push_back(h + "/.fonts.conf.d");
+    places.push_back(h + "/.fonts");
+  }
+  return places;
+}
+
+FontCacheContents readFontCache(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!std::getline(in, line) || line != kHeader) return {};
+  if (!std::getline(in, line) || line != "fontconfig " + std::to_string(FcGetVersion())) return {};
+  for (const char* name : kEnvironment) {
+    if (!std::getline(in, line) || line != environmentLine(name)) return {};
+  }
+  FontCacheContents contents;
+  while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    if (line.rfind("watch ", 0) == 0) {
+      if (tab == std::string::npos || line.substr(6, tab - 6) != stampOf(line.substr(tab + 1))) return {};
+      contents.watched.push_back(line.substr(tab + 1));
+    } else if (line.rfind("face ", 0) == 0) {
+      // face NAME \t FAMILY \t INDEX \t FILE
+      const size_t b = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+      const size_t c = b == std::string::npos ? b : line.find('\t', b + 1);
+      if (c == std::string::npos) return {};
+      FontLocation location{line.substr(tab + 1, b - tab - 1), line.substr(c + 1), std::atoi(line.c_str() + b + 1)};
+      contents.faces[line.substr(5, tab - 5)] = location;
+    } else if (line.rfind("open ", 0) == 0) {
+      // open POINTS \t FACE
+      const int points = std::atoi(line.c_str() + 5);
+      if (tab == std::string::npos || points <= 0) return {};
+      contents.opened.emplace(points, line.substr(tab + 1));
+    } else {
+      return {};
+    }
+  }
+  return contents;
+}
+
+void writeFontCache(const std::string& path, const FontCacheContents& contents) {
+  std::string text = std::string(kHeader) + "\nfontconfig " + std::to_string(FcGetVersion()) + "\n";
+  for (const char* name : kEnvironment) {
+    const std::string line = environmentLine(name);
+    if (line.find('\n') != std::string::npos) return;
+    text += line + "\n";
+  }
+  std::set<std::string> stamped(contents.watched.begin(), contents.watched.end());
+  for (const auto& [face, location] : contents.faces) stamped.insert(location.file);
+  for (const std::string& place : stamped) {
+    if (!storable(place)) return;
+    text += "watch " + stampOf(place) + "\t" + place + "\n";
+  }
+  for (const auto& [face, location] : contents.faces) {
+    if (!storable(face) || !storable(location.family)) return;
+    text += "face " + face + "\t" + location.family + "\t" + std::to_string(location.index) + "\t" + location.file +
+            "\n";
+  }
+  for (const auto& [points, face] : contents.opened) {
+    if (storable(face)) text += "open " + std::to_string(points) + "\t" + face + "\n";
+  }
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) mkdir(path.substr(0, slash).c_str(), 0755);
+  hostio::ReplacementFile file;
+  if (file.create(path, 0644) != 0) return;
+  if (write(file.fd(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return;
+  file.commit();
+}
+
+}  // namespace os2::gpi
