@@ -41,18 +41,25 @@ bool sameFile(const struct stat& a, const struct stat& b) {
          sameTime(a.st_ctim, b.st_ctim);
 }
 
+// Maps a source that must be a file there and a target that a new file may
+// replace: NO_ERROR, or why the work cannot be done ahead.
+APIRET mapBoth(PCSZ source, PCSZ target, os2::dos::MappedPath& from, os2::dos::MappedPath& to) {
+  using namespace os2;
+  if (APIRET rc = dos::mapPath(source, from); rc != NO_ERROR) return rc;
+  if (!from.exists) return dos::missingCode(from);
+  if (APIRET rc = dos::openCode(from); rc != NO_ERROR) return rc;
+  if (APIRET rc = dos::mapPath(target, to); rc != NO_ERROR) return rc;
+  if (!to.parentExists) return ERROR_PATH_NOT_FOUND;
+  return to.isDirectory || to.isRoot || to.isOther ? ERROR_ACCESS_DENIED : NO_ERROR;
+}
+
 }  // namespace
 
 namespace os2 {
 
 APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop) {
   dos::MappedPath from, to;
-  if (APIRET rc = dos::mapPath(source, from); rc != NO_ERROR) return rc;
-  if (!from.exists) return dos::missingCode(from);
-  if (APIRET rc = dos::openCode(from); rc != NO_ERROR) return rc;
-  if (APIRET rc = dos::mapPath(target, to); rc != NO_ERROR) return rc;
-  if (!to.parentExists) return ERROR_PATH_NOT_FOUND;
-  if (to.isDirectory || to.isOther) return ERROR_ACCESS_DENIED;
+  if (APIRET rc = mapBoth(source, target, from, to); rc != NO_ERROR) return rc;
 
   const hostio::UniqueFd in(open(from.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!in) return dos::apiretFromErrno(errno);
@@ -91,12 +98,7 @@ PreparedOutput::~PreparedOutput() {
 
 APIRET PreparedOutput::open(PCSZ source, PCSZ target) {
   dos::MappedPath from, to;
-  if (APIRET rc = dos::mapPath(source, from); rc != NO_ERROR) return rc;
-  if (!from.exists) return dos::missingCode(from);
-  if (APIRET rc = dos::openCode(from); rc != NO_ERROR) return rc;
-  if (APIRET rc = dos::mapPath(target, to); rc != NO_ERROR) return rc;
-  if (!to.parentExists) return ERROR_PATH_NOT_FOUND;
-  if (to.isDirectory || to.isRoot || to.isOther) return ERROR_ACCESS_DENIED;
+  if (APIRET rc = mapBoth(source, target, from, to); rc != NO_ERROR) return rc;
 
   hostio::UniqueFd in(::open(from.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!in) return dos::apiretFromErrno(errno);
@@ -143,10 +145,7 @@ APIRET PreparedOutput::keep() {
 
 bool takePreparedOutput(PCSZ source, PCSZ target, ULONG* size) {
   dos::MappedPath from, to;
-  if (dos::mapPath(source, from) != NO_ERROR || !from.exists || from.isDirectory || from.isOther) return false;
-  if (dos::mapPath(target, to) != NO_ERROR || !to.parentExists || to.isDirectory || to.isRoot || to.isOther) {
-    return false;
-  }
+  if (mapBoth(source, target, from, to) != NO_ERROR) return false;
   struct stat current;
   if (stat(from.hostPath.c_str(), &current) != 0) return false;
   std::unique_ptr<hostio::ReplacementFile> file = dos::takePreparedCopy(from.hostPath, current, to.hostPath);
