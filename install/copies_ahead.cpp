@@ -135,25 +135,32 @@ bool CopiesAhead::expandAhead(size_t index, PCSZ source, PCSZ target) {
   }
   auto before = std::make_unique<ExpansionWindow>(window_);
   os2::PreparedOutput output;
+  const bool opened = output.open(source, target) == NO_ERROR;
   EXPANDSTOP ended = EXPAND_WRITE_FAILED;
-  if (output.open(source, target) == NO_ERROR) {
+  bool windowKept = true;
+  if (opened) {
     ended = expandInto(output.takeInput(), output, window_);
     if (ended == EXPAND_DONE && output.keep() != NO_ERROR) ended = EXPAND_WRITE_FAILED;
+    if (ended != EXPAND_DONE) {  // back to where the worker starts this entry
+      window_ = *before;
+      windowKept = setExpansionWindow(window_);
+    }
   }
-  if (ended != EXPAND_DONE) {
-    window_ = *before;
-    windowKnown_ = setExpansionWindow(window_);
+  {
+    std::lock_guard guard(lock_);
+    windowKnown_ = windowKnown_ && windowKept;
+    expanding_ = -1;
+    changed_.notify_all();
+    if (ended == EXPAND_DONE) {
+      expansions_.push_back({index, entries_[index]->FileSize, std::move(before)});
+      return true;
+    }
+    leftToWorker_ = (long long)index;
   }
-  std::lock_guard guard(lock_);
-  expanding_ = -1;
-  changed_.notify_all();
-  if (ended == EXPAND_DONE) {
-    expansions_.push_back({index, entries_[index]->FileSize, std::move(before)});
-    return true;
-  }
-  leftToWorker_ = (long long)index;
   // A stream that ends the process at its turn: nothing may be left ahead of it.
-  return ended != EXPAND_TRUNCATED && ended != EXPAND_READ_FAILED;
+  if (ended == EXPAND_TRUNCATED || ended == EXPAND_READ_FAILED) return false;
+  // Not to be opened now (gone since, its directory made at its turn): nothing past it before its turn.
+  return opened || awaitWorkerAt(index);
 }
 
 void CopiesAhead::run() {

@@ -60,7 +60,8 @@ class CopiesAhead {
   void run();
   // Waits until the worker has reached `index` or the work is given up; false when given up.
   bool awaitWorkerAt(size_t index);
-  // Expands entry `index` ahead when it may; false when the thread is to stop.
+  // Expands entry `index` ahead when it may, else leaves it to the worker;
+  // false when the thread is to stop.
   bool expandAhead(size_t index, PCSZ source, PCSZ target);
   // Ends the thread; with `restore`, puts the window back to before the first expansion ahead.
   bool end(bool restore);
