@@ -139,7 +139,8 @@ APIRET PreparedOutput::keep() {
   state_->prepared.file->grew(state_->written);
   Store& s = store();
   std::lock_guard guard(s.lock);
-  s.byTarget[state_->targetHost] = std::move(state_->prepared);
+  // An output made for an earlier turn at the same target stays: this one's content may differ.
+  if (!s.byTarget.try_emplace(state_->targetHost, std::move(state_->prepared)).second) return ERROR_FILE_EXISTS;
   return NO_ERROR;
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <thread>
 
 #include "install/expansion_window.h"
@@ -105,9 +107,10 @@ class CopiesAheadTest : public TempPrefix {
   }
 
   // The worker's turns, as main_worker takes them; how many expansions were made ahead.
-  int install(CopiesAhead& ahead) {
+  int install(CopiesAhead& ahead, const std::function<void(size_t)>& afterTurn = {}) {
     int taken = 0;
     for (FILEENTRY& entry : entries_) {
+      if (afterTurn && &entry != &entries_[0]) afterTurn(size_t(&entry - &entries_[0]) - 1);
       ahead.reached(&entry);
       CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
       EXPECT_TRUE(entryPaths(&entry, "C:\\DEST", directory, target, source));
@@ -126,15 +129,16 @@ class CopiesAheadTest : public TempPrefix {
   // What a serial run installs, from an empty window.
   void expectSerialResult() {
     lzss::testing::ReferenceExpander reference;
+    std::map<std::string, std::string> expected;  // the last one written to each target
     for (const File& file : files_) {
-      std::string expected = file.content;
+      expected[file.target] = file.content;
       if (file.compressed()) {
         auto bytes = reference.expand({reinterpret_cast<const uint8_t*>(file.content.data()), file.content.size()});
         ASSERT_TRUE(bytes);
-        expected.assign(bytes->begin(), bytes->end());
+        expected[file.target].assign(bytes->begin(), bytes->end());
       }
-      EXPECT_EQ(readHostFile(hostC("Dest/" + file.target)), expected) << file.target;
     }
+    for (const auto& [target, content] : expected) EXPECT_EQ(readHostFile(hostC("Dest/" + target)), content) << target;
     EXPECT_EQ(waiting(), 0u);
   }
 
@@ -147,6 +151,29 @@ TEST_F(CopiesAheadTest, ExpansionsMadeAheadEqualTheSerialOnes) {
   ASSERT_TRUE(awaitWaiting(files_.size()));
   EXPECT_EQ(waiting(), files_.size());
   EXPECT_EQ(install(ahead), 4);
+  expectSerialResult();
+}
+
+// One compressed file listed twice for one target (in sections whose names
+// differ only in case): each turn gets the expansion from its own window.
+TEST_F(CopiesAheadTest, OneFileListedTwiceIsExpandedForEachTurn) {
+  const std::string stream = Stream().match(5000, 18).literals(text(9000, 7)).end();
+  for (size_t i : {0, 3}) {
+    files_[i] = {"C0.DA_", "C0.DAT", stream};
+    strcpy(entries_[i].SourceName, "C0.DA_");
+    strcpy(entries_[i].TargetName, "C0.DAT");
+  }
+  writeHostFile(hostC("Medium/C0.DA_"), stream);
+  CopiesAhead ahead(list(), "C:\\DEST");
+  ASSERT_TRUE(awaitWaiting(3));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto first = lzss::testing::ReferenceExpander().expand({reinterpret_cast<const uint8_t*>(stream.data()), stream.size()});
+  ASSERT_TRUE(first);
+  install(ahead, [&](size_t done) {
+    if (done == 0) {
+      EXPECT_EQ(readHostFile(hostC("Dest/C0.DAT")), std::string(first->begin(), first->end()));
+    }
+  });
   expectSerialResult();
 }
 
