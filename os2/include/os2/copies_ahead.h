@@ -50,7 +50,9 @@ class PreparedOutput {
   FILE* takeInput();
   // Appends to the new file: NO_ERROR or the code of the failed write.
   APIRET write(const void* bytes, size_t count);
-  // Keeps the file for takePreparedOutput: NO_ERROR, or the code why not (it is discarded then).
+  // Keeps the file for takePreparedOutput: NO_ERROR, or the code why not (it
+  // is discarded then): 80 when an output for an earlier turn at the same
+  // target is kept already.
   APIRET keep();
 
  private:
