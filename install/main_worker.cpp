@@ -157,7 +157,8 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
   } else if (strchr(source, '_') != nullptr && Compression) {
     ULONG size = 0;
     // 0, or the OS/2 code when the target is not the whole expansion.
-    APIRET rc = copyExpandResult(source, target, &size);
+    APIRET rc = NO_ERROR;
+    if (!Ahead || !Ahead->takeExpansion(source, target, &size)) rc = copyExpandResult(source, target, &size);
     if (retryWithoutCopiesAhead(rc)) rc = copyExpandResult(source, target, &size);
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during CopyExpand(%s, %s)\n", rc, source, target);
@@ -176,6 +177,10 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
 
   postProgress((LONG)progressPercent(BytesInstalled), newProgressText("Installing %s", entry->TargetName));
   return 1;
+}
+
+VOID stopWorkingAhead() {
+  if (Ahead) Ahead->stop();
 }
 
 VOID InstallFilesTo(PVOID installDirectory) {
