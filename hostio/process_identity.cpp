@@ -11,9 +11,10 @@ namespace hostio {
 
 namespace {
 
-// Reads the state letter and the start time of /proc/<pid>/stat; the name
-// field in parentheses may hold blanks, so fields count from its closing one.
-bool readStat(pid_t pid, char* state, uint64_t* startTime) {
+// Reads the state letter, the CPU ticks and the start time of
+// /proc/<pid>/stat; the name field in parentheses may hold blanks, so fields
+// count from its closing one.
+bool readStat(pid_t pid, char* state, uint64_t* startTime, uint64_t* ticks = nullptr) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   if (!std::getline(in, line)) return false;
@@ -21,11 +22,14 @@ bool readStat(pid_t pid, char* state, uint64_t* startTime) {
   if (close == std::string::npos) return false;
   std::istringstream fields(line.substr(close + 1));
   std::string field;
-  // Field 3 is the state, field 22 the start time.
+  uint64_t used = 0;
+  // Field 3 is the state, 14 and 15 the user and system time, 22 the start time.
   for (int index = 3; index <= 22 && (fields >> field); ++index) {
     if (index == 3) *state = field.empty() ? '?' : field[0];
+    if (index == 14 || index == 15) used += std::strtoull(field.c_str(), nullptr, 10);
     if (index == 22) {
       *startTime = std::strtoull(field.c_str(), nullptr, 10);
+      if (ticks) *ticks = used;
       return true;
     }
   }
@@ -47,6 +51,13 @@ bool isAlive(const ProcessIdentity& process) {
   uint64_t startTime = 0;
   if (!readStat(process.pid, &state, &startTime)) return false;
   return state != 'Z' && state != 'X' && startTime == process.startTime;
+}
+
+uint64_t cpuTicks(const ProcessIdentity& process) {
+  char state = 0;
+  uint64_t startTime = 0, ticks = 0;
+  if (process.pid <= 0 || !readStat(process.pid, &state, &startTime, &ticks)) return 0;
+  return startTime == process.startTime ? ticks : 0;
 }
 
 }  // namespace hostio

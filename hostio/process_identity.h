@@ -22,4 +22,9 @@ ProcessIdentity selfIdentity();
 // started at the recorded time.
 bool isAlive(const ProcessIdentity& process);
 
+// The CPU time that process has used so far (user and system, in clock
+// ticks); 0 once it is gone. A process that holds something and uses no CPU
+// is waiting or stuck; one whose ticks grow is at work.
+uint64_t cpuTicks(const ProcessIdentity& process);
+
 }  // namespace hostio

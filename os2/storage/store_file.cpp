@@ -16,6 +16,10 @@ namespace os2::storage {
 namespace {
 
 constexpr std::chrono::milliseconds kLockPoll{5};
+// How often a waiter looks at who holds the lock and whether it is at work,
+// and how many times the wait it may wait for a holder that is.
+constexpr std::chrono::milliseconds kHolderLook{100};
+constexpr int kBusyHolderWaits = 12;
 
 // The holder of a lock names itself in the lock file, so that waiters can
 // tell a lock passed on from one process to the next (many starting at once)
@@ -24,6 +28,16 @@ std::string holderOf(int fd) {
   char text[64];
   const ssize_t n = pread(fd, text, sizeof text, 0);
   return n > 0 ? std::string(text, size_t(n)) : std::string();
+}
+
+// The CPU time used so far by the process a lock file names; 0 when it
+// names none or that process is gone.
+uint64_t holderTicks(const std::string& holder) {
+  hostio::ProcessIdentity process;
+  unsigned long long start = 0;
+  if (std::sscanf(holder.c_str(), "%d %llu", &process.pid, &start) != 2) return 0;
+  process.startTime = start;
+  return hostio::cpuTicks(process);
 }
 
 void nameHolder(int fd) {
@@ -50,24 +64,34 @@ bool replaceFile(const std::string& path, const std::string& content, Durability
 
 FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
     : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-  // The wait starts again whenever the lock has changed hands.
-  auto deadline = std::chrono::steady_clock::now() + wait;
+  // The wait starts again whenever the lock has changed hands or its holder
+  // has used CPU time since the last look: only a holder that keeps it
+  // without doing anything (a stuck one) is given up on after `wait`, and
+  // one at work after some multiples of it.
+  const auto started = std::chrono::steady_clock::now();
+  const auto limit = started + kBusyHolderWaits * wait;
+  auto deadline = started + wait, nextLook = started + kHolderLook;
   std::string holder = fd_ >= 0 ? holderOf(fd_) : "";
+  uint64_t ticks = holderTicks(holder);
   while (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     if (error == EINTR) continue;
     const auto now = std::chrono::steady_clock::now();
     if (error == EWOULDBLOCK) {
-      if (std::string heldBy = holderOf(fd_); heldBy != holder) {
-        holder = heldBy;
-        deadline = now + wait;
+      if (now >= nextLook) {
+        nextLook = now + kHolderLook;
+        std::string heldBy = holderOf(fd_);
+        uint64_t used = holderTicks(heldBy);
+        if (heldBy != holder || used != ticks) deadline = std::min(now + wait, limit);
+        holder = std::move(heldBy);
+        ticks = used;
       }
       if (now < deadline) {
         std::this_thread::sleep_for(kLockPoll);
         continue;
       }
       std::fprintf(stderr, "PM: gave up waiting for %s, held by another process for %.1f s\n", path.c_str(),
-                   std::chrono::duration<double>(wait).count());
+                   std::chrono::duration<double>(deadline - started).count());
     }
     close(fd_);
     fd_ = -1;
@@ -76,7 +100,11 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
 }
 
 FileLock::~FileLock() {
-  if (fd_ >= 0) close(fd_);  // closing releases the lock
+  if (fd_ < 0) return;
+  // A name left behind would be taken for the holder of whoever locks the
+  // file next without naming itself.
+  (void)!ftruncate(fd_, 0);
+  close(fd_);  // closing releases the lock
 }
 
 }  // namespace os2::storage

@@ -25,9 +25,10 @@ inline constexpr std::chrono::seconds kLockWait{5};
 
 // Holds an exclusive lock on the file `path` (created if missing) while it
 // lives, and names its holder in it. A lock that one other process holds
-// longer than `wait` (a stuck one) is not had: held() is false, and one line
-// on stderr says so. A lock passed on from process to process (many started
-// at once) is waited for as long as it keeps changing hands.
+// for `wait` without using any CPU time (a stuck one) is not had: held() is
+// false, and one line on stderr says so. A lock that changes hands (many
+// processes started at once) or whose holder is at work is waited for as long
+// as that goes on, up to twelve times `wait`.
 class FileLock {
  public:
   explicit FileLock(const std::string& path, std::chrono::milliseconds wait = kLockWait);

@@ -120,4 +120,31 @@ TEST_F(StoreFile, ALockPassedFromProcessToProcessIsWaitedForUntilItsTurn) {
   waitpid(child, nullptr, 0);
 }
 
+// A holder at work (a process starting up slowly under load) keeps the
+// lock longer than the wait: the waiter waits for it rather than give up.
+TEST_F(StoreFile, ALockWhoseHolderIsAtWorkIsWaitedFor) {
+  const std::string path = prefix() + "/.lock";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    os2::storage::FileLock held(path, std::chrono::milliseconds(0));
+    if (!held.held() || write(ready[1], "y", 1) != 1) _exit(1);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    volatile uint64_t spin = 0;
+    while (std::chrono::steady_clock::now() < until) spin = spin + 1;  // busy, using CPU time
+    _exit(0);
+  }
+  close(ready[1]);
+  char yes = 0;
+  ASSERT_EQ(read(ready[0], &yes, 1), 1);
+  close(ready[0]);
+  auto start = std::chrono::steady_clock::now();
+  os2::storage::FileLock lock(path, std::chrono::milliseconds(300));
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(lock.held());
+  EXPECT_GE(waited, std::chrono::milliseconds(600));
+  waitpid(child, nullptr, 0);
+}
+
 }  // namespace
