@@ -91,6 +91,7 @@ StartedInstaller startInstaller(const InstallerOptions& options) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.stoppedAtStart) raise(SIGSTOP);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -28,6 +28,9 @@ struct InstallerOptions {
   // Runs as the user whom permissions stop (support/unprivileged.h); hand
   // the prefix over to it first.
   bool unprivileged = false;
+  // Stopped (SIGSTOP) just before it starts the program, to be let go
+  // with SIGCONT: copies started at the same moment.
+  bool stoppedAtStart = false;
 };
 
 // The program's path: build/bin/install of the build that runs the tests.

@@ -78,9 +78,18 @@ TEST_F(SingleInstance, OfTenStartedTogetherExactlyOneInstalls) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::filesystem::remove_all(installed(""));
     std::filesystem::remove_all(prefix() + "/run/tasklist");  // the last round's copies have all ended
+    // All held at their start, then let go together: none can be through
+    // its installation before the last has started.
     std::vector<StartedInstaller> started;
-    for (int i = 0; i < kCopies; ++i)
-      started.push_back(startInstaller({medium_.host(), {}, acceptDefaults(kSuccess).text(), 90}));
+    for (int i = 0; i < kCopies; ++i) {
+      InstallerOptions options{medium_.host(), {}, acceptDefaults(kSuccess).text(), 90};
+      options.stoppedAtStart = true;
+      started.push_back(startInstaller(options));
+      siginfo_t info = {};  // stopped, or gone (which the checks below report)
+      waitid(P_PID, started.back().pid, &info, WSTOPPED | WEXITED | WNOWAIT);
+      if (info.si_code == CLD_STOPPED) waitid(P_PID, started.back().pid, &info, WSTOPPED);
+    }
+    for (const StartedInstaller& copy : started) kill(copy.pid, SIGCONT);
     // The copy that made the entry is held stopped as soon as it is seen
     // (long before it has been through its dialogs), its entry with it,
     // however long the others take to look and go under load. Their
