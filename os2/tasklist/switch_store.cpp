@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "hostio/unique_dir.h"
 #include "os2/dos/platform.h"
 #include "os2/storage/store_file.h"
 #include "os2/storage/text_fields.h"
@@ -136,9 +137,9 @@ bool removeRecord(HSWITCH handle) {
 std::vector<SwitchRecord> liveRecords() {
   std::vector<SwitchRecord> records;
   const std::string dir = storeDirectory();
-  DIR* listing = dir.empty() ? nullptr : opendir(dir.c_str());
+  const hostio::UniqueDir listing(dir.empty() ? nullptr : opendir(dir.c_str()));
   if (!listing) return records;
-  while (const dirent* item = readdir(listing)) {
+  while (const dirent* item = readdir(listing.get())) {
     const std::string name = item->d_name;
     if (endsWith(name, kSocketSuffix)) {
       removeDeadSocket(dir, name);
@@ -155,7 +156,6 @@ std::vector<SwitchRecord> liveRecords() {
       unlink(socketPath(record.owner).c_str());
     }
   }
-  closedir(listing);
   std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.handle < b.handle; });
   return records;
 }
