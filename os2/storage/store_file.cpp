@@ -26,9 +26,24 @@ std::string holderOf(int fd) {
   return n > 0 ? std::string(text, size_t(n)) : std::string();
 }
 
+// This process's name in a lock file, read from /proc once (again in a
+// child that forked).
+const std::string& holderName() {
+  thread_local pid_t named = 0;
+  thread_local std::string text;
+  if (named != getpid()) {
+    const hostio::ProcessIdentity self = hostio::selfIdentity();
+    text = std::to_string(self.pid) + " " + std::to_string(self.startTime) + "\n";
+    named = self.pid;
+  }
+  return text;
+}
+
+// A process that takes the same lock again and again (every store change)
+// finds its own name there after the first time: the file stays as it is.
 void nameHolder(int fd) {
-  const hostio::ProcessIdentity self = hostio::selfIdentity();
-  const std::string text = std::to_string(self.pid) + " " + std::to_string(self.startTime) + "\n";
+  const std::string& text = holderName();
+  if (holderOf(fd) == text) return;
   if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text.data(), text.size(), 0);
 }
 
@@ -50,6 +65,7 @@ bool replaceFile(const std::string& path, const std::string& content, Durability
 
 FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
     : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  if (fd_ < 0) directoryMissing_ = errno == ENOENT;
   // The wait starts again whenever the lock has changed hands.
   auto deadline = std::chrono::steady_clock::now() + wait;
   std::string holder = fd_ >= 0 ? holderOf(fd_) : "";
