@@ -14,6 +14,8 @@
 #include <set>
 
 #include "hostio/process_identity.h"
+#include "hostio/unique_dir.h"
+#include "hostio/unique_fd.h"
 
 namespace hostio {
 
@@ -109,14 +111,15 @@ void sweepDeadTemporaries(const std::string& directory) {
     self(s);
     if (!s.swept.insert(absolute).second) return;
   }
-  DIR* listing = opendir(absolute.c_str());
-  if (!listing) return;
   std::set<std::string> dead;
-  while (const dirent* entry = readdir(listing)) {
-    ProcessIdentity owner;
-    if (ownerOf(entry->d_name, &owner) && !isAlive(owner)) dead.insert(entry->d_name);
+  {
+    const UniqueDir listing(opendir(absolute.c_str()));
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing.get())) {
+      ProcessIdentity owner;
+      if (ownerOf(entry->d_name, &owner) && !isAlive(owner)) dead.insert(entry->d_name);
+    }
   }
-  closedir(listing);
   for (const std::string& name : dead) removeEntry(absolute + "/" + name);
 }
 
@@ -131,16 +134,16 @@ void useTemporaryRegistry(const std::string& registry) {
     s.registry = registry;
     s.noted.clear();
   }
-  DIR* listing = opendir(registry.c_str());
-  if (!listing) return;
   std::set<std::string> dead;
-  while (const dirent* entry = readdir(listing)) {
-    uint64_t numbers[2];
-    if (parseNumbers(entry->d_name, 2, numbers) &&
-        !isAlive({static_cast<pid_t>(numbers[0]), numbers[1]}))
-      dead.insert(entry->d_name);
+  {
+    const UniqueDir listing(opendir(registry.c_str()));
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing.get())) {
+      uint64_t numbers[2];
+      if (parseNumbers(entry->d_name, 2, numbers) && !isAlive({static_cast<pid_t>(numbers[0]), numbers[1]}))
+        dead.insert(entry->d_name);
+    }
   }
-  closedir(listing);
   for (const std::string& name : dead) {
     const std::string list = registry + "/" + name;
     std::ifstream in(list);
@@ -158,11 +161,11 @@ void noteTemporaryDirectory(const std::string& directory) {
   const ProcessIdentity& owner = self(s);
   if (s.registry.empty() || s.noted.count(absolute) || absolute.find('\n') != std::string::npos) return;
   const std::string list = s.registry + "/" + std::to_string(owner.pid) + "-" + std::to_string(owner.startTime);
-  const int fd = open(list.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return;
+  const UniqueFd fd(open(list.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd) return;
   const std::string line = absolute + "\n";
-  if (write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) s.noted.insert(absolute);
-  close(fd);
+  if (write(fd.get(), line.data(), line.size()) == static_cast<ssize_t>(line.size()))
+    s.noted.insert(absolute);
 }
 
 }  // namespace hostio

@@ -55,7 +55,7 @@ void CopiesAhead::run() {
     PFILEENTRY entry = entries_[next];
     CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
     // Never past a source that is not there: the disc may be changed at its prompt.
-    if (!EntryPaths(entry, installDirectory_.c_str(), directory, target, source) ||
+    if (!entryPaths(entry, installDirectory_.c_str(), directory, target, source) ||
         !os2::filePresent(source)) {
       if (!awaitWorkerAt(next)) return;
       continue;

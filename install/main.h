@@ -95,8 +95,8 @@ VOID joinPath(PSZ text, PCSZ name, size_t size);
 VOID InstallFilesTo(PVOID installDirectory);
 LONG InstallFile(PVOID entry, PVOID installDirectory);
 // The target directory, target and source paths of an entry; FALSE when one does not fit.
-BOOL EntryPaths(PFILEENTRY entry, PCSZ installDirectory, PSZ directory, PSZ target, PSZ source);
-ULONG ProgressPercent(ULONG bytesInstalled);
+BOOL entryPaths(PFILEENTRY entry, PCSZ installDirectory, PSZ directory, PSZ target, PSZ source);
+ULONG progressPercent(ULONG bytesInstalled);
 MRESULT StatusDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Desktop objects.

@@ -111,7 +111,7 @@ VOID flowInstall(HWND hwnd) {
   // The worker may still be undoing its queue; after an abort it is gone already.
   TID worker = Install;
   DosWaitThread(&worker, DCWW_WAIT);
-  ReleaseProgressTexts();
+  releaseProgressTexts();
   DosCloseEventSem(StatusSem);
 
   if (Success) {

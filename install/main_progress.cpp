@@ -2,40 +2,42 @@
 #include "install/main_progress.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <mutex>
-#include <unordered_set>
+#include <new>
+#include <unordered_map>
 
 namespace {
 
-// The worker adds and the dialog removes on another thread.
-std::mutex StoreLock;
-std::unordered_set<const char*>& store() {
-  static auto* texts = new std::unordered_set<const char*>;
+// Each text by the address it travels under. The worker adds and the dialog
+// removes on another thread.
+std::mutex storeLock;
+std::unordered_map<PCSZ, std::unique_ptr<char[]>>& store() {
+  static auto* texts = new std::unordered_map<PCSZ, std::unique_ptr<char[]>>;
   return *texts;
 }
 
 }  // namespace
 
-PCSZ NewProgressText(PCSZ format, PCSZ argument) {
+PCSZ newProgressText(PCSZ format, PCSZ argument) {
   int length = snprintf(nullptr, 0, format, argument);
   if (length < 0) return nullptr;
-  char* text = (char*)malloc((size_t)length + 1);
+  std::unique_ptr<char[]> text(new (std::nothrow) char[(size_t)length + 1]);
   if (text == nullptr) return nullptr;
-  snprintf(text, (size_t)length + 1, format, argument);
-  std::lock_guard<std::mutex> guard(StoreLock);
-  store().insert(text);
-  return text;
+  snprintf(text.get(), (size_t)length + 1, format, argument);
+  PCSZ address = text.get();
+  std::lock_guard<std::mutex> guard(storeLock);
+  store().emplace(address, std::move(text));
+  return address;
 }
 
-VOID ReleaseProgressText(PCSZ text) {
+VOID releaseProgressText(PCSZ text) {
   if (text == nullptr) return;
-  std::lock_guard<std::mutex> guard(StoreLock);
-  if (store().erase(text) != 0) free((void*)text);
+  std::lock_guard<std::mutex> guard(storeLock);
+  store().erase(text);
 }
 
-VOID ReleaseProgressTexts(VOID) {
-  std::lock_guard<std::mutex> guard(StoreLock);
-  for (const char* text : store()) free((void*)text);
+VOID releaseProgressTexts(VOID) {
+  std::lock_guard<std::mutex> guard(storeLock);
   store().clear();
 }

@@ -6,6 +6,6 @@
 #include "os2/os2def.h"
 
 // A new text from a format with one %s.
-PCSZ NewProgressText(PCSZ format, PCSZ argument);
-VOID ReleaseProgressText(PCSZ text);
-VOID ReleaseProgressTexts(VOID);
+PCSZ newProgressText(PCSZ format, PCSZ argument);
+VOID releaseProgressText(PCSZ text);
+VOID releaseProgressTexts(VOID);

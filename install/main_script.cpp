@@ -69,7 +69,7 @@ BOOL takeName(PSZ field, size_t size, PCSZ name, PCSZ section, BOOL written) {
 VOID refuseFlaw(PCSZ section, PCSZ key) {
   CHAR name[256];
   ULONG line = 0;
-  SHORT kind = QueryProfileFlaw(section, key, name, sizeof name, &line);
+  SHORT kind = queryProfileFlaw(section, key, name, sizeof name, &line);
   if (kind == PROFILE_NAME_CUT) refuseScript("The name '%s' in setup.ini is too long.", name);
   if (kind == PROFILE_NAME_SPLIT) refuseScript("Line %u of setup.ini is longer than 255 characters.", line);
 }

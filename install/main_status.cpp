@@ -37,7 +37,7 @@ VOID onProgress(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   PCSZ status = (PCSZ)PVOIDFROMMP(mp2);
   if (status != nullptr) {
     WinSetDlgItemText(hwnd, IDT_STATUS, status);
-    ReleaseProgressText(status);
+    releaseProgressText(status);
   }
 }
 
@@ -50,7 +50,7 @@ MRESULT onDrawItem(MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
-VOID OnAbort(HWND hwnd) {
+VOID onAbort(HWND hwnd) {
   if (WinMessageBox(HWND_DESKTOP, hwnd, kAbortQuestion, kAbortTitle, kAbortBoxId, MB_YESNO) == MBID_NO)
     return;
   WinSetPointer(HWND_DESKTOP, Wait);
@@ -81,7 +81,7 @@ MRESULT StatusDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_DRAWITEM:
       return onDrawItem(mp1, mp2);
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == IDC_ABORT) OnAbort(hwnd);
+      if (SHORT1FROMMP(mp1) == IDC_ABORT) onAbort(hwnd);
       return 0;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);

@@ -23,7 +23,7 @@ unsigned long long ProgressTotal;
 // The copies made ahead of the worker while it installs the list.
 CopiesAhead* Ahead;
 
-LONG AddFileSize(PVOID entry, PVOID total) {
+LONG addFileSize(PVOID entry, PVOID total) {
   *(unsigned long long*)total += ((PFILEENTRY)entry)->FileSize;
   return 1;
 }
@@ -45,18 +45,18 @@ class WorkerQueue {
   HMQ hmq_;
 };
 
-VOID PostProgress(LONG percent, PCSZ text) {
-  if (!WinPostMsg(StatusDlg, WMU_PROGRESS, MPFROMLONG(percent), MPFROMP(text))) ReleaseProgressText(text);
+VOID postProgress(LONG percent, PCSZ text) {
+  if (!WinPostMsg(StatusDlg, WMU_PROGRESS, MPFROMLONG(percent), MPFROMP(text))) releaseProgressText(text);
 }
 
 // Shows the failure of one file; its result ends the enumeration.
-LONG FailFile(APIRET rc) {
+LONG failFile(APIRET rc) {
   InsMsg(MainWndFrame, kFailed, rc);
   return 0;
 }
 
 // Joins into a path buffer; FALSE when the path does not fit.
-BOOL JoinFits(PSZ path, PCSZ base, PCSZ name) {
+BOOL joinFits(PSZ path, PCSZ base, PCSZ name) {
   size_t length = strlen(base);
   BOOL slash = length == 0 || base[length - 1] != '\\';
   if (length + (slash ? 1 : 0) + strlen(name) >= PATH_SIZE) return FALSE;
@@ -66,7 +66,7 @@ BOOL JoinFits(PSZ path, PCSZ base, PCSZ name) {
   return TRUE;
 }
 
-BOOL TargetDirectory(PSZ directory, PCSZ installDirectory, PCSZ subDirectory) {
+BOOL targetDirectory(PSZ directory, PCSZ installDirectory, PCSZ subDirectory) {
   if (subDirectory[0] == '\0') {
     if (strlen(installDirectory) >= PATH_SIZE) return FALSE;
     strcpy(directory, installDirectory);
@@ -80,19 +80,19 @@ BOOL TargetDirectory(PSZ directory, PCSZ installDirectory, PCSZ subDirectory) {
   return TRUE;
 }
 
-LONG CollectEntry(PVOID entry, PVOID entries) {
+LONG collectEntry(PVOID entry, PVOID entries) {
   ((std::vector<PFILEENTRY>*)entries)->push_back((PFILEENTRY)entry);
   return 1;
 }
 
 // Whether a failure may be a disk filled by copies made ahead: they are
 // dropped, and the step is done again as a serial run does it.
-BOOL RetryWithoutCopiesAhead(APIRET rc) {
+BOOL retryWithoutCopiesAhead(APIRET rc) {
   return rc == ERROR_DISK_FULL && Ahead != nullptr && Ahead->giveUp();
 }
 
 // Whether a code says that the file is not there (or the disc it is on).
-BOOL SourceMissing(APIRET rc) {
+BOOL sourceMissing(APIRET rc) {
   return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_NOT_READY;
 }
 
@@ -101,10 +101,10 @@ BOOL SourceMissing(APIRET rc) {
 // permission, a link out of the medium) would bring it for ever. NO_ERROR, or
 // the code why the file cannot be had; ERROR_NOT_READY when the prompt cannot
 // be shown.
-APIRET AwaitSource(PCSZ source) {
+APIRET awaitSource(PCSZ source) {
   FILESTATUS3 status;
   APIRET rc;
-  while (SourceMissing(rc = DosQueryPathInfo(source, FIL_STANDARD, &status, sizeof status))) {
+  while (sourceMissing(rc = DosQueryPathInfo(source, FIL_STANDARD, &status, sizeof status))) {
     if (InsMsg(MainWndFrame, "Insert disc in CDROM Drive") == MBID_ERROR) return ERROR_NOT_READY;
   }
   if (rc != NO_ERROR) return rc;
@@ -116,39 +116,39 @@ APIRET AwaitSource(PCSZ source) {
 
 }  // namespace
 
-ULONG ProgressPercent(ULONG bytesInstalled) {
+ULONG progressPercent(ULONG bytesInstalled) {
   if (ProgressTotal == 0) return 0;
   return (ULONG)((unsigned long long)bytesInstalled * 100 / ProgressTotal);
 }
 
-BOOL EntryPaths(PFILEENTRY entry, PCSZ installDirectory, PSZ directory, PSZ target, PSZ source) {
-  return TargetDirectory(directory, installDirectory, entry->SubDirectory) &&
-         JoinFits(target, directory, entry->TargetName) && JoinFits(source, SourcePath, entry->SourceName);
+BOOL entryPaths(PFILEENTRY entry, PCSZ installDirectory, PSZ directory, PSZ target, PSZ source) {
+  return targetDirectory(directory, installDirectory, entry->SubDirectory) &&
+         joinFits(target, directory, entry->TargetName) && joinFits(source, SourcePath, entry->SourceName);
 }
 
 LONG InstallFile(PVOID data, PVOID installDirectory) {
   PFILEENTRY entry = (PFILEENTRY)data;
   if (Ahead) Ahead->reached(entry);
   CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
-  if (!EntryPaths(entry, (PCSZ)installDirectory, directory, target, source)) {
+  if (!entryPaths(entry, (PCSZ)installDirectory, directory, target, source)) {
     DebugMsg("Error %u: the paths of '%s' are too long\n", ERROR_FILENAME_EXCED_RANGE, entry->TargetName);
-    return FailFile(ERROR_FILENAME_EXCED_RANGE);
+    return failFile(ERROR_FILENAME_EXCED_RANGE);
   }
 
   if (!DirExists(directory)) {
-    PostProgress(-1, NewProgressText("Creating Directory %s", directory));
+    postProgress(-1, newProgressText("Creating Directory %s", directory));
     APIRET rc = DosCreateDir(directory, nullptr);
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during CreateDir(%s, NULL)\n", rc, directory);
-      return FailFile(rc);
+      return failFile(rc);
     }
   }
-  if (APIRET rc = AwaitSource(source); rc != NO_ERROR) {
+  if (APIRET rc = awaitSource(source); rc != NO_ERROR) {
     DebugMsg("Error %u reading '%s'\n", rc, source);
-    return FailFile(rc);
+    return failFile(rc);
   }
 
-  PostProgress((LONG)ProgressPercent(BytesInstalled), NewProgressText("Installing %s", entry->TargetName));
+  postProgress((LONG)progressPercent(BytesInstalled), newProgressText("Installing %s", entry->TargetName));
   DebugMsg("Copy '%s' to '%s'\n", source, target);
 
   if (!Copy) {
@@ -159,23 +159,23 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     ULONG size = 0;
     // 0, or the OS/2 code when the target is not the whole expansion.
     APIRET rc = CopyExpandResult(source, target, &size);
-    if (RetryWithoutCopiesAhead(rc)) rc = CopyExpandResult(source, target, &size);
+    if (retryWithoutCopiesAhead(rc)) rc = CopyExpandResult(source, target, &size);
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during CopyExpand(%s, %s)\n", rc, source, target);
-      return FailFile(rc);
+      return failFile(rc);
     }
     BytesInstalled += size;
   } else {
     APIRET rc = DosCopy(source, target, DCPY_EXISTING);
-    if (RetryWithoutCopiesAhead(rc)) rc = DosCopy(source, target, DCPY_EXISTING);
+    if (retryWithoutCopiesAhead(rc)) rc = DosCopy(source, target, DCPY_EXISTING);
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during DosCopy(%s, %s, %u)\n", rc, source, target, DCPY_EXISTING);
-      return FailFile(rc);
+      return failFile(rc);
     }
     BytesInstalled += entry->FileSize;
   }
 
-  PostProgress((LONG)ProgressPercent(BytesInstalled), NewProgressText("Installing %s", entry->TargetName));
+  postProgress((LONG)progressPercent(BytesInstalled), newProgressText("Installing %s", entry->TargetName));
   return 1;
 }
 
@@ -183,11 +183,11 @@ VOID InstallFilesTo(PVOID installDirectory) {
   WorkerQueue queue;
   DosWaitEventSem(StatusSem, SEM_INDEFINITE_WAIT);
   ProgressTotal = RequiredDiskSpace;
-  if (ProgressTotal == 0) LstEnumerate(FileList, AddFileSize, &ProgressTotal);
+  if (ProgressTotal == 0) LstEnumerate(FileList, addFileSize, &ProgressTotal);
   PVOID stoppedAt;
   {
     std::vector<PFILEENTRY> entries;
-    LstEnumerate(FileList, CollectEntry, &entries);
+    LstEnumerate(FileList, collectEntry, &entries);
     CopiesAhead ahead(std::move(entries), (PCSZ)installDirectory);
     struct Using {  // also when the worker is killed
       explicit Using(CopiesAhead* copies) { Ahead = copies; }

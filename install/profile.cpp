@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ std::vector<Flaw> Flaws;
 // that name. Only the first 63 characters of the wanted name count, as only
 // those are stored.
 LONG CmpStr(PVOID entry, PVOID wanted) {
-  return SameProfileName(static_cast<const char*>(entry), static_cast<const char*>(wanted)) ? 0 : 1;
+  return sameProfileName(static_cast<const char*>(entry), static_cast<const char*>(wanted)) ? 0 : 1;
 }
 
 PVOID lookUp(PVOID owner, PCSZ name) { return name ? Index.find(owner, name) : nullptr; }
@@ -134,13 +135,17 @@ PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
   size_t nameLength = strnlen(name, kNameMax);
   size_t size = nameLength + 1 + std::strlen(value) + 1;
   char local[kNameField + kPiece];
-  auto* block = size <= sizeof local ? local : static_cast<char*>(std::malloc(size));
-  if (!block) return nullptr;
+  std::unique_ptr<char, decltype(&std::free)> large(nullptr, &std::free);
+  if (size > sizeof local) {
+    large.reset(static_cast<char*>(std::malloc(size)));
+    if (!large) return nullptr;
+  }
+  char* block = large ? large.get() : local;
   std::memcpy(block, name, nameLength);
   block[nameLength] = '\0';
   std::strcpy(block + nameLength + 1, value);
   PVOID entry = LstAddEntry(keysOf(app), block, ULONG(size));
-  if (block != local) std::free(block);
+  large.reset();
   if (entry && !indexEntry(app, entry)) {
     LstRemoveEntry(keysOf(app), entry);
     return nullptr;
@@ -389,7 +394,7 @@ SHORT WritePrivateProfileString(PCSZ section, PCSZ key, PCSZ value) {
   return 0;
 }
 
-SHORT QueryProfileSize(PCSZ section, PULONG size) {
+SHORT queryProfileSize(PCSZ section, PULONG size) {
   HLST list = AppList;
   if (section) {
     PVOID app = findApp(section);
@@ -414,7 +419,7 @@ SHORT QueryProfileKeys(PCSZ section, PCH* buffer, PULONG size) {
   return allocNameList(keysOf(app), buffer, size);
 }
 
-SHORT QueryProfileFlaw(PCSZ section, PCSZ key, PCH buffer, USHORT size, PULONG line) {
+SHORT queryProfileFlaw(PCSZ section, PCSZ key, PCH buffer, USHORT size, PULONG line) {
   copyCut(buffer, size, "");
   if (line) *line = 0;
   PVOID app = section ? findApp(section) : nullptr;

@@ -39,7 +39,7 @@ SHORT WritePrivateProfileString(PCSZ section, PCSZ key, PCSZ value);
 
 // The size in bytes of a name list: of the sections (null section) or of the
 // section's keys. 0 and the size; -1 when the section does not exist.
-SHORT QueryProfileSize(PCSZ section, PULONG size);
+SHORT queryProfileSize(PCSZ section, PULONG size);
 
 // The name list of the sections, or of a section's keys, in a heap block that
 // the caller frees with free(). 0: done; 8: no memory (buffer null, size the
@@ -57,4 +57,4 @@ SHORT QueryProfileKeys(PCSZ section, PCH* buffer, PULONG size);
 // name of the key that a lookup finds. Its kind (above), or 0 when there is
 // none (the buffer is then empty); the name as read, cut to size - 1
 // characters, in the buffer, and its line number in *line.
-SHORT QueryProfileFlaw(PCSZ section, PCSZ key, PCH buffer, USHORT size, PULONG line);
+SHORT queryProfileFlaw(PCSZ section, PCSZ key, PCH buffer, USHORT size, PULONG line);

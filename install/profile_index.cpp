@@ -47,7 +47,7 @@ uint32_t hashOf(PVOID owner, const char* name) {
 
 }  // namespace
 
-bool SameProfileName(const char* a, const char* b) {
+bool sameProfileName(const char* a, const char* b) {
   for (size_t i = 0; i < kNameMax; ++i) {
     if (foldLetter(a[i]) != foldLetter(b[i])) return false;
     if (a[i] == '\0') return true;
@@ -58,7 +58,7 @@ bool SameProfileName(const char* a, const char* b) {
 bool NameIndex::matches(const Slot& slot, PVOID owner, const char* name, uint32_t hash) const {
   if (slot.hash != hash) return false;
   const Reference& reference = references_[slot.reference - 1];
-  return reference.owner == owner && SameProfileName(static_cast<const char*>(reference.entry), name);
+  return reference.owner == owner && sameProfileName(static_cast<const char*>(reference.entry), name);
 }
 
 // Where a probe for the hash begins: the table need not have a power of two

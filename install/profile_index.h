@@ -61,4 +61,4 @@ class NameIndex {
 };
 
 // Whether two names are the same to the lookup rule.
-bool SameProfileName(const char* a, const char* b);
+bool sameProfileName(const char* a, const char* b);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "hostio/unique_fd.h"
 #include "os2/crt.h"
 #include "os2/crt/stream_cookie.h"
 #include "os2/dos/cancel.h"
@@ -89,28 +90,28 @@ int openRegularFileAsIs(const dos::MappedPath& mapped, int flags, struct stat& i
     errno = dos::errnoFromApiret(rc);
     return -1;
   }
-  int fd = open(mapped.hostPath.c_str(), flags | O_NONBLOCK, 0666);
-  if (fd < 0) return -1;
+  hostio::UniqueFd fd(open(mapped.hostPath.c_str(), flags | O_NONBLOCK, 0666));
+  if (!fd) return -1;
   int error = 0;
-  if (fstat(fd, &info) != 0) {
+  if (fstat(fd.get(), &info) != 0) {
     error = errno;
   } else if (!S_ISREG(info.st_mode)) {
     error = S_ISDIR(info.st_mode) ? EACCES : ENXIO;
   }
-  if (error == 0) return fd;
-  close(fd);
+  if (error == 0) return fd.release();
+  fd.reset();
   errno = error;
   return -1;
 }
 
 int openRegularFile(const dos::MappedPath& mapped, int flags) {
   struct stat info;
-  int fd = openRegularFileAsIs(mapped, flags, info);
-  if (fd < 0) return -1;
-  int status = fcntl(fd, F_GETFL);
-  if (status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0) return fd;
+  hostio::UniqueFd fd(openRegularFileAsIs(mapped, flags, info));
+  if (!fd) return -1;
+  int status = fcntl(fd.get(), F_GETFL);
+  if (status >= 0 && fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) == 0) return fd.release();
   int error = errno;
-  close(fd);
+  fd.reset();
   errno = error;
   return -1;
 }
@@ -145,9 +146,8 @@ long fileLength(const char* path) {
   dos::MappedPath mapped;
   if (!mapForCall(path, mapped, true)) return -1;
   struct stat info;
-  int fd = openRegularFileAsIs(mapped, O_RDONLY | O_CLOEXEC, info);
-  if (fd < 0) return -1;
-  close(fd);
+  const hostio::UniqueFd fd(openRegularFileAsIs(mapped, O_RDONLY | O_CLOEXEC, info));
+  if (!fd) return -1;
   return long(info.st_size);
 }
 

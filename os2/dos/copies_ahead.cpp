@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "hostio/unique_fd.h"
 #include "os2/dos/errors.h"
 #include "os2/dos/kernel_copy.h"
 #include "os2/dos/pathmap.h"
@@ -38,13 +39,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
          sameTime(a.st_ctim, b.st_ctim);
 }
 
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
-
 }  // namespace
 
 namespace os2 {
@@ -58,17 +52,16 @@ APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop) {
   if (!to.parentExists) return ERROR_PATH_NOT_FOUND;
   if (to.isDirectory || to.isOther) return ERROR_ACCESS_DENIED;
 
-  Descriptor in;
-  in.fd = open(from.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (in.fd < 0) return dos::apiretFromErrno(errno);
+  const hostio::UniqueFd in(open(from.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!in) return dos::apiretFromErrno(errno);
   Prepared prepared{from.hostPath, {}, std::make_unique<hostio::ReplacementFile>()};
-  if (fstat(in.fd, &prepared.source) != 0) return dos::apiretFromErrno(errno);
+  if (fstat(in.get(), &prepared.source) != 0) return dos::apiretFromErrno(errno);
   if (!S_ISREG(prepared.source.st_mode)) return ERROR_OPEN_FAILED;
   if (stop) return ERROR_INTERRUPT;
   if (int error = prepared.file->create(to.hostPath, 0600, prepared.source.st_size)) {
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : dos::apiretFromErrno(error);
   }
-  if (APIRET rc = dos::copyContents(in.fd, prepared.file->fd()); rc != NO_ERROR) return rc;
+  if (APIRET rc = dos::copyContents(in.get(), prepared.file->fd()); rc != NO_ERROR) return rc;
   if (stop) return ERROR_INTERRUPT;
   Store& s = store();
   std::lock_guard guard(s.lock);

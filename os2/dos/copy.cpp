@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "hostio/replacement_file.h"
+#include "hostio/unique_fd.h"
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/copies_ahead.h"
@@ -20,13 +21,6 @@
 #include "os2/dos/trace.h"
 
 namespace {
-
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 // Cuts an appended target back to its old end unless the append completed.
 struct AppendGuard {
@@ -41,13 +35,12 @@ struct AppendGuard {
 };
 
 APIRET appendTo(int in, const std::string& target) {
-  Descriptor out;
-  out.fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (out.fd < 0) return os2::dos::apiretFromErrno(errno);
-  off_t end = lseek(out.fd, 0, SEEK_END);
+  const hostio::UniqueFd out(open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!out) return os2::dos::apiretFromErrno(errno);
+  off_t end = lseek(out.get(), 0, SEEK_END);
   if (end < 0) return os2::dos::apiretFromErrno(errno);
-  AppendGuard guard{out.fd, end};
-  APIRET rc = os2::dos::copyContents(in, out.fd);
+  AppendGuard guard{out.get(), end};
+  APIRET rc = os2::dos::copyContents(in, out.get());
   guard.completed = rc == NO_ERROR;
   return rc;
 }
@@ -90,19 +83,19 @@ OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption
   if (!target.parentExists) return ERROR_PATH_NOT_FOUND;
   if (target.isOther) return ERROR_OPEN_FAILED;
 
-  Descriptor in;
-  in.fd = open(source.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO put there since never blocks
-  if (in.fd < 0) return os2::dos::apiretFromErrno(errno);
+  // Non-blocking, so that a FIFO put there since never blocks.
+  const hostio::UniqueFd in(open(source.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!in) return os2::dos::apiretFromErrno(errno);
   struct stat sourceInfo, targetInfo;
-  if (fstat(in.fd, &sourceInfo) != 0) return os2::dos::apiretFromErrno(errno);
+  if (fstat(in.get(), &sourceInfo) != 0) return os2::dos::apiretFromErrno(errno);
   if (!S_ISREG(sourceInfo.st_mode)) return ERROR_OPEN_FAILED;
   // lstat: a link at the target is the target's own entry, replaced like a file.
   if (target.exists && lstat(target.hostPath.c_str(), &targetInfo) == 0) {
     if (targetInfo.st_ino == sourceInfo.st_ino && targetInfo.st_dev == sourceInfo.st_dev)
       return ERROR_SHARING_VIOLATION;
     if (readOnly(targetInfo)) return ERROR_ACCESS_DENIED;  // neither replaced nor appended to
-    if (ulOption & DCPY_APPEND) return appendTo(in.fd, target.hostPath);
+    if (ulOption & DCPY_APPEND) return appendTo(in.get(), target.hostPath);
     if (!(ulOption & DCPY_EXISTING)) return ERROR_ACCESS_DENIED;
   }
-  return replace(in.fd, sourceInfo, source.hostPath, target.hostPath);
+  return replace(in.get(), sourceInfo, source.hostPath, target.hostPath);
 }

@@ -9,12 +9,13 @@
 #include <mutex>
 #include <vector>
 
+#include "hostio/unique_dir.h"
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/file_status.h"
 #include "os2/dos/pathmap.h"
-#include "os2/dos/wildcard.h"
 #include "os2/dos/trace.h"
+#include "os2/dos/wildcard.h"
 
 namespace {
 
@@ -55,15 +56,14 @@ std::vector<FoundEntry> collect(const os2::dos::MappedPath& mapped, ULONG attrib
   std::vector<std::string> names;
   if (!os2::dos::hasWildcards(mapped.lastName)) {
     if (mapped.exists) names.push_back(mapped.lastName);
-  } else if (DIR* stream = opendir(dir.c_str())) {
+  } else if (const hostio::UniqueDir stream(opendir(dir.c_str())); stream) {
     bool atRoot = mapped.fullName.find('\\') == mapped.fullName.rfind('\\');
-    while (dirent* entry = readdir(stream)) {
+    while (dirent* entry = readdir(stream.get())) {
       std::string name = entry->d_name;
       if (atRoot && (name == "." || name == "..")) continue;
       if (os2::dos::representableName(name) && os2::dos::matchesPattern(mapped.lastName, name))
         names.push_back(name);
     }
-    closedir(stream);
     std::sort(names.begin(), names.end());
   }
   std::vector<FoundEntry> found;

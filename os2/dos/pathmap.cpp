@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "hostio/unique_dir.h"
 #include "os2/dos/own_directories.h"
 #include "os2/dos/platform.h"
 
@@ -51,17 +52,19 @@ bool findEntry(const std::string& dir, const struct stat* dirInfo, const std::st
     return true;
   }
   if (errno == ENOENT && dirInfo && missingFromOwnDirectory(*dirInfo, name)) return false;
-  DIR* stream = opendir(dir.c_str());
-  if (!stream) return false;
   bool any = false;
-  while (dirent* entry = readdir(stream)) {
-    if (std::strlen(entry->d_name) != name.size()) continue;  // no folded match; spares a copy of every entry
-    std::string candidate = entry->d_name;
-    if (candidate == "." || candidate == ".." || !sameName(candidate, name)) continue;
-    if (!any || candidate < found) found = candidate;
-    any = true;
+  {
+    const hostio::UniqueDir stream(opendir(dir.c_str()));
+    if (!stream) return false;
+    while (dirent* entry = readdir(stream.get())) {
+      if (std::strlen(entry->d_name) != name.size())
+        continue;  // no folded match; spares a copy of every entry
+      std::string candidate = entry->d_name;
+      if (candidate == "." || candidate == ".." || !sameName(candidate, name)) continue;
+      if (!any || candidate < found) found = candidate;
+      any = true;
+    }
   }
-  closedir(stream);
   return any && lstat((dir + "/" + found).c_str(), &info) == 0;
 }
 

@@ -1,3 +1,4 @@
+// Which thread owns each open C stream, so that killing a thread closes its streams.
 #include <mutex>
 #include <unordered_map>
 #include <vector>

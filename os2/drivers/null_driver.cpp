@@ -1,3 +1,4 @@
+// The driver of a run without a screen: it shows nothing and, unattended, starts the scripted user.
 #include "os2/drivers/driver.h"
 #include "os2/drivers/scripted_user.h"
 

@@ -1,8 +1,6 @@
 #include "os2/drivers/recorder.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hostio/replacement_file.h"
 #include "os2/drivers/keys.h"
 #include "os2/drivers/window_match.h"
 #include "os2/win.h"
@@ -224,25 +223,20 @@ bool Recorder::save(std::string* error) {
   std::string text = "# Recorded with OS2_RECORD; replay it with OS2_SCRIPT (see docs/script.md).\n";
   text += "timeout " + std::to_string(timeoutSeconds()) + "\n";
   for (const std::string& step : steps_) text += step + "\n";
-  // Written beside the recording, as a new file (never through a link), and
-  // renamed over it, so that the recording is whole at any time.
-  std::string temporary = path_ + ".part";
-  std::remove(temporary.c_str());
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  std::FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
-  if (!out) {
-    if (error) *error = std::strerror(errno);
-    if (fd >= 0) close(fd);
-    return false;
+  // Written as a new file (never through a link) that replaces the recording
+  // only when complete, so that the recording is whole at any time.
+  hostio::ReplacementFile file;
+  int failed = file.create(path_, 0644);
+  if (failed == 0) {
+    std::FILE* out = file.stream();
+    if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+      failed = errno != 0 ? errno : EIO;
+    } else {
+      failed = file.commit();
+    }
   }
-  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  written = std::fclose(out) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path_.c_str()) != 0) {
-    if (error) *error = std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  if (failed != 0 && error) *error = std::strerror(failed);
+  return failed == 0;
 }
 
 Recorder* activeRecorder() { return recorder.load(); }

@@ -78,7 +78,7 @@ void onPaint(HWND hwnd) {
 
 }  // namespace
 
-MRESULT ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT buttonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_BUTTON1DOWN:
       controlData<ButtonData>(hwnd)->pressed = true;

@@ -28,27 +28,27 @@ constexpr ClassTraits kDecoration{false, false, false};
 
 // Each predefined class is its window procedure, in a file of its own, and
 // one row of this table.
-MRESULT StaticWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ButtonWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT EntryFieldWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ListBoxWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ScrollBarWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT SliderWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT MenuWndProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT TitleBarWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT staticWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT buttonWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT entryFieldWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT listBoxWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT scrollBarWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT sliderWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT menuWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT titleBarWndProc(HWND, ULONG, MPARAM, MPARAM);
 
 namespace {
 
 const Predefined kPredefined[] = {
-    {WC_FRAME, "frame", FrameWndProc, kFrame},
-    {WC_STATIC, "static", StaticWndProc, kLabel},
-    {WC_BUTTON, "button", ButtonWndProc, kTextControl},
-    {WC_ENTRYFIELD, "entryfield", EntryFieldWndProc, kTextControl},
-    {WC_LISTBOX, "listbox", ListBoxWndProc, kControl},
-    {WC_SCROLLBAR, "scrollbar", ScrollBarWndProc, kControl},
-    {WC_SLIDER, "slider", SliderWndProc, kControl},
-    {WC_MENU, "menu", MenuWndProc, kControl},
-    {WC_TITLEBAR, "titlebar", TitleBarWndProc, kDecoration},
+    {WC_FRAME, "frame", frameWndProc, kFrame},
+    {WC_STATIC, "static", staticWndProc, kLabel},
+    {WC_BUTTON, "button", buttonWndProc, kTextControl},
+    {WC_ENTRYFIELD, "entryfield", entryFieldWndProc, kTextControl},
+    {WC_LISTBOX, "listbox", listBoxWndProc, kControl},
+    {WC_SCROLLBAR, "scrollbar", scrollBarWndProc, kControl},
+    {WC_SLIDER, "slider", sliderWndProc, kControl},
+    {WC_MENU, "menu", menuWndProc, kControl},
+    {WC_TITLEBAR, "titlebar", titleBarWndProc, kDecoration},
 };
 
 std::mutex registryLock;

@@ -24,6 +24,6 @@ bool findClass(PCSZ pszClass, WindowClass& out);
 ClassTraits dialogTraits();
 
 // The frame's procedure, which the default dialog procedure passes on to.
-MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT frameWndProc(HWND, ULONG, MPARAM, MPARAM);
 
 }  // namespace os2::pm

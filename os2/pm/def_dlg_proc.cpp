@@ -138,6 +138,6 @@ OS2_TRACED(pm, MRESULT, WinDefDlgProc, (HWND hwndDlg, ULONG msg, MPARAM mp1, MPA
       WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return nullptr;
     default:
-      return FrameWndProc(hwndDlg, msg, mp1, mp2);
+      return frameWndProc(hwndDlg, msg, mp1, mp2);
   }
 }

@@ -147,7 +147,7 @@ void onPaint(HWND hwnd) {
 
 }  // namespace
 
-MRESULT EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT entryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
       return onCreate(hwnd);

@@ -68,7 +68,7 @@ void onPaint(HWND hwnd, ListData* data) {
 
 }  // namespace
 
-MRESULT ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto* data = controlData<ListData>(hwnd);
   switch (msg) {
     case LM_INSERTITEM: {

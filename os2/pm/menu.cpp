@@ -62,8 +62,8 @@ void onPaint(HWND hwnd) {
 
 }  // namespace
 
-MRESULT MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (!(WinQueryWindowULong(hwnd, QWL_STYLE) & MS_ACTIONBAR)) return PopupMenuProc(hwnd, msg, mp1, mp2);
+MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (!(WinQueryWindowULong(hwnd, QWL_STYLE) & MS_ACTIONBAR)) return popupMenuProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case MM_SELECTITEM:
       for (auto& item : itemsOf(hwnd)) {

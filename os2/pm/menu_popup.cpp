@@ -189,7 +189,7 @@ HWND openPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINTL topLe
   return hwnd;
 }
 
-MRESULT PopupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT popupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CHAR:
       return onChar(hwnd, mp1, mp2);

@@ -23,6 +23,6 @@ HWND openPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINTL topLe
 // The height the items take on the screen.
 LONG popupMenuHeight(size_t items);
 
-MRESULT PopupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT popupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace os2::pm

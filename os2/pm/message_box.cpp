@@ -93,7 +93,7 @@ POINTL placeOf(HWND owner, LONG cx, LONG cy) {
           std::clamp<LONG>(y, 0, std::max<LONG>(0, os2::gpi::desktopScreen().height() - cy))};
 }
 
-MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_COMMAND: {
       USHORT id = SHORT1FROMMP(mp1);
@@ -163,7 +163,7 @@ OS2_TRACED(pm, ULONG, WinMessageBox, (HWND hwndParent, HWND hwndOwner, PCSZ pszT
   frame.cy = cy;
   frame.owner = owner;
   frame.id = idWindow;
-  frame.dlgProc = MessageBoxProc;
+  frame.dlgProc = messageBoxProc;
   frame.frameFlags = FCF_TITLEBAR | FCF_SYSMENU;
   frame.font = kDialogFont;
   HWND box = createWindow(frame);

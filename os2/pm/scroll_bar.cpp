@@ -32,7 +32,7 @@ void onPaint(HWND hwnd, const ScrollData* data) {
 
 }  // namespace
 
-MRESULT ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT scrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto* data = controlData<ScrollData>(hwnd);
   switch (msg) {
     case SBM_SETSCROLLBAR:

@@ -109,7 +109,7 @@ MRESULT armInfo(HWND hwnd, MPARAM mp1, MPARAM mp2, bool set) {
 
 }  // namespace
 
-MRESULT SliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
       return onCreate(hwnd, mp1);

@@ -74,7 +74,7 @@ void onPaint(HWND hwnd) {
 
 }  // namespace
 
-MRESULT StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT staticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
       return onCreate(hwnd);

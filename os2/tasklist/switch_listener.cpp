@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "hostio/unique_fd.h"
 #include "os2/tasklist/switch_store.h"
 
 namespace os2::tasklist {
@@ -95,16 +96,12 @@ bool startSwitchListener() {
   const socklen_t length = addressFor(state.self, &address);
   state.path = address.sun_path[0] ? address.sun_path : "";
   if (!state.path.empty()) unlink(state.path.c_str());  // left by an earlier listener of this process
-  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  const int wakeup = eventfd(0, EFD_CLOEXEC);
-  if (fd < 0 || wakeup < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-    if (fd >= 0) close(fd);
-    if (wakeup >= 0) close(wakeup);
-    return false;
-  }
-  state.socket = fd;
-  state.wakeup = wakeup;
-  state.thread = std::thread(listen, std::ref(state), fd, wakeup);
+  hostio::UniqueFd fd(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  hostio::UniqueFd wakeup(eventfd(0, EFD_CLOEXEC));
+  if (!fd || !wakeup || bind(fd.get(), reinterpret_cast<sockaddr*>(&address), length) != 0) return false;
+  state.thread = std::thread(listen, std::ref(state), fd.get(), wakeup.get());
+  state.socket = fd.release();
+  state.wakeup = wakeup.release();
   return true;
 }
 
@@ -129,12 +126,10 @@ void stopSwitchListener() {
 bool sendSwitchRequest(const ProcessIdentity& owner, HSWITCH hswitch) {
   sockaddr_un address;
   const socklen_t length = addressFor(owner, &address);
-  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool sent = sendto(fd, &hswitch, sizeof hswitch, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address),
-                           length) == static_cast<ssize_t>(sizeof hswitch);
-  close(fd);
-  return sent;
+  const hostio::UniqueFd fd(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!fd) return false;
+  return sendto(fd.get(), &hswitch, sizeof hswitch, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address),
+                length) == static_cast<ssize_t>(sizeof hswitch);
 }
 
 }  // namespace os2::tasklist

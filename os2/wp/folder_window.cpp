@@ -62,7 +62,7 @@ MRESULT onChar(HWND client, FolderView& view, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(client, WM_CHAR, mp1, mp2);  // on to the frame: Alt+F4 and the like
 }
 
-MRESULT FolderViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT folderViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
   std::shared_ptr<FolderView> view = viewOf(client);
   if (!view) return WinDefWindowProc(client, msg, mp1, mp2);
   switch (msg) {
@@ -95,7 +95,7 @@ MRESULT FolderViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void registerFolderWindowClass(HAB hab) { WinRegisterClass(hab, kFolderClass, FolderViewProc, 0, 0); }
+void registerFolderWindowClass(HAB hab) { WinRegisterClass(hab, kFolderClass, folderViewProc, 0, 0); }
 
 void openFolderWindow(const ShellObject& folder) {
   HWND openFrame = NULLHANDLE, openClient = NULLHANDLE;

@@ -1,6 +1,7 @@
 #include "os2/wp/object_icons.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "os2/crt.h"
@@ -44,14 +45,14 @@ std::shared_ptr<const os2::gpi::Bitmap> builtInIcon(bool folder) {
 }
 
 std::shared_ptr<const os2::gpi::Bitmap> iconFromFile(const std::string& path, std::string* why) {
-  std::FILE* file = os2::fopen(path.c_str(), "rb");
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(os2::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
     *why = "cannot read the icon " + path;
     return nullptr;
   }
   std::vector<uint8_t> bytes(kMostIconBytes + 1);
-  size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+  file.reset();
   if (got > kMostIconBytes) {
     *why = "the icon " + path + " is too large";
     return nullptr;

@@ -57,14 +57,14 @@ std::string expandTabs(const std::string& line) {
 }
 
 bool readLines(const std::string& path, std::vector<std::string>* lines, std::string* why) {
-  std::FILE* file = os2::fopen(path.c_str(), "r");
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(os2::fopen(path.c_str(), "r"), &std::fclose);
   if (!file) {
     *why = "The file " + path + " cannot be opened.";
     return false;
   }
   std::string line;
   size_t total = 0;
-  for (int c; total < kMostBytes && (c = std::getc(file)) != EOF; ++total) {
+  for (int c; total < kMostBytes && (c = std::getc(file.get())) != EOF; ++total) {
     if (c == '\n') {
       lines->push_back(expandTabs(line));
       line.clear();
@@ -72,8 +72,8 @@ bool readLines(const std::string& path, std::vector<std::string>* lines, std::st
       line += char(c);
     }
   }
-  bool failed = std::ferror(file);
-  std::fclose(file);
+  bool failed = std::ferror(file.get());
+  file.reset();
   if (failed) {
     *why = "The file " + path + " cannot be read.";
     return false;
@@ -179,7 +179,7 @@ void onClick(HWND client, TextView& view, MPARAM mp1) {
   scrollTo(client, view, (long long)view.top + (y > middle ? -page : page));
 }
 
-MRESULT TextViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT textViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto it = views().find(client);
   if (it == views().end()) return WinDefWindowProc(client, msg, mp1, mp2);
   std::shared_ptr<TextView> view = it->second;
@@ -202,7 +202,7 @@ MRESULT TextViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void registerTextViewerClass(HAB hab) { WinRegisterClass(hab, kViewerClass, TextViewProc, 0, 0); }
+void registerTextViewerClass(HAB hab) { WinRegisterClass(hab, kViewerClass, textViewProc, 0, 0); }
 
 bool openTextViewer(const std::string& path, const std::string& title, std::string* why) {
   auto view = std::make_shared<TextView>();

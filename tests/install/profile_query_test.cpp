@@ -1,3 +1,4 @@
+// Looking up names, values and name lists in the open profile.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,7 +95,7 @@ TEST_F(ProfileTest, NameListMustFitWhole) {
     EXPECT_EQ(buffer[c.text.size()], char(0xEE)) << c.size;
   }
   ULONG size = 0;
-  EXPECT_EQ(QueryProfileSize(nullptr, &size), 0);
+  EXPECT_EQ(queryProfileSize(nullptr, &size), 0);
   EXPECT_EQ(size, 6u);
 }
 
@@ -114,7 +115,7 @@ TEST_F(ProfileTest, EmptySectionNameEndsNameListForReader) {
   reread("[A]\n[]\n[B]\n");
   EXPECT_EQ(nameList(nullptr), "A\0\0"s);
   ULONG size = 0;
-  EXPECT_EQ(QueryProfileSize(nullptr, &size), 0);
+  EXPECT_EQ(queryProfileSize(nullptr, &size), 0);
   EXPECT_EQ(size, 6u);  // A, the empty name and B are all there
 }
 
@@ -141,7 +142,7 @@ TEST_F(ProfileTest, QueriesAllocateNameLists) {
     }
     std::free(list);
     ULONG needed = 0;
-    EXPECT_EQ(QueryProfileSize(c.section, &needed), c.result);
+    EXPECT_EQ(queryProfileSize(c.section, &needed), c.result);
     EXPECT_EQ(needed, c.list.size());
   }
 }

@@ -1,3 +1,4 @@
+// Opening, reading, saving and closing a profile file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -112,29 +113,29 @@ TEST_F(ProfileTest, NamesNotTakenAsWrittenAreReportedWhereTheyAre) {
   char buffer[300];
   ULONG line = 0;
   reread("[BASE]\n" + std::string(63, 'A') + "=fits\n" + piece + "\n");
-  EXPECT_EQ(QueryProfileFlaw(nullptr, nullptr, buffer, sizeof buffer, &line), 0);
-  EXPECT_EQ(QueryProfileFlaw("BASE", nullptr, buffer, sizeof buffer, &line), 0);
+  EXPECT_EQ(queryProfileFlaw(nullptr, nullptr, buffer, sizeof buffer, &line), 0);
+  EXPECT_EQ(queryProfileFlaw("BASE", nullptr, buffer, sizeof buffer, &line), 0);
   EXPECT_STREQ(buffer, "");
 
   // A cut key, a split key, a cut section; and a section whose own name is whole.
   reread("[BASE]\nok=1\n" + key64 + "=v\n" + piece + "TAIL=t\n[" + std::string(70, 'S') + "]\n[DATA]\nx=\n");
-  EXPECT_EQ(QueryProfileFlaw("BASE", nullptr, buffer, sizeof buffer, &line), PROFILE_NAME_CUT);
+  EXPECT_EQ(queryProfileFlaw("BASE", nullptr, buffer, sizeof buffer, &line), PROFILE_NAME_CUT);
   EXPECT_EQ(std::string(buffer), key64);
   EXPECT_EQ(line, 3u);
-  EXPECT_EQ(QueryProfileFlaw("base", "TAIL", buffer, sizeof buffer, &line), PROFILE_NAME_SPLIT);
+  EXPECT_EQ(queryProfileFlaw("base", "TAIL", buffer, sizeof buffer, &line), PROFILE_NAME_SPLIT);
   EXPECT_EQ(std::string(buffer), "TAIL");
   EXPECT_EQ(line, 4u);
-  EXPECT_EQ(QueryProfileFlaw("BASE", "ok", buffer, sizeof buffer, &line), 0);
-  EXPECT_EQ(QueryProfileFlaw(nullptr, nullptr, buffer, sizeof buffer, &line), PROFILE_NAME_CUT);
+  EXPECT_EQ(queryProfileFlaw("BASE", "ok", buffer, sizeof buffer, &line), 0);
+  EXPECT_EQ(queryProfileFlaw(nullptr, nullptr, buffer, sizeof buffer, &line), PROFILE_NAME_CUT);
   EXPECT_EQ(std::string(buffer), std::string(70, 'S'));
   EXPECT_EQ(line, 5u);
-  EXPECT_EQ(QueryProfileFlaw("DATA", nullptr, buffer, sizeof buffer, &line), 0);
+  EXPECT_EQ(queryProfileFlaw("DATA", nullptr, buffer, sizeof buffer, &line), 0);
 
   // Gone with the key, and with the profile.
   EXPECT_EQ(WritePrivateProfileString("BASE", "TAIL", nullptr), 0);
-  EXPECT_EQ(QueryProfileFlaw("BASE", "TAIL", buffer, sizeof buffer, &line), 0);
+  EXPECT_EQ(queryProfileFlaw("BASE", "TAIL", buffer, sizeof buffer, &line), 0);
   CloseProfile("in.ini");
-  EXPECT_EQ(QueryProfileFlaw(nullptr, nullptr, buffer, sizeof buffer, &line), 0);
+  EXPECT_EQ(queryProfileFlaw(nullptr, nullptr, buffer, sizeof buffer, &line), 0);
 }
 
 // Many names, many of them twice, written and deleted in a fixed shuffled

@@ -1,3 +1,4 @@
+// Writing, replacing and deleting profile entries.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

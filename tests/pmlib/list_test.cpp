@@ -1,3 +1,4 @@
+// The linked list: insertion order, private copies of entries, and removal.
 #include "pmlib/source/list.h"
 
 #include <gtest/gtest.h>

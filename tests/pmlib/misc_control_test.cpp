@@ -1,3 +1,4 @@
+// The control helpers: messages, list boxes, group buttons and numbers shown as text.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The window helpers: placing, window state, message boxes and icons.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Splitting, joining and creating paths.
 #include "pmlib/source/path.h"
 
 #include <gtest/gtest.h>

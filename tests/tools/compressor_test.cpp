@@ -1,3 +1,4 @@
+// The compressor: the format bit for bit, round trips, and how close it comes to the optimum.
 #include "lzss/encoder/compressor.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// mkmedia: the medium it writes, its options, and replacing an earlier medium.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The C runtime's file streams: text and binary modes, failures and errno, remove and rename.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

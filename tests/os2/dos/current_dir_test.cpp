@@ -1,3 +1,4 @@
+// The current directory of each drive, and the system information calls.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

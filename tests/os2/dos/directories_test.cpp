@@ -1,3 +1,4 @@
+// Creating and deleting directories and files, and a read-only drive.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

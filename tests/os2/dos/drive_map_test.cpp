@@ -1,3 +1,4 @@
+// Which host directory each drive letter stands for, and the drive map file.
 #include "os2/dos/drive_map.h"
 
 #include <gtest/gtest.h>

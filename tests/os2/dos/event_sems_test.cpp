@@ -1,3 +1,4 @@
+// Event semaphores: posting, resetting, waiting, names and closing.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Finding files: matching, and packing entries into the caller's buffer.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,3 +1,4 @@
+// A drive's allocation figures, large drives included.
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
 

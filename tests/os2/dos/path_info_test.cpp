@@ -1,3 +1,4 @@
+// A path's size, attributes and times, and the codes for paths that do not answer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

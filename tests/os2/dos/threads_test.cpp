@@ -1,3 +1,4 @@
+// Threads: starting, waiting, and killing a thread wherever it is.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The trace channel: which rooms it names, and what one line holds.
 #include "os2/dos/trace.h"
 
 #include <gtest/gtest.h>

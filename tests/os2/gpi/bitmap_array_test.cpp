@@ -1,3 +1,4 @@
+// Finding the images of an icon's bitmap array, and refusing malformed arrays.
 #include "os2/gpi/bitmap_array.h"
 
 #include <gtest/gtest.h>

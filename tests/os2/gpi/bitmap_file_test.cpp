@@ -1,3 +1,4 @@
+// Decoding bitmap files: every depth, both headers, compressed rows, and damage.
 #include "os2/gpi/bitmap_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Fonts: metrics, measuring text as drawn, and machines without the fonts.
 #include "os2/gpi/font.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The graphics calls: bitmaps from resources, font metrics and colours.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Writing the screen as a PNG file, and failing cleanly where it cannot.
 #include "os2/gpi/png_writer.h"
 
 #include <gtest/gtest.h>

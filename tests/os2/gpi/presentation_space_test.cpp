@@ -1,3 +1,4 @@
+// Drawing in a presentation space: fills, clipping, bitmaps and text.
 #include "os2/gpi/presentation_space.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Decoding run-length compressed 8-bit rows, and refusing what would overrun.
 #include "os2/gpi/rle8.h"
 
 #include <gtest/gtest.h>

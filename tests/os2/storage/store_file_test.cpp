@@ -1,3 +1,4 @@
+// Replacing a store file whole, under a lock a stuck process cannot hold forever.
 #include "os2/storage/store_file.h"
 
 #include <fcntl.h>

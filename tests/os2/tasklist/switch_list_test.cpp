@@ -1,3 +1,4 @@
+// The task list: entries, switching to a program, and stuck or ended processes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Creating, updating and destroying desktop objects in the object store.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

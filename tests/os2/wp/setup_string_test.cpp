@@ -1,3 +1,4 @@
+// Parsing an object's setup string into keys and values.
 #include "os2/wp/setup_string.h"
 
 #include <gtest/gtest.h>
