@@ -94,6 +94,8 @@ VOID joinPath(PSZ text, PCSZ name, size_t size);
 // The worker and the status dialog.
 VOID InstallFilesTo(PVOID installDirectory);
 LONG InstallFile(PVOID entry, PVOID installDirectory);
+// Drops the work the worker's helper made ahead, before the process ends in the middle of the list.
+VOID stopWorkingAhead();
 // The target directory, target and source paths of an entry; FALSE when one does not fit.
 BOOL entryPaths(PFILEENTRY entry, PCSZ installDirectory, PSZ directory, PSZ target, PSZ source);
 ULONG progressPercent(ULONG bytesInstalled);

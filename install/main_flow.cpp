@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "install/main.h"
 #include "install/main_progress.h"
@@ -28,11 +29,8 @@ CHAR ProgramPath[PATH_SIZE + sizeof "\\VANDREL.EXE"];
 // script is no error: the user chose a directory without one, which installs
 // nothing.
 APIRET scriptAccess(PCSZ path) {
-  FILE* file = os2::fopen(path, "r");
-  if (file != nullptr) {
-    fclose(file);
-    return NO_ERROR;
-  }
+  const std::unique_ptr<FILE, decltype(&std::fclose)> file(os2::fopen(path, "r"), &std::fclose);
+  if (file != nullptr) return NO_ERROR;
   APIRET rc = os2::apiretFromErrno(errno);
   return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND ? NO_ERROR : rc;
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "install/copies_ahead.h"
@@ -108,10 +109,8 @@ APIRET awaitSource(PCSZ source) {
     if (InsMsg(MainWndFrame, "Insert disc in CDROM Drive") == MBID_ERROR) return ERROR_NOT_READY;
   }
   if (rc != NO_ERROR) return rc;
-  FILE* file = os2::fopen(source, "rb");
-  if (file == nullptr) return os2::apiretFromErrno(errno);
-  fclose(file);
-  return NO_ERROR;
+  const std::unique_ptr<FILE, decltype(&std::fclose)> file(os2::fopen(source, "rb"), &std::fclose);
+  return file != nullptr ? NO_ERROR : os2::apiretFromErrno(errno);
 }
 
 }  // namespace
@@ -158,8 +157,9 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
   } else if (strchr(source, '_') != nullptr && Compression) {
     ULONG size = 0;
     // 0, or the OS/2 code when the target is not the whole expansion.
-    APIRET rc = CopyExpandResult(source, target, &size);
-    if (retryWithoutCopiesAhead(rc)) rc = CopyExpandResult(source, target, &size);
+    APIRET rc = NO_ERROR;
+    if (!Ahead || !Ahead->takeExpansion(source, target, &size)) rc = copyExpandResult(source, target, &size);
+    if (retryWithoutCopiesAhead(rc)) rc = copyExpandResult(source, target, &size);
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during CopyExpand(%s, %s)\n", rc, source, target);
       return failFile(rc);
@@ -177,6 +177,10 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
 
   postProgress((LONG)progressPercent(BytesInstalled), newProgressText("Installing %s", entry->TargetName));
   return 1;
+}
+
+VOID stopWorkingAhead() {
+  if (Ahead) Ahead->stop();
 }
 
 VOID InstallFilesTo(PVOID installDirectory) {

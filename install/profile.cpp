@@ -299,8 +299,9 @@ SHORT OpenProfile(PCSZ fileName) {
   if (!fileName || !*fileName) return kMissing;
   releaseProfile();
   if (LstOpen(&AppList) != 0) return kNoMemory;
-  FILE* file = os2::fopen(fileName, "r");
-  if (!file) return 0;
+  const std::unique_ptr<FILE, decltype(&std::fclose)> stream(os2::fopen(fileName, "r"), &std::fclose);
+  if (!stream) return 0;
+  FILE* file = stream.get();
   // Room in the index for a name every 16 bytes of the file, as short lines
   // go; a file of shorter ones grows it as it is read.
   if (std::fseek(file, 0, SEEK_END) == 0) {
@@ -309,10 +310,7 @@ SHORT OpenProfile(PCSZ fileName) {
   }
   std::rewind(file);
   ProfilePieces pieces;
-  if (!pieces.open(file)) {
-    std::fclose(file);
-    return kNoMemory;
-  }
+  if (!pieces.open(file)) return kNoMemory;
   char line[kPiece];
   ReadState state;
   SHORT result = 0;
@@ -324,7 +322,6 @@ SHORT OpenProfile(PCSZ fileName) {
     if (end) state.line++;
   }
   if (result == 0 && std::ferror(file)) result = kReadError;
-  std::fclose(file);
   return result;
 }
 

@@ -36,7 +36,7 @@ ULONG streamError() {
 int nextByte(PBITFILE bitFile) {
   if (bitFile->next == bitFile->fill) {
     const UCHAR* bytes;
-    if (BitFileRead(bitFile, &bytes) == 0) return -1;
+    if (bitFileRead(bitFile, &bytes) == 0) return -1;
     bitFile->next = static_cast<size_t>(bytes - bitFile->block);
   }
   return bitFile->block[bitFile->next++];
@@ -84,7 +84,7 @@ PBITFILE OpenOutputBitFile(PCSZ name) {
   return bitFile;
 }
 
-PBITFILE OpenInputBitStream(FILE* stream) { return adopt(stream); }
+PBITFILE openInputBitStream(FILE* stream) { return adopt(stream); }
 
 int InputBit(PBITFILE bitFile) {
   fetchIfNeeded(bitFile);
@@ -129,14 +129,14 @@ void CloseOutputBitFile(PBITFILE bitFile) {
   if (!written) fatal_error("Fatal error in CloseBitFile!\n");
 }
 
-void SetFatalErrorNotice(PFNFATALNOTICE notice) { fatalNotice = notice; }
+void setFatalErrorNotice(PFNFATALNOTICE notice) { fatalNotice = notice; }
 
 void fatal_error(PCSZ text) {
   if (fatalNotice) fatalNotice(text);
   std::exit(1);
 }
 
-size_t BitFileRead(PBITFILE bitFile, const UCHAR** bytes) {
+size_t bitFileRead(PBITFILE bitFile, const UCHAR** bytes) {
   if (bitFile->next == bitFile->fill) {
     bitFile->next = bitFile->fill = BITIO_HEADROOM;
     if (bitFile->rc != NO_ERROR) return 0;
@@ -153,7 +153,7 @@ size_t BitFileRead(PBITFILE bitFile, const UCHAR** bytes) {
   return count;
 }
 
-void BitFileUnread(PBITFILE bitFile, const UCHAR* bytes, size_t count) {
+void bitFileUnread(PBITFILE bitFile, const UCHAR* bytes, size_t count) {
   if (count == 0) return;
   bitFile->next -= count;
   std::memmove(bitFile->block + bitFile->next, bytes, count);

@@ -13,7 +13,7 @@
 #include "os2/os2def.h"
 
 #define BITIO_BLOCK_SIZE 65536u
-// Room in front of the input block for bytes handed back (BitFileUnread).
+// Room in front of the input block for bytes handed back (bitFileUnread).
 #define BITIO_HEADROOM 8u
 
 typedef struct _BITFILE {
@@ -34,7 +34,7 @@ PBITFILE OpenInputBitFile(PCSZ name);
 PBITFILE OpenOutputBitFile(PCSZ name);
 // Takes over an open input stream, which CloseInputBitFile closes; nullptr
 // (and the stream closed) when the record cannot be allocated.
-PBITFILE OpenInputBitStream(FILE* stream);
+PBITFILE openInputBitStream(FILE* stream);
 
 // Reading: the next bit, or the next `count` (1 to 32) bits as a number. When
 // the stream has no further byte they call fatal_error.
@@ -58,14 +58,14 @@ void CloseOutputBitFile(PBITFILE bitFile);
 
 // What fatal_error shows before the process ends: a function given `text`.
 typedef void (*PFNFATALNOTICE)(PCSZ text);
-void SetFatalErrorNotice(PFNFATALNOTICE notice);
+void setFatalErrorNotice(PFNFATALNOTICE notice);
 
 // Byte access for fast readers (the LZSS decoder), in place of InputBit while
-// no bit of a fetched byte is pending (mask 0x80). BitFileRead hands out the
+// no bit of a fetched byte is pending (mask 0x80). bitFileRead hands out the
 // unread bytes of the block, reading the next block when it is empty, and
 // returns their count: 0 at the end of the stream or after a read error (rc
-// is then set). BitFileUnread gives back the last `count` bytes handed out,
+// is then set). bitFileUnread gives back the last `count` bytes handed out,
 // which are read again next; up to BITIO_HEADROOM of them may come from an
 // earlier block, if the caller passes their values.
-size_t BitFileRead(PBITFILE bitFile, const UCHAR** bytes);
-void BitFileUnread(PBITFILE bitFile, const UCHAR* bytes, size_t count);
+size_t bitFileRead(PBITFILE bitFile, const UCHAR** bytes);
+void bitFileUnread(PBITFILE bitFile, const UCHAR* bytes, size_t count);

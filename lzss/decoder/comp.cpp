@@ -37,7 +37,7 @@ ULONG expand(PCSZ source, PCSZ target, bool* installed) {
   std::unique_ptr<FILE, StreamCloser> output(os2::openReplacement(target, "wb"));
   if (!output) return lastError();
 
-  EXPANDRESULT result = ExpandStream(input.get(), output.get());
+  EXPANDRESULT result = expandStream(input.get(), output.get());
   input.reset();
   ULONG rc = result.rc;
   if (result.stop == EXPAND_DONE && rc == NO_ERROR) {
@@ -53,7 +53,7 @@ ULONG expand(PCSZ source, PCSZ target, bool* installed) {
 
 }  // namespace
 
-ULONG CopyExpandResult(PCSZ source, PCSZ target, PULONG pcbTarget) {
+ULONG copyExpandResult(PCSZ source, PCSZ target, PULONG pcbTarget) {
   bool installed;
   ULONG rc = expand(source, target, &installed);
   if (pcbTarget) *pcbTarget = installed ? fileSize(target) : 0;
@@ -62,6 +62,6 @@ ULONG CopyExpandResult(PCSZ source, PCSZ target, PULONG pcbTarget) {
 
 ULONG CopyExpand(PCSZ source, PCSZ target) {
   ULONG size = 0;
-  CopyExpandResult(source, target, &size);
+  copyExpandResult(source, target, &size);
   return size;
 }

@@ -19,6 +19,6 @@ ULONG CopyExpand(PCSZ source, PCSZ target);
 // of the target failed (112 for a full disk), or the window could not be
 // obtained (8); in each of these cases the target is as it was before.
 // *pcbTarget, when given, receives what CopyExpand returns.
-// A malformed source ends the process as in CopyExpand; ExpandStream
+// A malformed source ends the process as in CopyExpand; expandStream
 // (lzss.h) is the decoder for callers that must not end.
-ULONG CopyExpandResult(PCSZ source, PCSZ target, PULONG pcbTarget);
+ULONG copyExpandResult(PCSZ source, PCSZ target, PULONG pcbTarget);

@@ -187,16 +187,16 @@ EXPANDRESULT expandStream(PBITFILE input, FILE* output, expand::Writing writing)
 
 }  // namespace
 
-EXPANDRESULT ExpandStream(PBITFILE input, FILE* output) {
+EXPANDRESULT expandStream(PBITFILE input, FILE* output) {
   return expandStream(input, output, expand::Writing::kInline);
 }
 
-EXPANDRESULT ExpandStreamOverlapped(PBITFILE input, FILE* output) {
+EXPANDRESULT expandStreamOverlapped(PBITFILE input, FILE* output) {
   return expandStream(input, output, expand::Writing::kBehind);
 }
 
 void ExpandFile(PBITFILE input, FILE* output) {
-  EXPANDRESULT result = ExpandStream(input, output);
+  EXPANDRESULT result = expandStream(input, output);
   if (result.stop == EXPAND_WRITE_FAILED || result.stop == EXPAND_DONE) return;
   fatal_error("Fatal error in InputBit!\n");
 }

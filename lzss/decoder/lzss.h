@@ -1,7 +1,7 @@
 // LZSS expansion: the decoder of the compressed format (lzss/format.h).
 // Only one expansion may run at a time (the window is shared).
 //
-// CopyExpand, and CopyExpandResult that tells its caller whether the target
+// CopyExpand, and copyExpandResult that tells its caller whether the target
 // holds the whole expansion, are in comp.h.
 #pragma once
 
@@ -32,16 +32,16 @@ typedef struct _EXPANDRESULT {
 // stay in the window. The input is left right after the end token. It
 // neither opens nor closes either stream. It checks for a kill of the calling
 // thread (DosTestCancel) every few hundred KiB of output.
-EXPANDRESULT ExpandStream(PBITFILE input, FILE* output);
+EXPANDRESULT expandStream(PBITFILE input, FILE* output);
 
-// ExpandStream for a program that expands one large stream: a thread of its
+// expandStream for a program that expands one large stream: a thread of its
 // own writes each chunk of the output while the next is decoded. Nothing else
 // may use `output` until it returns. After a failed write a few more chunks
 // (2 MiB at most) may be decoded, and kept in the window, before the
 // expansion stops.
-EXPANDRESULT ExpandStreamOverlapped(PBITFILE input, FILE* output);
+EXPANDRESULT expandStreamOverlapped(PBITFILE input, FILE* output);
 
-// The installer's decoder: ExpandStream, where a truncated or unreadable
+// The installer's decoder: expandStream, where a truncated or unreadable
 // input, or a missing window, ends in fatal_error. A failed write stops the
 // expansion; the caller finds it with ferror on `output`.
 void ExpandFile(PBITFILE input, FILE* output);

@@ -16,7 +16,7 @@ BitCursor BitReader::refillSlowly(BitCursor cursor) {
     if (cursor.next == cursor.end) {
       if (ended_) break;
       const UCHAR* bytes;
-      size_t got = BitFileRead(file_, &bytes);
+      size_t got = bitFileRead(file_, &bytes);
       if (got == 0) {
         ended_ = true;
         cursor.next = cursor.end = nullptr;
@@ -32,13 +32,13 @@ BitCursor BitReader::refillSlowly(BitCursor cursor) {
 }
 
 void BitReader::giveBack(const BitCursor& cursor) {
-  BitFileUnread(file_, cursor.next, static_cast<size_t>(cursor.end - cursor.next));
+  bitFileUnread(file_, cursor.next, static_cast<size_t>(cursor.end - cursor.next));
   unsigned partial = cursor.count % 8;
   unsigned whole = cursor.count / 8;
   UCHAR bytes[8];
   uint64_t rest = cursor.bits << partial;
   for (unsigned i = 0; i < whole; ++i) bytes[i] = static_cast<UCHAR>(rest >> (56 - 8 * i));
-  BitFileUnread(file_, bytes, whole);
+  bitFileUnread(file_, bytes, whole);
   if (partial) {
     file_->mask = static_cast<UCHAR>(1u << (partial - 1));
     file_->buffer = static_cast<LONG>(cursor.bits >> (64 - partial));

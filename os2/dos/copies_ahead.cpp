@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "hostio/unique_fd.h"
 #include "os2/dos/errors.h"
@@ -39,18 +41,25 @@ bool sameFile(const struct stat& a, const struct stat& b) {
          sameTime(a.st_ctim, b.st_ctim);
 }
 
+// Maps a source that must be a file there and a target that a new file may
+// replace: NO_ERROR, or why the work cannot be done ahead.
+APIRET mapBoth(PCSZ source, PCSZ target, os2::dos::MappedPath& from, os2::dos::MappedPath& to) {
+  using namespace os2;
+  if (APIRET rc = dos::mapPath(source, from); rc != NO_ERROR) return rc;
+  if (!from.exists) return dos::missingCode(from);
+  if (APIRET rc = dos::openCode(from); rc != NO_ERROR) return rc;
+  if (APIRET rc = dos::mapPath(target, to); rc != NO_ERROR) return rc;
+  if (!to.parentExists) return ERROR_PATH_NOT_FOUND;
+  return to.isDirectory || to.isRoot || to.isOther ? ERROR_ACCESS_DENIED : NO_ERROR;
+}
+
 }  // namespace
 
 namespace os2 {
 
 APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop) {
   dos::MappedPath from, to;
-  if (APIRET rc = dos::mapPath(source, from); rc != NO_ERROR) return rc;
-  if (!from.exists) return dos::missingCode(from);
-  if (APIRET rc = dos::openCode(from); rc != NO_ERROR) return rc;
-  if (APIRET rc = dos::mapPath(target, to); rc != NO_ERROR) return rc;
-  if (!to.parentExists) return ERROR_PATH_NOT_FOUND;
-  if (to.isDirectory || to.isOther) return ERROR_ACCESS_DENIED;
+  if (APIRET rc = mapBoth(source, target, from, to); rc != NO_ERROR) return rc;
 
   const hostio::UniqueFd in(open(from.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!in) return dos::apiretFromErrno(errno);
@@ -72,6 +81,80 @@ APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop) {
 bool filePresent(PCSZ path) {
   dos::MappedPath mapped;
   return dos::mapPath(path, mapped) == NO_ERROR && mapped.exists && !mapped.isDirectory && !mapped.isOther;
+}
+
+struct PreparedOutput::State {
+  Prepared prepared;
+  std::string targetHost;
+  FILE* input = nullptr;
+  long long written = 0;
+};
+
+PreparedOutput::PreparedOutput() : state_(std::make_unique<State>()) {}
+
+PreparedOutput::~PreparedOutput() {
+  if (state_->input) std::fclose(state_->input);
+}
+
+APIRET PreparedOutput::open(PCSZ source, PCSZ target) {
+  dos::MappedPath from, to;
+  if (APIRET rc = mapBoth(source, target, from, to); rc != NO_ERROR) return rc;
+
+  hostio::UniqueFd in(::open(from.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!in) return dos::apiretFromErrno(errno);
+  Prepared& prepared = state_->prepared;
+  if (fstat(in.get(), &prepared.source) != 0) return dos::apiretFromErrno(errno);
+  if (!S_ISREG(prepared.source.st_mode)) return ERROR_OPEN_FAILED;
+  prepared.sourceHost = from.hostPath;
+  prepared.file = std::make_unique<hostio::ReplacementFile>();
+  // As os2::openReplacement makes it.
+  if (int error = prepared.file->create(to.hostPath, 0666, hostio::ReplacementFile::kMayGrow)) {
+    prepared.file.reset();
+    return error == ENOENT ? ERROR_PATH_NOT_FOUND : dos::apiretFromErrno(error);
+  }
+  state_->input = fdopen(in.get(), "rb");
+  if (!state_->input) return dos::apiretFromErrno(errno);
+  in.release();
+  state_->targetHost = to.hostPath;
+  return NO_ERROR;
+}
+
+FILE* PreparedOutput::takeInput() { return std::exchange(state_->input, nullptr); }
+
+APIRET PreparedOutput::write(const void* bytes, size_t count) {
+  const char* from = static_cast<const char*>(bytes);
+  while (count > 0) {
+    ssize_t done = ::write(state_->prepared.file->fd(), from, count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return done < 0 ? dos::apiretFromErrno(errno) : ERROR_DISK_FULL;
+    from += done;
+    count -= size_t(done);
+    state_->written += done;
+  }
+  return NO_ERROR;
+}
+
+APIRET PreparedOutput::keep() {
+  if (!state_->prepared.file) return ERROR_INVALID_HANDLE;
+  state_->prepared.file->grew(state_->written);
+  Store& s = store();
+  std::lock_guard guard(s.lock);
+  // An output made for an earlier turn at the same target stays: this one's content may differ.
+  if (!s.byTarget.try_emplace(state_->targetHost, std::move(state_->prepared)).second) return ERROR_FILE_EXISTS;
+  return NO_ERROR;
+}
+
+bool takePreparedOutput(PCSZ source, PCSZ target, ULONG* size) {
+  dos::MappedPath from, to;
+  if (mapBoth(source, target, from, to) != NO_ERROR) return false;
+  struct stat current;
+  if (stat(from.hostPath.c_str(), &current) != 0) return false;
+  std::unique_ptr<hostio::ReplacementFile> file = dos::takePreparedCopy(from.hostPath, current, to.hostPath);
+  if (!file) return false;
+  struct stat made;
+  if (fstat(file->fd(), &made) != 0 || file->commit() != 0) return false;
+  *size = ULONG(made.st_size);
+  return true;
 }
 
 bool discardPreparedCopies() {

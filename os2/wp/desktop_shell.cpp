@@ -101,7 +101,7 @@ Shell& shell() {
 // The shell is there in every program of the platform.
 [[maybe_unused]] const bool registered = (os2::pm::registerDesktopShell(&shell()), true);
 
-MRESULT DesktopWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT desktopWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return shell().handle(hwnd, msg, mp1, mp2);
 }
 
@@ -109,7 +109,7 @@ void Shell::run(std::promise<void>& ready) {
   // `ready` is told once, however far this gets; start() returns then.
   HAB hab = WinInitialize(0);
   if (!hab || !WinCreateMsgQueue(hab, 0)) return ready.set_value();
-  WinRegisterClass(hab, kDesktopClass, DesktopWndProc, 0, 0);
+  WinRegisterClass(hab, kDesktopClass, desktopWndProc, 0, 0);
   registerFolderWindowClass(hab);
   registerTextViewerClass(hab);
   const RECTL screen = os2::gpi::desktopScreen().bounds();

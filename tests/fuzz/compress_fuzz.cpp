@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t expandedSize = 0;
   std::FILE* out = open_memstream(&expanded, &expandedSize);
   if (in == nullptr || out == nullptr) std::abort();
-  PBITFILE bits = OpenInputBitStream(in);
+  PBITFILE bits = openInputBitStream(in);
   if (bits == nullptr) std::abort();
-  EXPANDRESULT result = ExpandStream(bits, out);
+  EXPANDRESULT result = expandStream(bits, out);
   CloseInputBitFile(bits);
   std::fclose(out);
   bool same = result.stop == EXPAND_DONE && expandedSize == size &&

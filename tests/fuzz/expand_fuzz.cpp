@@ -41,10 +41,10 @@ EXPANDRESULT expand(const std::string& bytes, int skip, size_t after, std::strin
   size_t expandedSize = 0;
   FILE* sink = open_memstream(&expanded, &expandedSize);
   if (!in || !sink) std::abort();
-  PBITFILE bits = OpenInputBitStream(in);
+  PBITFILE bits = openInputBitStream(in);
   if (!bits) std::abort();
   if (skip) InputBits(bits, skip);
-  EXPANDRESULT result = ExpandStream(bits, sink);
+  EXPANDRESULT result = expandStream(bits, sink);
   if (result.stop == EXPAND_DONE && after && after + 8 <= 8 * bytes.size() &&
       InputBits(bits, 8) != bitsAt(bytes, after, 8)) {
     std::abort();

@@ -32,7 +32,7 @@ class ExpandTest : public TempPrefix {
   std::string expandFile(const std::string& stream, ULONG* rc = nullptr) {
     writeHostFile(hostC("FILE.EX_"), stream);
     ULONG size = 0;
-    ULONG result = CopyExpandResult(kSource, kTarget, &size);
+    ULONG result = copyExpandResult(kSource, kTarget, &size);
     if (rc) *rc = result;
     std::string out = readHostFile(hostC("FILE.EXE"));
     EXPECT_EQ(size, out.size());
@@ -41,15 +41,15 @@ class ExpandTest : public TempPrefix {
   }
 
   // The decoder that never ends the process, from bit `skip` of the stream.
-  EXPANDRESULT expandStream(const std::string& stream, std::string& out, int skip = 0,
-                            ULONG* bitsAfter = nullptr) {
+  EXPANDRESULT expandBytes(const std::string& stream, std::string& out, int skip = 0,
+                           ULONG* bitsAfter = nullptr) {
     writeHostFile(hostC("FILE.EX_"), stream);
     PBITFILE in = OpenInputBitFile(kSource);
     FILE* target = os2::fopen(kTarget, "wb");
     EXPANDRESULT result{};
     if (in && target) {
       if (skip) InputBits(in, skip);
-      result = ExpandStream(in, target);
+      result = expandStream(in, target);
       if (bitsAfter && result.stop == EXPAND_DONE) *bitsAfter = InputBits(in, 32);
     }
     if (in) CloseInputBitFile(in);
@@ -153,7 +153,7 @@ TEST_F(ExpandTest, AStreamCutShortEndsInTheExpansionErrorNeverInACleanEnd) {
   };
   for (const Case& c : cases) {
     std::string out;
-    EXPANDRESULT result = expandStream(c.stream, out);
+    EXPANDRESULT result = expandBytes(c.stream, out);
     EXPECT_EQ(result.stop, EXPAND_TRUNCATED) << c.name;
     EXPECT_EQ(out, c.decoded) << c.name;
     EXPECT_EQ(result.cbOutput, c.decoded.size()) << c.name;
@@ -179,17 +179,17 @@ TEST_F(ExpandTest, FailuresOfTheFilesAreReportedWithTheirCode) {
   writeHostFile(hostC("FILE.EX_"), stream);
   writeHostFile(hostC("OLD.EXE"), "old");
   ULONG size = 99;
-  EXPECT_EQ(CopyExpandResult("C:\\MISSING.EX_", "C:\\OLD.EXE", &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(copyExpandResult("C:\\MISSING.EX_", "C:\\OLD.EXE", &size), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(readHostFile(hostC("OLD.EXE")), "old") << "no target is made without a source";
-  ULONG rc = CopyExpandResult(kSource, "C:\\NO\\DIR\\FILE.EXE", &size);
+  ULONG rc = copyExpandResult(kSource, "C:\\NO\\DIR\\FILE.EXE", &size);
   EXPECT_TRUE(rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND) << rc;
   EXPECT_EQ(size, 0u);
   {
     FileSizeLimit full(0);
-    EXPECT_EQ(CopyExpandResult(kSource, "C:\\FULL.EXE", &size), ERROR_DISK_FULL);
+    EXPECT_EQ(copyExpandResult(kSource, "C:\\FULL.EXE", &size), ERROR_DISK_FULL);
   }
-  EXPECT_EQ(CopyExpandResult(kSource, kTarget, nullptr), NO_ERROR);
+  EXPECT_EQ(copyExpandResult(kSource, kTarget, nullptr), NO_ERROR);
   EXPECT_EQ(readHostFile(hostC("FILE.EXE")), "data");
 }
 
@@ -200,7 +200,7 @@ TEST_F(ExpandTest, AFullDiskIsReportedNotCountedAsInstalled) {
   writeHostFile(hostC("FILE.EX_"), stream.end().bytes());
   OS2_EXPECT_ISOLATED(runOnSmallDrive('T', 256, [](const std::string&) -> std::string {
     ULONG size = 0;
-    ULONG rc = CopyExpandResult(kSource, "T:\\FILE.EXE", &size);
+    ULONG rc = copyExpandResult(kSource, "T:\\FILE.EXE", &size);
     if (rc != ERROR_DISK_FULL) return "rc " + std::to_string(rc);
     if (size > 256 * 1024) return "size " + std::to_string(size);
     return "";
@@ -286,7 +286,7 @@ TEST_F(ExpandTest, DecodesAsAPlainDecoderDoes) {
     size_t after = reference.decode(bytes, expected, static_cast<size_t>(skip));
     std::string out;
     ULONG bitsAfter = 0;
-    EXPANDRESULT result = expandStream(bytes, out, skip, cut ? nullptr : &bitsAfter);
+    EXPANDRESULT result = expandBytes(bytes, out, skip, cut ? nullptr : &bitsAfter);
     ASSERT_EQ(out.size(), expected.size());
     ASSERT_TRUE(out == expected);
     if (after != 0) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "hostio/unique_fd.h"
 #include "tools/common/failure.h"
 
 namespace tools {
@@ -36,18 +37,13 @@ bool OutputFile::open(const std::filesystem::path& target, std::string* error, D
       return fail(error, target.string() +
                              ": is neither a regular file, a FIFO nor a character device; not replaced");
     }
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW));
+    hostio::UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW)));
     struct stat opened;
-    if (fd >= 0 && (fstat(fd, &opened) != 0 || (!S_ISFIFO(opened.st_mode) && !S_ISCHR(opened.st_mode)))) {
-      close(fd);
+    if (fd && (fstat(fd.get(), &opened) != 0 || (!S_ISFIFO(opened.st_mode) && !S_ISCHR(opened.st_mode))))
       return fail(error, target.string() + ": changed while it was opened; not written");
-    }
-    direct_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (direct_ == nullptr) {
-      fail(error, "cannot open " + target.string() + ": " + reason(errno));
-      if (fd >= 0) close(fd);
-      return false;
-    }
+    direct_ = fd ? fdopen(fd.get(), "wb") : nullptr;
+    if (direct_ == nullptr) return fail(error, "cannot open " + target.string() + ": " + reason(errno));
+    fd.release();  // the stream's now
     stream_ = direct_;
     return true;
   }

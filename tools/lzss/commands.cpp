@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "lzss/decoder/bitio.h"
 #include "lzss/decoder/lzss.h"
@@ -14,8 +15,10 @@ namespace tools {
 
 namespace {
 
-std::FILE* openInput(const std::string& in, std::string* error) {
-  std::FILE* stream = std::fopen(in.c_str(), "rb");
+using Input = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
+
+Input openInput(const std::string& in, std::string* error) {
+  Input stream(std::fopen(in.c_str(), "rb"), &std::fclose);
   if (stream == nullptr && error != nullptr) *error = "cannot open " + in + ": " + std::strerror(errno);
   return stream;
 }
@@ -49,28 +52,23 @@ constexpr Durability kDurability = Durability::kWhenReplacing;
 }  // namespace
 
 bool compressFile(const std::string& in, const std::string& out, std::string* error) {
-  std::FILE* input = openInput(in, error);
+  const Input input = openInput(in, error);
   if (input == nullptr) return false;
   OutputFile output;
   bool ok = output.open(out, error, kDurability);
   if (ok) {
     EarlyWriteback writeback(output.flushes() ? output.stream() : nullptr);
-    ok = lzss::compressStream(input, destination(output, writeback), error);
+    ok = lzss::compressStream(input.get(), destination(output, writeback), error);
   }
-  ok = ok && output.commit(error);
-  std::fclose(input);
-  return ok;
+  return ok && output.commit(error);
 }
 
 bool expandFileTo(const std::string& in, const std::string& out, std::string* error) {
-  std::FILE* input = openInput(in, error);
+  Input input = openInput(in, error);
   if (input == nullptr) return false;
   OutputFile output;
-  if (!output.open(out, error, kDurability)) {
-    std::fclose(input);
-    return false;
-  }
-  PBITFILE bits = OpenInputBitStream(input);  // owns the stream from here
+  if (!output.open(out, error, kDurability)) return false;
+  PBITFILE bits = openInputBitStream(input.release());  // owns the stream from here
   if (bits == nullptr) {
     if (error != nullptr) *error = "not enough memory";
     return false;
@@ -78,7 +76,7 @@ bool expandFileTo(const std::string& in, const std::string& out, std::string* er
   EXPANDRESULT result;
   {
     EarlyWriteback writeback(output.flushes() ? output.stream() : nullptr);
-    result = ExpandStreamOverlapped(bits, destination(output, writeback));
+    result = expandStreamOverlapped(bits, destination(output, writeback));
   }
   CloseInputBitFile(bits);
   if (result.stop != EXPAND_DONE) {

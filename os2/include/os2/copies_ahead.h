@@ -10,6 +10,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
+#include <memory>
 
 #include "os2/dos.h"
 
@@ -25,7 +27,44 @@ APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop);
 // caller working ahead checks of every source it passes.
 bool filePresent(PCSZ path);
 
-// Drops every prepared copy that was not taken; true when there was one.
+// Drops every prepared copy and output that was not taken; true when there was one.
 bool discardPreparedCopies();
+
+// A file that a caller makes from a source ahead of its turn by work of its
+// own (an expansion), to be put in place at the turn by takePreparedOutput
+// as os2::openReplacement and os2::commitReplacement would have made it then.
+// Not kept, it is discarded and leaves nothing.
+class PreparedOutput {
+ public:
+  PreparedOutput();
+  ~PreparedOutput();
+  PreparedOutput(const PreparedOutput&) = delete;
+  PreparedOutput& operator=(const PreparedOutput&) = delete;
+
+  // Opens `source` for reading and makes a new file beside `target` (OS/2
+  // paths). NO_ERROR, or why not: 3 when the target's directory is not there,
+  // 2 when the source is not, 5 when the target is not a place for a new file
+  // (a directory, a device or a FIFO).
+  APIRET open(PCSZ source, PCSZ target);
+  // The source's bytes, a binary stream that the caller closes.
+  FILE* takeInput();
+  // Appends to the new file: NO_ERROR or the code of the failed write.
+  APIRET write(const void* bytes, size_t count);
+  // Keeps the file for takePreparedOutput: NO_ERROR, or the code why not (it
+  // is discarded then): 80 when an output for an earlier turn at the same
+  // target is kept already.
+  APIRET keep();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// At the turn of the output prepared from `source` for `target`: puts it in
+// place when the source is still the file it was made from and the target is
+// still a place that a replacement may take (not a directory, device or
+// FIFO), and gives its size. False when there is none, or it cannot be used
+// or put in place: it is discarded then and the target is as it was.
+bool takePreparedOutput(PCSZ source, PCSZ target, ULONG* size);
 
 }  // namespace os2

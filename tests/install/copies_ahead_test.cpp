@@ -1,0 +1,245 @@
+// Copies and expansions made ahead of the worker: what the worker ends with
+// is what a serial run gives, the decoder's window included, whether it takes
+// the files made ahead or, when a source changed or a stream cannot be
+// expanded, goes on serially; and nothing made ahead is left behind.
+#include "install/copies_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "install/expansion_window.h"
+#include "lzss/decoder/comp.h"
+#include "os2/dos.h"
+#include "support/temp_prefix.h"
+#include "tools/reference_expander.h"
+
+namespace {
+
+// Streams of the compressed format, field by field.
+class Stream {
+ public:
+  Stream& literals(const std::string& bytes) {
+    for (unsigned char byte : bytes) put(1, 1).put(byte, 8);
+    return *this;
+  }
+  Stream& match(unsigned position, unsigned length) { return put(0, 1).put(position, 14).put(length - 3, 4); }
+  std::string end() {
+    put(0, 15);
+    return bytes_;
+  }
+
+ private:
+  Stream& put(unsigned value, int count) {
+    for (int bit = count - 1; bit >= 0; --bit, ++used_) {
+      if (used_ % 8 == 0) bytes_ += '\0';
+      if ((value >> bit) & 1) bytes_.back() = char(bytes_.back() | (0x80 >> (used_ % 8)));
+    }
+    return *this;
+  }
+  std::string bytes_;
+  size_t used_ = 0;
+};
+
+std::string text(size_t length, char seed) {
+  std::string bytes;
+  for (size_t i = 0; i < length; ++i) bytes += char('a' + (seed + i * 7 + i / 13) % 26);
+  return bytes;
+}
+
+// Each file is shorter than the one before and ends with a match beyond its
+// own bytes: what it gives depends on the files expanded before it.
+std::string dependentStream(size_t length, char seed) {
+  return Stream().literals(text(length, seed)).match(unsigned(length + 40), 18).end();
+}
+
+struct File {
+  std::string source, target, content;  // content: the source's bytes
+  bool compressed() const { return source.back() == '_'; }
+};
+
+class CopiesAheadTest : public TempPrefix {
+ protected:
+  void SetUp() override {
+    TempPrefix::SetUp();
+    mkdir(hostC("Medium").c_str(), 0755);
+    mkdir(hostC("Dest").c_str(), 0755);
+    strcpy(SourcePath, "C:\\MEDIUM");
+    Copy = TRUE;
+    Compression = TRUE;
+    ASSERT_TRUE(setExpansionWindow(ExpansionWindow{}));
+    files_ = {{"C0.DA_", "C0.DAT", dependentStream(9000, 0)},  {"P1.DAT", "P1.DAT", text(5000, 1)},
+              {"C2.DA_", "C2.DAT", dependentStream(8000, 2)},  {"C3.DA_", "C3.DAT", dependentStream(7000, 3)},
+              {"P4.DAT", "P4.DAT", text(300, 4)},              {"C5.DA_", "C5.DAT", dependentStream(6000, 5)}};
+    for (File& file : files_) {
+      writeHostFile(hostC("Medium/" + file.source), file.content);
+      FILEENTRY& entry = entries_.emplace_back();
+      strcpy(entry.SourceName, file.source.c_str());
+      strcpy(entry.TargetName, file.target.c_str());
+      entry.FileSize = 9100;
+    }
+  }
+  void TearDown() override {
+    SourcePath[0] = '\0';
+    Copy = Compression = FALSE;
+    TempPrefix::TearDown();
+  }
+
+  std::vector<PFILEENTRY> list() {
+    std::vector<PFILEENTRY> list;
+    for (FILEENTRY& entry : entries_) list.push_back(&entry);
+    return list;
+  }
+
+  // The new files waiting beside their targets.
+  size_t waiting() const {
+    size_t count = 0;
+    for (const std::string& name : hostListing(hostC("Dest"))) count += name.rfind(".~tmp-", 0) == 0;
+    return count;
+  }
+  // Waits until at least `count` are there; false when they never come.
+  bool awaitWaiting(size_t count) const {
+    for (int i = 0; i < 1000 && waiting() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return waiting() >= count;
+  }
+
+  // The worker's turns, as main_worker takes them; how many expansions were made ahead.
+  int install(CopiesAhead& ahead, const std::function<void(size_t)>& afterTurn = {}) {
+    int taken = 0;
+    for (FILEENTRY& entry : entries_) {
+      if (afterTurn && &entry != &entries_[0]) afterTurn(size_t(&entry - &entries_[0]) - 1);
+      ahead.reached(&entry);
+      CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
+      EXPECT_TRUE(entryPaths(&entry, "C:\\DEST", directory, target, source));
+      ULONG size = 0;
+      if (source[strlen(source) - 1] != '_') {
+        EXPECT_EQ(DosCopy(source, target, DCPY_EXISTING), NO_ERROR) << source;
+      } else if (ahead.takeExpansion(source, target, &size)) {
+        ++taken;
+      } else {
+        EXPECT_EQ(copyExpandResult(source, target, &size), NO_ERROR) << source;
+      }
+    }
+    return taken;
+  }
+
+  // What a serial run installs, from an empty window.
+  void expectSerialResult() {
+    lzss::testing::ReferenceExpander reference;
+    std::map<std::string, std::string> expected;  // the last one written to each target
+    for (const File& file : files_) {
+      expected[file.target] = file.content;
+      if (file.compressed()) {
+        auto bytes = reference.expand({reinterpret_cast<const uint8_t*>(file.content.data()), file.content.size()});
+        ASSERT_TRUE(bytes);
+        expected[file.target].assign(bytes->begin(), bytes->end());
+      }
+    }
+    for (const auto& [target, content] : expected) EXPECT_EQ(readHostFile(hostC("Dest/" + target)), content) << target;
+    EXPECT_EQ(waiting(), 0u);
+  }
+
+  std::vector<File> files_;
+  std::vector<FILEENTRY> entries_;
+};
+
+TEST_F(CopiesAheadTest, ExpansionsMadeAheadEqualTheSerialOnes) {
+  CopiesAhead ahead(list(), "C:\\DEST");
+  ASSERT_TRUE(awaitWaiting(files_.size()));
+  EXPECT_EQ(waiting(), files_.size());
+  EXPECT_EQ(install(ahead), 4);
+  expectSerialResult();
+}
+
+// One compressed file listed twice for one target (in sections whose names
+// differ only in case): each turn gets the expansion from its own window.
+TEST_F(CopiesAheadTest, OneFileListedTwiceIsExpandedForEachTurn) {
+  const std::string stream = Stream().match(5000, 18).literals(text(9000, 7)).end();
+  for (size_t i : {0, 3}) {
+    files_[i] = {"C0.DA_", "C0.DAT", stream};
+    strcpy(entries_[i].SourceName, "C0.DA_");
+    strcpy(entries_[i].TargetName, "C0.DAT");
+  }
+  writeHostFile(hostC("Medium/C0.DA_"), stream);
+  CopiesAhead ahead(list(), "C:\\DEST");
+  ASSERT_TRUE(awaitWaiting(3));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto first = lzss::testing::ReferenceExpander().expand({reinterpret_cast<const uint8_t*>(stream.data()), stream.size()});
+  ASSERT_TRUE(first);
+  install(ahead, [&](size_t done) {
+    if (done == 0) {
+      EXPECT_EQ(readHostFile(hostC("Dest/C0.DAT")), std::string(first->begin(), first->end()));
+    }
+  });
+  expectSerialResult();
+}
+
+// A source changed after it was expanded ahead: from there on the worker
+// expands at each turn, from the window a serial run has there.
+TEST_F(CopiesAheadTest, ChangedSourceTurnsTheRestSerial) {
+  CopiesAhead ahead(list(), "C:\\DEST");
+  ASSERT_TRUE(awaitWaiting(files_.size()));
+  files_[2].content = dependentStream(7500, 9);
+  writeHostFile(hostC("Medium/C2.DA_"), files_[2].content);
+  EXPECT_EQ(install(ahead), 1);
+  expectSerialResult();
+}
+
+// A stream that would end the process at its turn: nothing is made past it,
+// and the window is as the files before it left it.
+TEST_F(CopiesAheadTest, NothingIsMadePastAStreamThatCannotBeExpanded) {
+  std::string cut = files_[2].content.substr(0, 100);
+  writeHostFile(hostC("Medium/C2.DA_"), cut);
+  CopiesAhead ahead(list(), "C:\\DEST");
+  ASSERT_TRUE(awaitWaiting(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time to go wrong
+  EXPECT_EQ(waiting(), 2u);
+  ahead.reached(&entries_[0]);
+  ULONG size = 0;
+  EXPECT_TRUE(ahead.takeExpansion("C:\\MEDIUM\\C0.DA_", "C:\\DEST\\C0.DAT", &size));
+  EXPECT_EQ(size, 9018u);
+  ahead.reached(&entries_[1]);
+  EXPECT_EQ(DosCopy("C:\\MEDIUM\\P1.DAT", "C:\\DEST\\P1.DAT", DCPY_EXISTING), NO_ERROR);
+  ahead.reached(&entries_[2]);
+  EXPECT_FALSE(ahead.takeExpansion("C:\\MEDIUM\\C2.DA_", "C:\\DEST\\C2.DAT", &size));
+
+  ExpansionWindow window, expected{};
+  std::string first = readHostFile(hostC("Dest/C0.DAT"));
+  std::copy(first.begin(), first.end(), expected.begin());
+  ASSERT_TRUE(readExpansionWindow(window));
+  EXPECT_TRUE(window == expected);
+}
+
+// Work ahead that is never taken (the worker's end, an abort) leaves nothing,
+// and the window as before it.
+TEST_F(CopiesAheadTest, WorkNotTakenIsDropped) {
+  {
+    CopiesAhead ahead(list(), "C:\\DEST");
+    ASSERT_TRUE(awaitWaiting(files_.size()));
+  }
+  EXPECT_TRUE(hostListing(hostC("Dest")).empty());
+  ExpansionWindow window;
+  ASSERT_TRUE(readExpansionWindow(window));
+  EXPECT_TRUE(window == ExpansionWindow{});
+}
+
+// The window read and set through the decoder, and followed through an expansion.
+TEST(ExpansionWindow, IsReadSetAndFollowed) {
+  ExpansionWindow set, read;
+  for (size_t i = 0; i < set.size(); ++i) set[i] = UCHAR(i * 31 + i / 256);
+  ASSERT_TRUE(setExpansionWindow(set));
+  ASSERT_TRUE(readExpansionWindow(read));
+  EXPECT_TRUE(read == set);
+  ASSERT_TRUE(readExpansionWindow(read));  // reading leaves it as it was
+  EXPECT_TRUE(read == set);
+
+  std::string output = text(20000, 3);
+  followExpansion(set, 0, reinterpret_cast<const UCHAR*>(output.data()), 5000);
+  followExpansion(set, 5000, reinterpret_cast<const UCHAR*>(output.data()) + 5000, 15000);
+  for (size_t n = 20000 - set.size(); n < 20000; ++n) ASSERT_EQ(set[n % set.size()], UCHAR(output[n])) << n;
+}
+
+}  // namespace
