@@ -18,6 +18,7 @@
 #include "os2/drivers/transcript.h"
 #include "os2/drivers/x11_errors.h"
 #include "os2/drivers/x11_keys.h"
+#include "os2/drivers/x11_library.h"
 #include "os2/drivers/x11_surface.h"
 #include "os2/gpi/screen.h"
 #include "os2/win.h"
@@ -47,7 +48,7 @@ int onDisplayLost(Display*) {
 // show anything any more.
 int onProtocolError(Display* display, XErrorEvent* error) {
   char text[160] = "";
-  XGetErrorText(display, error->error_code, text, sizeof text);
+  x11().XGetErrorText(display, error->error_code, text, sizeof text);
   char line[320];
   int n = std::snprintf(line, sizeof line, "PM: the X display %s failed: %s\n", displayName, text);
   if (n > 0) (void)!write(STDERR_FILENO, line, size_t(std::min<int>(n, int(sizeof line) - 1)));
@@ -59,7 +60,7 @@ int onProtocolError(Display* display, XErrorEvent* error) {
 Display* openWithin(const std::string& name, bool* noAnswer) {
   auto result = std::make_shared<std::promise<Display*>>();
   std::future<Display*> opened = result->get_future();
-  std::thread([name, result] { result->set_value(XOpenDisplay(name.c_str())); }).detach();
+  std::thread([name, result] { result->set_value(x11().XOpenDisplay(name.c_str())); }).detach();
   *noAnswer = opened.wait_for(kOpenLimit) != std::future_status::ready;
   return *noAnswer ? nullptr : opened.get();
 }
@@ -74,7 +75,7 @@ bool pickVisual(Display* display, XVisualInfo* info) {
     return true;
   }
   for (int depth : {24, 32, 16, 15}) {
-    if (XMatchVisualInfo(display, screen, depth, TrueColor, info)) return true;
+    if (x11().XMatchVisualInfo(display, screen, depth, TrueColor, info)) return true;
   }
   return false;
 }
@@ -114,10 +115,10 @@ class X11Driver : public Driver {
     if (thread_.joinable()) thread_.join();
     if (display_) {
       surface_.reset();
-      for (auto& [name, cursor] : cursors_) XFreeCursor(display_, cursor);
-      if (gc_) XFreeGC(display_, gc_);
-      if (window_) XDestroyWindow(display_, window_);
-      XCloseDisplay(display_);
+      for (auto& [name, cursor] : cursors_) x11().XFreeCursor(display_, cursor);
+      if (gc_) x11().XFreeGC(display_, gc_);
+      if (window_) x11().XDestroyWindow(display_, window_);
+      x11().XCloseDisplay(display_);
     }
     if (wakeRead_ >= 0) close(wakeRead_);
     if (wakeWrite_ >= 0) close(wakeWrite_);
@@ -143,8 +144,8 @@ class X11Driver : public Driver {
     if (event.kind == Event::Kind::pointer) setCursor(event.text);
     if (event.kind == Event::Kind::alarm) {
       std::lock_guard guard(xlock_);
-      XBell(display_, 0);
-      XFlush(display_);
+      x11().XBell(display_, 0);
+      x11().XFlush(display_);
     }
     if (transcript_) transcript_->write(event);
   }
@@ -160,7 +161,7 @@ class X11Driver : public Driver {
   // Events that Xlib read while it waited for a reply sit in its queue,
   // where poll() cannot see them: wake the loop. Needs xlock_.
   void wakeIfQueued() {
-    if (XQLength(display_) > 0) (void)!write(wakeWrite_, "x", 1);
+    if (x11().XQLength(display_) > 0) (void)!write(wakeWrite_, "x", 1);
   }
 
   X11Options options_;
@@ -187,18 +188,20 @@ class X11Driver : public Driver {
 };
 
 bool X11Driver::open(std::string* reason) {
-  std::string name = options_.display.empty() ? XDisplayName(nullptr) : options_.display;
+  if (!loadX11(reason)) return false;
+  std::string name = options_.display.empty() ? x11().XDisplayName(nullptr) : options_.display;
   if (name.empty()) {
     *reason = "no X display: DISPLAY is not set";
     return false;
   }
   std::snprintf(displayName, sizeof displayName, "%s", name.c_str());
-  XSetIOErrorHandler(onDisplayLost);
-  XSetErrorHandler(onProtocolError);
+  x11().XSetIOErrorHandler(onDisplayLost);
+  x11().XSetErrorHandler(onProtocolError);
   bool noAnswer = false;
   display_ = openWithin(name, &noAnswer);
   if (!display_) {
-    *reason = noAnswer ? "the X display '" + name + "' does not answer" : "cannot open the X display '" + name + "'";
+    *reason = noAnswer ? "the X display '" + name + "' does not answer"
+                       : "cannot open the X display '" + name + "'";
     return false;
   }
   XVisualInfo visual{};
@@ -210,41 +213,43 @@ bool X11Driver::open(std::string* reason) {
   int screen = DefaultScreen(display_);
   Window root = RootWindow(display_, screen);
   XSetWindowAttributes attributes{};
-  attributes.colormap = XCreateColormap(display_, root, visual.visual, AllocNone);
+  attributes.colormap = x11().XCreateColormap(display_, root, visual.visual, AllocNone);
   attributes.background_pixmap = None;  // every pixel comes from the screen
   attributes.border_pixel = 0;
-  attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          FocusChangeMask | StructureNotifyMask;
-  window_ = XCreateWindow(display_, root, 0, 0, unsigned(width), unsigned(height), 0, visual.depth, InputOutput,
-                          visual.visual, CWColormap | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
-  gc_ = XCreateGC(display_, window_, 0, nullptr);
+  attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                          PointerMotionMask | FocusChangeMask | StructureNotifyMask;
+  window_ = x11().XCreateWindow(display_, root, 0, 0, unsigned(width), unsigned(height), 0, visual.depth,
+                                InputOutput, visual.visual,
+                                CWColormap | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
+  gc_ = x11().XCreateGC(display_, window_, 0, nullptr);
   surface_ = std::make_unique<X11Surface>();
-  if (!surface_->create(display_, visual.visual, visual.depth, width, height, options_.shm, reason)) return false;
+  if (!surface_->create(display_, visual.visual, visual.depth, width, height, options_.shm, reason))
+    return false;
   surface_->share(screen_);
 
-  XSizeHints* size = XAllocSizeHints();
+  XSizeHints* size = x11().XAllocSizeHints();
   size->flags = PMinSize | PMaxSize;
   size->min_width = size->max_width = width;
   size->min_height = size->max_height = height;
-  XClassHint* names = XAllocClassHint();
+  XClassHint* names = x11().XAllocClassHint();
   std::string title = options_.title.empty() ? "PM" : options_.title;
   names->res_name = title.data();
   names->res_class = const_cast<char*>("OS2PM");
   XTextProperty text{};
   char* titleText = title.data();
-  XStringListToTextProperty(&titleText, 1, &text);
-  XSetWMProperties(display_, window_, &text, &text, nullptr, 0, size, nullptr, names);
-  XFree(text.value);
-  XFree(size);
-  XFree(names);
-  XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_NAME", False),
-                  XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
-  deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-  XSetWMProtocols(display_, window_, &deleteWindow_, 1);
-  XDefineCursor(display_, window_, XCreateFontCursor(display_, XC_left_ptr));
-  XMapWindow(display_, window_);
-  XSync(display_, False);
+  x11().XStringListToTextProperty(&titleText, 1, &text);
+  x11().XSetWMProperties(display_, window_, &text, &text, nullptr, 0, size, nullptr, names);
+  x11().XFree(text.value);
+  x11().XFree(size);
+  x11().XFree(names);
+  x11().XChangeProperty(display_, window_, x11().XInternAtom(display_, "_NET_WM_NAME", False),
+                        x11().XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+  deleteWindow_ = x11().XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  x11().XSetWMProtocols(display_, window_, &deleteWindow_, 1);
+  x11().XDefineCursor(display_, window_, x11().XCreateFontCursor(display_, XC_left_ptr));
+  x11().XMapWindow(display_, window_);
+  x11().XSync(display_, False);
 
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
@@ -262,14 +267,15 @@ void X11Driver::eventLoop() {
   while (!stop_) {
     {
       std::lock_guard guard(xlock_);
-      while (XPending(display_)) {
+      while (x11().XPending(display_)) {
         batch.emplace_back();
-        XNextEvent(display_, &batch.back());
+        x11().XNextEvent(display_, &batch.back());
       }
     }
     for (size_t i = 0; i < batch.size(); ++i) {
       // Only the last of a run of motions matters.
-      if (batch[i].type == MotionNotify && i + 1 < batch.size() && batch[i + 1].type == MotionNotify) continue;
+      if (batch[i].type == MotionNotify && i + 1 < batch.size() && batch[i + 1].type == MotionNotify)
+        continue;
       handle(batch[i]);
     }
     batch.clear();
@@ -293,7 +299,8 @@ void X11Driver::handle(const XEvent& event) {
     case MapNotify: {
       std::lock_guard guard(xlock_);
       // A window manager may have unmapped it again already: then it gives the focus itself.
-      if (!focusTaken_) succeeds(display_, [&] { XSetInputFocus(display_, window_, RevertToParent, CurrentTime); });
+      if (!focusTaken_)
+        succeeds(display_, [&] { x11().XSetInputFocus(display_, window_, RevertToParent, CurrentTime); });
       focusTaken_ = true;
       break;
     }
@@ -355,7 +362,7 @@ void X11Driver::button(const XButtonEvent& event, bool press) {
 void X11Driver::key(XKeyEvent& event) {
   KeySym keysym = NoSymbol;
   char text[16];
-  XLookupString(&event, text, sizeof text, &keysym, nullptr);
+  x11().XLookupString(&event, text, sizeof text, &keysym, nullptr);
   KeyModifiers modifiers{(event.state & ShiftMask) != 0, (event.state & ControlMask) != 0,
                          (event.state & Mod1Mask) != 0};
   KeyStroke stroke;
@@ -377,16 +384,16 @@ void X11Driver::setCursor(const std::string& name) {
     if (name == "none") {
       // An empty pointer: a one-pixel shape with nothing in its mask.
       char nothing = 0;
-      Pixmap blank = XCreateBitmapFromData(display_, window_, &nothing, 1, 1);
+      Pixmap blank = x11().XCreateBitmapFromData(display_, window_, &nothing, 1, 1);
       XColor black{};
-      cursor = XCreatePixmapCursor(display_, blank, blank, &black, &black, 0, 0);
-      XFreePixmap(display_, blank);
+      cursor = x11().XCreatePixmapCursor(display_, blank, blank, &black, &black, 0, 0);
+      x11().XFreePixmap(display_, blank);
     } else {
-      cursor = XCreateFontCursor(display_, cursorShape(name));
+      cursor = x11().XCreateFontCursor(display_, cursorShape(name));
     }
   }
-  XDefineCursor(display_, window_, cursor);
-  XFlush(display_);
+  x11().XDefineCursor(display_, window_, cursor);
+  x11().XFlush(display_);
 }
 
 }  // namespace

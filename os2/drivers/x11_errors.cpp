@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "os2/drivers/x11_library.h"
+
 namespace os2::drivers {
 namespace {
 
@@ -15,12 +17,12 @@ int noteError(Display*, XErrorEvent*) {
 }  // namespace
 
 bool succeeds(Display* display, const std::function<void()>& calls) {
-  XSync(display, False);  // errors of earlier calls are not ours to trap
+  x11().XSync(display, False);  // errors of earlier calls are not ours to trap
   failed = false;
-  XErrorHandler previous = XSetErrorHandler(noteError);
+  XErrorHandler previous = x11().XSetErrorHandler(noteError);
   calls();
-  XSync(display, False);
-  XSetErrorHandler(previous);
+  x11().XSync(display, False);
+  x11().XSetErrorHandler(previous);
   return !failed;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "os2/drivers/x11_errors.h"
+#include "os2/drivers/x11_library.h"
 #include "os2/gpi/screen.h"
 
 namespace os2::drivers {
@@ -15,8 +16,8 @@ X11Surface::~X11Surface() {
   if (!image_) return;
   if (shared_) shared_->useStorage(nullptr);
   if (shm_) {
-    XShmDetach(display_, &segment_);
-    XSync(display_, False);
+    x11().XShmDetach(display_, &segment_);
+    x11().XSync(display_, False);
     shmdt(segment_.shmaddr);
     image_->data = nullptr;
   }
@@ -24,9 +25,9 @@ X11Surface::~X11Surface() {
 }
 
 bool X11Surface::attachShm(Visual* visual, int depth, int width, int height) {
-  if (!XShmQueryExtension(display_)) return false;
-  XImage* image = XShmCreateImage(display_, visual, unsigned(depth), ZPixmap, nullptr, &segment_, unsigned(width),
-                                  unsigned(height));
+  if (!x11().XShmQueryExtension(display_)) return false;
+  XImage* image = x11().XShmCreateImage(display_, visual, unsigned(depth), ZPixmap, nullptr, &segment_,
+                                        unsigned(width), unsigned(height));
   if (!image) return false;
   segment_.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * unsigned(height), IPC_CREAT | 0600);
   if (segment_.shmid < 0) {
@@ -38,7 +39,7 @@ bool X11Surface::attachShm(Visual* visual, int depth, int width, int height) {
   bool attached = false;
   if (segment_.shmaddr != reinterpret_cast<char*>(-1)) {
     // A server that cannot reach our memory (a remote one) answers with an error.
-    attached = succeeds(display_, [&] { XShmAttach(display_, &segment_); });
+    attached = succeeds(display_, [&] { x11().XShmAttach(display_, &segment_); });
   }
   // Gone once both sides have let go of it, even if the process dies.
   shmctl(segment_.shmid, IPC_RMID, nullptr);
@@ -57,9 +58,10 @@ bool X11Surface::create(Display* display, Visual* visual, int depth, int width, 
   display_ = display;
   shm_ = wantShm && attachShm(visual, depth, width, height);
   if (!shm_) {
-    image_ = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height),
-                          32, 0);
-    if (image_) image_->data = static_cast<char*>(std::calloc(size_t(image_->bytes_per_line), size_t(height)));
+    image_ = x11().XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width),
+                                unsigned(height), 32, 0);
+    if (image_)
+      image_->data = static_cast<char*>(std::calloc(size_t(image_->bytes_per_line), size_t(height)));
     if (!image_ || !image_->data) {
       *reason = "cannot make an image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
       return false;
@@ -93,8 +95,8 @@ void X11Surface::show(Drawable drawable, GC gc, const os2::gpi::Screen& screen, 
   const size_t pixelBytes = size_t(format_.bitsPerPixel / 8);
   screen.read([&](const uint32_t* pixels, LONG, LONG, size_t stride) {
     for (int row = y; row < y + height; ++row) {
-      auto* out = reinterpret_cast<unsigned char*>(image_->data) + size_t(row) * size_t(image_->bytes_per_line) +
-                  size_t(x) * pixelBytes;
+      auto* out = reinterpret_cast<unsigned char*>(image_->data) +
+                  size_t(row) * size_t(image_->bytes_per_line) + size_t(x) * pixelBytes;
       convertRow(format_, pixels + size_t(row) * stride + size_t(x), size_t(width), out);
     }
   });
@@ -102,8 +104,8 @@ void X11Surface::show(Drawable drawable, GC gc, const os2::gpi::Screen& screen, 
 }
 
 bool X11Surface::share(os2::gpi::Screen& screen) {
-  if (!shm_ || !format_.isScreenLayout() || image_->width != screen.width() || image_->height != screen.height() ||
-      image_->bytes_per_line != image_->width * 4) {
+  if (!shm_ || !format_.isScreenLayout() || image_->width != screen.width() ||
+      image_->height != screen.height() || image_->bytes_per_line != image_->width * 4) {
     return false;
   }
   screen.useStorage(reinterpret_cast<uint32_t*>(image_->data));
@@ -113,13 +115,13 @@ bool X11Surface::share(os2::gpi::Screen& screen) {
 
 void X11Surface::put(Drawable drawable, GC gc, int x, int y, int width, int height) {
   if (shm_) {
-    XShmPutImage(display_, drawable, gc, image_, x, y, x, y, unsigned(width), unsigned(height), False);
+    x11().XShmPutImage(display_, drawable, gc, image_, x, y, x, y, unsigned(width), unsigned(height), False);
   } else {
-    XPutImage(display_, drawable, gc, image_, x, y, x, y, unsigned(width), unsigned(height));
+    x11().XPutImage(display_, drawable, gc, image_, x, y, x, y, unsigned(width), unsigned(height));
   }
   // The next change of the image must not race the server reading it, and
   // what was presented is on the display once this returns.
-  XSync(display_, False);
+  x11().XSync(display_, False);
 }
 
 }  // namespace os2::drivers

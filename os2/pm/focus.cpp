@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "os2/dos/trace.h"
 #include "os2/pm/dispatch.h"
+#include "os2/pm/frame.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
-#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
@@ -25,14 +26,22 @@ Window* topLevel(Tree* tree, HWND hwnd) {
   return window;
 }
 
+// Only the title bars show whether a frame is active: they alone repaint
+// (the whole frame where none shows, as when it is minimised).
+void repaintTitleBars(HWND frame) {
+  const std::vector<RECTL> bars = titleBarsOnScreen(frame);
+  if (bars.empty()) return invalidate(frame);
+  for (const RECTL& bar : bars) invalidateArea(bar);
+}
+
 // The frames whose title bars change when the active window does: the one
 // that was active and the one that is, to repaint once the lock is released.
 struct ActiveChange {
   HWND was = NULLHANDLE, now = NULLHANDLE;
   void repaint() const {
     if (was == now) return;
-    if (was) invalidate(was);
-    if (now) invalidate(now);
+    if (was) repaintTitleBars(was);
+    if (now) repaintTitleBars(now);
   }
 };
 
@@ -85,7 +94,7 @@ void forgetFocus(const std::vector<HWND>& destroyed) {
       }
     }
   }
-  if (takeOver) invalidate(takeOver);
+  if (takeOver) repaintTitleBars(takeOver);
 }
 
 void activate(HWND frame, HWND focus) {
@@ -116,7 +125,8 @@ HWND keyTarget(HWND hwnd) {
   if (!window) return NULLHANDLE;
   if (!isFrameLike(*window)) return hwnd;
   // A menu the frame has popped up takes the keys while it is up.
-  if (Window* popup = tree->find(focusWindow); popup && popup->owner == hwnd && popup->parent == HWND_DESKTOP) {
+  if (Window* popup = tree->find(focusWindow);
+      popup && popup->owner == hwnd && popup->parent == HWND_DESKTOP) {
     return focusWindow;
   }
   if (window->focus && tree->find(window->focus) && tree->isDescendant(window->focus, hwnd)) {
@@ -148,7 +158,8 @@ OS2_TRACED(pm, HWND, WinQueryActiveWindow, ([[maybe_unused]] HWND hwndDesktop), 
   return tree->find(activeWindow) ? activeWindow : NULLHANDLE;
 }
 
-OS2_TRACED(pm, BOOL, WinSetActiveWindow, ([[maybe_unused]] HWND hwndDesktop, HWND hwnd), (hwndDesktop, hwnd)) {
+OS2_TRACED(pm, BOOL, WinSetActiveWindow, ([[maybe_unused]] HWND hwndDesktop, HWND hwnd),
+           (hwndDesktop, hwnd)) {
   HWND target;
   {
     Locked tree;
@@ -160,7 +171,8 @@ OS2_TRACED(pm, BOOL, WinSetActiveWindow, ([[maybe_unused]] HWND hwndDesktop, HWN
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinSetFocus, ([[maybe_unused]] HWND hwndDesktop, HWND hwndSetFocus), (hwndDesktop, hwndSetFocus)) {
+OS2_TRACED(pm, BOOL, WinSetFocus, ([[maybe_unused]] HWND hwndDesktop, HWND hwndSetFocus),
+           (hwndDesktop, hwndSetFocus)) {
   HWND old;
   ActiveChange change;
   {

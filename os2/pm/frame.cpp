@@ -162,7 +162,8 @@ MRESULT onDoubleClick(HWND hwnd, MPARAM mp1) {
 // The title as a line: tabs and line ends shown as blanks, trailing blanks dropped.
 std::string titleLine(const std::string& text) {
   std::string line = text;
-  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      line.begin(), line.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
   line.erase(line.find_last_not_of(' ') + 1);
   return line;
 }
@@ -211,6 +212,27 @@ void onPaint(HWND hwnd) {
 
 }  // namespace
 
+std::vector<RECTL> titleBarsOnScreen(HWND frame) {
+  std::vector<RECTL> bars;
+  Locked tree;
+  std::vector<HWND> pending{frame};
+  while (!pending.empty()) {
+    Window* window = tree->find(pending.back());
+    pending.pop_back();
+    if (!window) continue;
+    pending.insert(pending.end(), window->children.begin(), window->children.end());
+    if (!isFrameLike(*window) || !tree->visible(*window)) continue;
+    bool hasMenu = false;
+    for (HWND child : window->children) hasMenu = hasMenu || tree->find(child)->id == FID_MENU;
+    const FrameParts parts = frameParts(window->style, window->frameFlags, hasMenu);
+    if (!parts.titleBar) continue;
+    const POINTL at = tree->screenOrigin(*window);
+    const LONG b = parts.border, t = parts.titleBar;
+    bars.push_back({at.x + b, at.y + window->cy - b - t, at.x + window->cx - b, at.y + window->cy - b});
+  }
+  return bars;
+}
+
 void setFrameMovable(HWND frame, bool movable) { controlData<FrameData>(frame)->immovable = !movable; }
 
 bool frameMovable(HWND frame) {
@@ -230,7 +252,8 @@ bool frameSystemKey(HWND frame, MPARAM mp1, MPARAM mp2) {
     // this one (a dialog inside the main window hands them on to it).
     Locked tree;
     Window* window = tree->find(frame);
-    while (window && window->parent != HWND_DESKTOP && tree->find(window->parent)) window = tree->find(window->parent);
+    while (window && window->parent != HWND_DESKTOP && tree->find(window->parent))
+      window = tree->find(window->parent);
     if (!window) return false;
     frame = window->hwnd;
     frameFlags = window->frameFlags;

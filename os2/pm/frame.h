@@ -2,6 +2,8 @@
 // system menu, moving it from the keyboard, and whether it may be moved.
 #pragma once
 
+#include <vector>
+
 #include "os2/win.h"
 
 namespace os2::pm {
@@ -15,6 +17,10 @@ bool frameSystemKey(HWND frame, MPARAM mp1, MPARAM mp2);
 // (a message box without MB_MOVEABLE).
 void setFrameMovable(HWND frame, bool movable);
 bool frameMovable(HWND frame);
+
+// Where on the screen the title bars of `frame` and of the shown frames
+// inside it are: all of them that whether it is active changes.
+std::vector<RECTL> titleBarsOnScreen(HWND frame);
 
 // Opens the frame's system menu below its icon (above it for a minimised frame).
 void openSystemMenu(HWND frame);

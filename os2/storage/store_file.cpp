@@ -40,9 +40,21 @@ uint64_t holderTicks(const std::string& holder) {
   return hostio::cpuTicks(process);
 }
 
+// This process's name in a lock file, read from /proc once (again in a
+// child that forked).
+const std::string& holderName() {
+  thread_local pid_t named = 0;
+  thread_local std::string text;
+  if (named != getpid()) {
+    const hostio::ProcessIdentity self = hostio::selfIdentity();
+    text = std::to_string(self.pid) + " " + std::to_string(self.startTime) + "\n";
+    named = self.pid;
+  }
+  return text;
+}
+
 void nameHolder(int fd) {
-  const hostio::ProcessIdentity self = hostio::selfIdentity();
-  const std::string text = std::to_string(self.pid) + " " + std::to_string(self.startTime) + "\n";
+  const std::string& text = holderName();
   if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text.data(), text.size(), 0);
 }
 
@@ -64,6 +76,7 @@ bool replaceFile(const std::string& path, const std::string& content, Durability
 
 FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
     : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  if (fd_ < 0) directoryMissing_ = errno == ENOENT;
   // The wait starts again whenever the lock has changed hands or its holder
   // has used CPU time since the last look: only a holder that keeps it
   // without doing anything (a stuck one) is given up on after `wait`, and

@@ -37,9 +37,12 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   bool held() const { return fd_ >= 0; }
+  // Not held because the lock file's directory does not exist.
+  bool directoryMissing() const { return directoryMissing_; }
 
  private:
   int fd_;
+  bool directoryMissing_ = false;
 };
 
 }  // namespace os2::storage

@@ -91,7 +91,9 @@ bool parse(const std::string& text, SwitchRecord* r) {
 std::string storeDirectory() {
   const std::string run = os2::dos::prefixPath() + "/run";
   const std::string dir = run + "/tasklist";
-  if (!makeDirectory(run) || !makeDirectory(dir)) return {};
+  // Mostly there already: one mkdir tells, and run/ is made only when it is not.
+  if (makeDirectory(dir)) return dir;
+  if (errno != ENOENT || !makeDirectory(run) || !makeDirectory(dir)) return {};
   return dir;
 }
 

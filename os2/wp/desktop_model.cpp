@@ -54,7 +54,7 @@ bool DesktopModel::read(ProblemLog& problems) {
   objects_.clear();
   std::vector<DesktopObject> stored;
   {
-    ObjectStore store;
+    ObjectStore store(ObjectStore::Access::kRead);
     if (!store.ok()) return false;
     stored = store.objects();
   }

@@ -42,10 +42,17 @@ std::string hexHandle(HOBJECT handle) {
 
 }  // namespace
 
-ObjectStore::ObjectStore() : dir_(os2::dos::prefixPath() + "/desktop") {
-  if (mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) return;
-  lock_.emplace(dir_ + "/.lock");
-  if (!lock_->held()) return;
+ObjectStore::ObjectStore(Access access) : dir_(os2::dos::prefixPath() + "/desktop") {
+  if (access == Access::kChange) {
+    // The directory is made only when its lock file cannot be, so the usual
+    // change costs no mkdir.
+    lock_.emplace(dir_ + "/.lock");
+    if (lock_->directoryMissing()) {
+      if (mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) return;
+      lock_.emplace(dir_ + "/.lock");
+    }
+    if (!lock_->held()) return;
+  }
   std::ifstream in(dir_ + "/objects.ini");
   if (!in && errno != ENOENT) return;
   std::stringstream text;
@@ -127,7 +134,7 @@ bool ObjectStore::save() {
     for (const auto& [key, value] : o.setup)
       out << kSetupPrefix << encodeField(key) << "=" << encodeField(value) << "\n";
   }
-  return ok_ && os2::storage::replaceFile(dir_ + "/objects.ini", out.str());
+  return ok_ && lock_ && lock_->held() && os2::storage::replaceFile(dir_ + "/objects.ini", out.str());
 }
 
 }  // namespace os2::wp

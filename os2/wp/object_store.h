@@ -40,12 +40,16 @@ constexpr const char* kDesktopId = "<WP_DESKTOP>";
 
 class ObjectStore {
  public:
-  // Locks the store for this object's lifetime and reads it.
-  ObjectStore();
+  // kChange locks the store for this object's lifetime (or until close())
+  // and reads it; kRead only reads it, which needs no lock since the file is
+  // only ever replaced whole, and cannot save.
+  enum class Access { kChange, kRead };
+  explicit ObjectStore(Access access = Access::kChange);
   ObjectStore(const ObjectStore&) = delete;
   ObjectStore& operator=(const ObjectStore&) = delete;
 
-  // False when the store's directory or lock cannot be had, or its file is unreadable.
+  // False when the store's directory or lock cannot be had, or its file is unreadable
+  // (a store not made yet reads as one holding the desktop alone).
   bool ok() const { return ok_; }
 
   std::vector<DesktopObject>& objects() { return objects_; }
