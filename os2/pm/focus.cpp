@@ -34,14 +34,28 @@ void repaintTitleBars(HWND frame) {
   for (const RECTL& bar : bars) invalidateArea(bar);
 }
 
-// The frames whose title bars change when the active window does: the one
-// that was active and the one that is, to repaint once the lock is released.
+// The frame-like window that holds hwnd nearest to it (itself included).
+HWND frameOf(Tree* tree, HWND hwnd) {
+  for (Window* window = tree->find(hwnd); window; window = tree->find(window->parent)) {
+    if (isFrameLike(*window)) return window->hwnd;
+  }
+  return NULLHANDLE;
+}
+
+// The title bars that change with the focus, to repaint once the lock is
+// released: those of the window that was active and of the one that is, or,
+// when the focus moved between frames inside the active window, its own
+// (which holds theirs).
 struct ActiveChange {
   HWND was = NULLHANDLE, now = NULLHANDLE;
+  HWND wasFrame = NULLHANDLE, nowFrame = NULLHANDLE;
   void repaint() const {
-    if (was == now) return;
-    if (was) repaintTitleBars(was);
-    if (now) repaintTitleBars(now);
+    if (was != now) {
+      if (was) repaintTitleBars(was);
+      if (now) repaintTitleBars(now);
+    } else if (wasFrame != nowFrame && now) {
+      repaintTitleBars(now);
+    }
   }
 };
 
@@ -49,6 +63,7 @@ struct ActiveChange {
 // lost it.
 HWND setFocusLocked(Tree* tree, HWND hwnd, ActiveChange* change) {
   change->was = activeWindow;
+  change->wasFrame = frameOf(tree, focusWindow);
   HWND old = focusWindow;
   focusWindow = hwnd;
   for (Window* window = tree->find(tree->find(hwnd)->parent); window; window = tree->find(window->parent)) {
@@ -56,6 +71,7 @@ HWND setFocusLocked(Tree* tree, HWND hwnd, ActiveChange* change) {
   }
   if (Window* top = topLevel(tree, hwnd)) activeWindow = top->hwnd;
   change->now = activeWindow;
+  change->nowFrame = frameOf(tree, hwnd);
   return old;
 }
 

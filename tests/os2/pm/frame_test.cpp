@@ -361,6 +361,11 @@ TEST_F(FrameHandlingTest, OnlyTheActiveWindowShowsAnActiveTitleBar) {
   ASSERT_TRUE(settled());
   EXPECT_EQ(titleBarColour(inner), kTitle);
   EXPECT_EQ(titleBarColour(first), kTitle);
+  // The focus back on the outer frame: the inner dialog shows inactive.
+  WinSetFocus(HWND_DESKTOP, first);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(titleBarColour(inner), kInactiveTitle);
+  EXPECT_EQ(titleBarColour(first), kTitle);
 
   // The active window gone, the one left takes over and shows it.
   WinDestroyWindow(first);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -88,63 +89,64 @@ TEST_F(StoreFile, ALockHeldByAStuckProcessIsGivenUpAfterTheWait) {
   EXPECT_EQ(said, "PM: gave up waiting for " + path + ", held by another process for 0.3 s\n");
 }
 
-// Many processes taking the lock in turn hold it longer than the wait in
-// all; each holds it briefly. A process waiting its turn gets it.
-TEST_F(StoreFile, ALockPassedFromProcessToProcessIsWaitedForUntilItsTurn) {
-  const std::string path = prefix() + "/.lock";
+// Runs `hold` in a child process, which calls its argument once it holds
+// the lock; returns once it does, with the child's pid (-1 when it failed).
+pid_t startHolder(const std::function<void(const std::function<bool()>& holding)>& hold) {
   int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+  if (pipe(ready) != 0) return -1;
   pid_t child = fork();
   if (child == 0) {
-    // One child plays the queue: it keeps the lock for 800 ms while naming
-    // a new holder every 100 ms, as processes taking it in turn would.
-    int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
-    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
-    if (write(ready[1], "y", 1) != 1) _exit(1);
-    for (int turn = 0; turn < 8; ++turn) {
-      std::string name = std::to_string(100000 + turn) + " 1\n";
-      if (ftruncate(fd, 0) != 0 || pwrite(fd, name.data(), name.size(), 0) < 0) _exit(1);
-      usleep(100000);
-    }
+    hold([&] { return write(ready[1], "y", 1) == 1; });
     _exit(0);
   }
   close(ready[1]);
   char yes = 0;
-  ASSERT_EQ(read(ready[0], &yes, 1), 1);
+  bool held = child > 0 && read(ready[0], &yes, 1) == 1;
   close(ready[0]);
+  return held ? child : -1;
+}
+
+// A waiter with a 300 ms bound gets the lock that `holder` keeps for 800 ms.
+void expectWaitedForUntilReleased(const std::string& path, pid_t holder) {
+  ASSERT_GT(holder, 0);
   auto start = std::chrono::steady_clock::now();
   os2::storage::FileLock lock(path, std::chrono::milliseconds(300));
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(lock.held());
   EXPECT_GE(waited, std::chrono::milliseconds(600));
-  waitpid(child, nullptr, 0);
+  waitpid(holder, nullptr, 0);
+}
+
+// Many processes taking the lock in turn hold it longer than the wait in
+// all; each holds it briefly. A process waiting its turn gets it.
+TEST_F(StoreFile, ALockPassedFromProcessToProcessIsWaitedForUntilItsTurn) {
+  const std::string path = prefix() + "/.lock";
+  pid_t holder = startHolder([&](const std::function<bool()>& holding) {
+    // One child plays the queue: it keeps the lock for 800 ms while naming
+    // a new holder every 100 ms, as processes taking it in turn would.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0 || !holding()) _exit(1);
+    for (int turn = 0; turn < 8; ++turn) {
+      std::string name = std::to_string(100000 + turn) + " 1\n";
+      if (ftruncate(fd, 0) != 0 || pwrite(fd, name.data(), name.size(), 0) < 0) _exit(1);
+      usleep(100000);
+    }
+  });
+  expectWaitedForUntilReleased(path, holder);
 }
 
 // A holder at work (a process starting up slowly under load) keeps the
 // lock longer than the wait: the waiter waits for it rather than give up.
 TEST_F(StoreFile, ALockWhoseHolderIsAtWorkIsWaitedFor) {
   const std::string path = prefix() + "/.lock";
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t child = fork();
-  if (child == 0) {
+  pid_t holder = startHolder([&](const std::function<bool()>& holding) {
     os2::storage::FileLock held(path, std::chrono::milliseconds(0));
-    if (!held.held() || write(ready[1], "y", 1) != 1) _exit(1);
+    if (!held.held() || !holding()) _exit(1);
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
     volatile uint64_t spin = 0;
     while (std::chrono::steady_clock::now() < until) spin = spin + 1;  // busy, using CPU time
-    _exit(0);
-  }
-  close(ready[1]);
-  char yes = 0;
-  ASSERT_EQ(read(ready[0], &yes, 1), 1);
-  close(ready[0]);
-  auto start = std::chrono::steady_clock::now();
-  os2::storage::FileLock lock(path, std::chrono::milliseconds(300));
-  auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_TRUE(lock.held());
-  EXPECT_GE(waited, std::chrono::milliseconds(600));
-  waitpid(child, nullptr, 0);
+  });
+  expectWaitedForUntilReleased(path, holder);
 }
 
 }  // namespace
