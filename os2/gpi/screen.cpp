@@ -2,12 +2,25 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
+#include <cstring>
 
 #include "os2/gpi/bitmap.h"
 #include "os2/gpi/font.h"
 
 namespace os2::gpi {
+namespace {
+
+// Sets `count` pixels to `rgb` eight at a time: a plain loop stores one
+// pixel per step, and most of a dialog's drawing is such runs.
+void fillPixels(uint32_t* pixels, size_t count, uint32_t rgb) {
+  uint32_t block[8];
+  std::fill_n(block, 8, rgb);
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) std::memcpy(pixels + i, block, sizeof block);
+  for (; i < count; ++i) pixels[i] = rgb;
+}
+
+}  // namespace
 
 Screen::Screen(LONG width, LONG height, uint32_t rgb, Fill fill)
     : width_(std::max<LONG>(width, 0)),
@@ -15,33 +28,30 @@ Screen::Screen(LONG width, LONG height, uint32_t rgb, Fill fill)
       initial_(rgb & 0xFFFFFF),
       pixels_(new uint32_t[static_cast<size_t>(width_) * height_]),
       data_(pixels_.get()) {
-  const size_t count = static_cast<size_t>(width_) * height_;
-  if (fill == Fill::kNow) {
-    std::fill_n(data_, count, initial_);
+  if (fill == Fill::kNow || width_ == 0 || height_ == 0) {
+    fillPixels(data_, static_cast<size_t>(width_) * height_, initial_);
     return;
   }
-  filling_ = std::make_shared<Filling>();
-  std::thread([filling = filling_, data = data_, count, colour = initial_] {
-    std::fill_n(data, count, colour);
-    std::lock_guard lock(filling->mutex);
-    filling->filled = true;
-    filling->done.notify_all();
-  }).detach();
+  pending_.assign(static_cast<size_t>(height_), true);
+  pendingRows_ = height_;
 }
 
-Screen::~Screen() { waitFilled(); }
+Screen::~Screen() = default;
 
-void Screen::waitFilled() const {
-  if (!filling_) return;
-  std::unique_lock lock(filling_->mutex);
-  filling_->done.wait(lock, [this] { return filling_->filled; });
-}
-
-std::unique_lock<std::mutex> Screen::lockPixels(bool drawing) const {
-  waitFilled();
+std::unique_lock<std::mutex> Screen::lockRows(LONG yBottom, LONG yTop) const {
   std::unique_lock lock(mutex_);
-  if (drawing) untouched_ = false;
+  useRows(yBottom, yTop);
   return lock;
+}
+
+void Screen::useRows(LONG yBottom, LONG yTop) const {
+  for (LONG y = yBottom; y < yTop && pendingRows_ > 0; ++y) {
+    if (!rowPending(y)) continue;
+    const size_t row = static_cast<size_t>(height_ - 1 - y);
+    fillPixels(data_ + row * width_, width_, initial_);
+    pending_[row] = false;
+    if (--pendingRows_ == 0) pending_.clear();
+  }
 }
 
 bool Screen::clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const {
@@ -54,13 +64,16 @@ bool Screen::clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const {
 
 void Screen::fill(const RECTL& area, uint32_t rgb, const RECTL& clip) {
   RECTL r;
-  {
-    std::lock_guard lock(mutex_);
-    if (untouched_ && (rgb & 0xFFFFFF) == initial_) return;  // so it is, or will be once filled
-  }
-  auto lock = lockPixels(true);
   if (!clipTo(area, clip, &r)) return;
-  for (LONG y = r.yBottom; y < r.yTop; ++y) std::fill_n(&at(r.xLeft, y), r.xRight - r.xLeft, rgb & 0xFFFFFF);
+  rgb &= 0xFFFFFF;
+  std::lock_guard lock(mutex_);
+  for (LONG y = r.yBottom; y < r.yTop; ++y) {
+    if (rowPending(y)) {
+      if (rgb == initial_) continue;  // so it will be once used
+      useRows(y, y + 1);
+    }
+    fillPixels(&at(r.xLeft, y), r.xRight - r.xLeft, rgb);
+  }
 }
 
 void Screen::blit(const Bitmap& bitmap, POINTL origin, const RECTL& clip) {
@@ -70,13 +83,14 @@ void Screen::blit(const Bitmap& bitmap, POINTL origin, const RECTL& clip) {
   const RECTL area{origin.x, origin.y, static_cast<LONG>(std::min<int64_t>(right, width_)),
                    static_cast<LONG>(std::min<int64_t>(top, height_))};
   RECTL r;
-  auto lock = lockPixels(true);
   if (!clipTo(area, clip, &r)) return;
+  auto lock = lockRows(r.yBottom, r.yTop);
   for (LONG y = r.yBottom; y < r.yTop; ++y) {
     const uint32_t* source = bitmap.row(static_cast<ULONG>(y - origin.y));
-    for (LONG x = r.xLeft; x < r.xRight; ++x) {
-      const uint32_t argb = source[x - origin.x];
-      if (argb >> 24) at(x, y) = argb & 0xFFFFFF;
+    uint32_t* target = &at(r.xLeft, y);
+    source += r.xLeft - origin.x;
+    for (LONG i = 0, n = r.xRight - r.xLeft; i < n; ++i) {
+      if (source[i] >> 24) target[i] = source[i] & 0xFFFFFF;
     }
   }
 }
@@ -101,8 +115,8 @@ void Screen::drawText(const Font& font, POINTL baseline, std::string_view text, 
     const LONG topRow = baseline.y + glyph.top - 1;
     const RECTL area{left, topRow - glyph.rows + 1, left + glyph.width, topRow + 1};
     RECTL r;
-    auto lock = lockPixels(true);
     if (!clipTo(area, clip, &r)) return;
+    auto lock = lockRows(r.yBottom, r.yTop);
     for (LONG y = r.yBottom; y < r.yTop; ++y) {
       const uint8_t* coverage = glyph.coverage + static_cast<size_t>(topRow - y) * glyph.pitch;
       for (LONG x = r.xLeft; x < r.xRight; ++x) blend(x, y, rgb, coverage[x - left]);
@@ -111,26 +125,29 @@ void Screen::drawText(const Font& font, POINTL baseline, std::string_view text, 
 }
 
 uint32_t Screen::pixel(LONG x, LONG y) const {
-  auto lock = lockPixels(false);
+  std::lock_guard lock(mutex_);
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  if (rowPending(y)) return initial_;
   return data_[static_cast<size_t>(height_ - 1 - y) * width_ + x];
 }
 
 void Screen::read(const Reader& reader) const {
-  auto lock = lockPixels(false);
+  auto lock = lockAllRows();
   reader(data_, width_, height_, static_cast<size_t>(width_));
 }
 
 std::unique_ptr<Screen> Screen::clone() const {
-  auto copy = std::make_unique<Screen>(width_, height_);
-  auto lock = lockPixels(false);
+  // Every row of the copy gets its pixels from here, none its own first colour.
+  auto copy = std::make_unique<Screen>(width_, height_, 0x000000, Fill::kOnFirstUse);
+  auto lock = lockAllRows();
   std::copy_n(data_, static_cast<size_t>(width_) * height_, copy->data_);
-  copy->untouched_ = false;  // its pixels are these, not its own first colour
+  copy->pending_.clear();
+  copy->pendingRows_ = 0;
   return copy;
 }
 
 void Screen::useStorage(uint32_t* storage) {
-  auto lock = lockPixels(false);
+  auto lock = lockAllRows();
   uint32_t* target = storage ? storage : pixels_.get();
   if (target == data_) return;
   std::copy_n(data_, static_cast<size_t>(width_) * height_, target);
@@ -163,7 +180,7 @@ Screen& desktopScreen() {
   static Screen* screen = [] {
     LONG width = kDesktopWidth, height = kDesktopHeight;
     parseScreenSize(std::getenv("OS2_SCREEN"), &width, &height);
-    return new Screen(width, height, kDesktopColour, Screen::Fill::kInBackground);
+    return new Screen(width, height, kDesktopColour, Screen::Fill::kOnFirstUse);
   }();
   return *screen;
 }

@@ -8,7 +8,6 @@
 // files want it. All calls are thread-safe.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,11 +24,12 @@ class Font;
 
 class Screen {
  public:
-  // Every pixel starts as `rgb`. kInBackground fills them on a thread of its
-  // own (bringing a large screen's memory in takes milliseconds): calls that
-  // look at or draw into the pixels wait for it, except filling with `rgb`
-  // while nothing else was drawn, which changes nothing.
-  enum class Fill { kNow, kInBackground };
+  // Every pixel starts as `rgb`. kOnFirstUse puts that colour into a row
+  // only when something first draws into it or reads it (bringing a large
+  // screen's memory in takes milliseconds, and most of the desktop is
+  // never drawn on): filling with `rgb` where nothing was drawn yet changes
+  // nothing and touches no memory.
+  enum class Fill { kNow, kOnFirstUse };
   Screen(LONG width, LONG height, uint32_t rgb = 0x000000, Fill fill = Fill::kNow);
   ~Screen();
   Screen(const Screen&) = delete;
@@ -66,32 +66,31 @@ class Screen {
   // The part of `area` inside both `clip` and the screen; false when empty.
   bool clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const;
   uint32_t& at(LONG x, LONG y) { return data_[static_cast<size_t>(height_ - 1 - y) * width_ + x]; }
-  // The lock, once the pixels are filled; `drawing` marks them drawn into.
-  std::unique_lock<std::mutex> lockPixels(bool drawing) const;
-  void waitFilled() const;
-
-  // What the thread that fills the pixels shares with the screen: it may
-  // end after the screen has seen the fill done, even after it is gone.
-  struct Filling {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool filled = false;
-  };
+  // The lock, with rows yBottom to yTop - 1 (PM coordinates, inside the
+  // screen) given their first colour where they still lack it.
+  std::unique_lock<std::mutex> lockRows(LONG yBottom, LONG yTop) const;
+  // The same for a caller that holds the lock.
+  void useRows(LONG yBottom, LONG yTop) const;
+  std::unique_lock<std::mutex> lockAllRows() const { return lockRows(0, height_); }
+  // Under the lock: whether the row still waits for its first colour.
+  bool rowPending(LONG y) const { return !pending_.empty() && pending_[static_cast<size_t>(height_ - 1 - y)]; }
   void blend(LONG x, LONG y, uint32_t rgb, uint8_t coverage);
 
   LONG width_;
   LONG height_;
   uint32_t initial_;
   mutable std::mutex mutex_;
-  mutable bool untouched_ = true;  // nothing drawn since the fill; under mutex_
+  // Per storage row (top row first), under mutex_: still without its first
+  // colour. Empty once every row has it.
+  mutable std::vector<bool> pending_;
+  mutable LONG pendingRows_ = 0;
   std::unique_ptr<uint32_t[]> pixels_;
-  uint32_t* data_;                   // pixels_, or the storage given to useStorage
-  std::shared_ptr<Filling> filling_;  // while a thread of its own fills the pixels
+  uint32_t* data_;  // pixels_, or the storage given to useStorage
 };
 
 // The desktop: the process' one screen, valid until the process ends. Its
 // size is OS2_SCREEN ("WIDTHxHEIGHT") when that is valid, else 1024 x 768;
-// it starts in the desktop's colour, filled in the background.
+// it starts in the desktop's colour, each row filled on first use.
 Screen& desktopScreen();
 constexpr uint32_t kDesktopColour = 0x008080;
 constexpr LONG kDesktopWidth = 1024;

@@ -25,8 +25,6 @@ bool failed = false;
 bool openDisplay() {
   std::unique_lock guard(displayLock);
   if (opened) return true;
-  // The screen's pixels take a few milliseconds to come into memory: they do
-  // on a thread of their own while the driver opens and the fonts are found.
   if (!failed) os2::gpi::desktopScreen();
   std::string reason;
   std::unique_ptr<os2::drivers::Driver> driver = os2::drivers::openDriver(&reason);
