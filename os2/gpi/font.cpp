@@ -4,7 +4,6 @@
 #include FT_FREETYPE_H
 
 #include <array>
-#include <bitset>
 #include <charconv>
 #include <map>
 #include <thread>
@@ -28,8 +27,6 @@ struct Font::Face {
     std::vector<uint8_t> pixels;  // image.coverage points here
   };
   FT_Face face = nullptr;
-  std::array<LONG, 256> advances{};
-  std::bitset<256> advanceKnown;
   std::array<Glyph, 256> glyphs;
 
   const Glyph& glyph(unsigned char ch);
@@ -145,14 +142,9 @@ void Font::openAhead(const std::set<std::pair<int, std::string>>& fonts) {
   }).detach();
 }
 
-LONG Font::advance(unsigned char ch) const {
-  if (!face_->advanceKnown[ch]) {
-    bool loaded = FT_Load_Char(face_->face, unicodeFromCp437(ch), FT_LOAD_DEFAULT) == 0;
-    face_->advances[ch] = loaded ? static_cast<LONG>((face_->face->glyph->advance.x + 32) >> 6) : 0;
-    face_->advanceKnown[ch] = true;
-  }
-  return face_->advances[ch];
-}
+// A character measured is nearly always drawn too: rendering it at once
+// loads and hints its outline once for both.
+LONG Font::advance(unsigned char ch) const { return face_->glyph(ch).advance; }
 
 LONG Font::textWidth(std::string_view text) const {
   std::lock_guard lock(mutex_);
