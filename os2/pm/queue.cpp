@@ -54,14 +54,27 @@ bool MessageQueue::post(const QMSG& qmsg, std::shared_ptr<InputToken> token) {
 MRESULT MessageQueue::send(SentMessage& message, MessageQueue* own) {
   std::mutex localLock;
   std::condition_variable_any localWake;
-  message.senderLock = own ? &own->lock_ : &localLock;
-  message.senderWake = own ? &own->wake_ : &localWake;
-  {
-    std::lock_guard guard(lock_);
-    if (closed_) return nullptr;
-    sent_.push_back(&message);
-    wake_.notify_all();
+  if (!own) {
+    message.senderLock = &localLock;
+    message.senderWake = &localWake;
   }
+  if (!handOver(message, own)) return nullptr;
+  return awaitAnswer(message, own);
+}
+
+bool MessageQueue::handOver(SentMessage& message, MessageQueue* own) {
+  if (own) {
+    message.senderLock = &own->lock_;
+    message.senderWake = &own->wake_;
+  }
+  std::lock_guard guard(lock_);
+  if (closed_) return false;
+  sent_.push_back(&message);
+  wake_.notify_all();
+  return true;
+}
+
+MRESULT MessageQueue::awaitAnswer(SentMessage& message, MessageQueue* own) {
   // The receiver may reach `message` until it answers: leaving early, by a
   // kill, withdraws it first.
   struct Withdraw {

@@ -48,6 +48,10 @@ class MessageQueue {
   // handling meanwhile what is sent to `own` (the sender's queue, may be null);
   // a kill of the sender ends the wait and takes the message back.
   MRESULT send(SentMessage& message, MessageQueue* own);
+  // The same in two steps, so that the sender can work meanwhile: hand the
+  // message over (false once the queue is closed), then wait for its answer.
+  bool handOver(SentMessage& message, MessageQueue* own);
+  MRESULT awaitAnswer(SentMessage& message, MessageQueue* own);
 
   // On the owning thread: the next posted message that passes the filter,
   // handling sent messages while it waits. Blocks.

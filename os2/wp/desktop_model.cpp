@@ -50,10 +50,12 @@ void ProblemLog::name(const DesktopObject& object, const std::string& why) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-bool DesktopModel::read(ProblemLog& problems) {
+bool DesktopModel::read(ProblemLog& problems, const std::vector<DesktopObject>* saving) {
   objects_.clear();
   std::vector<DesktopObject> stored;
-  {
+  if (saving) {
+    stored = *saving;
+  } else {
     ObjectStore store(ObjectStore::Access::kRead);
     if (!store.ok()) return false;
     stored = store.objects();

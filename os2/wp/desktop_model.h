@@ -40,7 +40,8 @@ class ProblemLog {
 class DesktopModel {
  public:
   // Reads the store; false (and the model empty) when it cannot be read.
-  bool read(ProblemLog& problems);
+  // With `saving`, takes those objects (being saved by this process) instead.
+  bool read(ProblemLog& problems, const std::vector<DesktopObject>* saving = nullptr);
 
   // The objects shown inside the folder with this object ID, in store order.
   std::vector<const ShellObject*> contentsOf(const std::string& folderId) const;

@@ -29,6 +29,7 @@ namespace {
 constexpr PCSZ kDesktopClass = "WPDesktop";
 constexpr ULONG kStoreChanged = WM_USER + 1;
 constexpr ULONG kOpenObject = WM_USER + 2;  // mp1: the object's handle
+constexpr ULONG kObjectsChanged = WM_USER + 3;  // mp1: the store's new objects, being saved
 constexpr std::chrono::milliseconds kStorePoll{200};
 constexpr uint32_t kTitleColour = 0xFFFFFF;
 constexpr uint32_t kBackground = 0x008080;
@@ -81,7 +82,8 @@ class Shell : public os2::pm::DesktopShell {
 
  private:
   void run(std::promise<void>& ready);
-  void reload();
+  // From the store's file, or from the objects this process is saving.
+  void reload(const std::vector<DesktopObject>* saving = nullptr);
   void open(HOBJECT handle);
   void watchStore(HWND notify);
 
@@ -130,8 +132,8 @@ void Shell::run(std::promise<void>& ready) {
   }
 }
 
-void Shell::reload() {
-  model_.read(problems_);
+void Shell::reload(const std::vector<DesktopObject>* saving) {
+  model_.read(problems_, saving);
   // The desktop paints again only where its icons look otherwise.
   const RECTL changed = desktop_.setItems(iconsOf(kDesktopId));
   if (!painted_)
@@ -168,6 +170,9 @@ MRESULT Shell::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case kStoreChanged:
       reload();
       return nullptr;
+    case kObjectsChanged:
+      reload(static_cast<const std::vector<DesktopObject>*>(PVOIDFROMMP(mp1)));
+      return nullptr;
     case kOpenObject:
       open(HOBJECT(LONGFROMMP(mp1)));
       return nullptr;
@@ -199,6 +204,11 @@ const DesktopModel& shellModel() { return shell().model(); }
 
 void storeChangedHere() {
   if (HWND input = shell().inputWindow()) WinSendMsg(input, kStoreChanged, nullptr, nullptr);
+}
+
+ShowingObjects::ShowingObjects(const std::vector<DesktopObject>& objects) {
+  if (HWND input = shell().inputWindow())
+    note_.emplace(input, kObjectsChanged, MPFROMP(const_cast<std::vector<DesktopObject>*>(&objects)), nullptr);
 }
 
 std::vector<IconItem> iconsOf(const std::string& folderId) {

@@ -26,12 +26,17 @@ BOOL refuse(ERRORID error) {
   return FALSE;
 }
 
-// Saves the store, closes it, and lets the desktop show the change.
+// Saves the store and lets the desktop show the change; the desktop takes
+// the new objects while they go to the disk (a flush takes a while).
 bool saveAndShow(ObjectStore& store) {
-  if (!store.save()) return false;
+  bool saved = false;
+  {
+    os2::wp::ShowingObjects showing(store.objects());
+    saved = store.save();
+  }
   store.close();
-  os2::wp::storeChangedHere();
-  return true;
+  if (!saved) os2::wp::storeChangedHere();  // back to what the file holds
+  return saved;
 }
 
 bool isCreatableClass(const std::string& name) { return name == "WPFolder" || name == "WPProgram"; }

@@ -3,15 +3,34 @@
 // here but storeChangedHere runs on that thread.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "os2/os2def.h"
+#include "os2/pm/send_ahead.h"
 #include "os2/wp/desktop_model.h"
 #include "os2/wp/icon_view.h"
+#include "os2/wp/object_store.h"
 
 namespace os2::wp {
 
 // This process changed the store: the desktop shows it before this returns
 // (from any thread; other processes' changes show within the store's poll).
 void storeChangedHere();
+
+// This process is storing `objects`, the store's whole new contents: the
+// desktop takes them from there at once, while they go to the disk, and
+// shows them before this object ends (`objects` must live as long). A save
+// that fails is undone by storeChangedHere() afterwards.
+class ShowingObjects {
+ public:
+  explicit ShowingObjects(const std::vector<DesktopObject>& objects);
+  ShowingObjects(const ShowingObjects&) = delete;
+  ShowingObjects& operator=(const ShowingObjects&) = delete;
+
+ private:
+  std::optional<os2::pm::SendAhead> note_;
+};
 
 const DesktopModel& shellModel();
 // Opens the object as a double click does, once the input at hand is handled:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "os2/pm/dispatch.h"
+#include "os2/pm/send_ahead.h"
 #include "pm_fixture.h"
 #include "test_program.h"
 
@@ -108,37 +109,81 @@ MRESULT echoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// An Echo window on a thread of its own, until the object ends.
+class EchoThread {
+ public:
+  EchoThread() {
+    other_ = std::thread([this] {
+      HAB hab = WinInitialize(0);
+      HMQ hmq = WinCreateMsgQueue(hab, 0);
+      window_ =
+          WinCreateWindow(HWND_OBJECT, "Echo", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
+      QMSG qmsg;
+      while (!stop_ && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+      WinDestroyMsgQueue(hmq);
+      WinTerminate(hab);
+    });
+    while (!window_) std::this_thread::yield();
+  }
+  ~EchoThread() { end(); }
+  HWND window() const { return window_; }
+  void end() {
+    if (!other_.joinable()) return;
+    stop_ = true;
+    WinPostMsg(window_, WM_NULL, nullptr, nullptr);
+    other_.join();
+  }
+
+ private:
+  std::atomic<HWND> window_{NULLHANDLE};
+  std::atomic<bool> stop_{false};
+  std::thread other_;
+};
+
 TEST_F(MessagesTest, SendingToAnotherThreadRunsThereAndWaitsForTheAnswer) {
   ASSERT_TRUE(WinRegisterClass(hab_, "Echo", echoProc, 0, 4));
   HWND mine =
       WinCreateWindow(HWND_OBJECT, "Echo", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-  std::atomic<HWND> theirs{NULLHANDLE};
-  std::atomic<bool> stop{false};
+  EchoThread echo;
+  HWND theirs = echo.window();
   TID theirTid = 0;
-  std::thread other([&] {
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    HWND w =
-        WinCreateWindow(HWND_OBJECT, "Echo", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
-    theirs = w;
-    QMSG qmsg;
-    while (!stop && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-  });
-  while (!theirs) std::this_thread::yield();
   WinQueryWindowProcess(theirs, nullptr, &theirTid);
   MRESULT answer = WinSendMsg(theirs, WM_USER, MPFROMLONG(21), MPFROMHWND(mine));
   EXPECT_EQ(LONGFROMMR(answer), 1042u);  // 21 * 2, plus what our window answered meanwhile
   TID myTid;
   WinQueryWindowProcess(mine, nullptr, &myTid);
   EXPECT_NE(theirTid, myTid);
-  stop = true;
-  WinPostMsg(theirs, WM_NULL, nullptr, nullptr);
-  other.join();
+  echo.end();
   // The other thread's queue is gone with its windows.
   EXPECT_FALSE(WinIsWindow(hab_, theirs));
   EXPECT_EQ(WinSendMsg(theirs, WM_USER, nullptr, nullptr), nullptr);
+  WinDestroyWindow(mine);
+}
+
+// Sent ahead, a message is handled on its window's thread while the sender
+// goes on (what that thread sends back meanwhile waits for the sender to
+// take the answer), on the sender's own thread at once, and to a window
+// that is gone not at all.
+TEST_F(MessagesTest, SentAheadTheAnswerIsTakenLater) {
+  ASSERT_TRUE(WinRegisterClass(hab_, "Echo", echoProc, 0, 4));
+  HWND mine =
+      WinCreateWindow(HWND_OBJECT, "Echo", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  EchoThread echo;
+  {
+    os2::pm::SendAhead ahead(echo.window(), WM_USER, MPFROMLONG(21), MPFROMHWND(mine));
+    EXPECT_EQ(LONGFROMMR(ahead.answer()), 1042u);
+    EXPECT_EQ(LONGFROMMR(ahead.answer()), 1042u) << "taken once, given again";
+  }
+  {
+    os2::pm::SendAhead ahead(echo.window(), WM_USER, MPFROMLONG(5), MPVOID);
+    // Not asked for: the object's end takes it, so the window's thread never holds a message gone.
+  }
+  os2::pm::SendAhead here(mine, WM_USER + 1, nullptr, nullptr);
+  EXPECT_EQ(LONGFROMMR(here.answer()), 1000u);
+  const HWND theirs = echo.window();
+  echo.end();
+  os2::pm::SendAhead gone(theirs, WM_USER, MPFROMLONG(21), MPVOID);
+  EXPECT_EQ(gone.answer(), nullptr);
   WinDestroyWindow(mine);
 }
 
