@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -39,9 +40,19 @@ bool readStat(pid_t pid, char* state, uint64_t* startTime, uint64_t* ticks = nul
 }  // namespace
 
 ProcessIdentity selfIdentity() {
+  // Read once per process: the start time never changes, and a forked child
+  // (a pid of its own) reads its own.
+  static std::atomic<pid_t> knownPid{0};
+  static std::atomic<uint64_t> knownStart{0};
   ProcessIdentity self{getpid(), 0};
+  if (knownPid.load(std::memory_order_acquire) == self.pid) {
+    self.startTime = knownStart.load(std::memory_order_relaxed);
+    return self;
+  }
   char state = 0;
-  readStat(self.pid, &state, &self.startTime);
+  if (!readStat(self.pid, &state, &self.startTime)) return self;
+  knownStart.store(self.startTime, std::memory_order_relaxed);
+  knownPid.store(self.pid, std::memory_order_release);
   return self;
 }
 

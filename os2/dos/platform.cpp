@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -49,8 +50,13 @@ void load(Platform& p) {
   if (p.loaded) return;
   const char* configured = getenv("OS2_PREFIX");
   std::string prefix = configured && *configured ? configured : defaultPrefix();
-  makeDirectories(canonicalHostPath(prefix) + "/drive_c");
   p.prefix = canonicalHostPath(prefix);
+  // A prefix used before has its drive C: already, which one mkdir tells;
+  // a new one is made and then resolved, now that it exists.
+  if (mkdir((p.prefix + "/drive_c").c_str(), 0755) != 0 && errno == ENOENT) {
+    makeDirectories(p.prefix + "/drive_c");
+    p.prefix = canonicalHostPath(prefix);
+  }
   // What killed programs of this prefix left half-written goes first.
   hostio::useTemporaryRegistry(p.prefix + "/run/temporaries");
   p.roots = {};
