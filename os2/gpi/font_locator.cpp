@@ -1,6 +1,5 @@
 #include "os2/gpi/font_locator.h"
 
-#include <fontconfig/fontconfig.h>
 #include <strings.h>
 
 #include <array>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "os2/gpi/font_cache.h"
+#include "os2/gpi/fontconfig_library.h"
 
 namespace os2::gpi {
 
@@ -60,7 +60,7 @@ Loaded& loadedState() {
 void destroyAtExit() {
   std::lock_guard lock(fontconfigMutex);
   Loaded& state = loadedState();
-  if (state.config) FcConfigDestroy(state.config);
+  if (state.config) fc().FcConfigDestroy(state.config);
   state.config = nullptr;
   state.faces.clear();
 }
@@ -77,7 +77,7 @@ Loaded& current() {
   (void)registered;
   Loaded& state = loadedState();
   if (std::string configFile = configFileNamed(); state.configFile != configFile) {
-    if (state.config) FcConfigDestroy(state.config);
+    if (state.config) fc().FcConfigDestroy(state.config);
     state.config = nullptr;
     state.configFile = std::move(configFile);
     state.faces.clear();
@@ -86,15 +86,19 @@ Loaded& current() {
   return state;
 }
 
-FcConfig* configOf(Loaded& state) {  // caller holds fontconfigMutex
-  if (!state.config) state.config = FcInitLoadConfigAndFonts();
+// Loads fontconfig the first time; null, and why, when it cannot be had.
+FcConfig* configOf(Loaded& state, std::string* why = nullptr) {  // caller holds fontconfigMutex
+  if (!state.config && loadFontconfig(why)) {
+    state.config = fc().FcInitLoadConfigAndFonts();
+    if (!state.config && why) *why = "it cannot read its configuration";
+  }
   return state.config;
 }
 
 void addAll(FcStrList* list, std::vector<std::string>& out) {
   if (!list) return;
-  while (FcChar8* item = FcStrListNext(list)) out.emplace_back(reinterpret_cast<const char*>(item));
-  FcStrListDone(list);
+  while (FcChar8* item = fc().FcStrListNext(list)) out.emplace_back(reinterpret_cast<const char*>(item));
+  fc().FcStrListDone(list);
 }
 
 // Writes what the process knows to the cache, with everything the answers
@@ -105,9 +109,11 @@ void saveAnswers(Loaded& state) {
   FontCacheContents contents = state.cached;
   if (state.config) {
     contents.watched = userFontconfigPlaces();
-    addAll(FcConfigGetConfigFiles(state.config), contents.watched);
-    addAll(FcConfigGetFontDirs(state.config), contents.watched);
+    addAll(fc().FcConfigGetConfigFiles(state.config), contents.watched);
+    addAll(fc().FcConfigGetFontDirs(state.config), contents.watched);
     if (!state.configFile.empty()) contents.watched.push_back(state.configFile);
+    // A new version of the library may answer otherwise.
+    if (std::string library = fontconfigLibraryFile(); !library.empty()) contents.watched.push_back(library);
   }
   for (const auto& [face, location] : state.faces) contents.faces[face] = location;
   contents.opened.insert(state.opened.begin(), state.opened.end());
@@ -116,7 +122,7 @@ void saveAnswers(Loaded& state) {
 
 std::string stringOf(FcPattern* pattern, const char* object) {
   FcChar8* value = nullptr;
-  if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
+  if (fc().FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
   return reinterpret_cast<const char*>(value);
 }
 
@@ -148,20 +154,21 @@ bool locateFont(std::string_view face, FontLocation* found, std::string* error) 
     fonts.faces.emplace(std::string(face), *found);
     return true;
   }
-  FcConfig* config = configOf(fonts);
+  std::string why;
+  FcConfig* config = configOf(fonts, &why);
   if (!config) {
-    *error = "fontconfig cannot be initialised";
+    *error = "fontconfig cannot be initialised: " + why;
     return false;
   }
-  FcPattern* pattern = FcPatternCreate();
+  FcPattern* pattern = fc().FcPatternCreate();
   for (const std::string& name : families)  // in order: fontconfig takes the first it has
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+    fc().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  fc().FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  fc().FcConfigSubstitute(config, pattern, FcMatchPattern);
+  fc().FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = fc().FcFontMatch(config, pattern, &result);
+  fc().FcPatternDestroy(pattern);
   if (!match) {
     *error = "no font found for \"" + std::string(face) + "\" (" + family +
              "): install a font, e.g. fonts-dejavu-core";
@@ -170,11 +177,11 @@ bool locateFont(std::string_view face, FontLocation* found, std::string* error) 
   found->family = stringOf(match, FC_FAMILY);
   found->file = stringOf(match, FC_FILE);
   int index = 0;
-  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  fc().FcPatternGetInteger(match, FC_INDEX, 0, &index);
   found->index = index;
   FcBool scalable = FcFalse;
-  FcPatternGetBool(match, FC_SCALABLE, 0, &scalable);
-  FcPatternDestroy(match);
+  fc().FcPatternGetBool(match, FC_SCALABLE, 0, &scalable);
+  fc().FcPatternDestroy(match);
   if (found->file.empty() || !scalable) {
     *error = "no scalable font found for \"" + std::string(face) + "\" (" + family +
              "): install a font, e.g. fonts-dejavu-core";

@@ -3,6 +3,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "e2e/fixture.h"
 
 namespace {
@@ -66,6 +70,24 @@ TEST_F(Startup, SecondCopyBringsTheFirstForward) {
   kill(running.pid, SIGKILL);
   InstallerRun first_run = finishInstaller(running, 10);
   EXPECT_TRUE(forward) << first_run.transcript;
+}
+
+// Once a run has found its fonts, the next one headless maps neither
+// fontconfig (the font cache answers) nor the X11 libraries.
+TEST_F(Startup, ASecondRunMapsNeitherFontconfigNorX11) {
+  InstallerRun first = runScript(cancelAtInstallPath());
+  ASSERT_EQ(first.status, 0) << first.transcript << first.errors;
+  UserScript waiting;
+  waiting.waitWindow("Select Installation Directory").waitMessage("never shown");
+  StartedInstaller running = startInstaller({medium_.host(), {}, waiting.text(), 90});
+  ASSERT_TRUE(waitForText(running.transcriptPath, "Select Installation Directory", 30));
+  std::ifstream in("/proc/" + std::to_string(running.pid) + "/maps");
+  std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  kill(running.pid, SIGKILL);
+  finishInstaller(running, 10);
+  EXPECT_TRUE(contains(maps, "libfreetype")) << maps;
+  EXPECT_FALSE(contains(maps, "libfontconfig")) << maps;
+  EXPECT_FALSE(contains(maps, "libX11")) << maps;
 }
 
 TEST_F(Startup, MinimiseAndRestoreTitles) {

@@ -10,6 +10,7 @@
 
 #include "os2/gpi/font.h"
 #include "os2/gpi/font_locator.h"
+#include "os2/gpi/fontconfig_library.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ TEST_F(FontCache, FirstLookupWritesTheCacheWithWhatItDependsOn) {
   EXPECT_NE(text.find("face Helv\t" + family + "\t"), std::string::npos) << text;
   EXPECT_NE(text.find("env FONTCONFIG_FILE"), std::string::npos) << text;
   EXPECT_NE(text.find(".conf\n"), std::string::npos) << "fontconfig's configuration files are watched:\n" << text;
+  const std::string library = os2::gpi::fontconfigLibraryFile();
+  ASSERT_FALSE(library.empty());
+  EXPECT_NE(text.find("\t" + library + "\n"), std::string::npos) << "so is the library, for a new version:\n" << text;
   EXPECT_EQ(readFontCache(cache_).faces.count("Helv"), 1u);
 }
 
