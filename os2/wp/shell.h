@@ -1,6 +1,6 @@
 // The Workplace Shell's thread: it owns the desktop's input window, the
 // folder and viewer windows, and the desktop model they show. Everything
-// here but storeChangedHere runs on that thread.
+// here but storeChangedHere and ShowingObjects runs on that thread.
 #pragma once
 
 #include <optional>
