@@ -15,9 +15,11 @@ namespace os2::gpi {
 
 namespace {
 
-constexpr char kHeader[] = "os2 font cache 1";
-// The version of fontconfig's headers: asking the library would load it.
-// A new library is told by the stamp of its file, which the cache watches.
+// 2: the fontconfig library's file is watched (caches of 1 do not watch it).
+constexpr char kHeader[] = "os2 font cache 2";
+// The version of fontconfig's headers: asking the library would load it. A
+// new library is told by the stamp of its file, which the cache watches.
+const std::string kVersionLine = "fontconfig " + std::to_string(FC_VERSION);
 
 // What fontconfig reads from the environment to find its configuration and
 // to choose among faces (the language).
@@ -65,7 +67,7 @@ FontCacheContents readFontCache(const std::string& path) {
   std::ifstream in(path);
   std::string line;
   if (!std::getline(in, line) || line != kHeader) return {};
-  if (!std::getline(in, line) || line != "fontconfig " + std::to_string(FC_VERSION)) return {};
+  if (!std::getline(in, line) || line != kVersionLine) return {};
   for (const char* name : kEnvironment) {
     if (!std::getline(in, line) || line != environmentLine(name)) return {};
   }
@@ -95,7 +97,7 @@ FontCacheContents readFontCache(const std::string& path) {
 }
 
 void writeFontCache(const std::string& path, const FontCacheContents& contents) {
-  std::string text = std::string(kHeader) + "\nfontconfig " + std::to_string(FC_VERSION) + "\n";
+  std::string text = std::string(kHeader) + "\n" + kVersionLine + "\n";
   for (const char* name : kEnvironment) {
     const std::string line = environmentLine(name);
     if (line.find('\n') != std::string::npos) return;
