@@ -54,21 +54,23 @@ FileStamp stampOf(const std::string& path) {
 
 class Shell : public os2::pm::DesktopShell {
  public:
-  // The desktop is read, painted and takes input before this returns.
+  // The desktop is read and painted before this returns; its thread makes
+  // the input window meanwhile, which inputWindow() waits for.
   void start() override {
     std::call_once(started_, [this] {
       desktop_.setArea(os2::gpi::desktopScreen().bounds());
       reload();
-      std::promise<void> ready;
-      std::future<void> started = ready.get_future();
-      std::thread([this, &ready] { run(ready); }).detach();
-      started.wait();
+      starting_ = true;
+      std::thread([this] { run(); }).detach();
     });
   }
 
   void paint(os2::gpi::PresentationSpace& ps) override { desktop_.paint(ps, kTitleColour, kBackground); }
 
-  HWND inputWindow() override { return input_; }
+  HWND inputWindow() override {
+    if (starting_ && !input_) ready_.wait();
+    return input_;
+  }
 
   std::vector<os2::drivers::IconInfo> icons() override {
     std::vector<os2::drivers::IconInfo> out = desktop_.icons(NULLHANDLE, {0, 0});
@@ -81,13 +83,16 @@ class Shell : public os2::pm::DesktopShell {
   MRESULT handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
  private:
-  void run(std::promise<void>& ready);
+  void run();
   // From the store's file, or from the objects this process is saving.
   void reload(const std::vector<DesktopObject>* saving = nullptr);
   void open(HOBJECT handle);
   void watchStore(HWND notify);
 
   std::once_flag started_;
+  std::atomic<bool> starting_{false};
+  std::promise<void> readyPromise_;
+  std::shared_future<void> ready_ = readyPromise_.get_future().share();  // told once the thread got as far as it can
   std::atomic<HWND> input_{NULLHANDLE};
   IconView desktop_;
   bool painted_ = false;  // by the first reload, on the thread that starts the shell
@@ -107,19 +112,19 @@ MRESULT desktopWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return shell().handle(hwnd, msg, mp1, mp2);
 }
 
-void Shell::run(std::promise<void>& ready) {
-  // `ready` is told once, however far this gets; start() returns then.
+void Shell::run() {
+  // `ready_` is told once, however far this gets.
   HAB hab = WinInitialize(0);
-  if (!hab || !WinCreateMsgQueue(hab, 0)) return ready.set_value();
+  if (!hab || !WinCreateMsgQueue(hab, 0)) return readyPromise_.set_value();
   WinRegisterClass(hab, kDesktopClass, desktopWndProc, 0, 0);
   registerFolderWindowClass(hab);
   registerTextViewerClass(hab);
   const RECTL screen = os2::gpi::desktopScreen().bounds();
   HWND input = WinCreateWindow(HWND_OBJECT, kDesktopClass, "Desktop", 0, 0, 0, screen.xRight, screen.yTop,
                                NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
-  if (!input) return ready.set_value();
+  if (!input) return readyPromise_.set_value();
   input_ = input;
-  ready.set_value();
+  readyPromise_.set_value();
   std::thread([this, input] { watchStore(input); }).detach();
   QMSG qmsg;
   for (;;) {
