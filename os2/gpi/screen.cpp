@@ -20,6 +20,24 @@ void fillPixels(uint32_t* pixels, size_t count, uint32_t rgb) {
   for (; i < count; ++i) pixels[i] = rgb;
 }
 
+// Copies the opaque ones of `count` pixels (0xAARRGGBB, alpha 0xFF or 0),
+// eight at a time where all eight are, as in every plain bitmap.
+void copyOpaque(uint32_t* target, const uint32_t* source, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint32_t block[8];
+    std::memcpy(block, source + i, sizeof block);
+    uint32_t alpha = 0xFF000000u;
+    for (uint32_t pixel : block) alpha &= pixel;
+    if (alpha != 0xFF000000u) break;
+    for (uint32_t& pixel : block) pixel &= 0xFFFFFF;
+    std::memcpy(target + i, block, sizeof block);
+  }
+  for (; i < count; ++i) {
+    if (source[i] >> 24) target[i] = source[i] & 0xFFFFFF;
+  }
+}
+
 }  // namespace
 
 Screen::Screen(LONG width, LONG height, uint32_t rgb, Fill fill)
@@ -89,9 +107,7 @@ void Screen::blit(const Bitmap& bitmap, POINTL origin, const RECTL& clip) {
     const uint32_t* source = bitmap.row(static_cast<ULONG>(y - origin.y));
     uint32_t* target = &at(r.xLeft, y);
     source += r.xLeft - origin.x;
-    for (LONG i = 0, n = r.xRight - r.xLeft; i < n; ++i) {
-      if (source[i] >> 24) target[i] = source[i] & 0xFFFFFF;
-    }
+    copyOpaque(target, source, static_cast<size_t>(r.xRight - r.xLeft));
   }
 }
 

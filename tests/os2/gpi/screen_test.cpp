@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "os2/gpi/bitmap.h"
+
 namespace {
 
 using os2::gpi::Screen;
@@ -35,6 +37,30 @@ TEST(Screen, FilledOnFirstUseReadsAndDrawsAsOneFilledAtOnce) {
     });
     EXPECT_EQ(other, 10u * 10 + 1) << "every pixel not drawn on reads in the first colour";
   }
+}
+
+// A bitmap's opaque pixels replace the screen's and its transparent ones
+// leave them, wherever a run of them starts and ends.
+TEST(Screen, BlitCopiesOnlyOpaquePixels) {
+  using os2::gpi::Bitmap;
+  using os2::gpi::kOpaque;
+  Screen screen(64, 8, 0x000000);
+  Bitmap bitmap(21, 2, 24);
+  for (ULONG x = 0; x < 21; ++x) {
+    bitmap.setPixel(x, 0, kOpaque | (0x100 + x));
+    bitmap.setPixel(x, 1, (x == 12 ? 0u : kOpaque) | (0x200 + x));  // one transparent pixel
+  }
+  const RECTL all = screen.bounds();
+  screen.fill(all, 0x777777, all);
+  screen.blit(bitmap, {3, 2}, all);
+  for (LONG x = 0; x < 64; ++x) {
+    const bool inside = x >= 3 && x < 24;
+    EXPECT_EQ(screen.pixel(x, 2), inside ? 0x100u + (x - 3) : 0x777777u) << x;
+    EXPECT_EQ(screen.pixel(x, 3), inside && x != 15 ? 0x200u + (x - 3) : 0x777777u) << x;
+  }
+  screen.blit(bitmap, {50, 5}, {0, 0, 60, 8});  // clipped on the right
+  EXPECT_EQ(screen.pixel(59, 5), 0x100u + 9);
+  EXPECT_EQ(screen.pixel(60, 5), 0x777777u);
 }
 
 }  // namespace
