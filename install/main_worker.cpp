@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "install/copies_ahead.h"
@@ -109,8 +109,8 @@ APIRET awaitSource(PCSZ source) {
     if (InsMsg(MainWndFrame, "Insert disc in CDROM Drive") == MBID_ERROR) return ERROR_NOT_READY;
   }
   if (rc != NO_ERROR) return rc;
-  const std::unique_ptr<FILE, decltype(&std::fclose)> file(os2::fopen(source, "rb"), &std::fclose);
-  return file != nullptr ? NO_ERROR : os2::apiretFromErrno(errno);
+  // Opened for reading as a stream would be, and closed again.
+  return os2::fileLength(source) >= 0 ? NO_ERROR : os2::apiretFromErrno(errno);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
+#include "os2/pm/tree_changes.h"
 #include "os2/dos/trace.h"
 
 using namespace os2::pm;
@@ -73,7 +74,9 @@ OS2_TRACED(pm, MRESULT, WinDefWindowProc, (HWND hwnd, ULONG msg, MPARAM mp1, MPA
 
 namespace {
 
+// Only a look at the tree: it wakes nobody who waits for the tree to change.
 std::shared_ptr<MessageQueue> queueOf(HWND hwnd, ULONG* tid) {
+  tree_changes::OnlyLooking looking;
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return nullptr;
