@@ -109,7 +109,7 @@ APIRET awaitSource(PCSZ source) {
     if (InsMsg(MainWndFrame, "Insert disc in CDROM Drive") == MBID_ERROR) return ERROR_NOT_READY;
   }
   if (rc != NO_ERROR) return rc;
-  // Opened for reading as a stream would be, and closed again.
+  // Whether a stream could be opened on it for reading.
   return os2::fileLength(source) >= 0 ? NO_ERROR : os2::apiretFromErrno(errno);
 }
 

@@ -201,6 +201,7 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
       other = known && !directory && !S_ISREG(info.st_mode);
       parentInfo = info;
       parentKnown = known;
+      if (last && known && S_ISREG(info.st_mode)) out.size = info.st_size;
     } else {
       if (i == 0 && !rootIsDirectory()) return ERROR_NOT_READY;
       allFound = false;
