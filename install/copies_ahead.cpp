@@ -58,14 +58,16 @@ CopiesAhead::CopiesAhead(std::vector<PFILEENTRY> entries, std::string installDir
 CopiesAhead::~CopiesAhead() { end(std::uncaught_exceptions() == 0); }
 
 void CopiesAhead::reached(PFILEENTRY entry) {
-  std::lock_guard guard(lock_);
-  size_t from = position_ < 0 ? 0 : size_t(position_);
-  for (size_t i = from; i < entries_.size(); ++i) {
-    if (entries_[i] != entry) continue;
-    position_ = (long long)i;
-    break;
+  {
+    std::lock_guard guard(lock_);
+    size_t from = position_ < 0 ? 0 : size_t(position_);
+    for (size_t i = from; i < entries_.size(); ++i) {
+      if (entries_[i] != entry) continue;
+      position_ = (long long)i;
+      break;
+    }
   }
-  changed_.notify_all();
+  changed_.notify_all();  // with the lock let go, which the thread takes first thing
 }
 
 bool CopiesAhead::takeExpansion(PCSZ source, PCSZ target, ULONG* size) {

@@ -60,9 +60,13 @@ ULONG currentTid() {
 }
 
 bool MessageQueue::post(const QMSG& qmsg, std::shared_ptr<InputToken> token) {
-  std::lock_guard guard(lock_);
-  if (closed_) return false;
-  posted_.push_back({qmsg, std::move(token)});
+  {
+    std::lock_guard guard(lock_);
+    if (closed_) return false;
+    posted_.push_back({qmsg, std::move(token)});
+  }
+  // Woken after the lock is let go, so that the receiver need not wait for it
+  // once more (the caller holds the queue, which lives on meanwhile).
   wake_.notify_all();
   return true;
 }
