@@ -1,5 +1,6 @@
 #include "install/copies_ahead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,7 @@ CopiesAhead::CopiesAhead(std::vector<PFILEENTRY> entries, std::string installDir
 CopiesAhead::~CopiesAhead() { end(std::uncaught_exceptions() == 0); }
 
 void CopiesAhead::reached(PFILEENTRY entry) {
+  bool wake;
   {
     std::lock_guard guard(lock_);
     size_t from = position_ < 0 ? 0 : size_t(position_);
@@ -66,8 +68,9 @@ void CopiesAhead::reached(PFILEENTRY entry) {
       position_ = (long long)i;
       break;
     }
+    wake = wakeAt_ < 0 || position_ >= wakeAt_;
   }
-  changed_.notify_all();  // with the lock let go, which the thread takes first thing
+  if (wake) changed_.notify_all();  // with the lock let go, which the thread takes first thing
 }
 
 bool CopiesAhead::takeExpansion(PCSZ source, PCSZ target, ULONG* size) {
@@ -165,8 +168,18 @@ bool CopiesAhead::expandAhead(size_t index, PCSZ source, PCSZ target) {
   return opened || awaitWorkerAt(index);
 }
 
+long long CopiesAhead::aheadAt(size_t k) const {
+  std::vector<long long> indices;
+  for (const auto& item : ready_) indices.push_back((long long)item.first);
+  for (const auto& item : expansions_) indices.push_back((long long)item.index);
+  if (k >= indices.size()) return -1;
+  std::nth_element(indices.begin(), indices.begin() + (long)k, indices.end());
+  return indices[k];
+}
+
 void CopiesAhead::run() {
   size_t next = 0;
+  bool full = false;  // waiting for half the files ahead to be taken
   for (;;) {
     {
       std::unique_lock guard(lock_);
@@ -179,8 +192,17 @@ void CopiesAhead::run() {
         unsigned long long bytes = 0;
         for (const auto& item : ready_) bytes += item.second;
         for (const auto& item : expansions_) bytes += item.bytes;
-        return stopped_ || next >= entries_.size() ||
-               (ready_.size() + expansions_.size() < kFilesAhead && bytes < kBytesAhead);
+        const size_t count = ready_.size() + expansions_.size();
+        if (count >= kFilesAhead || bytes >= kBytesAhead) full = true;
+        if (full && (count > kFilesAhead / 2 || bytes >= kBytesAhead) && !stopped_ && next < entries_.size()) {
+          // Woken only once the worker has taken enough of them to make room
+          // for half as many again: one wakeup for several files.
+          wakeAt_ = bytes < kBytesAhead ? aheadAt(count - kFilesAhead / 2 - 1) : -1;
+          return false;
+        }
+        full = false;
+        wakeAt_ = -1;
+        return true;
       });
       if (stopped_ || next >= entries_.size()) return;
     }

@@ -65,6 +65,8 @@ class CopiesAhead {
   bool expandAhead(size_t index, PCSZ source, PCSZ target);
   // Ends the thread; with `restore`, puts the window back to before the first expansion ahead.
   bool end(bool restore);
+  // The index of the k-th earliest entry ready ahead (from 0), -1 when there are fewer.
+  long long aheadAt(size_t k) const;
 
   static constexpr size_t kFilesAhead = 8;
   static constexpr unsigned long long kBytesAhead = 48ull << 20;
@@ -80,6 +82,7 @@ class CopiesAhead {
   std::deque<Expansion> expansions_;                          // entries expanded ahead, in order, not yet taken
   long long expanding_ = -1;       // the entry the thread is expanding
   long long leftToWorker_ = -1;    // the last compressed entry the thread left to the worker
+  long long wakeAt_ = -1;          // the thread waits for the worker to reach it (-1: for any change)
   bool windowKnown_ = false;       // whether window_ is the decoder's window
   ExpansionWindow window_ = {};    // the thread's copy of the window
   std::atomic<bool> stopped_{false};
