@@ -1,5 +1,6 @@
 #include "install/profile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +26,17 @@ constexpr SHORT kMissing = -1;
 // Both kinds of entry begin with their name, cut to 63 characters, and its
 // zero, so an entry address is also the address of its name text. A section
 // entry has the handle of its key list behind the name, at the next multiple
-// of the handle's alignment.
+// of the handle's alignment, and behind that whether its keys are indexed.
 constexpr size_t keysOffset(size_t nameLength) {
   return (nameLength + 1 + alignof(HLST) - 1) / alignof(HLST) * alignof(HLST);
 }
+constexpr size_t indexedOffset(size_t nameLength) { return keysOffset(nameLength) + sizeof(HLST); }
+constexpr size_t appSize(size_t nameLength) { return indexedOffset(nameLength) + sizeof(ULONG); }
+
+// The keys of a section are indexed once it holds more than this many; a
+// lookup in a smaller section walks its list, which takes no longer than a
+// probe of the index and spares indexing the keys of many small sections.
+constexpr ULONG kWalkedKeys = 8;
 
 // A key entry is its name, cut to 63 characters, and its zero, with the
 // value's text directly behind them.
@@ -42,7 +50,8 @@ HLST AppList = nullptr;
 // Lookups go through an index beside the lists, so that reading a file and
 // finding each of its names take time in proportion to its size. It holds
 // the first entry of each name in list order: the one the lookup rule finds.
-// Sections are indexed under a null owner, keys under their section's entry.
+// Sections are indexed under a null owner, the keys of a section that has
+// held more than kWalkedKeys under their section's entry.
 NameIndex Index;
 
 // A name of the file that the engine could not take as written: one cut to
@@ -66,14 +75,37 @@ LONG CmpStr(PVOID entry, PVOID wanted) {
   return sameProfileName(static_cast<const char*>(entry), static_cast<const char*>(wanted)) ? 0 : 1;
 }
 
-PVOID lookUp(PVOID owner, PCSZ name) { return name ? Index.find(owner, name) : nullptr; }
+size_t appNameLength(PVOID app) { return std::strlen(static_cast<char*>(app)); }
 
-bool indexEntry(PVOID owner, PVOID entry) { return Index.add(owner, entry); }
+HLST keysOf(PVOID app) {
+  HLST keys;
+  std::memcpy(&keys, static_cast<char*>(app) + keysOffset(appNameLength(app)), sizeof keys);
+  return keys;
+}
+
+bool keysIndexed(PVOID app) {
+  ULONG indexed;
+  std::memcpy(&indexed, static_cast<char*>(app) + indexedOffset(appNameLength(app)), sizeof indexed);
+  return indexed != 0;
+}
+
+void markKeysIndexed(PVOID app) {
+  const ULONG indexed = 1;
+  std::memcpy(static_cast<char*>(app) + indexedOffset(appNameLength(app)), &indexed, sizeof indexed);
+}
+
+PVOID findApp(PCSZ name) { return name ? Index.find(nullptr, name) : nullptr; }
+
+PVOID findKey(PVOID app, PCSZ name) {
+  if (!name) return nullptr;
+  return keysIndexed(app) ? Index.find(app, name) : LstEnumerate(keysOf(app), CmpStr, const_cast<char*>(name));
+}
 
 // Before an entry leaves its list: the next one of its name, if any, becomes
 // the one found, and what was noted about the entry goes.
 void unindexEntry(HLST list, PVOID owner, PVOID entry) {
   std::erase_if(Flaws, [&](const Flaw& f) { return f.key == entry || (!owner && f.app == entry); });
+  if (owner && !keysIndexed(owner)) return;
   if (Index.find(owner, static_cast<const char*>(entry)) != entry) return;
   // The rare update of a duplicate name walks the list once, as lookups once did.
   struct Search {
@@ -93,23 +125,38 @@ void unindexEntry(HLST list, PVOID owner, PVOID entry) {
   Index.remove(owner, entry, search.next);
 }
 
-void noteFlaw(PVOID app, PVOID key, SHORT kind, ULONG line, const char* name) {
+LONG indexKey(PVOID key, PVOID app) { return Index.add(app, key) ? 1 : 0; }
+
+LONG unindexKey(PVOID key, PVOID app) {
+  Index.remove(app, key, nullptr);
+  return 1;
+}
+
+// Indexes a key just added: in a section that has grown past kWalkedKeys,
+// all of its keys in list order, so that the first of each name stays the
+// one found. False when memory ran out, and then the section's keys are
+// walked as before.
+bool indexNewKey(PVOID app, PVOID key) {
+  if (keysIndexed(app)) return Index.add(app, key);
+  HLST keys = keysOf(app);
+  if (LstQueryCount(keys) <= kWalkedKeys) return true;
+  if (LstEnumerate(keys, indexKey, app) != nullptr) {
+    LstEnumerate(keys, unindexKey, app);
+    return false;
+  }
+  markKeysIndexed(app);
+  return true;
+}
+
+void noteFlaw(PVOID app, PVOID key, SHORT kind, ULONG line, const char* name, size_t length) {
   try {
-    Flaws.push_back({app, key, kind, line, name});
+    Flaws.push_back({app, key, kind, line, std::string(name, length)});
   } catch (const std::bad_alloc&) {
     // Without room to note it, the flaw goes unreported; reading has already run out of memory.
   }
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-char* KillWhiteSpace(char* text) {
-  size_t lead = 0;
-  while (isBlank(text[lead])) ++lead;
-  if (lead) std::memmove(text, text + lead, std::strlen(text + lead) + 1);
-  for (size_t end = std::strlen(text); end > 0 && isBlank(text[end - 1]); --end) text[end - 1] = '\0';
-  return text;
-}
 
 // Copies text into a buffer of the given size, cut to size - 1 characters.
 void copyCut(char* buffer, USHORT size, const char* text) {
@@ -119,21 +166,13 @@ void copyCut(char* buffer, USHORT size, const char* text) {
   buffer[length] = '\0';
 }
 
-PVOID findApp(PCSZ name) { return lookUp(nullptr, name); }
-HLST keysOf(PVOID app) {
-  HLST keys;
-  std::memcpy(&keys, static_cast<char*>(app) + keysOffset(std::strlen(static_cast<char*>(app))), sizeof keys);
-  return keys;
-}
-PVOID findKey(PVOID app, PCSZ name) { return lookUp(app, name); }
-
 // Adds a key entry at the end of the section's key list; the key entry's
 // temporary block (on the stack for the values a line can hold) is freed as
 // soon as the list holds its copy. Null when memory ran out, and then nothing
 // is left behind.
-PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
-  size_t nameLength = strnlen(name, kNameMax);
-  size_t size = nameLength + 1 + std::strlen(value) + 1;
+PVOID addKey(PVOID app, const char* name, size_t nameLength, const char* value, size_t valueLength) {
+  nameLength = std::min(nameLength, kNameMax);
+  size_t size = nameLength + 1 + valueLength + 1;
   char local[kNameField + kPiece];
   std::unique_ptr<char, decltype(&std::free)> large(nullptr, &std::free);
   if (size > sizeof local) {
@@ -143,14 +182,20 @@ PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
   char* block = large ? large.get() : local;
   std::memcpy(block, name, nameLength);
   block[nameLength] = '\0';
-  std::strcpy(block + nameLength + 1, value);
-  PVOID entry = LstAddEntry(keysOf(app), block, ULONG(size));
+  std::memcpy(block + nameLength + 1, value, valueLength);
+  block[size - 1] = '\0';
+  HLST keys = keysOf(app);
+  PVOID entry = LstAddEntry(keys, block, ULONG(size));
   large.reset();
-  if (entry && !indexEntry(app, entry)) {
-    LstRemoveEntry(keysOf(app), entry);
+  if (entry && !indexNewKey(app, entry)) {
+    LstRemoveEntry(keys, entry);
     return nullptr;
   }
   return entry;
+}
+
+PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
+  return addKey(app, name, strnlen(name, kNameMax), value, std::strlen(value));
 }
 
 void removeKey(PVOID app, PVOID key) {
@@ -160,15 +205,15 @@ void removeKey(PVOID app, PVOID key) {
 
 // Adds a section with an empty key list at the end of AppList; null when
 // memory ran out, and then nothing is left behind.
-PVOID addApp(PCSZ name) {
-  size_t nameLength = strnlen(name, kNameMax);
-  char app[keysOffset(kNameMax) + sizeof(HLST)] = {};
+PVOID addApp(const char* name, size_t nameLength) {
+  nameLength = std::min(nameLength, kNameMax);
+  char app[appSize(kNameMax)] = {};
   std::memcpy(app, name, nameLength);
   HLST keys;
   if (LstOpen(&keys) != 0) return nullptr;
   std::memcpy(app + keysOffset(nameLength), &keys, sizeof keys);
-  PVOID entry = LstAddEntry(AppList, app, ULONG(keysOffset(nameLength) + sizeof keys));
-  if (entry && !indexEntry(nullptr, entry)) {
+  PVOID entry = LstAddEntry(AppList, app, ULONG(appSize(nameLength)));
+  if (entry && !Index.add(nullptr, entry)) {
     LstRemoveEntry(AppList, entry);
     entry = nullptr;
   }
@@ -176,13 +221,10 @@ PVOID addApp(PCSZ name) {
   return entry;
 }
 
-LONG unindexKey(PVOID key, PVOID app) {
-  Index.remove(app, key, nullptr);
-  return 1;
-}
+PVOID addApp(PCSZ name) { return addApp(name, strnlen(name, kNameMax)); }
 
 void removeApp(PVOID app) {
-  LstEnumerate(keysOf(app), unindexKey, app);
+  if (keysIndexed(app)) LstEnumerate(keysOf(app), unindexKey, app);
   unindexEntry(AppList, nullptr, app);
   LstClose(keysOf(app));
   LstRemoveEntry(AppList, app);
@@ -209,33 +251,43 @@ struct ReadState {
 };
 
 // Notes the ways a name read from the file is not taken as written.
-void noteName(const ReadState& state, PVOID app, PVOID key, const char* name) {
-  if (state.inLine) noteFlaw(app, key, PROFILE_NAME_SPLIT, state.line, name);
-  if (std::strlen(name) > kNameMax) noteFlaw(app, key, PROFILE_NAME_CUT, state.line, name);
+void noteName(const ReadState& state, PVOID app, PVOID key, const char* name, size_t length) {
+  if (state.inLine) noteFlaw(app, key, PROFILE_NAME_SPLIT, state.line, name, length);
+  if (length > kNameMax) noteFlaw(app, key, PROFILE_NAME_CUT, state.line, name, length);
 }
 
-// One piece of a line, already cut at its line feed. A section header makes
-// its section the current one. 0, or 8 when a section or key could not be
-// stored.
-SHORT readLine(char* line, ReadState& state) {
-  if (line[0] == '\0' || line[0] == ' ') return 0;
+// Blanks and tabs off both ends of the text from `begin` to `end`.
+void trim(const char*& begin, const char*& end) {
+  while (begin < end && isBlank(*begin)) ++begin;
+  while (end > begin && isBlank(end[-1])) --end;
+}
+
+// One piece of a line, without its line feed: `length` characters, none of
+// them a zero byte. A section header makes its section the current one. 0, or
+// 8 when a section or key could not be stored.
+SHORT readLine(const char* line, size_t length, ReadState& state) {
+  if (length == 0 || line[0] == ' ') return 0;
+  const char* end = line + length;
   if (line[0] == '[') {
-    char* name = line + 1;
-    if (char* close = std::strchr(name, ']')) *close = '\0';
-    PVOID app = addApp(name);
+    const char* name = line + 1;
+    const void* close = std::memchr(name, ']', size_t(end - name));
+    size_t nameLength = close ? size_t(static_cast<const char*>(close) - name) : size_t(end - name);
+    PVOID app = addApp(name, nameLength);
     if (!app) return kNoMemory;
     state.app = app;
-    noteName(state, app, nullptr, name);
+    noteName(state, app, nullptr, name, nameLength);
     return 0;
   }
-  char* equals = std::strchr(line, '=');
+  const char* equals = static_cast<const char*>(std::memchr(line, '=', length));
   // Key lines in front of the first header have no section and are passed over.
   if (!equals || !state.app) return 0;
-  *equals = '\0';
-  KillWhiteSpace(line);
-  PVOID key = addKey(state.app, line, KillWhiteSpace(equals + 1));
+  const char *name = line, *nameEnd = equals, *value = equals + 1, *valueEnd = end;
+  trim(name, nameEnd);
+  trim(value, valueEnd);
+  size_t nameLength = size_t(nameEnd - name);
+  PVOID key = addKey(state.app, name, nameLength, value, size_t(valueEnd - value));
   if (!key) return kNoMemory;
-  noteName(state, state.app, key, line);
+  noteName(state, state.app, key, name, nameLength);
   return 0;
 }
 
@@ -311,15 +363,22 @@ SHORT OpenProfile(PCSZ fileName) {
   std::rewind(file);
   ProfilePieces pieces;
   if (!pieces.open(file)) return kNoMemory;
-  char line[kPiece];
+  ProfilePieces::Piece piece;
   ReadState state;
   SHORT result = 0;
-  while (result == 0 && pieces.next(line)) {
-    char* end = std::strchr(line, '\n');
-    if (end) *end = '\0';
-    result = readLine(line, state);
-    state.inLine = !end;
-    if (end) state.line++;
+  while (result == 0 && pieces.next(piece)) {
+    // The text of a piece ends at its line feed, or at a zero byte before it;
+    // the line ends with the piece only when the line feed is part of the text.
+    size_t length = piece.length;
+    bool ended = piece.text[length - 1] == '\n';
+    if (piece.hasZero) {
+      length = strnlen(piece.text, length);
+      ended = ended && length == piece.length;
+    }
+    if (ended) length--;
+    result = readLine(piece.text, length, state);
+    state.inLine = !ended;
+    if (ended) state.line++;
   }
   if (result == 0 && std::ferror(file)) result = kReadError;
   return result;
