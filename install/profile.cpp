@@ -26,14 +26,13 @@ constexpr SHORT kMissing = -1;
 // Both kinds of entry begin with their name, cut to 63 characters, and its
 // zero, so an entry address is also the address of its name text. A section
 // entry has the handle of its key list behind the name, at the next multiple
-// of the handle's alignment, and behind that whether its keys are indexed.
+// of the handle's alignment.
 constexpr size_t keysOffset(size_t nameLength) {
   return (nameLength + 1 + alignof(HLST) - 1) / alignof(HLST) * alignof(HLST);
 }
-constexpr size_t indexedOffset(size_t nameLength) { return keysOffset(nameLength) + sizeof(HLST); }
-constexpr size_t appSize(size_t nameLength) { return indexedOffset(nameLength) + sizeof(ULONG); }
+constexpr size_t appSize(size_t nameLength) { return keysOffset(nameLength) + sizeof(HLST); }
 
-// The keys of a section are indexed once it holds more than this many; a
+// The keys of a section are indexed while it holds more than this many; a
 // lookup in a smaller section walks its list, which takes no longer than a
 // probe of the index and spares indexing the keys of many small sections.
 constexpr ULONG kWalkedKeys = 8;
@@ -46,12 +45,15 @@ char* keyValue(PVOID keyEntry) {
 }
 
 HLST AppList = nullptr;
+// The memory of AppList and of every key list: opening a section's key list
+// costs no allocation of its own, and closing the profile frees them all at once.
+HLSTPOOL Pool = nullptr;
 
 // Lookups go through an index beside the lists, so that reading a file and
 // finding each of its names take time in proportion to its size. It holds
 // the first entry of each name in list order: the one the lookup rule finds.
-// Sections are indexed under a null owner, the keys of a section that has
-// held more than kWalkedKeys under their section's entry.
+// Sections are indexed under a null owner, the keys of a section that holds
+// more than kWalkedKeys under their section's entry.
 NameIndex Index;
 
 // A name of the file that the engine could not take as written: one cut to
@@ -83,16 +85,7 @@ HLST keysOf(PVOID app) {
   return keys;
 }
 
-bool keysIndexed(PVOID app) {
-  ULONG indexed;
-  std::memcpy(&indexed, static_cast<char*>(app) + indexedOffset(appNameLength(app)), sizeof indexed);
-  return indexed != 0;
-}
-
-void markKeysIndexed(PVOID app) {
-  const ULONG indexed = 1;
-  std::memcpy(static_cast<char*>(app) + indexedOffset(appNameLength(app)), &indexed, sizeof indexed);
-}
+bool keysIndexed(PVOID app) { return LstQueryCount(keysOf(app)) > kWalkedKeys; }
 
 PVOID findApp(PCSZ name) { return name ? Index.find(nullptr, name) : nullptr; }
 
@@ -132,19 +125,19 @@ LONG unindexKey(PVOID key, PVOID app) {
   return 1;
 }
 
-// Indexes a key just added: in a section that has grown past kWalkedKeys,
-// all of its keys in list order, so that the first of each name stays the
-// one found. False when memory ran out, and then the section's keys are
-// walked as before.
+// Indexes a key just added: in a section that has just grown past
+// kWalkedKeys, all of its keys in list order, so that the first of each name
+// stays the one found. False when memory ran out; the caller then takes the
+// key out again, and the section's keys are walked as before.
 bool indexNewKey(PVOID app, PVOID key) {
-  if (keysIndexed(app)) return Index.add(app, key);
   HLST keys = keysOf(app);
-  if (LstQueryCount(keys) <= kWalkedKeys) return true;
+  ULONG count = LstQueryCount(keys);
+  if (count <= kWalkedKeys) return true;
+  if (count > kWalkedKeys + 1) return Index.add(app, key);
   if (LstEnumerate(keys, indexKey, app) != nullptr) {
     LstEnumerate(keys, unindexKey, app);
     return false;
   }
-  markKeysIndexed(app);
   return true;
 }
 
@@ -170,7 +163,7 @@ void copyCut(char* buffer, USHORT size, const char* text) {
 // temporary block (on the stack for the values a line can hold) is freed as
 // soon as the list holds its copy. Null when memory ran out, and then nothing
 // is left behind.
-PVOID addKey(PVOID app, const char* name, size_t nameLength, const char* value, size_t valueLength) {
+PVOID addKey(PVOID app, HLST keys, const char* name, size_t nameLength, const char* value, size_t valueLength) {
   nameLength = std::min(nameLength, kNameMax);
   size_t size = nameLength + 1 + valueLength + 1;
   char local[kNameField + kPiece];
@@ -184,7 +177,6 @@ PVOID addKey(PVOID app, const char* name, size_t nameLength, const char* value, 
   block[nameLength] = '\0';
   std::memcpy(block + nameLength + 1, value, valueLength);
   block[size - 1] = '\0';
-  HLST keys = keysOf(app);
   PVOID entry = LstAddEntry(keys, block, ULONG(size));
   large.reset();
   if (entry && !indexNewKey(app, entry)) {
@@ -195,12 +187,15 @@ PVOID addKey(PVOID app, const char* name, size_t nameLength, const char* value, 
 }
 
 PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
-  return addKey(app, name, strnlen(name, kNameMax), value, std::strlen(value));
+  return addKey(app, keysOf(app), name, strnlen(name, kNameMax), value, std::strlen(value));
 }
 
+// A section that shrinks to kWalkedKeys is walked again, and its keys leave the index.
 void removeKey(PVOID app, PVOID key) {
-  unindexEntry(keysOf(app), app, key);
-  LstRemoveEntry(keysOf(app), key);
+  HLST keys = keysOf(app);
+  if (LstQueryCount(keys) == kWalkedKeys + 1) LstEnumerate(keys, unindexKey, app);
+  unindexEntry(keys, app, key);
+  LstRemoveEntry(keys, key);
 }
 
 // Adds a section with an empty key list at the end of AppList; null when
@@ -210,7 +205,7 @@ PVOID addApp(const char* name, size_t nameLength) {
   char app[appSize(kNameMax)] = {};
   std::memcpy(app, name, nameLength);
   HLST keys;
-  if (LstOpen(&keys) != 0) return nullptr;
+  if (LstOpenInPool(&keys, Pool) != 0) return nullptr;
   std::memcpy(app + keysOffset(nameLength), &keys, sizeof keys);
   PVOID entry = LstAddEntry(AppList, app, ULONG(appSize(nameLength)));
   if (entry && !Index.add(nullptr, entry)) {
@@ -230,22 +225,19 @@ void removeApp(PVOID app) {
   LstRemoveEntry(AppList, app);
 }
 
-LONG closeKeys(PVOID app, PVOID) {
-  LstClose(keysOf(app));
-  return 1;
-}
-
+// Closing the pool closes AppList and every key list.
 void releaseProfile() {
   Index.clear();
   Flaws.clear();
-  LstEnumerate(AppList, closeKeys, nullptr);
-  LstClose(AppList);
+  LstClosePool(Pool);
+  Pool = nullptr;
   AppList = nullptr;
 }
 
 // Where a piece of a line goes while the file is read.
 struct ReadState {
   PVOID app = nullptr;     // the current section
+  HLST keys = nullptr;     // its key list
   ULONG line = 1;          // the number of the line the piece belongs to
   bool inLine = false;     // the piece continues a line longer than a piece
 };
@@ -275,6 +267,7 @@ SHORT readLine(const char* line, size_t length, ReadState& state) {
     PVOID app = addApp(name, nameLength);
     if (!app) return kNoMemory;
     state.app = app;
+    state.keys = keysOf(app);
     noteName(state, app, nullptr, name, nameLength);
     return 0;
   }
@@ -285,7 +278,7 @@ SHORT readLine(const char* line, size_t length, ReadState& state) {
   trim(name, nameEnd);
   trim(value, valueEnd);
   size_t nameLength = size_t(nameEnd - name);
-  PVOID key = addKey(state.app, name, nameLength, value, size_t(valueEnd - value));
+  PVOID key = addKey(state.app, state.keys, name, nameLength, value, size_t(valueEnd - value));
   if (!key) return kNoMemory;
   noteName(state, state.app, key, name, nameLength);
   return 0;
@@ -350,7 +343,11 @@ SHORT allocNameList(HLST list, PCH* buffer, PULONG size) {
 SHORT OpenProfile(PCSZ fileName) {
   if (!fileName || !*fileName) return kMissing;
   releaseProfile();
-  if (LstOpen(&AppList) != 0) return kNoMemory;
+  if (LstOpenPool(&Pool) != 0) return kNoMemory;
+  if (LstOpenInPool(&AppList, Pool) != 0) {
+    releaseProfile();
+    return kNoMemory;
+  }
   const std::unique_ptr<FILE, decltype(&std::fclose)> stream(os2::fopen(fileName, "r"), &std::fclose);
   if (!stream) return 0;
   FILE* file = stream.get();
