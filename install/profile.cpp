@@ -129,11 +129,10 @@ LONG unindexKey(PVOID key, PVOID app) {
 // kWalkedKeys, all of its keys in list order, so that the first of each name
 // stays the one found. False when memory ran out; the caller then takes the
 // key out again, and the section's keys are walked as before.
-bool indexNewKey(PVOID app, PVOID key) {
-  HLST keys = keysOf(app);
+bool indexNewKey(PVOID app, HLST keys, PVOID key, size_t nameLength) {
   ULONG count = LstQueryCount(keys);
   if (count <= kWalkedKeys) return true;
-  if (count > kWalkedKeys + 1) return Index.add(app, key);
+  if (count > kWalkedKeys + 1) return Index.add(app, key, nameLength);
   if (LstEnumerate(keys, indexKey, app) != nullptr) {
     LstEnumerate(keys, unindexKey, app);
     return false;
@@ -161,11 +160,20 @@ void copyCut(char* buffer, USHORT size, const char* text) {
 
 // Adds a key entry at the end of the section's key list; the key entry's
 // temporary block (on the stack for the values a line can hold) is freed as
-// soon as the list holds its copy. Null when memory ran out, and then nothing
-// is left behind.
+// soon as the list holds its copy. Where the name and the value lie one
+// behind the other, each with its zero, they are the entry's bytes already.
+// Null when memory ran out, and then nothing is left behind.
 PVOID addKey(PVOID app, HLST keys, const char* name, size_t nameLength, const char* value, size_t valueLength) {
   nameLength = std::min(nameLength, kNameMax);
   size_t size = nameLength + 1 + valueLength + 1;
+  if (value == name + nameLength + 1 && name[nameLength] == '\0' && value[valueLength] == '\0') {
+    PVOID entry = LstAddEntry(keys, name, ULONG(size));
+    if (entry && !indexNewKey(app, keys, entry, nameLength)) {
+      LstRemoveEntry(keys, entry);
+      return nullptr;
+    }
+    return entry;
+  }
   char local[kNameField + kPiece];
   std::unique_ptr<char, decltype(&std::free)> large(nullptr, &std::free);
   if (size > sizeof local) {
@@ -179,7 +187,7 @@ PVOID addKey(PVOID app, HLST keys, const char* name, size_t nameLength, const ch
   block[size - 1] = '\0';
   PVOID entry = LstAddEntry(keys, block, ULONG(size));
   large.reset();
-  if (entry && !indexNewKey(app, entry)) {
+  if (entry && !indexNewKey(app, keys, entry, nameLength)) {
     LstRemoveEntry(keys, entry);
     return nullptr;
   }
@@ -198,9 +206,10 @@ void removeKey(PVOID app, PVOID key) {
   LstRemoveEntry(keys, key);
 }
 
-// Adds a section with an empty key list at the end of AppList; null when
-// memory ran out, and then nothing is left behind.
-PVOID addApp(const char* name, size_t nameLength) {
+// Adds a section with an empty key list at the end of AppList, and gives
+// the key list in *keysOut; null when memory ran out, and then nothing is
+// left behind.
+PVOID addApp(const char* name, size_t nameLength, HLST* keysOut = nullptr) {
   nameLength = std::min(nameLength, kNameMax);
   char app[appSize(kNameMax)] = {};
   std::memcpy(app, name, nameLength);
@@ -208,11 +217,12 @@ PVOID addApp(const char* name, size_t nameLength) {
   if (LstOpenInPool(&keys, Pool) != 0) return nullptr;
   std::memcpy(app + keysOffset(nameLength), &keys, sizeof keys);
   PVOID entry = LstAddEntry(AppList, app, ULONG(appSize(nameLength)));
-  if (entry && !Index.add(nullptr, entry)) {
+  if (entry && !Index.add(nullptr, entry, nameLength)) {
     LstRemoveEntry(AppList, entry);
     entry = nullptr;
   }
   if (!entry) LstClose(keys);
+  if (keysOut) *keysOut = keys;
   return entry;
 }
 
@@ -255,29 +265,35 @@ void trim(const char*& begin, const char*& end) {
 }
 
 // One piece of a line, without its line feed: `length` characters, none of
-// them a zero byte. A section header makes its section the current one. 0, or
-// 8 when a section or key could not be stored.
-SHORT readLine(const char* line, size_t length, ReadState& state) {
+// them a zero byte, in a buffer of `room` bytes that may be changed. A
+// section header makes its section the current one. 0, or 8 when a section or
+// key could not be stored.
+SHORT readLine(char* line, size_t length, size_t room, ReadState& state) {
   if (length == 0 || line[0] == ' ') return 0;
   const char* end = line + length;
   if (line[0] == '[') {
     const char* name = line + 1;
     const void* close = std::memchr(name, ']', size_t(end - name));
     size_t nameLength = close ? size_t(static_cast<const char*>(close) - name) : size_t(end - name);
-    PVOID app = addApp(name, nameLength);
+    PVOID app = addApp(name, nameLength, &state.keys);
     if (!app) return kNoMemory;
     state.app = app;
-    state.keys = keysOf(app);
     noteName(state, app, nullptr, name, nameLength);
     return 0;
   }
-  const char* equals = static_cast<const char*>(std::memchr(line, '=', length));
+  char* equals = static_cast<char*>(std::memchr(line, '=', length));
   // Key lines in front of the first header have no section and are passed over.
   if (!equals || !state.app) return 0;
   const char *name = line, *nameEnd = equals, *value = equals + 1, *valueEnd = end;
   trim(name, nameEnd);
   trim(value, valueEnd);
   size_t nameLength = size_t(nameEnd - name);
+  // Ended in place, a name that runs up to the "=" and a value behind it
+  // need not be copied to make the entry.
+  if (nameEnd == equals && value == equals + 1 && valueEnd < line + room) {
+    *equals = '\0';
+    line[valueEnd - line] = '\0';
+  }
   PVOID key = addKey(state.app, state.keys, name, nameLength, value, size_t(valueEnd - value));
   if (!key) return kNoMemory;
   noteName(state, state.app, key, name, nameLength);
@@ -373,7 +389,7 @@ SHORT OpenProfile(PCSZ fileName) {
       ended = ended && length == piece.length;
     }
     if (ended) length--;
-    result = readLine(piece.text, length, state);
+    result = readLine(piece.text, length, piece.length, state);
     state.inLine = !ended;
     if (ended) state.line++;
   }

@@ -1,5 +1,6 @@
 #include "install/profile_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -22,8 +23,8 @@ uint64_t foldLetters(uint64_t bytes) {
 
 // The name is hashed eight bytes at a time, as many as the lookup rule
 // compares, so that the bytes of one step do not wait on each other.
-uint32_t hashOf(PVOID owner, const char* name) {
-  size_t length = strnlen(name, kNameMax);
+uint32_t hashOf(PVOID owner, const char* name, size_t length = NameIndex::kUnknownLength) {
+  length = length == NameIndex::kUnknownLength ? strnlen(name, kNameMax) : std::min(length, kNameMax);
   unsigned long long hash = 14695981039346656037ull ^ reinterpret_cast<unsigned long long>(owner) ^ length;
   for (size_t at = 0; at < length; at += 8) {
     uint64_t bytes = 0;
@@ -101,7 +102,7 @@ bool NameIndex::grow(size_t size) {
   return true;
 }
 
-bool NameIndex::add(PVOID owner, PVOID entry) {
+bool NameIndex::add(PVOID owner, PVOID entry, size_t nameLength) {
   // At most three quarters full, counting the waiting ones: a probe then
   // stays within a cache line or two.
   if ((used_ + waitingCount_ + 1) * 4 > slots_.size() * 3 && !grow(slots_.empty() ? 64 : slots_.size() * 2))
@@ -120,7 +121,7 @@ bool NameIndex::add(PVOID owner, PVOID entry) {
     }
     place = uint32_t(references_.size() - 1);
   }
-  Slot waiting{hashOf(owner, static_cast<const char*>(entry)), place + 1};
+  Slot waiting{hashOf(owner, static_cast<const char*>(entry), nameLength), place + 1};
   __builtin_prefetch(&slots_[homeOf(waiting.hash)], 1);
   if (waitingCount_ == kWaiting) {
     this->place(waiting_[waitingFirst_]);

@@ -19,7 +19,10 @@ class NameIndex {
   // earlier one stays the one found. False when memory ran out. The entry
   // goes into the table a few calls later, once the table's memory has had
   // time to reach the cache; every other call takes the waiting ones first.
-  bool add(PVOID owner, PVOID entry);
+  // The length of the entry's name, when the caller knows it, spares
+  // measuring it.
+  bool add(PVOID owner, PVOID entry, size_t nameLength = kUnknownLength);
+  static constexpr size_t kUnknownLength = SIZE_MAX;
   // Takes `entry` out; `next` (or null) becomes the entry of its name.
   void remove(PVOID owner, PVOID entry, PVOID next);
   void clear();

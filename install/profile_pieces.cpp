@@ -38,13 +38,13 @@ bool ProfilePieces::refill() {
 bool ProfilePieces::next(Piece& piece) {
   size_t length = 0;
   bool stopped = false, hasZero = false;
-  const char* text = nullptr;
+  char* text = nullptr;
   while (length < kPiece - 1) {
     if (at_ == end_ && !refill()) {
       stopped = true;
       break;
     }
-    const char* from = block_.get() + at_;
+    char* from = block_.get() + at_;
     size_t room = std::min(kPiece - 1 - length, end_ - at_);
     const void* lineFeed = std::memchr(from, '\n', room);
     size_t taken = lineFeed ? size_t(static_cast<const char*>(lineFeed) - from) + 1 : room;

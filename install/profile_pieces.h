@@ -13,9 +13,10 @@ class ProfilePieces {
  public:
   static constexpr size_t kPiece = 256;  // a piece and its zero
 
-  // The bytes fgets would store, without its zero; valid until the next call.
+  // The bytes fgets would store, without its zero; valid until the next
+  // call, and the caller's to change until then.
   struct Piece {
-    const char* text;
+    char* text;
     size_t length;
     bool hasZero;  // a zero byte among them: for fgets' caller, the text ends there
   };

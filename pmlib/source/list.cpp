@@ -50,13 +50,16 @@ size_t nodeRoom(ULONG size) {
 
 }  // namespace
 
+// Where a list's nodes come from: its own blocks, the newest first, from
+// which entries are carved; or, with the low bit set, the pool that holds
+// its header and its nodes. One word for either keeps the many small lists
+// of a pool small.
 struct LstHeader {
   ULONG style;
   ULONG count;
   Node* first;
   Node* last;
-  Block* blocks;     // the newest first: entries are carved from it
-  LstPoolHeader* pool;  // where the header and the nodes come from; null: the heap
+  uintptr_t memory;
 };
 
 // A pool hands out pieces of a few large chunks: a list header or a node
@@ -88,6 +91,14 @@ struct LstPoolHeader {
 static_assert(sizeof(LstPoolHeader::Chunk) % kAlign == 0 && sizeof(LstPoolHeader::Large) % kAlign == 0);
 
 namespace {
+
+constexpr uintptr_t kPooled = 1;
+
+LstPoolHeader* poolOf(HLST hlst) {
+  return hlst->memory & kPooled ? reinterpret_cast<LstPoolHeader*>(hlst->memory & ~kPooled) : nullptr;
+}
+Block* blocksOf(HLST hlst) { return reinterpret_cast<Block*>(hlst->memory); }
+void setBlocks(HLST hlst, Block* blocks) { hlst->memory = reinterpret_cast<uintptr_t>(blocks); }
 
 // `size` is a multiple of kAlign. Null when no memory is left.
 void* takePiece(LstPoolHeader* pool, size_t size) {
@@ -153,21 +164,21 @@ Block* blockOf(Node* node) { return reinterpret_cast<Block*>(reinterpret_cast<ch
 Node* carveNode(HLST hlst, ULONG size) {
   size_t need = nodeRoom(size);
   if (need == 0) return nullptr;
-  if (hlst->pool) {
-    auto* node = static_cast<Node*>(takePiece(hlst->pool, need));
+  if (LstPoolHeader* pool = poolOf(hlst)) {
+    auto* node = static_cast<Node*>(takePiece(pool, need));
     if (!node) return nullptr;
     node->size = size;
     node->offset = 0;
     return node;
   }
-  Block* block = hlst->blocks;
+  Block* block = blocksOf(hlst);
   if (!block || block->capacity - block->used < need) {
     size_t capacity = block ? std::min(2 * size_t(block->capacity), kLargestBlock) : 0;
     if (capacity < need) capacity = need;
     block = static_cast<Block*>(std::malloc(sizeof(Block) + capacity));
     if (!block) return nullptr;
-    *block = {hlst->blocks, uint32_t(capacity), 0, 0, 0};
-    hlst->blocks = block;
+    *block = {blocksOf(hlst), uint32_t(capacity), 0, 0, 0};
+    setBlocks(hlst, block);
   }
   auto* node = reinterpret_cast<Node*>(reinterpret_cast<char*>(block) + sizeof(Block) + block->used);
   node->size = size;
@@ -181,18 +192,18 @@ Node* carveNode(HLST hlst, ULONG size) {
 // Blocks empty seldom and are few against their entries, so finding the one
 // before it in the chain costs little.
 void releaseNode(HLST hlst, Node* node) {
-  if (hlst->pool) {
-    givePiece(hlst->pool, node, nodeRoom(node->size));
+  if (LstPoolHeader* pool = poolOf(hlst)) {
+    givePiece(pool, node, nodeRoom(node->size));
     return;
   }
   Block* block = blockOf(node);
   if (--block->live != 0) return;
-  if (block == hlst->blocks) {
+  if (block == blocksOf(hlst)) {
     block->used = 0;
     return;
   }
   if (block->inHeader) return;
-  Block* before = hlst->blocks;
+  Block* before = blocksOf(hlst);
   while (before->next != block) before = before->next;
   before->next = block->next;
   std::free(block);
@@ -208,7 +219,7 @@ ULONG LstOpen(PHLST phlst) {
   *header = {};
   Block* first = firstBlockOf(header);
   *first = {nullptr, kFirstBlock, 0, 0, 1};
-  header->blocks = first;
+  setBlocks(header, first);
   *phlst = header;
   return 0;
 }
@@ -218,14 +229,14 @@ ULONG LstOpenInPool(PHLST phlst, HLSTPOOL hpool) {
   auto* header = static_cast<HLST>(takePiece(hpool, sizeof(LstHeader)));
   if (!header) return 8;
   *header = {};
-  header->pool = hpool;
+  header->memory = reinterpret_cast<uintptr_t>(hpool) | kPooled;
   *phlst = header;
   return 0;
 }
 
 ULONG LstClose(HLST hlst) {
   if (!hlst) return 6;
-  if (LstPoolHeader* pool = hlst->pool) {
+  if (LstPoolHeader* pool = poolOf(hlst)) {
     for (Node* node = hlst->first; node;) {
       Node* next = node->next;
       givePiece(pool, node, nodeRoom(node->size));
@@ -234,7 +245,7 @@ ULONG LstClose(HLST hlst) {
     givePiece(pool, hlst, sizeof(LstHeader));
     return 0;
   }
-  for (Block* block = hlst->blocks; block;) {
+  for (Block* block = blocksOf(hlst); block;) {
     Block* next = block->next;
     if (!block->inHeader) std::free(block);
     block = next;
