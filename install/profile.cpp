@@ -367,13 +367,14 @@ SHORT OpenProfile(PCSZ fileName) {
   const std::unique_ptr<FILE, decltype(&std::fclose)> stream(os2::fopen(fileName, "r"), &std::fclose);
   if (!stream) return 0;
   FILE* file = stream.get();
-  // Room in the index for a name every 16 bytes of the file, as short lines
-  // go; a file of shorter ones grows it as it is read.
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    long size = std::ftell(file);
-    if (size > 0) Index.reserve(size_t(size) / 16);
-  }
+  // Once the start of the file is read, the index makes room for the rest of
+  // it at the rate of names met so far, so that it need not grow step by
+  // step; a file whose rest holds more names grows it as it is read.
+  size_t fileSize = 0;
+  if (std::fseek(file, 0, SEEK_END) == 0) fileSize = size_t(std::max(std::ftell(file), 0L));
   std::rewind(file);
+  constexpr size_t kSample = 64 * 1024;
+  size_t consumed = 0;
   ProfilePieces pieces;
   if (!pieces.open(file)) return kNoMemory;
   ProfilePieces::Piece piece;
@@ -392,6 +393,8 @@ SHORT OpenProfile(PCSZ fileName) {
     result = readLine(piece.text, length, piece.length, state);
     state.inLine = !ended;
     if (ended) state.line++;
+    if (consumed < kSample && (consumed += piece.length) >= kSample && fileSize > consumed)
+      Index.reserve(size_t(double(Index.count()) * double(fileSize - consumed) / double(consumed) * 1.05) + 16);
   }
   if (result == 0 && std::ferror(file)) result = kReadError;
   return result;

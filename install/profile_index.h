@@ -29,6 +29,8 @@ class NameIndex {
   // Makes room for that many names at once, so that the table need not grow
   // step by step while a file is read; without the memory, it grows later.
   void reserve(size_t names);
+  // How many names are indexed, or waiting to be.
+  size_t count() const { return used_ + waitingCount_; }
 
  private:
   // The table is probed for every name read, so it is kept small enough to
