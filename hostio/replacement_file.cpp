@@ -95,6 +95,9 @@ FILE* ReplacementFile::stream() {
 
 int ReplacementFile::sync() {
   if (stream_ && std::fflush(stream_) != 0) return errno;
+  // An empty file has no data to wait for: its size reaches the disk with its name.
+  struct stat info;
+  if (fstat(fd_, &info) == 0 && info.st_size == 0) return 0;
   return fsync(fd_) == 0 ? 0 : errno;
 }
 

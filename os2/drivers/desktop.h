@@ -64,6 +64,8 @@ class Desktop {
   // The frame or dialog a person works in: the innermost one that holds the
   // focus, else the active frame; NULLHANDLE when there is none.
   virtual HWND activeWindow() = 0;
+  // The screen's window gained or lost the host's keyboard focus.
+  virtual void screenFocus(bool /*focused*/) {}
   // Waits up to `timeout` until no window waits to be painted and none is
   // being painted, then calls `then` while no painting can begin, so that
   // what it reads of the screen is a settled picture. False (and `then` not

@@ -320,6 +320,7 @@ void X11Driver::handle(const XEvent& event) {
     case FocusOut:
       if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) break;
       if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer) break;
+      desktop_->screenFocus(event.type == FocusIn);
       toActive(WM_ACTIVATE, MPFROMSHORT(event.type == FocusIn), nullptr);
       break;
     case ClientMessage:

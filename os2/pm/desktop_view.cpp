@@ -90,6 +90,8 @@ class View : public os2::drivers::Desktop {
     return active;
   }
 
+  void screenFocus(bool focused) override { setScreenFocus(focused); }
+
   bool whenSettled(std::chrono::milliseconds timeout, const std::function<void()>& then) override {
     return whenPaintIdle(timeout, then);
   }

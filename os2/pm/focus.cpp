@@ -16,6 +16,9 @@ namespace {
 HWND focusWindow = NULLHANDLE;
 HWND activeWindow = NULLHANDLE;
 HWND captureWindow = NULLHANDLE;
+// Whether the screen's own window has the host's keyboard focus: when another
+// program has it, no frame shows itself active.
+bool screenFocused = true;
 
 // The child of the desktop that holds hwnd.
 Window* topLevel(Tree* tree, HWND hwnd) {
@@ -126,8 +129,20 @@ void activate(HWND frame, HWND focus) {
   tellFocus(old, now);
 }
 
+void setScreenFocus(bool focused) {
+  HWND active;
+  {
+    Locked tree;
+    if (screenFocused == focused) return;
+    screenFocused = focused;
+    active = activeWindow;
+  }
+  if (active) repaintTitleBars(active);
+}
+
 bool frameShowsActive(HWND frame) {
   Locked tree;
+  if (!screenFocused) return false;
   if (frame == activeWindow) return true;
   Window* window = tree->find(frame);
   if (!window || window->parent == HWND_DESKTOP) return false;

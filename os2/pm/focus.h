@@ -17,6 +17,9 @@ HWND keyTarget(HWND hwnd);
 // Whether a frame shows itself active: the active window, or a frame inside
 // it that holds the focus.
 bool frameShowsActive(HWND frame);
+// The screen's window gained or lost the host's keyboard focus: the active
+// window's title bars show it.
+void setScreenFocus(bool focused);
 MRESULT queryFocusChain(HWND hwnd, ULONG request);
 
 }  // namespace os2::pm

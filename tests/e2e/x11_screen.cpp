@@ -151,6 +151,15 @@ bool sendDeleteWindow(const std::string& display, unsigned long window) {
   return sent;
 }
 
+bool setXFocus(const std::string& display, unsigned long window) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  XSetInputFocus(x, window ? Window(window) : None, RevertToNone, CurrentTime);
+  XSync(x, False);
+  XCloseDisplay(x);
+  return true;
+}
+
 int xdo(const std::string& display, const std::vector<std::string>& args) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry) {

@@ -36,6 +36,9 @@ size_t countDifferences(const Picture& a, const Picture& b, std::string* first);
 // What a window manager sends when its close button is clicked:
 // WM_PROTOCOLS with WM_DELETE_WINDOW.
 bool sendDeleteWindow(const std::string& display, unsigned long window);
+// Gives the keyboard focus to `window`, or to no window when it is 0, as
+// another program taking it does.
+bool setXFocus(const std::string& display, unsigned long window);
 // Runs xdotool with DISPLAY set to `display` only; its exit status.
 int xdo(const std::string& display, const std::vector<std::string>& args);
 

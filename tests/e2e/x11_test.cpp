@@ -380,6 +380,32 @@ TEST_F(X11, DraggingATitleBarMovesTheFrameByTheDistance) {
   finishInstaller(run, 10);
 }
 
+TEST_F(X11, TheActiveTitleBarTurnsGreyWhileAnotherProgramHasTheFocus) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  // The title bar of the install dialog, active (dark blue), then inactive (grey) and back.
+  auto dialogBarColour = [&](const Picture& picture) {
+    std::vector<Box> bars = titleBars(picture);
+    return bars.empty() ? 0u : picture.at(bars.back().x0, bars.back().cy());
+  };
+  EXPECT_EQ(dialogBarColour(see(run, kInstallDialog)), 0x000080u);
+  std::string why;
+  Picture picture;
+  for (auto [window, colour] : {std::pair{0ul, 0x808080u}, std::pair{window_, 0x000080u}}) {
+    ASSERT_TRUE(setXFocus(xvfb_.display(), window));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &picture, &why)) << why;
+    } while (dialogBarColour(picture) != colour && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(dialogBarColour(picture), colour) << std::hex << "focus to window 0x" << window;
+  }
+  keys({"Escape"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.errors;
+}
+
 TEST_F(X11, AServerThatGoesAwayEndsTheProgramWithinASecond) {
   Picture prompt;
   StartedInstaller run = startToTheDiscPrompt(&prompt);  // in the middle of the installation
