@@ -375,6 +375,7 @@ SHORT OpenProfile(PCSZ fileName) {
   std::rewind(file);
   constexpr size_t kSample = 64 * 1024;
   size_t consumed = 0;
+  Index.reserve(std::min(fileSize, kSample) / 16);
   ProfilePieces pieces;
   if (!pieces.open(file)) return kNoMemory;
   ProfilePieces::Piece piece;
