@@ -385,12 +385,13 @@ SHORT OpenProfile(PCSZ fileName) {
     // The text of a piece ends at its line feed, or at a zero byte before it;
     // the line ends with the piece only when the line feed is part of the text.
     size_t length = piece.length;
-    bool ended = piece.text[length - 1] == '\n';
+    bool ended = false;
     if (piece.hasZero) {
       length = strnlen(piece.text, length);
-      ended = ended && length == piece.length;
+    } else if (piece.text[length - 1] == '\n') {
+      ended = true;
+      length--;
     }
-    if (ended) length--;
     result = readLine(piece.text, length, piece.length, state);
     state.inLine = !ended;
     if (ended) state.line++;
