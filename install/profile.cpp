@@ -259,7 +259,7 @@ void noteName(const ReadState& state, PVOID app, PVOID key, const char* name, si
 }
 
 // Blanks and tabs off both ends of the text from `begin` to `end`.
-void trim(const char*& begin, const char*& end) {
+void KillWhiteSpace(const char*& begin, const char*& end) {
   while (begin < end && isBlank(*begin)) ++begin;
   while (end > begin && isBlank(end[-1])) --end;
 }
@@ -285,8 +285,8 @@ SHORT readLine(char* line, size_t length, size_t room, ReadState& state) {
   // Key lines in front of the first header have no section and are passed over.
   if (!equals || !state.app) return 0;
   const char *name = line, *nameEnd = equals, *value = equals + 1, *valueEnd = end;
-  trim(name, nameEnd);
-  trim(value, valueEnd);
+  KillWhiteSpace(name, nameEnd);
+  KillWhiteSpace(value, valueEnd);
   size_t nameLength = size_t(nameEnd - name);
   // Ended in place, a name that runs up to the "=" and a value behind it
   // need not be copied to make the entry.
