@@ -93,6 +93,11 @@ bool CopiesAhead::takeExpansion(PCSZ source, PCSZ target, ULONG* size) {
   return false;
 }
 
+void CopiesAhead::awaitCopy() {
+  std::unique_lock guard(lock_);
+  changed_.wait(guard, [&] { return copying_ != position_; });
+}
+
 bool CopiesAhead::giveUp() { return end(true); }
 
 void CopiesAhead::stop() { end(false); }
@@ -223,14 +228,21 @@ void CopiesAhead::run() {
       ++next;  // copied at its turn
       continue;
     }
+    {
+      std::lock_guard guard(lock_);
+      if ((long long)next <= position_) continue;  // the worker is there first
+      copying_ = (long long)next;
+    }
     APIRET rc = os2::prepareCopy(source, target, stopped_);
+    {
+      std::lock_guard guard(lock_);
+      copying_ = -1;
+      if (rc == NO_ERROR) ready_.emplace_back(next, entry->FileSize);
+    }
+    changed_.notify_all();  // the worker may wait for this copy
     if (rc == ERROR_PATH_NOT_FOUND) {  // its directory is made at its turn
       if (!awaitWorkerAt(next)) return;
       continue;
-    }
-    if (rc == NO_ERROR) {
-      std::lock_guard guard(lock_);
-      ready_.emplace_back(next, entry->FileSize);
     }
     ++next;
   }

@@ -166,6 +166,7 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     }
     BytesInstalled += size;
   } else {
+    if (Ahead) Ahead->awaitCopy();
     APIRET rc = DosCopy(source, target, DCPY_EXISTING);
     if (retryWithoutCopiesAhead(rc)) rc = DosCopy(source, target, DCPY_EXISTING);
     if (rc != NO_ERROR) {
