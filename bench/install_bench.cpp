@@ -222,6 +222,19 @@ bool prepare(Prepared& prepared, const fs::path& work, const Sizes& sizes, const
   return true;
 }
 
+// Installs from a prepared medium and removes what was installed; false,
+// with a message and the installation kept, when the installer failed.
+bool installAndRemove(const Prepared& prepared, const std::string& bin, Child& installer) {
+  installer = runInstaller(prepared.medium, prepared.work / "prefix", bin);
+  if (installer.status != 0) {
+    fprintf(stderr, "install_bench: the installer ended with status %d; see %s\n", installer.status,
+            (prepared.work / "prefix" / "transcript").c_str());
+    return false;
+  }
+  fs::remove_all(prepared.work / "prefix");
+  return true;
+}
+
 // The share (0 to 1) of the installer's samples spent in painting and
 // invalidating windows, from `perf record` with call graphs; -1 when perf is
 // missing or may not sample here.
@@ -312,22 +325,24 @@ int main(int argc, char** argv) {
       }
       (i == 0 ? firstStarts : starts).push_back(start.seconds * 1000);
     }
-    Child installer = runInstaller(big.medium, big.work / "prefix", bin);
-    Child smallInstaller = runInstaller(many.medium, many.work / "prefix", bin);
-    if (installer.status != 0 || smallInstaller.status != 0) {
-      fprintf(stderr, "install_bench: the installer failed; see the transcripts in %s and %s\n",
-              (big.work / "prefix").c_str(), (many.work / "prefix").c_str());
-      return 1;
+    // Each installation is removed as soon as it has ended, as the baselines'
+    // trees are, so that no run meets the writeback of an earlier one's files;
+    // the small files' pair runs side by side, in turns of which goes first.
+    Child smallInstaller, installer;
+    for (int turn = 0; turn < 2; turn++) {
+      if ((turn == 0) != (round % 2 == 0)) {
+        smallCopies.push_back(runCopyTree(many.tree, many.work / "baseline"));
+      } else if (!installAndRemove(many, bin, smallInstaller)) {
+        return 1;
+      }
     }
-    fs::remove_all(big.work / "prefix");
-    fs::remove_all(many.work / "prefix");
+    if (!installAndRemove(big, bin, installer)) return 1;
     peakKiB = std::max(peakKiB, installer.peakKiB);
     installs.push_back(installer.seconds);
     smallInstalls.push_back(smallInstaller.seconds);
     copyAndExpand.push_back(runCopyAndExpand(big.medium, big.work / "baseline", bin));
     copies.push_back(runCopyTree(big.tree, big.work / "baseline"));
     untars.push_back(runUntar(big.tar, big.work / "baseline"));
-    smallCopies.push_back(runCopyTree(many.tree, many.work / "baseline"));
     vsCopyAndExpand.push_back(installs.back() / copyAndExpand.back());
     vsCopy.push_back(installs.back() / copies.back());
     vsUntar.push_back(installs.back() / untars.back());

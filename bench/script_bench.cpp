@@ -7,6 +7,16 @@
 // the minimum and the median of several runs, the ratio of "read" to fgets
 // (goal: at most 5) and of the 100,000 case to the 10,000 case (goal: at most
 // 12). --quick runs each once.
+//
+// Every timed run is a process of its own, forked before anything is read,
+// as the installer reads its script once in a new process: its memory is
+// new to it, whatever the size of the script. Runs in one process would find
+// the heap of a small script already mapped by the run before, and that of
+// a large one given back to the system and mapped anew, and so compare the
+// two unevenly.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +30,7 @@
 #include "bench/spread.h"
 #include "install/main.h"
 #include "install/profile.h"
+#include "os2/crt.h"
 #include "os2/dos/platform.h"
 
 namespace {
@@ -28,15 +39,42 @@ bench::Options options;
 
 using Figures = bench::Spread;
 
-// Times `run`; `after` cleans up, untimed.
+// Times `run` in a child process; `after` checks its work there, untimed,
+// and ends the benchmark when it finds the work incomplete.
 Figures measure(
     const std::function<void()>& run, const std::function<void()>& after = [] {}) {
   std::vector<double> seconds;
   for (int i = 0; i < (options.quick ? 1 : 7); ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    after();
+    int channel[2];
+    if (pipe(channel) != 0) {
+      std::perror("pipe");
+      std::exit(1);
+    }
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) {
+      std::perror("fork");
+      std::exit(1);
+    }
+    if (child == 0) {
+      close(channel[0]);
+      auto start = std::chrono::steady_clock::now();
+      run();
+      double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      after();
+      _exit(write(channel[1], &taken, sizeof taken) == sizeof taken ? 0 : 1);
+    }
+    close(channel[1]);
+    double taken = 0;
+    bool read = ::read(channel[0], &taken, sizeof taken) == sizeof taken;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "a timed run failed\n");
+      std::exit(1);
+    }
+    seconds.push_back(taken);
   }
   return bench::spreadOf(seconds);
 }
@@ -107,6 +145,8 @@ Result run(bool sections, int entries) {
   std::fclose(drives);
   os2::dos::resetPlatform();
   std::strcpy(SourcePath, "D:\\");
+  // The platform's drives are known before the installer reads its script.
+  os2::fileLength(script.c_str());
   Result result;
   result.fgets = measure([&] { fgetsLines(dir / "setup.ini"); });
   result.read = measure([&] { OpenProfile(script.c_str()); }, [] { CloseProfile("setup.ini"); });

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,9 +38,16 @@ State& state() {
   return instance;
 }
 
+// Counts forks in the children, so that a child reads its own identity again
+// without asking for its pid on every name.
+std::atomic<unsigned> forks{1};
+const int forkHandler = pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1); });
+
 // The caller's identity, read again in a forked child. Called with the lock held.
 const ProcessIdentity& self(State& s) {
-  if (s.self.pid != getpid()) {
+  static unsigned known = 0;
+  if (const unsigned now = forks.load(); known != now) {
+    known = now;
     s.self = selfIdentity();
     s.swept.clear();
     s.noted.clear();

@@ -1,5 +1,6 @@
 #include "install/copies_ahead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,14 +59,18 @@ CopiesAhead::CopiesAhead(std::vector<PFILEENTRY> entries, std::string installDir
 CopiesAhead::~CopiesAhead() { end(std::uncaught_exceptions() == 0); }
 
 void CopiesAhead::reached(PFILEENTRY entry) {
-  std::lock_guard guard(lock_);
-  size_t from = position_ < 0 ? 0 : size_t(position_);
-  for (size_t i = from; i < entries_.size(); ++i) {
-    if (entries_[i] != entry) continue;
-    position_ = (long long)i;
-    break;
+  bool wake;
+  {
+    std::lock_guard guard(lock_);
+    size_t from = position_ < 0 ? 0 : size_t(position_);
+    for (size_t i = from; i < entries_.size(); ++i) {
+      if (entries_[i] != entry) continue;
+      position_ = (long long)i;
+      break;
+    }
+    wake = wakeAt_ < 0 || position_ >= wakeAt_;
   }
-  changed_.notify_all();
+  if (wake) changed_.notify_all();  // with the lock let go, which the thread takes first thing
 }
 
 bool CopiesAhead::takeExpansion(PCSZ source, PCSZ target, ULONG* size) {
@@ -86,6 +91,11 @@ bool CopiesAhead::takeExpansion(PCSZ source, PCSZ target, ULONG* size) {
   end(false);
   setExpansionWindow(*taken.before);
   return false;
+}
+
+void CopiesAhead::awaitCopy() {
+  std::unique_lock guard(lock_);
+  changed_.wait(guard, [&] { return copying_ != position_; });
 }
 
 bool CopiesAhead::giveUp() { return end(true); }
@@ -163,8 +173,18 @@ bool CopiesAhead::expandAhead(size_t index, PCSZ source, PCSZ target) {
   return opened || awaitWorkerAt(index);
 }
 
+long long CopiesAhead::aheadAt(size_t k) const {
+  std::vector<long long> indices;
+  for (const auto& item : ready_) indices.push_back((long long)item.first);
+  for (const auto& item : expansions_) indices.push_back((long long)item.index);
+  if (k >= indices.size()) return -1;
+  std::nth_element(indices.begin(), indices.begin() + (long)k, indices.end());
+  return indices[k];
+}
+
 void CopiesAhead::run() {
   size_t next = 0;
+  bool full = false;  // waiting for half the files ahead to be taken
   for (;;) {
     {
       std::unique_lock guard(lock_);
@@ -177,8 +197,17 @@ void CopiesAhead::run() {
         unsigned long long bytes = 0;
         for (const auto& item : ready_) bytes += item.second;
         for (const auto& item : expansions_) bytes += item.bytes;
-        return stopped_ || next >= entries_.size() ||
-               (ready_.size() + expansions_.size() < kFilesAhead && bytes < kBytesAhead);
+        const size_t count = ready_.size() + expansions_.size();
+        if (count >= kFilesAhead || bytes >= kBytesAhead) full = true;
+        if (full && (count > kFilesAhead / 2 || bytes >= kBytesAhead) && !stopped_ && next < entries_.size()) {
+          // Woken only once the worker has taken enough of them to make room
+          // for half as many again: one wakeup for several files.
+          wakeAt_ = bytes < kBytesAhead ? aheadAt(count - kFilesAhead / 2 - 1) : -1;
+          return false;
+        }
+        full = false;
+        wakeAt_ = -1;
+        return true;
       });
       if (stopped_ || next >= entries_.size()) return;
     }
@@ -199,14 +228,21 @@ void CopiesAhead::run() {
       ++next;  // copied at its turn
       continue;
     }
+    {
+      std::lock_guard guard(lock_);
+      if ((long long)next <= position_) continue;  // the worker is there first
+      copying_ = (long long)next;
+    }
     APIRET rc = os2::prepareCopy(source, target, stopped_);
+    {
+      std::lock_guard guard(lock_);
+      copying_ = -1;
+      if (rc == NO_ERROR) ready_.emplace_back(next, entry->FileSize);
+    }
+    changed_.notify_all();  // the worker may wait for this copy
     if (rc == ERROR_PATH_NOT_FOUND) {  // its directory is made at its turn
       if (!awaitWorkerAt(next)) return;
       continue;
-    }
-    if (rc == NO_ERROR) {
-      std::lock_guard guard(lock_);
-      ready_.emplace_back(next, entry->FileSize);
     }
     ++next;
   }

@@ -44,6 +44,9 @@ class CopiesAhead {
   // false when the worker is to expand it itself, the window being then as a
   // serial run has it.
   bool takeExpansion(PCSZ source, PCSZ target, ULONG* size);
+  // At the turn of the plain entry the worker is at: waits while the thread
+  // is copying it, so that the copy is made once.
+  void awaitCopy();
   // Stops working ahead and discards what is ready: true when something was
   // discarded (a full disk may have been full of it).
   bool giveUp();
@@ -65,6 +68,8 @@ class CopiesAhead {
   bool expandAhead(size_t index, PCSZ source, PCSZ target);
   // Ends the thread; with `restore`, puts the window back to before the first expansion ahead.
   bool end(bool restore);
+  // The index of the k-th earliest entry ready ahead (from 0), -1 when there are fewer.
+  long long aheadAt(size_t k) const;
 
   static constexpr size_t kFilesAhead = 8;
   static constexpr unsigned long long kBytesAhead = 48ull << 20;
@@ -79,7 +84,9 @@ class CopiesAhead {
   std::vector<std::pair<size_t, unsigned long long>> ready_;  // entries copied ahead, not yet reached
   std::deque<Expansion> expansions_;                          // entries expanded ahead, in order, not yet taken
   long long expanding_ = -1;       // the entry the thread is expanding
+  long long copying_ = -1;         // the entry the thread is copying
   long long leftToWorker_ = -1;    // the last compressed entry the thread left to the worker
+  long long wakeAt_ = -1;          // the thread waits for the worker to reach it (-1: for any change)
   bool windowKnown_ = false;       // whether window_ is the decoder's window
   ExpansionWindow window_ = {};    // the thread's copy of the window
   std::atomic<bool> stopped_{false};

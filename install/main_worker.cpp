@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "install/copies_ahead.h"
@@ -109,8 +109,8 @@ APIRET awaitSource(PCSZ source) {
     if (InsMsg(MainWndFrame, "Insert disc in CDROM Drive") == MBID_ERROR) return ERROR_NOT_READY;
   }
   if (rc != NO_ERROR) return rc;
-  const std::unique_ptr<FILE, decltype(&std::fclose)> file(os2::fopen(source, "rb"), &std::fclose);
-  return file != nullptr ? NO_ERROR : os2::apiretFromErrno(errno);
+  // Whether a stream could be opened on it for reading.
+  return os2::fileLength(source) >= 0 ? NO_ERROR : os2::apiretFromErrno(errno);
 }
 
 }  // namespace
@@ -166,6 +166,7 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     }
     BytesInstalled += size;
   } else {
+    if (Ahead) Ahead->awaitCopy();
     APIRET rc = DosCopy(source, target, DCPY_EXISTING);
     if (retryWithoutCopiesAhead(rc)) rc = DosCopy(source, target, DCPY_EXISTING);
     if (rc != NO_ERROR) {

@@ -154,7 +154,7 @@ BOOL DirExists(PCSZ path) {
 }
 
 LONG GetFileSize(PCSZ path) {
-  // Opened for reading and closed again, as a stream would be, in a few calls.
+  // As a stream opened for reading would tell it, in two calls.
   long length = os2::fileLength(path);
   return length < 0 ? 0 : static_cast<LONG>(length);
 }

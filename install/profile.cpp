@@ -1,5 +1,6 @@
 #include "install/profile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,12 @@ constexpr SHORT kMissing = -1;
 constexpr size_t keysOffset(size_t nameLength) {
   return (nameLength + 1 + alignof(HLST) - 1) / alignof(HLST) * alignof(HLST);
 }
+constexpr size_t appSize(size_t nameLength) { return keysOffset(nameLength) + sizeof(HLST); }
+
+// The keys of a section are indexed while it holds more than this many; a
+// lookup in a smaller section walks its list, which takes no longer than a
+// probe of the index and spares indexing the keys of many small sections.
+constexpr ULONG kWalkedKeys = 8;
 
 // A key entry is its name, cut to 63 characters, and its zero, with the
 // value's text directly behind them.
@@ -38,11 +45,15 @@ char* keyValue(PVOID keyEntry) {
 }
 
 HLST AppList = nullptr;
+// The memory of AppList and of every key list: opening a section's key list
+// costs no allocation of its own, and closing the profile frees them all at once.
+HLSTPOOL Pool = nullptr;
 
 // Lookups go through an index beside the lists, so that reading a file and
 // finding each of its names take time in proportion to its size. It holds
 // the first entry of each name in list order: the one the lookup rule finds.
-// Sections are indexed under a null owner, keys under their section's entry.
+// Sections are indexed under a null owner, the keys of a section that holds
+// more than kWalkedKeys under their section's entry.
 NameIndex Index;
 
 // A name of the file that the engine could not take as written: one cut to
@@ -66,14 +77,28 @@ LONG CmpStr(PVOID entry, PVOID wanted) {
   return sameProfileName(static_cast<const char*>(entry), static_cast<const char*>(wanted)) ? 0 : 1;
 }
 
-PVOID lookUp(PVOID owner, PCSZ name) { return name ? Index.find(owner, name) : nullptr; }
+size_t appNameLength(PVOID app) { return std::strlen(static_cast<char*>(app)); }
 
-bool indexEntry(PVOID owner, PVOID entry) { return Index.add(owner, entry); }
+HLST keysOf(PVOID app) {
+  HLST keys;
+  std::memcpy(&keys, static_cast<char*>(app) + keysOffset(appNameLength(app)), sizeof keys);
+  return keys;
+}
+
+bool keysIndexed(PVOID app) { return LstQueryCount(keysOf(app)) > kWalkedKeys; }
+
+PVOID findApp(PCSZ name) { return name ? Index.find(nullptr, name) : nullptr; }
+
+PVOID findKey(PVOID app, PCSZ name) {
+  if (!name) return nullptr;
+  return keysIndexed(app) ? Index.find(app, name) : LstEnumerate(keysOf(app), CmpStr, const_cast<char*>(name));
+}
 
 // Before an entry leaves its list: the next one of its name, if any, becomes
 // the one found, and what was noted about the entry goes.
 void unindexEntry(HLST list, PVOID owner, PVOID entry) {
   std::erase_if(Flaws, [&](const Flaw& f) { return f.key == entry || (!owner && f.app == entry); });
+  if (owner && !keysIndexed(owner)) return;
   if (Index.find(owner, static_cast<const char*>(entry)) != entry) return;
   // The rare update of a duplicate name walks the list once, as lookups once did.
   struct Search {
@@ -93,23 +118,37 @@ void unindexEntry(HLST list, PVOID owner, PVOID entry) {
   Index.remove(owner, entry, search.next);
 }
 
-void noteFlaw(PVOID app, PVOID key, SHORT kind, ULONG line, const char* name) {
+LONG indexKey(PVOID key, PVOID app) { return Index.add(app, key) ? 1 : 0; }
+
+LONG unindexKey(PVOID key, PVOID app) {
+  Index.remove(app, key, nullptr);
+  return 1;
+}
+
+// Indexes a key just added: in a section that has just grown past
+// kWalkedKeys, all of its keys in list order, so that the first of each name
+// stays the one found. False when memory ran out; the caller then takes the
+// key out again, and the section's keys are walked as before.
+bool indexNewKey(PVOID app, HLST keys, PVOID key, size_t nameLength) {
+  ULONG count = LstQueryCount(keys);
+  if (count <= kWalkedKeys) return true;
+  if (count > kWalkedKeys + 1) return Index.add(app, key, nameLength);
+  if (LstEnumerate(keys, indexKey, app) != nullptr) {
+    LstEnumerate(keys, unindexKey, app);
+    return false;
+  }
+  return true;
+}
+
+void noteFlaw(PVOID app, PVOID key, SHORT kind, ULONG line, const char* name, size_t length) {
   try {
-    Flaws.push_back({app, key, kind, line, name});
+    Flaws.push_back({app, key, kind, line, std::string(name, length)});
   } catch (const std::bad_alloc&) {
     // Without room to note it, the flaw goes unreported; reading has already run out of memory.
   }
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-char* KillWhiteSpace(char* text) {
-  size_t lead = 0;
-  while (isBlank(text[lead])) ++lead;
-  if (lead) std::memmove(text, text + lead, std::strlen(text + lead) + 1);
-  for (size_t end = std::strlen(text); end > 0 && isBlank(text[end - 1]); --end) text[end - 1] = '\0';
-  return text;
-}
 
 // Copies text into a buffer of the given size, cut to size - 1 characters.
 void copyCut(char* buffer, USHORT size, const char* text) {
@@ -119,21 +158,22 @@ void copyCut(char* buffer, USHORT size, const char* text) {
   buffer[length] = '\0';
 }
 
-PVOID findApp(PCSZ name) { return lookUp(nullptr, name); }
-HLST keysOf(PVOID app) {
-  HLST keys;
-  std::memcpy(&keys, static_cast<char*>(app) + keysOffset(std::strlen(static_cast<char*>(app))), sizeof keys);
-  return keys;
-}
-PVOID findKey(PVOID app, PCSZ name) { return lookUp(app, name); }
-
 // Adds a key entry at the end of the section's key list; the key entry's
 // temporary block (on the stack for the values a line can hold) is freed as
-// soon as the list holds its copy. Null when memory ran out, and then nothing
-// is left behind.
-PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
-  size_t nameLength = strnlen(name, kNameMax);
-  size_t size = nameLength + 1 + std::strlen(value) + 1;
+// soon as the list holds its copy. Where the name and the value lie one
+// behind the other, each with its zero, they are the entry's bytes already.
+// Null when memory ran out, and then nothing is left behind.
+PVOID addKey(PVOID app, HLST keys, const char* name, size_t nameLength, const char* value, size_t valueLength) {
+  nameLength = std::min(nameLength, kNameMax);
+  size_t size = nameLength + 1 + valueLength + 1;
+  if (value == name + nameLength + 1 && name[nameLength] == '\0' && value[valueLength] == '\0') {
+    PVOID entry = LstAddEntry(keys, name, ULONG(size));
+    if (entry && !indexNewKey(app, keys, entry, nameLength)) {
+      LstRemoveEntry(keys, entry);
+      return nullptr;
+    }
+    return entry;
+  }
   char local[kNameField + kPiece];
   std::unique_ptr<char, decltype(&std::free)> large(nullptr, &std::free);
   if (size > sizeof local) {
@@ -143,99 +183,120 @@ PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
   char* block = large ? large.get() : local;
   std::memcpy(block, name, nameLength);
   block[nameLength] = '\0';
-  std::strcpy(block + nameLength + 1, value);
-  PVOID entry = LstAddEntry(keysOf(app), block, ULONG(size));
+  std::memcpy(block + nameLength + 1, value, valueLength);
+  block[size - 1] = '\0';
+  PVOID entry = LstAddEntry(keys, block, ULONG(size));
   large.reset();
-  if (entry && !indexEntry(app, entry)) {
-    LstRemoveEntry(keysOf(app), entry);
+  if (entry && !indexNewKey(app, keys, entry, nameLength)) {
+    LstRemoveEntry(keys, entry);
     return nullptr;
   }
   return entry;
 }
 
-void removeKey(PVOID app, PVOID key) {
-  unindexEntry(keysOf(app), app, key);
-  LstRemoveEntry(keysOf(app), key);
+PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
+  return addKey(app, keysOf(app), name, strnlen(name, kNameMax), value, std::strlen(value));
 }
 
-// Adds a section with an empty key list at the end of AppList; null when
-// memory ran out, and then nothing is left behind.
-PVOID addApp(PCSZ name) {
-  size_t nameLength = strnlen(name, kNameMax);
-  char app[keysOffset(kNameMax) + sizeof(HLST)] = {};
+// A section that shrinks to kWalkedKeys is walked again, and its keys leave the index.
+void removeKey(PVOID app, PVOID key) {
+  HLST keys = keysOf(app);
+  if (LstQueryCount(keys) == kWalkedKeys + 1) LstEnumerate(keys, unindexKey, app);
+  unindexEntry(keys, app, key);
+  LstRemoveEntry(keys, key);
+}
+
+// Adds a section with an empty key list at the end of AppList, and gives
+// the key list in *keysOut; null when memory ran out, and then nothing is
+// left behind.
+PVOID addApp(const char* name, size_t nameLength, HLST* keysOut = nullptr) {
+  nameLength = std::min(nameLength, kNameMax);
+  char app[appSize(kNameMax)] = {};
   std::memcpy(app, name, nameLength);
   HLST keys;
-  if (LstOpen(&keys) != 0) return nullptr;
+  if (LstOpenInPool(&keys, Pool) != 0) return nullptr;
   std::memcpy(app + keysOffset(nameLength), &keys, sizeof keys);
-  PVOID entry = LstAddEntry(AppList, app, ULONG(keysOffset(nameLength) + sizeof keys));
-  if (entry && !indexEntry(nullptr, entry)) {
+  PVOID entry = LstAddEntry(AppList, app, ULONG(appSize(nameLength)));
+  if (entry && !Index.add(nullptr, entry, nameLength)) {
     LstRemoveEntry(AppList, entry);
     entry = nullptr;
   }
   if (!entry) LstClose(keys);
+  if (keysOut) *keysOut = keys;
   return entry;
 }
 
-LONG unindexKey(PVOID key, PVOID app) {
-  Index.remove(app, key, nullptr);
-  return 1;
-}
+PVOID addApp(PCSZ name) { return addApp(name, strnlen(name, kNameMax)); }
 
 void removeApp(PVOID app) {
-  LstEnumerate(keysOf(app), unindexKey, app);
+  if (keysIndexed(app)) LstEnumerate(keysOf(app), unindexKey, app);
   unindexEntry(AppList, nullptr, app);
   LstClose(keysOf(app));
   LstRemoveEntry(AppList, app);
 }
 
-LONG closeKeys(PVOID app, PVOID) {
-  LstClose(keysOf(app));
-  return 1;
-}
-
+// Closing the pool closes AppList and every key list.
 void releaseProfile() {
   Index.clear();
   Flaws.clear();
-  LstEnumerate(AppList, closeKeys, nullptr);
-  LstClose(AppList);
+  LstClosePool(Pool);
+  Pool = nullptr;
   AppList = nullptr;
 }
 
 // Where a piece of a line goes while the file is read.
 struct ReadState {
   PVOID app = nullptr;     // the current section
+  HLST keys = nullptr;     // its key list
   ULONG line = 1;          // the number of the line the piece belongs to
   bool inLine = false;     // the piece continues a line longer than a piece
 };
 
 // Notes the ways a name read from the file is not taken as written.
-void noteName(const ReadState& state, PVOID app, PVOID key, const char* name) {
-  if (state.inLine) noteFlaw(app, key, PROFILE_NAME_SPLIT, state.line, name);
-  if (std::strlen(name) > kNameMax) noteFlaw(app, key, PROFILE_NAME_CUT, state.line, name);
+void noteName(const ReadState& state, PVOID app, PVOID key, const char* name, size_t length) {
+  if (state.inLine) noteFlaw(app, key, PROFILE_NAME_SPLIT, state.line, name, length);
+  if (length > kNameMax) noteFlaw(app, key, PROFILE_NAME_CUT, state.line, name, length);
 }
 
-// One piece of a line, already cut at its line feed. A section header makes
-// its section the current one. 0, or 8 when a section or key could not be
-// stored.
-SHORT readLine(char* line, ReadState& state) {
-  if (line[0] == '\0' || line[0] == ' ') return 0;
+// Blanks and tabs off both ends of the text from `begin` to `end`.
+void KillWhiteSpace(const char*& begin, const char*& end) {
+  while (begin < end && isBlank(*begin)) ++begin;
+  while (end > begin && isBlank(end[-1])) --end;
+}
+
+// One piece of a line, without its line feed: `length` characters, none of
+// them a zero byte, in a buffer of `room` bytes that may be changed. A
+// section header makes its section the current one. 0, or 8 when a section or
+// key could not be stored.
+SHORT readLine(char* line, size_t length, size_t room, ReadState& state) {
+  if (length == 0 || line[0] == ' ') return 0;
+  const char* end = line + length;
   if (line[0] == '[') {
-    char* name = line + 1;
-    if (char* close = std::strchr(name, ']')) *close = '\0';
-    PVOID app = addApp(name);
+    const char* name = line + 1;
+    const void* close = std::memchr(name, ']', size_t(end - name));
+    size_t nameLength = close ? size_t(static_cast<const char*>(close) - name) : size_t(end - name);
+    PVOID app = addApp(name, nameLength, &state.keys);
     if (!app) return kNoMemory;
     state.app = app;
-    noteName(state, app, nullptr, name);
+    noteName(state, app, nullptr, name, nameLength);
     return 0;
   }
-  char* equals = std::strchr(line, '=');
+  char* equals = static_cast<char*>(std::memchr(line, '=', length));
   // Key lines in front of the first header have no section and are passed over.
   if (!equals || !state.app) return 0;
-  *equals = '\0';
-  KillWhiteSpace(line);
-  PVOID key = addKey(state.app, line, KillWhiteSpace(equals + 1));
+  const char *name = line, *nameEnd = equals, *value = equals + 1, *valueEnd = end;
+  KillWhiteSpace(name, nameEnd);
+  KillWhiteSpace(value, valueEnd);
+  size_t nameLength = size_t(nameEnd - name);
+  // Ended in place, a name that runs up to the "=" and a value behind it
+  // need not be copied to make the entry.
+  if (nameEnd == equals && value == equals + 1 && valueEnd < line + room) {
+    *equals = '\0';
+    line[valueEnd - line] = '\0';
+  }
+  PVOID key = addKey(state.app, state.keys, name, nameLength, value, size_t(valueEnd - value));
   if (!key) return kNoMemory;
-  noteName(state, state.app, key, line);
+  noteName(state, state.app, key, name, nameLength);
   return 0;
 }
 
@@ -298,28 +359,44 @@ SHORT allocNameList(HLST list, PCH* buffer, PULONG size) {
 SHORT OpenProfile(PCSZ fileName) {
   if (!fileName || !*fileName) return kMissing;
   releaseProfile();
-  if (LstOpen(&AppList) != 0) return kNoMemory;
+  if (LstOpenPool(&Pool) != 0) return kNoMemory;
+  if (LstOpenInPool(&AppList, Pool) != 0) {
+    releaseProfile();
+    return kNoMemory;
+  }
   const std::unique_ptr<FILE, decltype(&std::fclose)> stream(os2::fopen(fileName, "r"), &std::fclose);
   if (!stream) return 0;
   FILE* file = stream.get();
-  // Room in the index for a name every 16 bytes of the file, as short lines
-  // go; a file of shorter ones grows it as it is read.
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    long size = std::ftell(file);
-    if (size > 0) Index.reserve(size_t(size) / 16);
-  }
+  // Once the start of the file is read, the index makes room for the rest of
+  // it at the rate of names met so far, so that it need not grow step by
+  // step; a file whose rest holds more names grows it as it is read.
+  size_t fileSize = 0;
+  if (std::fseek(file, 0, SEEK_END) == 0) fileSize = size_t(std::max(std::ftell(file), 0L));
   std::rewind(file);
+  constexpr size_t kSample = 64 * 1024;
+  size_t consumed = 0;
+  Index.reserve(std::min(fileSize, kSample) / 16);
   ProfilePieces pieces;
   if (!pieces.open(file)) return kNoMemory;
-  char line[kPiece];
+  ProfilePieces::Piece piece;
   ReadState state;
   SHORT result = 0;
-  while (result == 0 && pieces.next(line)) {
-    char* end = std::strchr(line, '\n');
-    if (end) *end = '\0';
-    result = readLine(line, state);
-    state.inLine = !end;
-    if (end) state.line++;
+  while (result == 0 && pieces.next(piece)) {
+    // The text of a piece ends at its line feed, or at a zero byte before it;
+    // the line ends with the piece only when the line feed is part of the text.
+    size_t length = piece.length;
+    bool ended = false;
+    if (piece.hasZero) {
+      length = strnlen(piece.text, length);
+    } else if (piece.text[length - 1] == '\n') {
+      ended = true;
+      length--;
+    }
+    result = readLine(piece.text, length, piece.length, state);
+    state.inLine = !ended;
+    if (ended) state.line++;
+    if (consumed < kSample && (consumed += piece.length) >= kSample && fileSize > consumed)
+      Index.reserve(size_t(double(Index.count()) * double(fileSize - consumed) / double(consumed) * 1.05) + 16);
   }
   if (result == 0 && std::ferror(file)) result = kReadError;
   return result;

@@ -1,5 +1,6 @@
 #include "install/profile_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -20,20 +21,32 @@ uint64_t foldLetters(uint64_t bytes) {
   return bytes ^ (letters >> 2);
 }
 
+uint64_t load(const char* at, size_t size) {
+  uint64_t bytes = 0;
+  std::memcpy(&bytes, at, size);
+  return bytes;
+}
+
+// The last bytes of the name, fewer than eight past a multiple of eight, in
+// whole loads that stay inside it: the last eight bytes of a longer name, or
+// two overlapping halves or three single bytes of a short one. They depend
+// on the name's bytes alone, as the hash must.
+uint64_t tailOf(const char* name, size_t length) {
+  if (length >= 8) return load(name + length - 8, 8);
+  if (length >= 4) return load(name, 4) | load(name + length - 4, 4) << 32;
+  return uint64_t((unsigned char)name[0]) | uint64_t((unsigned char)name[length / 2]) << 8 |
+         uint64_t((unsigned char)name[length - 1]) << 16;
+}
+
 // The name is hashed eight bytes at a time, as many as the lookup rule
-// compares, so that the bytes of one step do not wait on each other.
-uint32_t hashOf(PVOID owner, const char* name) {
-  size_t length = strnlen(name, kNameMax);
+// compares, so that the bytes of one step do not wait on each other; the
+// length is part of the hash, so the overlapping loads of the last bytes
+// cannot make names of two lengths alike.
+uint32_t hashOf(PVOID owner, const char* name, size_t length = NameIndex::kUnknownLength) {
+  length = length == NameIndex::kUnknownLength ? strnlen(name, kNameMax) : std::min(length, kNameMax);
   unsigned long long hash = 14695981039346656037ull ^ reinterpret_cast<unsigned long long>(owner) ^ length;
   for (size_t at = 0; at < length; at += 8) {
-    uint64_t bytes = 0;
-    if (length - at >= 8) {
-      std::memcpy(&bytes, name + at, 8);
-    } else {
-      // Byte by byte in a register: a partial copy through memory would
-      // stall the load that follows it.
-      for (size_t i = length; i-- > at;) bytes = bytes << 8 | (unsigned char)name[i];
-    }
+    uint64_t bytes = length - at >= 8 ? load(name + at, 8) : tailOf(name, length);
     hash = (hash ^ foldLetters(bytes)) * 0x9e3779b97f4a7c15ull;
     hash ^= hash >> 29;
   }
@@ -101,7 +114,7 @@ bool NameIndex::grow(size_t size) {
   return true;
 }
 
-bool NameIndex::add(PVOID owner, PVOID entry) {
+bool NameIndex::add(PVOID owner, PVOID entry, size_t nameLength) {
   // At most three quarters full, counting the waiting ones: a probe then
   // stays within a cache line or two.
   if ((used_ + waitingCount_ + 1) * 4 > slots_.size() * 3 && !grow(slots_.empty() ? 64 : slots_.size() * 2))
@@ -120,7 +133,7 @@ bool NameIndex::add(PVOID owner, PVOID entry) {
     }
     place = uint32_t(references_.size() - 1);
   }
-  Slot waiting{hashOf(owner, static_cast<const char*>(entry)), place + 1};
+  Slot waiting{hashOf(owner, static_cast<const char*>(entry), nameLength), place + 1};
   __builtin_prefetch(&slots_[homeOf(waiting.hash)], 1);
   if (waitingCount_ == kWaiting) {
     this->place(waiting_[waitingFirst_]);

@@ -19,13 +19,18 @@ class NameIndex {
   // earlier one stays the one found. False when memory ran out. The entry
   // goes into the table a few calls later, once the table's memory has had
   // time to reach the cache; every other call takes the waiting ones first.
-  bool add(PVOID owner, PVOID entry);
+  // The length of the entry's name, when the caller knows it, spares
+  // measuring it.
+  bool add(PVOID owner, PVOID entry, size_t nameLength = kUnknownLength);
+  static constexpr size_t kUnknownLength = SIZE_MAX;
   // Takes `entry` out; `next` (or null) becomes the entry of its name.
   void remove(PVOID owner, PVOID entry, PVOID next);
   void clear();
   // Makes room for that many names at once, so that the table need not grow
   // step by step while a file is read; without the memory, it grows later.
   void reserve(size_t names);
+  // How many names are indexed, or waiting to be.
+  size_t count() const { return used_ + waitingCount_; }
 
  private:
   // The table is probed for every name read, so it is kept small enough to

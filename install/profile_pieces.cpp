@@ -13,9 +13,16 @@ constexpr size_t kBlock = 64 * 1024;
 bool ProfilePieces::open(std::FILE* file) {
   file_ = file;
   block_.reset(new (std::nothrow) char[kBlock]);
-  at_ = end_ = 0;
+  at_ = end_ = zero_ = 0;
   done_ = false;
   return block_ != nullptr;
+}
+
+// Zero bytes are rare in a text: one search per block, or per zero byte,
+// spares looking for them in every piece.
+void ProfilePieces::findZero() {
+  const void* zero = std::memchr(block_.get() + at_, '\0', end_ - at_);
+  zero_ = zero ? size_t(static_cast<const char*>(zero) - block_.get()) : end_;
 }
 
 bool ProfilePieces::refill() {
@@ -24,27 +31,43 @@ bool ProfilePieces::refill() {
   end_ = std::fread(block_.get(), 1, kBlock, file_);
   // What came before a failed read still counts, as it would for fgets.
   done_ = end_ == 0 || std::ferror(file_);
+  findZero();
   return end_ > 0;
 }
 
-bool ProfilePieces::next(char* piece) {
+bool ProfilePieces::next(Piece& piece) {
   size_t length = 0;
-  bool stopped = false;
+  bool stopped = false, hasZero = false;
+  char* text = nullptr;
   while (length < kPiece - 1) {
     if (at_ == end_ && !refill()) {
       stopped = true;
       break;
     }
-    const char* from = block_.get() + at_;
+    char* from = block_.get() + at_;
     size_t room = std::min(kPiece - 1 - length, end_ - at_);
     const void* lineFeed = std::memchr(from, '\n', room);
     size_t taken = lineFeed ? size_t(static_cast<const char*>(lineFeed) - from) + 1 : room;
-    std::memcpy(piece + length, from, taken);
+    if (zero_ < at_ + taken) {
+      hasZero = true;
+      at_ += taken;
+      findZero();
+    } else {
+      at_ += taken;
+    }
+    // A piece wholly inside the block is handed out where it is; one that
+    // goes on in the next block is joined in a buffer of its own.
+    if (length == 0 && (lineFeed || taken == kPiece - 1)) {
+      text = from;
+      length = taken;
+      break;
+    }
+    std::memcpy(joined_ + length, from, taken);
+    text = joined_;
     length += taken;
-    at_ += taken;
     if (lineFeed) break;
   }
   if (length == 0 || (stopped && std::ferror(file_))) return false;
-  piece[length] = '\0';
+  piece = {text, length, hasZero};
   return true;
 }

@@ -1,7 +1,8 @@
 // The profile engine's reading of a file: the pieces that fgets with a
 // buffer of 256 bytes would give, one after the other (up to 255 characters,
 // up to and with a line feed), taken from large blocks of the stream so that
-// reading costs no call into the stream per piece.
+// reading costs no call into the stream per piece, and handed out where they
+// lie in the block, so that they need not be copied.
 #pragma once
 
 #include <cstddef>
@@ -12,18 +13,29 @@ class ProfilePieces {
  public:
   static constexpr size_t kPiece = 256;  // a piece and its zero
 
+  // The bytes fgets would store, without its zero; valid until the next
+  // call, and the caller's to change until then.
+  struct Piece {
+    char* text;
+    size_t length;
+    bool hasZero;  // a zero byte among them: for fgets' caller, the text ends there
+  };
+
   // False when there is no memory for the block.
   bool open(std::FILE* file);
-  // The next piece, with a zero behind it, into `piece` (kPiece bytes). False
-  // at the end of the file, or when a read failed (std::ferror tells); as
-  // with fgets, the piece a failed read cuts short is not given.
-  bool next(char* piece);
+  // The next piece. False at the end of the file, or when a read failed
+  // (std::ferror tells); as with fgets, the piece a failed read cuts short
+  // is not given.
+  bool next(Piece& piece);
 
  private:
   bool refill();
+  void findZero();
 
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> block_;
   size_t at_ = 0, end_ = 0;
-  bool done_ = false;  // the end was reached or a read failed
+  size_t zero_ = 0;          // the next zero byte at or after at_, or end_
+  char joined_[kPiece];      // a piece that two blocks share
+  bool done_ = false;        // the end was reached or a read failed
 };

@@ -145,10 +145,19 @@ long fileLength(const char* path) {
   dos::cancelPoint();
   dos::MappedPath mapped;
   if (!mapForCall(path, mapped, true)) return -1;
-  struct stat info;
-  const hostio::UniqueFd fd(openRegularFileAsIs(mapped, O_RDONLY | O_CLOEXEC, info));
-  if (!fd) return -1;
-  return long(info.st_size);
+  if (APIRET rc = dos::openCode(mapped); rc != NO_ERROR) {
+    errno = dos::errnoFromApiret(rc);
+    return -1;
+  }
+  // The mapping has found a regular file and its size (none: a link that
+  // leads nowhere); whether it may be opened for reading is asked without
+  // opening it, in one call instead of three.
+  if (mapped.size < 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (faccessat(AT_FDCWD, mapped.hostPath.c_str(), R_OK, AT_EACCESS) != 0) return -1;
+  return long(mapped.size);
 }
 
 int remove(const char* path) {

@@ -1,6 +1,7 @@
 #include "os2/dos/copies_ahead.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +72,10 @@ APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop) {
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : dos::apiretFromErrno(error);
   }
   if (APIRET rc = dos::copyContents(in.get(), prepared.file->fd()); rc != NO_ERROR) return rc;
+  // As DosCopy gives them, from the source as it was before the copy read it.
+  const struct timespec times[2] = {prepared.source.st_atim, prepared.source.st_mtim};
+  fchmod(prepared.file->fd(), prepared.source.st_mode & 07777);
+  futimens(prepared.file->fd(), times);
   if (stop) return ERROR_INTERRUPT;
   Store& s = store();
   std::lock_guard guard(s.lock);
@@ -148,8 +153,7 @@ bool takePreparedOutput(PCSZ source, PCSZ target, ULONG* size) {
   dos::MappedPath from, to;
   if (mapBoth(source, target, from, to) != NO_ERROR) return false;
   struct stat current;
-  if (stat(from.hostPath.c_str(), &current) != 0) return false;
-  std::unique_ptr<hostio::ReplacementFile> file = dos::takePreparedCopy(from.hostPath, current, to.hostPath);
+  std::unique_ptr<hostio::ReplacementFile> file = dos::takePreparedCopy(from.hostPath, to.hostPath, &current);
   if (!file) return false;
   struct stat made;
   if (fstat(file->fd(), &made) != 0 || file->commit() != 0) return false;
@@ -171,8 +175,8 @@ bool discardPreparedCopies() {
 
 namespace os2::dos {
 
-std::unique_ptr<hostio::ReplacementFile> takePreparedCopy(const std::string& sourceHost, const struct stat& source,
-                                                          const std::string& targetHost) {
+std::unique_ptr<hostio::ReplacementFile> takePreparedCopy(const std::string& sourceHost, const std::string& targetHost,
+                                                          struct stat* source) {
   Prepared prepared;
   {
     Store& s = store();
@@ -182,7 +186,10 @@ std::unique_ptr<hostio::ReplacementFile> takePreparedCopy(const std::string& sou
     prepared = std::move(found->second);
     s.byTarget.erase(found);
   }
-  if (prepared.sourceHost != sourceHost || !sameFile(prepared.source, source)) return nullptr;  // dropped here
+  // Dropped here when the source is not the file it was made from.
+  if (prepared.sourceHost != sourceHost || stat(sourceHost.c_str(), source) != 0 ||
+      !sameFile(prepared.source, *source))
+    return nullptr;
   return std::move(prepared.file);
 }
 

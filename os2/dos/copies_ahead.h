@@ -11,10 +11,11 @@
 
 namespace os2::dos {
 
-// The file prepared for these host paths if its source is still the one
-// described by `source`, else null; a prepared file for the target that does
-// not match is discarded.
-std::unique_ptr<hostio::ReplacementFile> takePreparedCopy(const std::string& sourceHost, const struct stat& source,
-                                                          const std::string& targetHost);
+// The file prepared for these host paths if its source is still the file it
+// was made from (the source's status, taken now, in *source), else null; a
+// prepared file for the target that does not match is discarded. A copy
+// made ahead has the source's permissions and times already.
+std::unique_ptr<hostio::ReplacementFile> takePreparedCopy(const std::string& sourceHost, const std::string& targetHost,
+                                                          struct stat* source);
 
 }  // namespace os2::dos

@@ -45,19 +45,21 @@ APIRET appendTo(int in, const std::string& target) {
   return rc;
 }
 
-// The new file, made by a copy ahead of this call when there is one for it.
-APIRET replace(int in, const struct stat& source, const std::string& sourceHost, const std::string& target) {
-  std::unique_ptr<hostio::ReplacementFile> out = os2::dos::takePreparedCopy(sourceHost, source, target);
+// Puts a new file with the source's content in place: `ready`, made by a copy
+// ahead of this call, or one made now from `in`.
+APIRET replace(std::unique_ptr<hostio::ReplacementFile> ready, int in, const struct stat& source,
+               const std::string& target) {
+  std::unique_ptr<hostio::ReplacementFile> out = std::move(ready);
   if (!out) {
     out = std::make_unique<hostio::ReplacementFile>();
     int error = out->create(target, 0600, source.st_size);
     if (error != 0) return error == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(error);
     APIRET rc = os2::dos::copyContents(in, out->fd());
     if (rc != NO_ERROR) return rc;
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    fchmod(out->fd(), source.st_mode & 07777);
+    futimens(out->fd(), times);
   }
-  const struct timespec times[2] = {source.st_atim, source.st_mtim};
-  fchmod(out->fd(), source.st_mode & 07777);
-  futimens(out->fd(), times);
   int error = out->commit();
   return error == 0 ? NO_ERROR : os2::dos::apiretFromErrno(error);
 }
@@ -83,12 +85,19 @@ OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption
   if (!target.parentExists) return ERROR_PATH_NOT_FOUND;
   if (target.isOther) return ERROR_OPEN_FAILED;
 
-  // Non-blocking, so that a FIFO put there since never blocks.
-  const hostio::UniqueFd in(open(source.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!in) return os2::dos::apiretFromErrno(errno);
+  // A copy made ahead of this call stands for the source's content while the
+  // source is unchanged; only an append reads the source itself.
   struct stat sourceInfo, targetInfo;
-  if (fstat(in.get(), &sourceInfo) != 0) return os2::dos::apiretFromErrno(errno);
-  if (!S_ISREG(sourceInfo.st_mode)) return ERROR_OPEN_FAILED;
+  std::unique_ptr<hostio::ReplacementFile> ready;
+  if (!(ulOption & DCPY_APPEND)) ready = os2::dos::takePreparedCopy(source.hostPath, target.hostPath, &sourceInfo);
+  hostio::UniqueFd in;
+  if (!ready) {
+    // Non-blocking, so that a FIFO put there since never blocks.
+    in = hostio::UniqueFd(open(source.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!in) return os2::dos::apiretFromErrno(errno);
+    if (fstat(in.get(), &sourceInfo) != 0) return os2::dos::apiretFromErrno(errno);
+    if (!S_ISREG(sourceInfo.st_mode)) return ERROR_OPEN_FAILED;
+  }
   // lstat: a link at the target is the target's own entry, replaced like a file.
   if (target.exists && lstat(target.hostPath.c_str(), &targetInfo) == 0) {
     if (targetInfo.st_ino == sourceInfo.st_ino && targetInfo.st_dev == sourceInfo.st_dev)
@@ -97,5 +106,5 @@ OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption
     if (ulOption & DCPY_APPEND) return appendTo(in.get(), target.hostPath);
     if (!(ulOption & DCPY_EXISTING)) return ERROR_ACCESS_DENIED;
   }
-  return replace(in.get(), sourceInfo, source.hostPath, target.hostPath);
+  return replace(std::move(ready), in.get(), sourceInfo, target.hostPath);
 }

@@ -43,6 +43,11 @@ APIRET queryFileStatus(const std::string& hostPath, FileStatus& out) {
   struct statx info {};
   if (statx(AT_FDCWD, hostPath.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
     return apiretFromErrno(errno);
+  fileStatusFrom(info, out);
+  return NO_ERROR;
+}
+
+void fileStatusFrom(const struct statx& info, FileStatus& out) {
   out = FileStatus{};
   long long created = (info.stx_mask & STATX_BTIME) ? info.stx_btime.tv_sec : info.stx_mtime.tv_sec;
   toOs2Time(created, out.creationDate, out.creationTime);
@@ -55,7 +60,6 @@ APIRET queryFileStatus(const std::string& hostPath, FileStatus& out) {
   }
   out.attributes = directory ? FILE_DIRECTORY : FILE_ARCHIVED;
   if ((info.stx_mode & 0222) == 0) out.attributes |= FILE_READONLY;
-  return NO_ERROR;
 }
 
 void copyTo(const FileStatus& status, FILESTATUS3& out) {

@@ -1,6 +1,8 @@
 // Host file status in OS/2 terms: dates, times, sizes, attributes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "os2/dos.h"
@@ -18,6 +20,8 @@ struct FileStatus {
 
 // Follows symbolic links. Returns the OS/2 code of a failure.
 APIRET queryFileStatus(const std::string& hostPath, FileStatus& out);
+// The same from a status taken already (with STATX_BASIC_STATS | STATX_BTIME).
+void fileStatusFrom(const struct statx& info, FileStatus& out);
 
 // Local time as OS/2 stores it; times before 1980 become 1 January 1980.
 void toOs2Time(long long seconds, FDATE& date, FTIME& time);

@@ -23,8 +23,11 @@ OS2_TRACED(dos, APIRET, DosQueryPathInfo, (PCSZ pszPathName, ULONG ulInfoLevel, 
   if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
   if (!mapped.exists) return missingCode(mapped);
   os2::dos::FileStatus status;
-  rc = os2::dos::queryFileStatus(mapped.hostPath, status);
-  if (rc != NO_ERROR) return rc;
+  if (mapped.statusKnown) {
+    os2::dos::fileStatusFrom(mapped.status, status);
+  } else if (rc = os2::dos::queryFileStatus(mapped.hostPath, status); rc != NO_ERROR) {
+    return rc;
+  }
   FILESTATUS3 out{};
   os2::dos::copyTo(status, out);
   std::memcpy(pInfoBuf, &out, sizeof out);

@@ -1,7 +1,9 @@
 #include "os2/dos/pathmap.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <climits>
@@ -42,12 +44,29 @@ std::vector<std::string> splitComponents(const std::string& text) {
   return parts;
 }
 
+// One statx in place of lstat or stat, the status as both give it and, in
+// `full`, what DosQueryPathInfo reports too (the creation time).
+bool statusOf(const std::string& path, bool followLink, struct stat& info, struct statx& full) {
+  if (statx(AT_FDCWD, path.c_str(), followLink ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &full) != 0)
+    return false;
+  info = {};
+  info.st_dev = makedev(full.stx_dev_major, full.stx_dev_minor);
+  info.st_ino = full.stx_ino;
+  info.st_mode = full.stx_mode;
+  info.st_nlink = full.stx_nlink;
+  info.st_uid = full.stx_uid;
+  info.st_gid = full.stx_gid;
+  info.st_size = off_t(full.stx_size);
+  info.st_blocks = blkcnt_t(full.stx_blocks);
+  return true;
+}
+
 // The entry of directory dir (whose stat is dirInfo, when known) that names
 // the same file as name, and its lstat; exact matches win (one lstat, no
 // directory read), then the first in byte order among the folded matches.
 bool findEntry(const std::string& dir, const struct stat* dirInfo, const std::string& name, std::string& found,
-               struct stat& info) {
-  if (lstat((dir + "/" + name).c_str(), &info) == 0) {
+               struct stat& info, struct statx& full) {
+  if (statusOf(dir + "/" + name, false, info, full)) {
     found = name;
     return true;
   }
@@ -65,7 +84,7 @@ bool findEntry(const std::string& dir, const struct stat* dirInfo, const std::st
       any = true;
     }
   }
-  return any && lstat((dir + "/" + found).c_str(), &info) == 0;
+  return any && statusOf(dir + "/" + found, false, info, full);
 }
 
 bool within(const std::string& path, const std::string& root) {
@@ -190,17 +209,21 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
     if (last) out.parentExists = allFound && directory;
     std::string actual;
     struct stat info;
+    struct statx full;
     if (allFound && directory && !(last && hasWildcards(name)) &&
-        findEntry(host.empty() ? "/" : host, parentKnown ? &parentInfo : nullptr, name, actual, info)) {
+        findEntry(host.empty() ? "/" : host, parentKnown ? &parentInfo : nullptr, name, actual, info, full)) {
       name = actual;
       existing = host + "/" + name;
       lastIsLink = S_ISLNK(info.st_mode);
       linkSeen = linkSeen || lastIsLink;
-      bool known = !lastIsLink || stat(existing.c_str(), &info) == 0;
+      bool known = !lastIsLink || statusOf(existing, true, info, full);
       directory = known && S_ISDIR(info.st_mode);
       other = known && !directory && !S_ISREG(info.st_mode);
       parentInfo = info;
       parentKnown = known;
+      if (last && known && S_ISREG(info.st_mode)) out.size = info.st_size;
+      if (last && known) out.status = full;
+      out.statusKnown = last && known;
     } else {
       if (i == 0 && !rootIsDirectory()) return ERROR_NOT_READY;
       allFound = false;

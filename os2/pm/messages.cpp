@@ -4,6 +4,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
+#include "os2/pm/tree_changes.h"
 #include "os2/dos/trace.h"
 
 using namespace os2::pm;
@@ -73,10 +74,29 @@ OS2_TRACED(pm, MRESULT, WinDefWindowProc, (HWND hwnd, ULONG msg, MPARAM mp1, MPA
 
 namespace {
 
+// The queue of a window and the thread that owns it. A thread that posts to
+// one window again and again (a worker reporting its progress) finds it
+// without the tree's lock while no window has been removed since it last
+// looked; a look at the tree wakes nobody who waits for it to change.
 std::shared_ptr<MessageQueue> queueOf(HWND hwnd, ULONG* tid) {
+  struct Known {
+    HWND hwnd = NULLHANDLE;
+    unsigned long removals = 0;
+    ULONG tid = 0;
+    std::weak_ptr<MessageQueue> queue;
+  };
+  thread_local Known known;
+  if (known.hwnd == hwnd && hwnd != NULLHANDLE && known.removals == Tree::instance().removals()) {
+    if (std::shared_ptr<MessageQueue> queue = known.queue.lock()) {
+      *tid = known.tid;
+      return queue;
+    }
+  }
+  tree_changes::OnlyLooking looking;
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return nullptr;
+  known = {hwnd, tree->removals(), window->tid, window->queue};
   *tid = window->tid;
   return window->queue;
 }

@@ -1,9 +1,11 @@
 #include "os2/pm/queue.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "os2/dos/cancel.h"
 #include "os2/pm/dispatch.h"
@@ -24,6 +26,16 @@ struct ThreadQueue {
 
 thread_local ThreadQueue tlsQueue;
 
+// A thread's id, asked of the system once per thread (it is asked on every
+// message); a forked child asks again, its thread having another id.
+std::atomic<unsigned> forks{0};
+const int forkHandler = pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1); });
+struct KnownTid {
+  unsigned generation = ~0u;
+  ULONG tid = 0;
+};
+thread_local KnownTid knownTid;
+
 bool passes(const QMSG& qmsg, HWND filter, ULONG first, ULONG last) {
   if (filter != NULLHANDLE && qmsg.hwnd != filter) return false;
   if (first == 0 && last == 0) return true;
@@ -41,12 +53,20 @@ void InputToken::signal() {
 MessageQueue* currentQueue() { return tlsQueue.queue.get(); }
 std::shared_ptr<MessageQueue> currentQueueShared() { return tlsQueue.queue; }
 void setCurrentQueue(std::shared_ptr<MessageQueue> queue) { tlsQueue.queue = std::move(queue); }
-ULONG currentTid() { return ULONG(syscall(SYS_gettid)); }
+ULONG currentTid() {
+  const unsigned generation = forks.load(std::memory_order_relaxed);
+  if (knownTid.generation != generation) knownTid = {generation, ULONG(syscall(SYS_gettid))};
+  return knownTid.tid;
+}
 
 bool MessageQueue::post(const QMSG& qmsg, std::shared_ptr<InputToken> token) {
-  std::lock_guard guard(lock_);
-  if (closed_) return false;
-  posted_.push_back({qmsg, std::move(token)});
+  {
+    std::lock_guard guard(lock_);
+    if (closed_) return false;
+    posted_.push_back({qmsg, std::move(token)});
+  }
+  // Woken after the lock is let go, so that the receiver need not wait for it
+  // once more (the caller holds the queue, which lives on meanwhile).
   wake_.notify_all();
   return true;
 }

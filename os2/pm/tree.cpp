@@ -43,6 +43,7 @@ void Tree::remove(HWND hwnd) {
   Slot& slot = slots_[hwnd & 0xFFFF];
   slot.window.reset();
   if (++slot.generation == 0) slot.generation = 1;
+  removals_.fetch_add(1, std::memory_order_release);
 }
 
 std::vector<HWND>& Tree::childrenOf(HWND parent) {

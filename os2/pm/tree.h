@@ -5,6 +5,7 @@
 // slot's next occupant.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -30,6 +31,9 @@ class Tree {
   // Position of the window's lower left corner on the screen.
   POINTL screenOrigin(const Window& window);
   bool visible(const Window& window);  // shown, and all its parents too, none of them minimised
+  // How many windows have been removed so far; read without the lock, it
+  // tells a caller that a handle found valid before is valid still.
+  unsigned long removals() const { return removals_.load(std::memory_order_acquire); }
 
  private:
   struct Slot {
@@ -40,6 +44,7 @@ class Tree {
   std::vector<Slot> slots_;
   std::vector<HWND> desktop_;
   std::vector<HWND> object_;
+  std::atomic<unsigned long> removals_{0};
 };
 
 // The lock, for scoped use: `Locked tree;` then `tree->find(...)`.

@@ -8,7 +8,7 @@ namespace os2::pm::tree_changes {
 namespace {
 
 std::atomic<unsigned long> changes{0};
-std::atomic<int> waiters{0};
+std::atomic<int> sleepers{0};  // waiters that may be asleep on `changed`
 thread_local bool onlyLooking = false;
 
 struct Wakeup {
@@ -25,22 +25,30 @@ Wakeup& wakeup() {
 
 unsigned long count() { return changes.load(); }
 
+// A waiter counts itself a sleeper before it looks at the count, and a change
+// is counted before the sleepers are: either the waiter sees the change, or
+// the change sees the waiter and wakes it. A waiter that is awake (looking at
+// the windows) costs a change nothing but the count.
 void waitAfter(unsigned long seen, std::chrono::steady_clock::time_point deadline) {
   Wakeup& w = wakeup();
-  waiters.fetch_add(1);
-  {
-    std::unique_lock guard(w.lock);
-    w.changed.wait_until(guard, deadline, [&] { return changes.load() != seen; });
+  std::unique_lock guard(w.lock);
+  for (;;) {
+    sleepers.fetch_add(1);
+    if (changes.load() != seen) {
+      sleepers.fetch_sub(1);
+      return;
+    }
+    const bool timedOut = w.changed.wait_until(guard, deadline) == std::cv_status::timeout;
+    sleepers.fetch_sub(1);
+    if (timedOut || changes.load() != seen) return;
   }
-  waiters.fetch_sub(1);
 }
 
 void note() {
   if (onlyLooking) return;
   changes.fetch_add(1);
-  // The lock is taken only when someone waits; taking it orders this wakeup
-  // after the waiter's last look at the count.
-  if (waiters.load() == 0) return;
+  if (sleepers.load() == 0) return;
+  // Taking the lock orders this wakeup after the sleeper's last look at the count.
   Wakeup& w = wakeup();
   { std::lock_guard guard(w.lock); }
   w.changed.notify_all();

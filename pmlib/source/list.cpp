@@ -2,57 +2,149 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr size_t kAlign = alignof(std::max_align_t);
+// Entries are aligned for pointers and for numbers of up to 8 bytes, which
+// is what callers store; every record below is a multiple of it.
+constexpr size_t kAlign = 8;
 // The first block is part of the list's own allocation, so that a list of a
 // small entry or two costs one allocation; later blocks double up to the
 // largest size, or take the size of an entry larger than that.
 constexpr size_t kFirstBlock = 64;
 constexpr size_t kLargestBlock = 64 * 1024;
 
-struct Block;
+size_t roundUp(size_t size) { return (size + kAlign - 1) / kAlign * kAlign; }
 
-// Entries are carved out of blocks that the list owns: this record, then the
-// entry's bytes. The record's size is a multiple of the heap's alignment, and
-// so is every carved piece, so the bytes behind a record are aligned for any
-// type a caller stores.
-struct alignas(std::max_align_t) Node {
-  ULONG size;
-  Block* block;
+// The record in front of each entry's bytes.
+struct Node {
   Node* prev;
   Node* next;
+  ULONG size;
+  ULONG offset;  // from the start of its block; 0: a piece of the list's pool
 };
 
 // A block of nodes, newest first in its list's chain. The room of a removed
 // entry comes back when every entry of its block has gone, or at LstClose.
-struct alignas(std::max_align_t) Block {
+struct Block {
   Block* next;
-  size_t capacity;  // bytes behind this record
-  size_t used;
-  ULONG live;       // entries carved from it that are still in the list
-  bool inHeader;    // the first block, freed with the list
+  uint32_t capacity;  // bytes behind this record
+  uint32_t used;
+  uint32_t live;      // entries carved from it that are still in the list
+  uint32_t inHeader;  // the first block, freed with the list
 };
+
+static_assert(sizeof(Node) % kAlign == 0 && sizeof(Block) % kAlign == 0);
 
 PVOID dataOf(Node* node) { return reinterpret_cast<char*>(node) + sizeof(Node); }
 Node* nodeOf(PVOID entry) { return reinterpret_cast<Node*>(static_cast<char*>(entry) - sizeof(Node)); }
 
-size_t roundUp(size_t size) { return (size + kAlign - 1) / kAlign * kAlign; }
+// The room a node and its entry take; 0 when it cannot be had at all.
+size_t nodeRoom(ULONG size) {
+  size_t need = sizeof(Node) + roundUp(size);
+  return need <= UINT32_MAX - sizeof(Block) ? need : 0;
+}
 
 }  // namespace
 
-struct alignas(std::max_align_t) LstHeader {
+// Where a list's nodes come from: its own blocks, the newest first, from
+// which entries are carved; or, with the low bit set, the pool that holds
+// its header and its nodes. One word for either keeps the many small lists
+// of a pool small.
+struct LstHeader {
   ULONG style;
   ULONG count;
   Node* first;
   Node* last;
-  Block* blocks;  // the newest first: entries are carved from it
+  uintptr_t memory;
 };
 
+// A pool hands out pieces of a few large chunks: a list header or a node
+// with its entry, each a bump of a pointer. A piece given back waits, by its
+// size, for the next piece of that size; a large one goes to the heap.
+struct LstPoolHeader {
+  static constexpr size_t kLargestPiece = 512;
+  static constexpr size_t kFirstChunk = 4 * 1024;
+  static constexpr size_t kLargestChunk = 1024 * 1024;
+
+  struct Chunk {
+    Chunk* next;
+  };
+  // A large piece is kept on a chain of its own, so that closing the pool
+  // finds it.
+  struct Large {
+    Large* prev;
+    Large* next;
+  };
+
+  Chunk* chunks;
+  char* at;
+  char* end;
+  size_t nextChunk;
+  Large* large;
+  void* spare[kLargestPiece / kAlign + 1];  // by size / kAlign, linked through their first word
+};
+
+static_assert(sizeof(LstPoolHeader::Chunk) % kAlign == 0 && sizeof(LstPoolHeader::Large) % kAlign == 0);
+
 namespace {
+
+constexpr uintptr_t kPooled = 1;
+
+LstPoolHeader* poolOf(HLST hlst) {
+  return hlst->memory & kPooled ? reinterpret_cast<LstPoolHeader*>(hlst->memory & ~kPooled) : nullptr;
+}
+Block* blocksOf(HLST hlst) { return reinterpret_cast<Block*>(hlst->memory); }
+void setBlocks(HLST hlst, Block* blocks) { hlst->memory = reinterpret_cast<uintptr_t>(blocks); }
+
+// `size` is a multiple of kAlign. Null when no memory is left.
+void* takePiece(LstPoolHeader* pool, size_t size) {
+  if (size > LstPoolHeader::kLargestPiece) {
+    auto* large = static_cast<LstPoolHeader::Large*>(std::malloc(sizeof(LstPoolHeader::Large) + size));
+    if (!large) return nullptr;
+    *large = {nullptr, pool->large};
+    if (pool->large) pool->large->prev = large;
+    pool->large = large;
+    return large + 1;
+  }
+  void*& spare = pool->spare[size / kAlign];
+  if (spare) {
+    void* piece = spare;
+    std::memcpy(&spare, piece, sizeof spare);
+    return piece;
+  }
+  if (size_t(pool->end - pool->at) < size) {
+    size_t capacity = pool->nextChunk;
+    auto* chunk = static_cast<LstPoolHeader::Chunk*>(std::malloc(sizeof(LstPoolHeader::Chunk) + capacity));
+    if (!chunk) return nullptr;
+    // The rest of the old chunk, smaller than a piece, is left unused.
+    chunk->next = pool->chunks;
+    pool->chunks = chunk;
+    pool->at = reinterpret_cast<char*>(chunk + 1);
+    pool->end = pool->at + capacity;
+    pool->nextChunk = std::min(2 * capacity, LstPoolHeader::kLargestChunk);
+  }
+  void* piece = pool->at;
+  pool->at += size;
+  return piece;
+}
+
+void givePiece(LstPoolHeader* pool, void* piece, size_t size) {
+  if (size > LstPoolHeader::kLargestPiece) {
+    auto* large = static_cast<LstPoolHeader::Large*>(piece) - 1;
+    if (large->prev) large->prev->next = large->next;
+    if (large->next) large->next->prev = large->prev;
+    if (pool->large == large) pool->large = large->next;
+    std::free(large);
+    return;
+  }
+  void*& spare = pool->spare[size / kAlign];
+  std::memcpy(piece, &spare, sizeof spare);
+  spare = piece;
+}
 
 Node* findNode(HLST hlst, PVOID entry) {
   for (Node* node = hlst->first; node; node = node->next)
@@ -67,22 +159,32 @@ Node* nodeAt(HLST hlst, ULONG position) {
   return node;
 }
 
+Block* blockOf(Node* node) { return reinterpret_cast<Block*>(reinterpret_cast<char*>(node) - node->offset); }
+
 Node* carveNode(HLST hlst, ULONG size) {
-  size_t need = sizeof(Node) + roundUp(size);
-  Block* block = hlst->blocks;
+  size_t need = nodeRoom(size);
+  if (need == 0) return nullptr;
+  if (LstPoolHeader* pool = poolOf(hlst)) {
+    auto* node = static_cast<Node*>(takePiece(pool, need));
+    if (!node) return nullptr;
+    node->size = size;
+    node->offset = 0;
+    return node;
+  }
+  Block* block = blocksOf(hlst);
   if (!block || block->capacity - block->used < need) {
-    size_t capacity = block ? std::min(2 * block->capacity, kLargestBlock) : 0;
+    size_t capacity = block ? std::min(2 * size_t(block->capacity), kLargestBlock) : 0;
     if (capacity < need) capacity = need;
     block = static_cast<Block*>(std::malloc(sizeof(Block) + capacity));
     if (!block) return nullptr;
-    *block = {hlst->blocks, capacity, 0, 0, false};
-    hlst->blocks = block;
+    *block = {blocksOf(hlst), uint32_t(capacity), 0, 0, 0};
+    setBlocks(hlst, block);
   }
   auto* node = reinterpret_cast<Node*>(reinterpret_cast<char*>(block) + sizeof(Block) + block->used);
-  block->used += need;
-  block->live++;
   node->size = size;
-  node->block = block;
+  node->offset = ULONG(sizeof(Block) + block->used);
+  block->used += uint32_t(need);
+  block->live++;
   return node;
 }
 
@@ -90,14 +192,18 @@ Node* carveNode(HLST hlst, ULONG size) {
 // Blocks empty seldom and are few against their entries, so finding the one
 // before it in the chain costs little.
 void releaseNode(HLST hlst, Node* node) {
-  Block* block = node->block;
+  if (LstPoolHeader* pool = poolOf(hlst)) {
+    givePiece(pool, node, nodeRoom(node->size));
+    return;
+  }
+  Block* block = blockOf(node);
   if (--block->live != 0) return;
-  if (block == hlst->blocks) {
+  if (block == blocksOf(hlst)) {
     block->used = 0;
     return;
   }
   if (block->inHeader) return;
-  Block* before = hlst->blocks;
+  Block* before = blocksOf(hlst);
   while (before->next != block) before = before->next;
   before->next = block->next;
   std::free(block);
@@ -112,20 +218,64 @@ ULONG LstOpen(PHLST phlst) {
   if (!header) return 8;
   *header = {};
   Block* first = firstBlockOf(header);
-  *first = {nullptr, kFirstBlock, 0, 0, true};
-  header->blocks = first;
+  *first = {nullptr, kFirstBlock, 0, 0, 1};
+  setBlocks(header, first);
+  *phlst = header;
+  return 0;
+}
+
+ULONG LstOpenInPool(PHLST phlst, HLSTPOOL hpool) {
+  if (!hpool) return 6;
+  auto* header = static_cast<HLST>(takePiece(hpool, sizeof(LstHeader)));
+  if (!header) return 8;
+  *header = {};
+  header->memory = reinterpret_cast<uintptr_t>(hpool) | kPooled;
   *phlst = header;
   return 0;
 }
 
 ULONG LstClose(HLST hlst) {
   if (!hlst) return 6;
-  for (Block* block = hlst->blocks; block;) {
+  if (LstPoolHeader* pool = poolOf(hlst)) {
+    for (Node* node = hlst->first; node;) {
+      Node* next = node->next;
+      givePiece(pool, node, nodeRoom(node->size));
+      node = next;
+    }
+    givePiece(pool, hlst, sizeof(LstHeader));
+    return 0;
+  }
+  for (Block* block = blocksOf(hlst); block;) {
     Block* next = block->next;
     if (!block->inHeader) std::free(block);
     block = next;
   }
   std::free(hlst);
+  return 0;
+}
+
+ULONG LstOpenPool(HLSTPOOL* phpool) {
+  auto* pool = static_cast<HLSTPOOL>(std::malloc(sizeof(LstPoolHeader)));
+  if (!pool) return 8;
+  *pool = {};
+  pool->nextChunk = LstPoolHeader::kFirstChunk;
+  *phpool = pool;
+  return 0;
+}
+
+ULONG LstClosePool(HLSTPOOL hpool) {
+  if (!hpool) return 6;
+  for (LstPoolHeader::Chunk* chunk = hpool->chunks; chunk;) {
+    LstPoolHeader::Chunk* next = chunk->next;
+    std::free(chunk);
+    chunk = next;
+  }
+  for (LstPoolHeader::Large* large = hpool->large; large;) {
+    LstPoolHeader::Large* next = large->next;
+    std::free(large);
+    large = next;
+  }
+  std::free(hpool);
   return 0;
 }
 

@@ -2,13 +2,20 @@
 // a doubly linked chain and identified by the address of that copy. An
 // address stays valid until its entry is removed or the list is closed.
 // The copies are carved out of blocks that the list owns, so that a list of
-// many entries costs few allocations.
+// many entries costs few allocations. Entries are aligned for pointers and
+// for numbers of up to 8 bytes.
 #pragma once
 
 #include "os2/os2def.h"
 
 typedef struct LstHeader* HLST;
 typedef HLST* PHLST;
+
+// A pool of memory for many lists: opening a list in it, and adding an
+// entry, take a piece of the pool's large chunks instead of an allocation of
+// their own, and what a closed list or a removed entry gave back is used
+// again by the next list or entry of its size.
+typedef struct LstPoolHeader* HLSTPOOL;
 
 // Front-insertion: LstAddEntry puts new entries at the front.
 #define LST_FRONT 0x0001
@@ -19,6 +26,15 @@ typedef LONG (*PFNLSTENUM)(PVOID entry, PVOID user);
 
 ULONG LstOpen(PHLST phlst);
 ULONG LstClose(HLST hlst);
+
+// 0, or 8 when there is no memory.
+ULONG LstOpenPool(HLSTPOOL* phpool);
+// Frees the pool's memory, and so closes every list still open in it: their
+// handles and entries are invalid afterwards. 0, or 6 for a null pool.
+ULONG LstClosePool(HLSTPOOL hpool);
+// As LstOpen, for a list whose header and entries come from the pool; such a
+// list is closed with LstClose or with its pool. 6 for a null pool.
+ULONG LstOpenInPool(PHLST phlst, HLSTPOOL hpool);
 VOID LstSetStyle(HLST hlst, ULONG style);
 PVOID LstQueryEntry(HLST hlst, ULONG position);
 ULONG LstQueryEntrySize(HLST hlst, PVOID entry);

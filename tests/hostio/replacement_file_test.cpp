@@ -105,6 +105,21 @@ TEST_F(ReplacementFileTest, TemporariesOfEndedProcessesAreSwept) {
   EXPECT_EQ(listing(registry), std::vector<std::string>{});
 }
 
+// A forked child's temporaries carry its own pid, even when its parent named
+// some before the fork.
+TEST_F(ReplacementFileTest, AForkedChildNamesItsTemporariesAfterItself) {
+  const std::string parents = hostio::temporaryName("");
+  ASSERT_EQ(parents.rfind(".~tmp-" + std::to_string(getpid()) + "-", 0), 0u) << parents;
+  pid_t child = fork();
+  if (child == 0) {
+    const std::string own = hostio::temporaryName("");
+    _exit(own.rfind(".~tmp-" + std::to_string(getpid()) + "-", 0) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 // A small file is written under a temporary name; one that may grow leaves
 // its name once past the small size, and either way the whole content
 // arrives at the target.

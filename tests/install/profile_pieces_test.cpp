@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -28,7 +29,15 @@ class ProfilePiecesTest : public TempPrefix {
     EXPECT_TRUE(reader.open(file));
     for (;;) {
       char piece[ProfilePieces::kPiece] = {};
-      if (!(byFgets ? std::fgets(piece, sizeof piece, file) != nullptr : reader.next(piece))) break;
+      if (byFgets) {
+        if (!std::fgets(piece, sizeof piece, file)) break;
+      } else {
+        ProfilePieces::Piece given;
+        if (!reader.next(given)) break;
+        EXPECT_LT(given.length, sizeof piece);
+        std::memcpy(piece, given.text, std::min(given.length, sizeof piece - 1));
+        EXPECT_EQ(given.hasZero, std::memchr(piece, '\0', given.length) != nullptr);
+      }
       pieces.emplace_back(piece, sizeof piece);
     }
     EXPECT_FALSE(std::ferror(file));

@@ -1,6 +1,7 @@
 // Writing, replacing and deleting profile entries.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -65,6 +66,61 @@ TEST_F(ProfileTest, WritesAreSeenByLaterQueries) {
   ASSERT_EQ(WritePrivateProfileString("A", name70.c_str(), "v"), 0);
   EXPECT_EQ(value("A", name70.c_str()), "v");
   EXPECT_EQ(saved(), "\n[A]\n" + std::string(63, 'k') + "=v\n");
+}
+
+// A section is searched one way while it holds few keys and another once it
+// holds many: through every change of size in both directions, with
+// duplicate names in several cases of letters, each lookup finds what a
+// walk of the section in order would find first, checked against a model.
+TEST_F(ProfileTest, LookupsFindTheFirstKeyAsASectionGrowsAndShrinks) {
+  reread("[S]\ndup=file\nDUP=second\n");
+  std::vector<std::pair<std::string, std::string>> model = {{"dup", "file"}, {"DUP", "second"}};
+  auto same = [](const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (std::toupper((unsigned char)a[i]) != std::toupper((unsigned char)b[i])) return false;
+    return true;
+  };
+  auto first = [&](const std::string& name) {
+    for (size_t i = 0; i < model.size(); ++i)
+      if (same(model[i].first, name)) return i;
+    return model.size();
+  };
+  const char* names[] = {"dup", "Dup", "a", "B", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n"};
+  std::srand(11);
+  for (int step = 0; step < 600; ++step) {
+    // Mostly adding while small, mostly deleting once large, so the size crosses back and forth.
+    bool grow = (step / 60) % 2 == 0;
+    std::string name = names[std::rand() % 16];
+    size_t at = first(name);
+    int kind = std::rand() % 10;
+    if (grow ? kind < 6 : kind < 2) {
+      std::string value = "v" + std::to_string(step);
+      ASSERT_EQ(WritePrivateProfileString("S", name.c_str(), value.c_str()), 0);
+      if (at == model.size()) {
+        model.emplace_back(name, value);
+      } else if (value.size() <= model[at].second.size()) {
+        model[at].second = value;
+      } else {
+        model.erase(model.begin() + long(at));
+        model.emplace_back(name, value);
+      }
+    } else if (at != model.size()) {
+      ASSERT_EQ(WritePrivateProfileString("S", name.c_str(), nullptr), 0);
+      model.erase(model.begin() + long(at));
+    } else {
+      model.emplace_back(name, "added" + std::to_string(step));
+      ASSERT_EQ(WritePrivateProfileString("S", name.c_str(), model.back().second.c_str()), 0);
+    }
+    for (const char* wanted : names) {
+      size_t expected = first(wanted);
+      EXPECT_EQ(value("s", wanted), expected == model.size() ? "<none>" : model[expected].second)
+          << "step " << step << " name " << wanted << " keys " << model.size();
+    }
+  }
+  std::string text = "\n[S]\n";
+  for (const auto& [name, value] : model) text += name + "=" + value + "\n";
+  EXPECT_EQ(saved(), text);
 }
 
 }  // namespace

@@ -3,18 +3,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-class ListTest : public ::testing::Test {
+// Every case runs on a list of its own and on one opened in a pool.
+class ListTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { ASSERT_EQ(LstOpen(&list), 0u); }
-  void TearDown() override { EXPECT_EQ(LstClose(list), 0u); }
+  void SetUp() override {
+    if (GetParam()) {
+      ASSERT_EQ(LstOpenPool(&pool), 0u);
+      ASSERT_EQ(LstOpenInPool(&list, pool), 0u);
+    } else {
+      ASSERT_EQ(LstOpen(&list), 0u);
+    }
+  }
+  void TearDown() override {
+    EXPECT_EQ(LstClose(list), 0u);
+    if (pool) {
+      EXPECT_EQ(LstClosePool(pool), 0u);
+    }
+  }
 
   PVOID add(const std::string& text) { return LstAddEntry(list, text.c_str(), ULONG(text.size() + 1)); }
 
@@ -38,10 +53,14 @@ class ListTest : public ::testing::Test {
     EXPECT_EQ(LstQueryCount(list), expected.size());
   }
 
+  HLSTPOOL pool = nullptr;
   HLST list = nullptr;
 };
 
-TEST_F(ListTest, EmptyListAnswersNothing) {
+INSTANTIATE_TEST_SUITE_P(OwnOrPooled, ListTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Pooled" : "Own"; });
+
+TEST_P(ListTest, EmptyListAnswersNothing) {
   EXPECT_EQ(LstQueryCount(list), 0u);
   EXPECT_EQ(LstQueryEntry(list, 1), nullptr);
   EXPECT_EQ(LstQueryNextEntry(list, nullptr), nullptr);
@@ -52,7 +71,7 @@ TEST_F(ListTest, EmptyListAnswersNothing) {
   EXPECT_EQ(calls, 0);
 }
 
-TEST_F(ListTest, StyleChoosesEndOfInsertion) {
+TEST_P(ListTest, StyleChoosesEndOfInsertion) {
   PVOID a = add("A");
   PVOID b = add("B");
   LstSetStyle(list, LST_FRONT);
@@ -67,14 +86,14 @@ TEST_F(ListTest, StyleChoosesEndOfInsertion) {
   expectChain({"C", "A", "B", "D"});
 }
 
-TEST_F(ListTest, FrontInsertionIntoEmptyListSetsBothEnds) {
+TEST_P(ListTest, FrontInsertionIntoEmptyListSetsBothEnds) {
   LstSetStyle(list, LST_FRONT);
   for (const char* text : {"A", "B", "C"}) add(text);
   expectChain({"C", "B", "A"});
   EXPECT_STREQ(static_cast<char*>(LstQueryPrevEntry(list, nullptr)), "C");
 }
 
-TEST_F(ListTest, EntriesArePrivateCopies) {
+TEST_P(ListTest, EntriesArePrivateCopies) {
   char source[] = "value";
   PVOID entry = LstAddEntry(list, source, sizeof source);
   ASSERT_NE(entry, nullptr);
@@ -85,7 +104,7 @@ TEST_F(ListTest, EntriesArePrivateCopies) {
   EXPECT_EQ(LstQueryEntrySize(list, source), 0u);
 }
 
-TEST_F(ListTest, RemovingKeepsChainIntact) {
+TEST_P(ListTest, RemovingKeepsChainIntact) {
   struct Case {
     int removed;  // position among A, B, C
     std::vector<std::string> left;
@@ -101,14 +120,14 @@ TEST_F(ListTest, RemovingKeepsChainIntact) {
   }
 }
 
-TEST_F(ListTest, RemovingOnlyEntryEmptiesBothEnds) {
+TEST_P(ListTest, RemovingOnlyEntryEmptiesBothEnds) {
   EXPECT_EQ(LstRemoveEntry(list, add("A")), 1u);
   expectChain({});
   add("B");
   expectChain({"B"});
 }
 
-TEST_F(ListTest, EqualBytesAreDistinctEntries) {
+TEST_P(ListTest, EqualBytesAreDistinctEntries) {
   PVOID first = add("same");
   PVOID second = add("same");
   EXPECT_NE(first, second);
@@ -117,7 +136,7 @@ TEST_F(ListTest, EqualBytesAreDistinctEntries) {
   EXPECT_EQ(LstQueryCount(list), 1u);
 }
 
-TEST_F(ListTest, EmptyEntryHasAddressOfItsOwn) {
+TEST_P(ListTest, EmptyEntryHasAddressOfItsOwn) {
   PVOID a = LstAddEntry(list, nullptr, 0);
   PVOID b = LstAddEntry(list, nullptr, 0);
   ASSERT_NE(a, nullptr);
@@ -126,7 +145,7 @@ TEST_F(ListTest, EmptyEntryHasAddressOfItsOwn) {
   EXPECT_EQ(LstQueryIndex(list, b), 2u);
 }
 
-TEST_F(ListTest, EnumerateStopsUnlessCallbackSaysOne) {
+TEST_P(ListTest, EnumerateStopsUnlessCallbackSaysOne) {
   for (const char* text : {"A", "B", "C"}) add(text);
   struct Walk {
     LONG answer;
@@ -147,7 +166,7 @@ TEST_F(ListTest, EnumerateStopsUnlessCallbackSaysOne) {
   EXPECT_EQ(all.calls, 3);
 }
 
-TEST_F(ListTest, EnumerateFindsFirstMatch) {
+TEST_P(ListTest, EnumerateFindsFirstMatch) {
   for (const char* text : {"A", "B", "B"}) add(text);
   auto differs = [](PVOID entry, PVOID user) -> LONG {
     return std::strcmp(static_cast<char*>(entry), static_cast<char*>(user)) == 0 ? 0 : 1;
@@ -156,7 +175,7 @@ TEST_F(ListTest, EnumerateFindsFirstMatch) {
   EXPECT_EQ(LstEnumerate(list, differs, const_cast<char*>("Z")), nullptr);
 }
 
-TEST_F(ListTest, CallbackMayRemoveItsOwnEntry) {
+TEST_P(ListTest, CallbackMayRemoveItsOwnEntry) {
   for (const char* text : {"A", "B", "C", "D"}) add(text);
   struct Walk {
     HLST list;
@@ -174,7 +193,7 @@ TEST_F(ListTest, CallbackMayRemoveItsOwnEntry) {
   expectChain({"B", "D"});
 }
 
-TEST_F(ListTest, PositionsOutOfRangeChangeNothing) {
+TEST_P(ListTest, PositionsOutOfRangeChangeNothing) {
   add("AB");
   add("CD");
   for (ULONG position : {0u, 3u, 100u}) {
@@ -184,7 +203,7 @@ TEST_F(ListTest, PositionsOutOfRangeChangeNothing) {
   expectChain({"AB", "CD"});
 }
 
-TEST_F(ListTest, SetEntryOverwritesWithinEntry) {
+TEST_P(ListTest, SetEntryOverwritesWithinEntry) {
   add("AB");
   PVOID second = add("CD");
   EXPECT_EQ(LstSetEntry(list, 2, "X", 1), second);
@@ -196,7 +215,7 @@ TEST_F(ListTest, SetEntryOverwritesWithinEntry) {
   EXPECT_EQ(LstQueryEntrySize(list, LstQueryEntry(list, 1)), 3u);
 }
 
-TEST_F(ListTest, ForeignAddressIsNoEntry) {
+TEST_P(ListTest, ForeignAddressIsNoEntry) {
   add("A");
   char other = 0;
   EXPECT_EQ(LstQueryIndex(list, &other), 0u);
@@ -205,17 +224,19 @@ TEST_F(ListTest, ForeignAddressIsNoEntry) {
   expectChain({"A"});
 }
 
-TEST_F(ListTest, EntriesAreAlignedForAnyRecord) {
-  for (ULONG size : {1u, 3u, 17u}) {
-    auto address = reinterpret_cast<uintptr_t>(LstAddEntry(list, "xxxxxxxxxxxxxxxxx", size));
-    EXPECT_EQ(address % alignof(std::max_align_t), 0u) << size;
+// Callers store records of pointers and numbers in their entries.
+TEST_P(ListTest, EntriesAreAlignedForPointersAndNumbers) {
+  constexpr size_t kAligned = std::max({alignof(void*), alignof(uint64_t), alignof(double)});
+  for (ULONG size : {1u, 3u, 17u, 0u, 70u}) {
+    auto address = reinterpret_cast<uintptr_t>(LstAddEntry(list, std::string(70, 'x').c_str(), size));
+    EXPECT_EQ(address % kAligned, 0u) << size;
   }
 }
 
 // Entries share blocks: removing many of them, in an order that empties some
 // blocks and leaves others in part, keeps every other entry where it was, with
 // its bytes, and later entries reuse nothing still in use.
-TEST_F(ListTest, ManyEntriesOutliveTheRemovalOfTheirNeighbours) {
+TEST_P(ListTest, ManyEntriesOutliveTheRemovalOfTheirNeighbours) {
   std::vector<std::pair<PVOID, std::string>> kept;
   std::vector<PVOID> all;
   for (int i = 0; i < 3000; ++i) {
@@ -266,6 +287,57 @@ TEST(ListClose, FreesListWithEntries) {
   ASSERT_EQ(LstOpen(&list), 0u);
   for (int i = 0; i < 100; ++i) LstAddEntry(list, &i, sizeof i);
   EXPECT_EQ(LstClose(list), 0u);  // the leak checker of the sanitizer build sees the rest
+}
+
+// A pool gives back the room of closed lists and removed entries to later
+// ones of their size, and frees what is still open, large entries included,
+// when it is closed (the sanitizer build's leak checker sees the rest).
+TEST(ListPool, RoomIsUsedAgainAndFreedWithThePool) {
+  HLSTPOOL pool = nullptr;
+  ASSERT_EQ(LstOpenPool(&pool), 0u);
+  HLST first = nullptr, second = nullptr;
+  ASSERT_EQ(LstOpenInPool(&first, pool), 0u);
+  std::vector<PVOID> entries;
+  for (int i = 0; i < 100; ++i) entries.push_back(LstAddEntry(first, &i, sizeof i));
+  PVOID removed = entries[50];
+  EXPECT_EQ(LstRemoveEntry(first, removed), 1u);
+  int again = 1000;
+  EXPECT_EQ(LstAddEntry(first, &again, sizeof again), removed);
+  EXPECT_EQ(LstClose(first), 0u);
+
+  ASSERT_EQ(LstOpenInPool(&second, pool), 0u);
+  EXPECT_EQ(second, first);  // the closed list's header
+  std::set<PVOID> earlier(entries.begin(), entries.end());
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(earlier.count(LstAddEntry(second, &i, sizeof i)), 1u) << i;
+
+  // Large entries, and lists left open, go with the pool.
+  std::string large(5000, 'L');
+  PVOID big = LstAddEntry(second, large.c_str(), ULONG(large.size() + 1));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(LstRemoveEntry(second, big), 1u);
+  EXPECT_NE(LstAddEntry(second, large.c_str(), ULONG(large.size() + 1)), nullptr);
+  HLST third = nullptr;
+  ASSERT_EQ(LstOpenInPool(&third, pool), 0u);
+  for (int i = 0; i < 3000; ++i) LstAddEntry(third, large.c_str(), ULONG(i % 700));
+  EXPECT_EQ(LstQueryCount(third), 3000u);
+  EXPECT_EQ(LstClosePool(pool), 0u);
+}
+
+TEST(ListPool, NullPoolOpensNothing) {
+  HLST list = nullptr;
+  EXPECT_EQ(LstOpenInPool(&list, nullptr), 6u);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(LstClosePool(nullptr), 6u);
+}
+
+// An entry too large for any block is refused without changing the list.
+TEST(ListTooLarge, EntryIsRefused) {
+  HLST list = nullptr;
+  ASSERT_EQ(LstOpen(&list), 0u);
+  char byte = 'x';
+  EXPECT_EQ(LstAddEntry(list, &byte, 0xFFFFFFF0u), nullptr);
+  EXPECT_EQ(LstQueryCount(list), 0u);
+  EXPECT_EQ(LstClose(list), 0u);
 }
 
 }  // namespace

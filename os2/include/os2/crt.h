@@ -14,8 +14,9 @@ FILE* fopen(const char* path, const char* mode);
 int remove(const char* path);
 
 // The length in bytes of the file at `path`, as fopen(path, "rb"), a seek to
-// its end and ftell would give it, without making a stream: -1 with errno
-// set when that fopen would fail.
+// its end and ftell would give it, without opening the file: -1 with errno
+// set when that fopen would fail (the permission to read is asked of the
+// system as an open would check it).
 long fileLength(const char* path);
 int rename(const char* oldPath, const char* newPath);
 

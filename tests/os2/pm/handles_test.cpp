@@ -56,6 +56,20 @@ TEST_F(HandlesTest, CallsOnBadHandlesFailWithInvalidHwnd) {
   WinDestroyWindow(reused);
 }
 
+// A window posted to is found again quickly; once destroyed it takes no post,
+// however often it was posted to before.
+TEST_F(HandlesTest, AWindowPostedToAndDestroyedTakesNoMorePosts) {
+  HWND window = makeWindow();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(WinPostMsg(window, WM_USER, nullptr, nullptr));
+  ASSERT_TRUE(WinDestroyWindow(window));
+  EXPECT_FALSE(WinPostMsg(window, WM_USER, nullptr, nullptr));
+  EXPECT_EQ(lastError(), PMERR_INVALID_HWND);
+  HWND next = makeWindow();  // in the same slot, under another handle
+  EXPECT_TRUE(WinPostMsg(next, WM_USER, nullptr, nullptr));
+  EXPECT_FALSE(WinPostMsg(window, WM_USER, nullptr, nullptr));
+  WinDestroyWindow(next);
+}
+
 TEST_F(HandlesTest, QueuesAndAnchorsAreCheckedToo) {
   EXPECT_EQ(WinCreateMsgQueue(hab_, 0), NULLHANDLE);
   EXPECT_EQ(lastError(), PMERR_MSG_QUEUE_ALREADY_EXISTS);
