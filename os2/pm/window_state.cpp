@@ -121,11 +121,15 @@ OS2_TRACED(pm, BOOL, WinIsWindowVisible, (HWND hwnd), (hwnd)) {
 
 OS2_TRACED(pm, BOOL, WinEnableWindow, (HWND hwnd, BOOL fEnable), (hwnd, fEnable)) {
   bool changed;
+  bool looksAlike;
   {
     Locked tree;
     Window* window = tree->find(hwnd);
     if (!window) return badWindow(FALSE);
     changed = bool(window->style & WS_DISABLED) == bool(fEnable);
+    // A frame or dialog looks the same either way (a modal loop disables its
+    // owner), and its controls show only their own state.
+    looksAlike = isFrameLike(*window);
     if (fEnable) {
       window->style &= ~WS_DISABLED;
     } else {
@@ -134,7 +138,7 @@ OS2_TRACED(pm, BOOL, WinEnableWindow, (HWND hwnd, BOOL fEnable), (hwnd, fEnable)
   }
   if (changed && sameThread(hwnd))
     callWindowProc(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), nullptr);
-  if (changed) invalidate(hwnd);
+  if (changed && !looksAlike) invalidate(hwnd);
   return TRUE;
 }
 
