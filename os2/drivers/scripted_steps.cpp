@@ -62,8 +62,17 @@ bool ScriptedUser::onPress(const Step& step, const Windows& all) {
   }
   if (!button || !button->visible)
     return fail(step, "no visible button for '" + step.command + " " + w.back() + "'", kStepFailed);
-  return click(*button, width(*button) / 2, height(*button) / 2) ||
-         fail(step, "the button takes no input (disabled?)", kStepFailed);
+  if (!click(*button, width(*button) / 2, height(*button) / 2))
+    return fail(step, "the button takes no input (disabled?)", kStepFailed);
+  if (step.command != "reply") return true;
+  // As a person does, the next step waits for the box to go: until it is
+  // dismissed, keys and clicks would still reach it and not its owner.
+  const HWND box = current_;
+  bool gone = waitFor([&](const Windows& windows) {
+    const WindowInfo* window = byHandle(windows, box);
+    return !window || !window->visible;
+  });
+  return gone || fail(step, "the message box did not close", kTimedOut);
 }
 
 bool ScriptedUser::onKey(const Step& step, const WindowInfo& here) {

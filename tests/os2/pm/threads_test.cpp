@@ -70,6 +70,11 @@ TEST_F(ThreadsTest, AWorkerReportsAsksAndEndsTheMainThreadsDialog) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while ((ownerEnabled = WinIsWindowEnabled(dialog)) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Keys go where the focus is: until the box's button has it, the box
+    // itself does, and an Esc meant for the dialog would answer the box.
+    while (WinQueryWindow(WinQueryFocus(HWND_DESKTOP), QW_PARENT) != box &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // The worker posted its progress before it asked; answering only once the
     // last post is shown keeps the dialog from ending with posts still queued.
     sawAllProgress = waitForControlText(dialog, IDT_PERCENT, "100%");
