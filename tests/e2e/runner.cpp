@@ -119,8 +119,7 @@ InstallerRun finishInstaller(const StartedInstaller& started, int timeLimitSecon
   }
   run.transcript = readFile(started.transcriptPath);
   run.errors = readFile(started.errorsPath);
-  // A program killed by a signal says which, for the failure message.
-  if (WIFSIGNALED(wstatus) && !run.timedOut) run.errors += "[ended by signal " + std::to_string(WTERMSIG(wstatus)) + "]\n";
+  if (WIFSIGNALED(wstatus)) run.signal = WTERMSIG(wstatus);
   unlink(started.transcriptPath.c_str());
   unlink(started.errorsPath.c_str());
   unlink(started.scriptPath.c_str());

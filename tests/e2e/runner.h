@@ -8,6 +8,7 @@
 struct InstallerRun {
   int status = -1;         // exit status; -1 when it did not exit by itself
   bool timedOut = false;   // killed after the time limit
+  int signal = 0;          // the signal that ended it, if one did
   std::string transcript;  // one line per thing a person would see
   std::string errors;      // standard error
 };

@@ -109,7 +109,7 @@ TEST_F(SingleInstance, OfTenStartedTogetherExactlyOneInstalls) {
     int installations = 0;
     for (const StartedInstaller& copy : started) {
       InstallerRun run = finishInstaller(copy, 90);
-      EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
+      EXPECT_EQ(run.status, 0) << "signal " << run.signal << "\n" << run.transcript << run.errors;
       if (contains(run.transcript, kSuccess)) {
         installations++;
       } else {
