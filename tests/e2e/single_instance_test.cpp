@@ -107,8 +107,11 @@ TEST_F(SingleInstance, OfTenStartedTogetherExactlyOneInstalls) {
     if (owner > 0) kill(owner, SIGCONT);
 
     int installations = 0;
+    std::string everyCopy;  // for the message when more than one installed
     for (const StartedInstaller& copy : started) {
       InstallerRun run = finishInstaller(copy, 90);
+      everyCopy += "copy " + std::to_string(copy.pid) + ": status " + std::to_string(run.status) + "\n" +
+                   run.transcript + run.errors;
       EXPECT_EQ(run.status, 0) << "signal " << run.signal << "\n" << run.transcript << run.errors;
       if (contains(run.transcript, kSuccess)) {
         installations++;
@@ -117,7 +120,7 @@ TEST_F(SingleInstance, OfTenStartedTogetherExactlyOneInstalls) {
         EXPECT_FALSE(contains(run.transcript, "shown")) << run.transcript;
       }
     }
-    EXPECT_EQ(installations, 1);
+    EXPECT_EQ(installations, 1) << everyCopy;
     EXPECT_EQ(readHostFile(installed("README")), "read me");
   }
 }
