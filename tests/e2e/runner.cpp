@@ -91,6 +91,10 @@ StartedInstaller startInstaller(const InstallerOptions& options) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    // A group of its own: a stopped program in the test's group would be
+    // sent SIGHUP by the kernel when another member ended while that group
+    // is orphaned (as it is when the test runs in a session of its own).
+    setpgid(0, 0);
     if (options.stoppedAtStart) raise(SIGSTOP);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
