@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "hostio/temporary_names.h"
@@ -101,17 +102,31 @@ int ReplacementFile::sync() {
   return fsync(fd_) == 0 ? 0 : errno;
 }
 
-int ReplacementFile::giveName() {
+int ReplacementFile::linkAs(const std::string& name) {
+  // By the descriptor itself where the kernel lets a process without
+  // privileges do that (Linux 6.10 on: it says ENOENT before), else through /proc.
+  static std::atomic<bool> byDescriptor{true};
+  if (byDescriptor.load(std::memory_order_relaxed)) {
+    if (linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT) return errno;
+  }
   const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_);
+  if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+  byDescriptor.store(false, std::memory_order_relaxed);
+  return 0;
+}
+
+int ReplacementFile::giveName() {
   const std::string directory = directoryOf(target_);
   noteTemporaryDirectory(directory);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::string name = temporaryName(directory);
-    if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    const int error = linkAs(name);
+    if (error == 0) {
       named_ = name;
       return 0;
     }
-    if (errno != EEXIST) return errno;
+    if (error != EEXIST) return error;
   }
   return EACCES;
 }
@@ -132,7 +147,17 @@ int ReplacementFile::commit() {
   if (fd_ < 0) return EBADF;
   int error = 0;
   if (stream_ && (std::fflush(stream_) != 0 || std::ferror(stream_))) error = errno ? errno : EIO;
-  if (!error && named_.empty()) error = giveName();
+  if (!error && named_.empty()) {
+    // Where nothing is there yet, the complete file takes the target's name
+    // at once: one change of the directory instead of two.
+    error = linkAs(target_);
+    if (!error) {
+      error = closeFile();
+      if (error) unlink(target_.c_str());  // it never counted as written
+      return error;
+    }
+    error = error == EEXIST ? giveName() : error;
+  }
   if (!error) error = closeFile();
   if (!error && rename(named_.c_str(), target_.c_str()) != 0) error = errno;
   if (error) {

@@ -68,6 +68,8 @@ class ReplacementFile {
  private:
   // Closes the descriptor (through the stream when there is one); 0 or errno.
   int closeFile();
+  // Links the unnamed file under `name`: 0 or errno (EEXIST when the name is taken).
+  int linkAs(const std::string& name);
   int giveName();
 
   std::string target_;

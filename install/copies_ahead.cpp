@@ -213,18 +213,22 @@ void CopiesAhead::run() {
     }
     PFILEENTRY entry = entries_[next];
     CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
-    // Never past a source that is not there: the disc may be changed at its prompt.
-    if (!entryPaths(entry, installDirectory_.c_str(), directory, target, source) ||
-        !os2::filePresent(source)) {
+    // Never past a source that is not there: the disc may be changed at its
+    // prompt. A copy or expansion ahead finds that out by itself; a file left
+    // to its turn is looked at here.
+    const bool named = entryPaths(entry, installDirectory_.c_str(), directory, target, source);
+    const bool expanded = named && isExpanded(source);
+    const bool leftToTurn = entry->FileSize > (expanded ? kLargestExpansion : kLargestFile);
+    if (!named || (leftToTurn && !os2::filePresent(source))) {
       if (!awaitWorkerAt(next)) return;
       continue;
     }
-    if (isExpanded(source)) {
+    if (expanded) {
       if (!expandAhead(next, source, target)) return;
       ++next;
       continue;
     }
-    if (entry->FileSize > kLargestFile) {
+    if (leftToTurn) {
       ++next;  // copied at its turn
       continue;
     }
@@ -240,7 +244,8 @@ void CopiesAhead::run() {
       if (rc == NO_ERROR) ready_.emplace_back(next, entry->FileSize);
     }
     changed_.notify_all();  // the worker may wait for this copy
-    if (rc == ERROR_PATH_NOT_FOUND) {  // its directory is made at its turn
+    // Its directory is made at its turn, or its source is not there.
+    if (rc == ERROR_PATH_NOT_FOUND || (rc != NO_ERROR && !os2::filePresent(source))) {
       if (!awaitWorkerAt(next)) return;
       continue;
     }

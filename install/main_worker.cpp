@@ -103,6 +103,7 @@ BOOL sourceMissing(APIRET rc) {
 // the code why the file cannot be had; ERROR_NOT_READY when the prompt cannot
 // be shown.
 APIRET awaitSource(PCSZ source) {
+  if (os2::fileLength(source) >= 0) return NO_ERROR;  // there and readable: the usual case, in one look
   FILESTATUS3 status;
   APIRET rc;
   while (sourceMissing(rc = DosQueryPathInfo(source, FIL_STANDARD, &status, sizeof status))) {

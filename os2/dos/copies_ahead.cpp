@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,7 @@ struct Prepared {
   std::string sourceHost;
   struct stat source;
   std::unique_ptr<hostio::ReplacementFile> file;
+  long long size = 0;  // the bytes written into it
 };
 
 struct Store {
@@ -35,6 +37,25 @@ Store& store() {
 
 bool sameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+struct timespec timeOf(const struct statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }
+
+// A status taken by the path mapping, as stat gives it.
+struct stat asStat(const struct statx& info) {
+  struct stat out = {};
+  out.st_dev = makedev(info.stx_dev_major, info.stx_dev_minor);
+  out.st_ino = info.stx_ino;
+  out.st_mode = info.stx_mode;
+  out.st_nlink = info.stx_nlink;
+  out.st_uid = info.stx_uid;
+  out.st_gid = info.stx_gid;
+  out.st_size = off_t(info.stx_size);
+  out.st_blocks = blkcnt_t(info.stx_blocks);
+  out.st_atim = timeOf(info.stx_atime);
+  out.st_mtim = timeOf(info.stx_mtime);
+  out.st_ctim = timeOf(info.stx_ctime);
+  return out;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -68,10 +89,13 @@ APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop) {
   if (fstat(in.get(), &prepared.source) != 0) return dos::apiretFromErrno(errno);
   if (!S_ISREG(prepared.source.st_mode)) return ERROR_OPEN_FAILED;
   if (stop) return ERROR_INTERRUPT;
-  if (int error = prepared.file->create(to.hostPath, 0600, prepared.source.st_size)) {
+  // Unnamed: its making takes no lock on the directory that the worker's
+  // renames and links in it wait for, and a kill leaves nothing of it.
+  if (int error = prepared.file->create(to.hostPath, 0600, hostio::ReplacementFile::kUnknownSize)) {
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : dos::apiretFromErrno(error);
   }
   if (APIRET rc = dos::copyContents(in.get(), prepared.file->fd()); rc != NO_ERROR) return rc;
+  prepared.size = prepared.source.st_size;
   // As DosCopy gives them, from the source as it was before the copy read it.
   const struct timespec times[2] = {prepared.source.st_atim, prepared.source.st_mtim};
   fchmod(prepared.file->fd(), prepared.source.st_mode & 07777);
@@ -92,7 +116,6 @@ struct PreparedOutput::State {
   Prepared prepared;
   std::string targetHost;
   FILE* input = nullptr;
-  long long written = 0;
 };
 
 PreparedOutput::PreparedOutput() : state_(std::make_unique<State>()) {}
@@ -112,8 +135,8 @@ APIRET PreparedOutput::open(PCSZ source, PCSZ target) {
   if (!S_ISREG(prepared.source.st_mode)) return ERROR_OPEN_FAILED;
   prepared.sourceHost = from.hostPath;
   prepared.file = std::make_unique<hostio::ReplacementFile>();
-  // As os2::openReplacement makes it.
-  if (int error = prepared.file->create(to.hostPath, 0666, hostio::ReplacementFile::kMayGrow)) {
+  // With the permissions os2::openReplacement gives, unnamed as a copy ahead.
+  if (int error = prepared.file->create(to.hostPath, 0666, hostio::ReplacementFile::kUnknownSize)) {
     prepared.file.reset();
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : dos::apiretFromErrno(error);
   }
@@ -134,14 +157,13 @@ APIRET PreparedOutput::write(const void* bytes, size_t count) {
     if (done <= 0) return done < 0 ? dos::apiretFromErrno(errno) : ERROR_DISK_FULL;
     from += done;
     count -= size_t(done);
-    state_->written += done;
+    state_->prepared.size += done;
   }
   return NO_ERROR;
 }
 
 APIRET PreparedOutput::keep() {
   if (!state_->prepared.file) return ERROR_INVALID_HANDLE;
-  state_->prepared.file->grew(state_->written);
   Store& s = store();
   std::lock_guard guard(s.lock);
   // An output made for an earlier turn at the same target stays: this one's content may differ.
@@ -151,13 +173,13 @@ APIRET PreparedOutput::keep() {
 
 bool takePreparedOutput(PCSZ source, PCSZ target, ULONG* size) {
   dos::MappedPath from, to;
-  if (mapBoth(source, target, from, to) != NO_ERROR) return false;
+  if (mapBoth(source, target, from, to) != NO_ERROR || !from.statusKnown) return false;
   struct stat current;
-  std::unique_ptr<hostio::ReplacementFile> file = dos::takePreparedCopy(from.hostPath, to.hostPath, &current);
-  if (!file) return false;
-  struct stat made;
-  if (fstat(file->fd(), &made) != 0 || file->commit() != 0) return false;
-  *size = ULONG(made.st_size);
+  long long made = 0;
+  std::unique_ptr<hostio::ReplacementFile> file =
+      dos::takePreparedCopy(from.hostPath, to.hostPath, from.status, &current, &made);
+  if (!file || file->commit() != 0) return false;
+  *size = ULONG(made);
   return true;
 }
 
@@ -176,7 +198,8 @@ bool discardPreparedCopies() {
 namespace os2::dos {
 
 std::unique_ptr<hostio::ReplacementFile> takePreparedCopy(const std::string& sourceHost, const std::string& targetHost,
-                                                          struct stat* source) {
+                                                          const struct statx& source, struct stat* sourceInfo,
+                                                          long long* size) {
   Prepared prepared;
   {
     Store& s = store();
@@ -187,9 +210,9 @@ std::unique_ptr<hostio::ReplacementFile> takePreparedCopy(const std::string& sou
     s.byTarget.erase(found);
   }
   // Dropped here when the source is not the file it was made from.
-  if (prepared.sourceHost != sourceHost || stat(sourceHost.c_str(), source) != 0 ||
-      !sameFile(prepared.source, *source))
-    return nullptr;
+  *sourceInfo = asStat(source);
+  if (prepared.sourceHost != sourceHost || !sameFile(prepared.source, *sourceInfo)) return nullptr;
+  if (size) *size = prepared.size;
   return std::move(prepared.file);
 }
 

@@ -89,7 +89,8 @@ OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption
   // source is unchanged; only an append reads the source itself.
   struct stat sourceInfo, targetInfo;
   std::unique_ptr<hostio::ReplacementFile> ready;
-  if (!(ulOption & DCPY_APPEND)) ready = os2::dos::takePreparedCopy(source.hostPath, target.hostPath, &sourceInfo);
+  if (!(ulOption & DCPY_APPEND) && source.statusKnown)
+    ready = os2::dos::takePreparedCopy(source.hostPath, target.hostPath, source.status, &sourceInfo);
   hostio::UniqueFd in;
   if (!ready) {
     // Non-blocking, so that a FIFO put there since never blocks.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <thread>
@@ -94,10 +95,17 @@ class CopiesAheadTest : public TempPrefix {
     return list;
   }
 
-  // The new files waiting beside their targets.
+  // The new files waiting beside their targets: unnamed ones, open in this
+  // process ("/path/#inode (deleted)"), and any under a temporary name.
   size_t waiting() const {
     size_t count = 0;
     for (const std::string& name : hostListing(hostC("Dest"))) count += name.rfind(".~tmp-", 0) == 0;
+    const std::string unnamed = hostC("Dest") + "/#";
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const std::string file = std::filesystem::read_symlink(entry.path(), error).string();
+      count += !error && file.rfind(unnamed, 0) == 0;
+    }
     return count;
   }
   // Waits until at least `count` are there; false when they never come.
