@@ -33,12 +33,13 @@ bool lacksUnnamedFiles(int error) {
 
 }  // namespace
 
-int ReplacementFile::create(const std::string& target, mode_t mode, long long expected) {
+int ReplacementFile::create(const std::string& target, mode_t mode, long long expected, bool targetChecked) {
   discard();
   mayMove_ = false;
   target_ = target;
   struct stat existing;
-  if (lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+  if (!targetChecked && lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+      !S_ISLNK(existing.st_mode))
     return S_ISDIR(existing.st_mode) ? EISDIR : EEXIST;  // a directory, device or FIFO is never replaced
   const std::string directory = directoryOf(target);
   sweepDeadTemporaries(directory);

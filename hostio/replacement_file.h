@@ -35,7 +35,10 @@ class ReplacementFile {
   // `expected` is the size the file will have, when the caller knows it, or
   // kUnknownSize (an unnamed file from the start), or kMayGrow (a named one
   // while small: the writer reports its size to grew()).
-  int create(const std::string& target, mode_t mode = 0666, long long expected = kUnknownSize);
+  // `targetChecked`: the caller has just found the target to be a file, a
+  // link or nothing, and it is not looked at again.
+  int create(const std::string& target, mode_t mode = 0666, long long expected = kUnknownSize,
+             bool targetChecked = false);
 
   static constexpr long long kUnknownSize = -1;
   static constexpr long long kMayGrow = -2;

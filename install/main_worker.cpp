@@ -148,7 +148,8 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     return failFile(rc);
   }
 
-  postProgress((LONG)progressPercent(BytesInstalled), newProgressText("Installing %s", entry->TargetName));
+  const ULONG percentBefore = progressPercent(BytesInstalled);
+  postProgress((LONG)percentBefore, newProgressText("Installing %s", entry->TargetName));
   DebugMsg("Copy '%s' to '%s'\n", source, target);
 
   if (!Copy) {
@@ -177,7 +178,10 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     BytesInstalled += entry->FileSize;
   }
 
-  postProgress((LONG)progressPercent(BytesInstalled), newProgressText("Installing %s", entry->TargetName));
+  // The same text again: only a new percentage changes what the dialog shows
+  // (small files mostly leave it as it was, and then cost it no message).
+  if (const ULONG percent = progressPercent(BytesInstalled); percent != percentBefore)
+    postProgress((LONG)percent, newProgressText("Installing %s", entry->TargetName));
   return 1;
 }
 

@@ -91,10 +91,13 @@ APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop) {
   if (stop) return ERROR_INTERRUPT;
   // Unnamed: its making takes no lock on the directory that the worker's
   // renames and links in it wait for, and a kill leaves nothing of it.
-  if (int error = prepared.file->create(to.hostPath, 0600, hostio::ReplacementFile::kUnknownSize)) {
+  if (int error = prepared.file->create(to.hostPath, 0600, hostio::ReplacementFile::kUnknownSize, true)) {
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : dos::apiretFromErrno(error);
   }
-  if (APIRET rc = dos::copyContents(in.get(), prepared.file->fd()); rc != NO_ERROR) return rc;
+  // The size it had is enough: a source that changes meanwhile is not the
+  // file it was at its turn, and the copy is not used.
+  if (APIRET rc = dos::copyContents(in.get(), prepared.file->fd(), prepared.source.st_size); rc != NO_ERROR)
+    return rc;
   prepared.size = prepared.source.st_size;
   // As DosCopy gives them, from the source as it was before the copy read it.
   const struct timespec times[2] = {prepared.source.st_atim, prepared.source.st_mtim};
@@ -136,13 +139,15 @@ APIRET PreparedOutput::open(PCSZ source, PCSZ target) {
   prepared.sourceHost = from.hostPath;
   prepared.file = std::make_unique<hostio::ReplacementFile>();
   // With the permissions os2::openReplacement gives, unnamed as a copy ahead.
-  if (int error = prepared.file->create(to.hostPath, 0666, hostio::ReplacementFile::kUnknownSize)) {
+  if (int error = prepared.file->create(to.hostPath, 0666, hostio::ReplacementFile::kUnknownSize, true)) {
     prepared.file.reset();
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : dos::apiretFromErrno(error);
   }
   state_->input = fdopen(in.get(), "rb");
   if (!state_->input) return dos::apiretFromErrno(errno);
   in.release();
+  // The expander reads whole blocks: no buffer of the stream's own (nor the fstat that sizes it).
+  setvbuf(state_->input, nullptr, _IONBF, 0);
   state_->targetHost = to.hostPath;
   return NO_ERROR;
 }

@@ -38,20 +38,8 @@ APIRET copyByReading(int in, int out) {
   }
 }
 
-}  // namespace
-
-APIRET copyContents(int in, int out) {
+APIRET copyBySendfile(int in, int out) {
   bool first = true;
-  for (;;) {
-    cancelPoint();
-    ssize_t copied = copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
-    if (copied < 0 && errno == EINTR) continue;
-    if (copied < 0 && first && unsupported(errno)) break;
-    if (copied < 0) return apiretFromErrno(errno);
-    if (copied == 0) return NO_ERROR;
-    first = false;
-  }
-  first = true;
   for (;;) {
     cancelPoint();
     ssize_t copied = sendfile(out, in, nullptr, kChunk);
@@ -61,6 +49,22 @@ APIRET copyContents(int in, int out) {
     if (copied == 0) return NO_ERROR;
     first = false;
   }
+}
+
+}  // namespace
+
+APIRET copyContents(int in, int out, long long known) {
+  long long total = 0;
+  while (known < 0 || total < known) {
+    cancelPoint();
+    ssize_t copied = copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied < 0 && total == 0 && unsupported(errno)) return copyBySendfile(in, out);
+    if (copied < 0) return apiretFromErrno(errno);
+    if (copied == 0) break;
+    total += copied;
+  }
+  return NO_ERROR;
 }
 
 }  // namespace os2::dos

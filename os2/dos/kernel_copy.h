@@ -8,6 +8,8 @@ namespace os2::dos {
 // Copies everything from in's offset to its end onto out's offset, in
 // chunks with a cancellation point between them: copy_file_range where the
 // file systems allow it, then sendfile, then plain reads and writes.
-APIRET copyContents(int in, int out);
+// With `known`, the source's size: the copy ends once that much is copied,
+// without asking for more.
+APIRET copyContents(int in, int out, long long known = -1);
 
 }  // namespace os2::dos
