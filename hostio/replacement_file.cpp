@@ -38,12 +38,12 @@ int ReplacementFile::create(const std::string& target, mode_t mode, long long ex
   mayMove_ = false;
   target_ = target;
   struct stat existing;
-  if (!targetChecked && lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
-      !S_ISLNK(existing.st_mode))
+  const bool replacing = !targetChecked && lstat(target.c_str(), &existing) == 0;
+  if (replacing && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
     return S_ISDIR(existing.st_mode) ? EISDIR : EEXIST;  // a directory, device or FIFO is never replaced
   const std::string directory = directoryOf(target);
   sweepDeadTemporaries(directory);
-  const bool named = expected == kMayGrow || (expected >= 0 && expected <= kSmallFile);
+  const bool named = replacing && (expected == kMayGrow || (expected >= 0 && expected <= kSmallFile));
   if (!named && canNameUnnamedFiles()) {
     fd_ = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd_ >= 0) return 0;

@@ -2,14 +2,17 @@
 //
 // The content is written into a file beside the target: an unnamed one
 // (O_TMPFILE) where the file system has it, which vanishes by itself when the
-// process dies, else one under a temporary name (temporary_names.h). A small
-// file goes under a temporary name at once: on ext4 an unnamed file and its
-// naming cost about as much as creating and writing a small file again, while
-// a kill can leave the named one behind only during a write that short (the
-// next writer in that directory removes it). A file that may grow starts
-// named too and moves into an unnamed one once it passes kSmallFile. commit
-// closes it and renames it over the target name, so whatever is there -- an
-// older file, a symbolic link -- is replaced, and never written through. A
+// process dies, else one under a temporary name (temporary_names.h). Where
+// nothing is at the target yet, commit links the complete file under the
+// target's name: one change of the directory, about the cost of creating the
+// file there directly. Where a target is to be replaced, commit renames the
+// new file over it, so whatever is there -- an older file, a symbolic link --
+// is replaced, and never written through; a small file for such a target
+// goes under a temporary name at once (an unnamed one would need a temporary
+// name of its own before the rename, one more change of the directory),
+// while a kill can leave the named one behind only during a write that short
+// (the next writer in that directory removes it). A file that may grow starts
+// named then too and moves into an unnamed one once it passes kSmallFile. A
 // failure, a discard or the destructor leaves the target as it was and
 // nothing of the new file behind.
 #pragma once
@@ -33,10 +36,12 @@ class ReplacementFile {
   // the target is a directory; EEXIST, it is a device, FIFO or socket, which
   // is never replaced.
   // `expected` is the size the file will have, when the caller knows it, or
-  // kUnknownSize (an unnamed file from the start), or kMayGrow (a named one
-  // while small: the writer reports its size to grew()).
+  // kUnknownSize (an unnamed file from the start), or kMayGrow (for a target
+  // that is there, a named one while small: the writer reports its size to
+  // grew()).
   // `targetChecked`: the caller has just found the target to be a file, a
-  // link or nothing, and it is not looked at again.
+  // link or nothing, and it is not looked at again (the new file is then
+  // unnamed, as for a target that is not there).
   int create(const std::string& target, mode_t mode = 0666, long long expected = kUnknownSize,
              bool targetChecked = false);
 

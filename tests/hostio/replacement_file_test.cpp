@@ -120,24 +120,29 @@ TEST_F(ReplacementFileTest, AForkedChildNamesItsTemporariesAfterItself) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// A small file is written under a temporary name; one that may grow leaves
-// its name once past the small size, and either way the whole content
-// arrives at the target.
-TEST_F(ReplacementFileTest, AGrowingFileLeavesItsTemporaryName) {
+// A new file for a name that is free stays unnamed until it takes that
+// name; for a target that is there, a small one is written under a
+// temporary name and one that may grow leaves its name once past the small
+// size. Either way the whole content arrives at the target.
+TEST_F(ReplacementFileTest, ANewFileIsNamedOnlyToReplaceASmallOne) {
   const std::string block(256 * 1024, 'g');
   const long long large = hostio::ReplacementFile::kSmallFile + 2 * block.size();
   struct Case {
+    bool targetThere;
     long long expected;
     long long bytes;
     bool namedAtEnd;  // a temporary name is in the directory before the commit
   } cases[] = {
-      {4096, 4096, true},
-      {hostio::ReplacementFile::kMayGrow, 4096, true},
-      {hostio::ReplacementFile::kMayGrow, large, false},
-      {hostio::ReplacementFile::kUnknownSize, 4096, false},
+      {true, 4096, 4096, true},
+      {true, hostio::ReplacementFile::kMayGrow, 4096, true},
+      {true, hostio::ReplacementFile::kMayGrow, large, false},
+      {true, hostio::ReplacementFile::kUnknownSize, 4096, false},
+      {false, 4096, 4096, false},
+      {false, hostio::ReplacementFile::kMayGrow, 4096, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.expected) + " " + std::to_string(c.bytes));
+    SCOPED_TRACE(std::to_string(c.targetThere) + " " + std::to_string(c.expected) + " " + std::to_string(c.bytes));
+    if (c.targetThere) put(dir_ + "/target", "old");
     hostio::ReplacementFile file;
     ASSERT_EQ(file.create(dir_ + "/target", 0644, c.expected), 0);
     FILE* stream = file.stream();
@@ -149,13 +154,24 @@ TEST_F(ReplacementFileTest, AGrowingFileLeavesItsTemporaryName) {
       ASSERT_EQ(std::fflush(stream), 0);
       file.grew(written);
     }
-    EXPECT_EQ(listing(dir_).size(), c.namedAtEnd ? 1u : 0u);
+    EXPECT_EQ(listing(dir_).size(), (c.targetThere ? 1u : 0u) + (c.namedAtEnd ? 1u : 0u));
     ASSERT_EQ(file.commit(), 0);
     EXPECT_EQ(listing(dir_), std::vector<std::string>{"target"});
     EXPECT_EQ(static_cast<long long>(fs::file_size(dir_ + "/target")), c.bytes);
     EXPECT_EQ(get(dir_ + "/target").find_first_not_of('g'), std::string::npos);
     fs::remove(dir_ + "/target");
   }
+}
+
+// A name taken while the new file was written is replaced, as any target is.
+TEST_F(ReplacementFileTest, ANameTakenMeanwhileIsReplaced) {
+  hostio::ReplacementFile file;
+  ASSERT_EQ(file.create(dir_ + "/target", 0644, 3), 0);
+  ASSERT_EQ(write(file.fd(), "new", 3), 3);
+  put(dir_ + "/target", "someone else's");
+  ASSERT_EQ(file.commit(), 0);
+  EXPECT_EQ(get(dir_ + "/target"), "new");
+  EXPECT_EQ(listing(dir_), std::vector<std::string>{"target"});
 }
 
 }  // namespace
