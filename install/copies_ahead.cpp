@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "lzss/decoder/lzss.h"
 #include "os2/copies_ahead.h"
@@ -77,6 +78,7 @@ bool CopiesAhead::takeExpansion(PCSZ source, PCSZ target, ULONG* size) {
   Expansion taken;
   {
     std::unique_lock guard(lock_);
+    caughtUp_ = caughtUp_ || expanding_ == position_;
     changed_.wait(guard, [&] { return expanding_ != position_; });
     if (expansions_.empty() || (long long)expansions_.front().index > position_) {
       windowKnown_ = false;  // the worker expands it
@@ -95,6 +97,7 @@ bool CopiesAhead::takeExpansion(PCSZ source, PCSZ target, ULONG* size) {
 
 void CopiesAhead::awaitCopy() {
   std::unique_lock guard(lock_);
+  caughtUp_ = caughtUp_ || copying_ == position_;
   changed_.wait(guard, [&] { return copying_ != position_; });
 }
 
@@ -218,7 +221,13 @@ void CopiesAhead::run() {
     // to its turn is looked at here.
     const bool named = entryPaths(entry, installDirectory_.c_str(), directory, target, source);
     const bool expanded = named && isExpanded(source);
-    const bool leftToTurn = entry->FileSize > (expanded ? kLargestExpansion : kLargestFile);
+    bool leftToTurn = entry->FileSize > (expanded ? kLargestExpansion : kLargestFile);
+    if (!expanded && !leftToTurn) {
+      // A worker that had to wait for this thread copies the next plain file
+      // itself, and this thread gets ahead of it again meanwhile.
+      std::lock_guard guard(lock_);
+      leftToTurn = std::exchange(caughtUp_, false);
+    }
     if (!named || (leftToTurn && !os2::filePresent(source))) {
       if (!awaitWorkerAt(next)) return;
       continue;

@@ -87,6 +87,7 @@ class CopiesAhead {
   long long copying_ = -1;         // the entry the thread is copying
   long long leftToWorker_ = -1;    // the last compressed entry the thread left to the worker
   long long wakeAt_ = -1;          // the thread waits for the worker to reach it (-1: for any change)
+  bool caughtUp_ = false;          // the worker waited for the entry this thread was making
   bool windowKnown_ = false;       // whether window_ is the decoder's window
   ExpansionWindow window_ = {};    // the thread's copy of the window
   std::atomic<bool> stopped_{false};
