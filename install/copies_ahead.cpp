@@ -1,6 +1,7 @@
 #include "install/copies_ahead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,8 +79,7 @@ bool CopiesAhead::takeExpansion(PCSZ source, PCSZ target, ULONG* size) {
   Expansion taken;
   {
     std::unique_lock guard(lock_);
-    caughtUp_ = caughtUp_ || expanding_ == position_;
-    changed_.wait(guard, [&] { return expanding_ != position_; });
+    awaitThreadPast(expanding_, guard);
     if (expansions_.empty() || (long long)expansions_.front().index > position_) {
       windowKnown_ = false;  // the worker expands it
       return false;
@@ -97,8 +97,24 @@ bool CopiesAhead::takeExpansion(PCSZ source, PCSZ target, ULONG* size) {
 
 void CopiesAhead::awaitCopy() {
   std::unique_lock guard(lock_);
-  caughtUp_ = caughtUp_ || copying_ == position_;
-  changed_.wait(guard, [&] { return copying_ != position_; });
+  awaitThreadPast(copying_, guard);
+}
+
+void CopiesAhead::awaitThreadPast(const std::atomic<long long>& making, std::unique_lock<std::mutex>& guard) {
+  const long long at = position_;
+  if (making != at) return;
+  caughtUp_ = true;
+  // The thread is mostly about to finish it, sooner than a sleeping worker
+  // would be woken: a short look first, then the wait.
+  guard.unlock();
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  while (making.load(std::memory_order_acquire) == at && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  guard.lock();
+  changed_.wait(guard, [&] { return making != at; });
 }
 
 bool CopiesAhead::giveUp() { return end(true); }

@@ -18,6 +18,8 @@
 // discards what was not used.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -61,6 +63,9 @@ class CopiesAhead {
   };
 
   void run();
+  // On the worker, holding the lock: waits until the thread is not making
+  // (`making`) the entry the worker is at.
+  void awaitThreadPast(const std::atomic<long long>& making, std::unique_lock<std::mutex>& guard);
   // Waits until the worker has reached `index` or the work is given up; false when given up.
   bool awaitWorkerAt(size_t index);
   // Expands entry `index` ahead when it may, else leaves it to the worker;
@@ -71,6 +76,7 @@ class CopiesAhead {
   // The index of the k-th earliest entry ready ahead (from 0), -1 when there are fewer.
   long long aheadAt(size_t k) const;
 
+  static constexpr std::chrono::microseconds kSpin{100};
   static constexpr size_t kFilesAhead = 8;
   static constexpr unsigned long long kBytesAhead = 48ull << 20;
   static constexpr unsigned long long kLargestFile = 16ull << 20;      // larger ones are copied at their turn
@@ -83,8 +89,8 @@ class CopiesAhead {
   long long position_ = -1;  // the entry the worker is at
   std::vector<std::pair<size_t, unsigned long long>> ready_;  // entries copied ahead, not yet reached
   std::deque<Expansion> expansions_;                          // entries expanded ahead, in order, not yet taken
-  long long expanding_ = -1;       // the entry the thread is expanding
-  long long copying_ = -1;         // the entry the thread is copying
+  std::atomic<long long> expanding_{-1};  // the entry the thread is expanding (set under the lock)
+  std::atomic<long long> copying_{-1};    // the entry the thread is copying (set under the lock)
   long long leftToWorker_ = -1;    // the last compressed entry the thread left to the worker
   long long wakeAt_ = -1;          // the thread waits for the worker to reach it (-1: for any change)
   bool caughtUp_ = false;          // the worker waited for the entry this thread was making
