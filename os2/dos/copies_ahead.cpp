@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,25 +36,6 @@ Store& store() {
 
 bool sameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-struct timespec timeOf(const struct statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }
-
-// A status taken by the path mapping, as stat gives it.
-struct stat asStat(const struct statx& info) {
-  struct stat out = {};
-  out.st_dev = makedev(info.stx_dev_major, info.stx_dev_minor);
-  out.st_ino = info.stx_ino;
-  out.st_mode = info.stx_mode;
-  out.st_nlink = info.stx_nlink;
-  out.st_uid = info.stx_uid;
-  out.st_gid = info.stx_gid;
-  out.st_size = off_t(info.stx_size);
-  out.st_blocks = blkcnt_t(info.stx_blocks);
-  out.st_atim = timeOf(info.stx_atime);
-  out.st_mtim = timeOf(info.stx_mtime);
-  out.st_ctim = timeOf(info.stx_ctime);
-  return out;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -215,7 +195,7 @@ std::unique_ptr<hostio::ReplacementFile> takePreparedCopy(const std::string& sou
     s.byTarget.erase(found);
   }
   // Dropped here when the source is not the file it was made from.
-  *sourceInfo = asStat(source);
+  *sourceInfo = dos::statFromStatx(source);
   if (prepared.sourceHost != sourceHost || !sameFile(prepared.source, *sourceInfo)) return nullptr;
   if (size) *size = prepared.size;
   return std::move(prepared.file);

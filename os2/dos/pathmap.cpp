@@ -49,15 +49,7 @@ std::vector<std::string> splitComponents(const std::string& text) {
 bool statusOf(const std::string& path, bool followLink, struct stat& info, struct statx& full) {
   if (statx(AT_FDCWD, path.c_str(), followLink ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &full) != 0)
     return false;
-  info = {};
-  info.st_dev = makedev(full.stx_dev_major, full.stx_dev_minor);
-  info.st_ino = full.stx_ino;
-  info.st_mode = full.stx_mode;
-  info.st_nlink = full.stx_nlink;
-  info.st_uid = full.stx_uid;
-  info.st_gid = full.stx_gid;
-  info.st_size = off_t(full.stx_size);
-  info.st_blocks = blkcnt_t(full.stx_blocks);
+  info = statFromStatx(full);
   return true;
 }
 
@@ -128,6 +120,22 @@ APIRET checkContainment(const std::string& root, const struct stat& rootInfo, co
 }
 
 }  // namespace
+
+struct stat statFromStatx(const struct statx& full) {
+  struct stat info = {};
+  info.st_dev = makedev(full.stx_dev_major, full.stx_dev_minor);
+  info.st_ino = full.stx_ino;
+  info.st_mode = full.stx_mode;
+  info.st_nlink = full.stx_nlink;
+  info.st_uid = full.stx_uid;
+  info.st_gid = full.stx_gid;
+  info.st_size = off_t(full.stx_size);
+  info.st_blocks = blkcnt_t(full.stx_blocks);
+  info.st_atim = {full.stx_atime.tv_sec, full.stx_atime.tv_nsec};
+  info.st_mtim = {full.stx_mtime.tv_sec, full.stx_mtime.tv_nsec};
+  info.st_ctim = {full.stx_ctime.tv_sec, full.stx_ctime.tv_nsec};
+  return info;
+}
 
 bool sameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;

@@ -57,6 +57,9 @@ inline APIRET openCode(const MappedPath& mapped) {
   return mapped.isDirectory ? ERROR_ACCESS_DENIED : NO_ERROR;
 }
 
+// A status as statx took it, as stat gives it.
+struct stat statFromStatx(const struct statx& full);
+
 // Case-insensitive comparison of the letters A to Z only.
 bool sameName(const std::string& a, const std::string& b);
 
