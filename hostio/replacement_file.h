@@ -39,9 +39,9 @@ class ReplacementFile {
   // kUnknownSize (an unnamed file from the start), or kMayGrow (for a target
   // that is there, a named one while small: the writer reports its size to
   // grew()).
-  // `targetChecked`: the caller has just found the target to be a file, a
-  // link or nothing, and it is not looked at again (the new file is then
-  // unnamed, as for a target that is not there).
+  // `targetChecked`: the target is not looked at here, the caller sees to it
+  // that it is a file, a link or nothing before the commit (the new file is
+  // then unnamed, as for a target that is not there).
   int create(const std::string& target, mode_t mode = 0666, long long expected = kUnknownSize,
              bool targetChecked = false);
 

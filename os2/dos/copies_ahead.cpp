@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "os2/dos/errors.h"
 #include "os2/dos/kernel_copy.h"
 #include "os2/dos/pathmap.h"
+#include "os2/dos/platform.h"
 
 namespace {
 
@@ -55,23 +57,75 @@ APIRET mapBoth(PCSZ source, PCSZ target, os2::dos::MappedPath& from, os2::dos::M
   return to.isDirectory || to.isRoot || to.isOther ? ERROR_ACCESS_DENIED : NO_ERROR;
 }
 
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The host path of "X:\DIR\NAME" for work made ahead: each directory mapped
+// once (the entries of a list share a few), by the drive's host root and the
+// directory as written, and the name taken as given. False for any other
+// form, or a directory that is not there (yet). A name on disk in another
+// case, or a directory changed since, only costs the file made ahead: the
+// mapping at its turn decides under which host path it is wanted.
+bool aheadPath(PCSZ path, std::string& host) {
+  const size_t length = strnlen(path, CCHMAXPATH);
+  if (length >= CCHMAXPATH || length < 4 || path[1] != ':' || !isSeparator(path[2])) return false;
+  size_t slash = length;
+  while (!isSeparator(path[slash - 1])) --slash;
+  const std::string name(path + slash, length - slash);
+  if (name == "." || name == ".." || !os2::dos::representableName(name)) return false;
+  const os2::dos::DriveState drive = os2::dos::driveState(os2::dos::driveFromLetter(path[0]));
+  if (!drive.mapped) return false;
+  const std::string directory(path, slash == 3 ? 3 : slash - 1);
+  const std::string key = drive.hostRoot + '\0' + directory;
+  static std::mutex lock;
+  static auto& known = *new std::map<std::string, std::string>;  // never destroyed: threads may outlive it
+  std::string hostDirectory;
+  {
+    std::lock_guard guard(lock);
+    auto found = known.find(key);
+    if (found != known.end()) hostDirectory = found->second;
+  }
+  if (hostDirectory.empty()) {
+    os2::dos::MappedPath mapped;
+    if (os2::dos::mapPath(directory.c_str(), mapped) != NO_ERROR || !mapped.isDirectory) return false;
+    hostDirectory = mapped.hostPath;
+    std::lock_guard guard(lock);
+    known[key] = hostDirectory;
+  }
+  host = (hostDirectory == "/" ? "" : hostDirectory) + "/" + name;
+  return true;
+}
+
+// The source opened for reading, and the host paths of both, for work made
+// ahead. A source that is not there under its name as given, or is a link,
+// goes through the whole mapping, which gives the codes of what is wrong.
+APIRET openAhead(PCSZ source, PCSZ target, std::string& sourceHost, std::string& targetHost, hostio::UniqueFd& in) {
+  if (aheadPath(source, sourceHost) && aheadPath(target, targetHost)) {
+    in = hostio::UniqueFd(open(sourceHost.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (in) return NO_ERROR;
+  }
+  os2::dos::MappedPath from, to;
+  if (APIRET rc = mapBoth(source, target, from, to); rc != NO_ERROR) return rc;
+  sourceHost = from.hostPath;
+  targetHost = to.hostPath;
+  in = hostio::UniqueFd(open(from.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  return in ? NO_ERROR : os2::dos::apiretFromErrno(errno);
+}
+
 }  // namespace
 
 namespace os2 {
 
 APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop) {
-  dos::MappedPath from, to;
-  if (APIRET rc = mapBoth(source, target, from, to); rc != NO_ERROR) return rc;
-
-  const hostio::UniqueFd in(open(from.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!in) return dos::apiretFromErrno(errno);
-  Prepared prepared{from.hostPath, {}, std::make_unique<hostio::ReplacementFile>()};
+  std::string sourceHost, targetHost;
+  hostio::UniqueFd in;
+  if (APIRET rc = openAhead(source, target, sourceHost, targetHost, in); rc != NO_ERROR) return rc;
+  Prepared prepared{sourceHost, {}, std::make_unique<hostio::ReplacementFile>()};
   if (fstat(in.get(), &prepared.source) != 0) return dos::apiretFromErrno(errno);
   if (!S_ISREG(prepared.source.st_mode)) return ERROR_OPEN_FAILED;
   if (stop) return ERROR_INTERRUPT;
   // Unnamed: its making takes no lock on the directory that the worker's
   // renames and links in it wait for, and a kill leaves nothing of it.
-  if (int error = prepared.file->create(to.hostPath, 0600, hostio::ReplacementFile::kUnknownSize, true)) {
+  if (int error = prepared.file->create(targetHost, 0600, hostio::ReplacementFile::kUnknownSize, true)) {
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : dos::apiretFromErrno(error);
   }
   // The size it had is enough: a source that changes meanwhile is not the
@@ -86,7 +140,7 @@ APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop) {
   if (stop) return ERROR_INTERRUPT;
   Store& s = store();
   std::lock_guard guard(s.lock);
-  s.byTarget[to.hostPath] = std::move(prepared);
+  s.byTarget[targetHost] = std::move(prepared);
   return NO_ERROR;
 }
 
@@ -108,18 +162,16 @@ PreparedOutput::~PreparedOutput() {
 }
 
 APIRET PreparedOutput::open(PCSZ source, PCSZ target) {
-  dos::MappedPath from, to;
-  if (APIRET rc = mapBoth(source, target, from, to); rc != NO_ERROR) return rc;
-
-  hostio::UniqueFd in(::open(from.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!in) return dos::apiretFromErrno(errno);
+  std::string sourceHost, targetHost;
+  hostio::UniqueFd in;
+  if (APIRET rc = openAhead(source, target, sourceHost, targetHost, in); rc != NO_ERROR) return rc;
   Prepared& prepared = state_->prepared;
   if (fstat(in.get(), &prepared.source) != 0) return dos::apiretFromErrno(errno);
   if (!S_ISREG(prepared.source.st_mode)) return ERROR_OPEN_FAILED;
-  prepared.sourceHost = from.hostPath;
+  prepared.sourceHost = sourceHost;
   prepared.file = std::make_unique<hostio::ReplacementFile>();
   // With the permissions os2::openReplacement gives, unnamed as a copy ahead.
-  if (int error = prepared.file->create(to.hostPath, 0666, hostio::ReplacementFile::kUnknownSize, true)) {
+  if (int error = prepared.file->create(targetHost, 0666, hostio::ReplacementFile::kUnknownSize, true)) {
     prepared.file.reset();
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : dos::apiretFromErrno(error);
   }
@@ -128,7 +180,7 @@ APIRET PreparedOutput::open(PCSZ source, PCSZ target) {
   in.release();
   // The expander reads whole blocks: no buffer of the stream's own (nor the fstat that sizes it).
   setvbuf(state_->input, nullptr, _IONBF, 0);
-  state_->targetHost = to.hostPath;
+  state_->targetHost = targetHost;
   return NO_ERROR;
 }
 
