@@ -155,6 +155,13 @@ TEST_F(CopyTest, ACopyMadeAheadIsUsedOnlyForAnUnchangedSource) {
   EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\A", DCPY_EXISTING), NO_ERROR);
   EXPECT_EQ(readHostFile(hostC("Dst/A")), content);
 
+  // A target there in another case is replaced under its own name; the copy
+  // made ahead for the name as written is not what goes there.
+  writeHostFile(hostC("Dst/d"), "old");
+  ASSERT_EQ(os2::prepareCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\D", going), NO_ERROR);
+  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\D", DCPY_EXISTING), NO_ERROR);
+  EXPECT_EQ(readHostFile(hostC("Dst/d")), content);
+
   ASSERT_EQ(os2::prepareCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\B", going), NO_ERROR);
   writeHostFile(hostC("Src/Vandrel.Exe"), "changed since");  // the disc was changed, say
   EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\B", DCPY_EXISTING), NO_ERROR);
@@ -165,7 +172,7 @@ TEST_F(CopyTest, ACopyMadeAheadIsUsedOnlyForAnUnchangedSource) {
   EXPECT_EQ(std::count(before.begin(), before.end(), "C"), 0);
   EXPECT_TRUE(os2::discardPreparedCopies());
   EXPECT_FALSE(os2::discardPreparedCopies());
-  EXPECT_EQ(hostListing(hostC("Dst")), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(hostListing(hostC("Dst")), (std::vector<std::string>{"A", "B", "d"}));
 }
 
 }  // namespace
