@@ -111,6 +111,45 @@ APIRET openAhead(PCSZ source, PCSZ target, std::string& sourceHost, std::string&
   return in ? NO_ERROR : os2::dos::apiretFromErrno(errno);
 }
 
+// A source read to its end once: a read past the end answers without asking
+// the system again (the expander asks for a block more than there is).
+struct SourceReader {
+  int fd;
+  bool ended = false;
+};
+
+ssize_t readSource(void* cookie, char* bytes, size_t count) {
+  SourceReader* reader = static_cast<SourceReader*>(cookie);
+  if (reader->ended) return 0;
+  ssize_t done;
+  do {
+    done = ::read(reader->fd, bytes, count);
+  } while (done < 0 && errno == EINTR);
+  reader->ended = done == 0;
+  return done;
+}
+
+int closeSource(void* cookie) {
+  SourceReader* reader = static_cast<SourceReader*>(cookie);
+  const int result = ::close(reader->fd);
+  delete reader;
+  return result;
+}
+
+// A binary stream over `in` (taken over) for the expander, which reads whole
+// blocks, past the stream's buffer; the buffer is sized without asking the
+// system about the file.
+FILE* sourceStream(hostio::UniqueFd& in) {
+  auto* reader = new SourceReader{in.get()};
+  FILE* stream = fopencookie(reader, "rb", cookie_io_functions_t{readSource, nullptr, nullptr, closeSource});
+  if (!stream) {
+    delete reader;
+    return nullptr;
+  }
+  in.release();
+  return stream;
+}
+
 }  // namespace
 
 namespace os2 {
@@ -175,11 +214,8 @@ APIRET PreparedOutput::open(PCSZ source, PCSZ target) {
     prepared.file.reset();
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : dos::apiretFromErrno(error);
   }
-  state_->input = fdopen(in.get(), "rb");
-  if (!state_->input) return dos::apiretFromErrno(errno);
-  in.release();
-  // The expander reads whole blocks: no buffer of the stream's own (nor the fstat that sizes it).
-  setvbuf(state_->input, nullptr, _IONBF, 0);
+  state_->input = sourceStream(in);
+  if (!state_->input) return ERROR_NOT_ENOUGH_MEMORY;
   state_->targetHost = targetHost;
   return NO_ERROR;
 }
