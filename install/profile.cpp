@@ -120,11 +120,6 @@ void unindexEntry(HLST list, PVOID owner, PVOID entry) {
 
 LONG indexKey(PVOID key, PVOID app) { return Index.add(app, key) ? 1 : 0; }
 
-LONG unindexKey(PVOID key, PVOID app) {
-  Index.remove(app, key, nullptr);
-  return 1;
-}
-
 // Indexes a key just added: in a section that has just grown past
 // kWalkedKeys, all of its keys in list order, so that the first of each name
 // stays the one found. False when memory ran out; the caller then takes the
@@ -134,7 +129,7 @@ bool indexNewKey(PVOID app, HLST keys, PVOID key, size_t nameLength) {
   if (count <= kWalkedKeys) return true;
   if (count > kWalkedKeys + 1) return Index.add(app, key, nameLength);
   if (LstEnumerate(keys, indexKey, app) != nullptr) {
-    LstEnumerate(keys, unindexKey, app);
+    Index.forget(app);
     return false;
   }
   return true;
@@ -201,7 +196,7 @@ PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
 // A section that shrinks to kWalkedKeys is walked again, and its keys leave the index.
 void removeKey(PVOID app, PVOID key) {
   HLST keys = keysOf(app);
-  if (LstQueryCount(keys) == kWalkedKeys + 1) LstEnumerate(keys, unindexKey, app);
+  if (LstQueryCount(keys) == kWalkedKeys + 1) Index.forget(app);
   unindexEntry(keys, app, key);
   LstRemoveEntry(keys, key);
 }
@@ -229,7 +224,7 @@ PVOID addApp(const char* name, size_t nameLength, HLST* keysOut = nullptr) {
 PVOID addApp(PCSZ name) { return addApp(name, strnlen(name, kNameMax)); }
 
 void removeApp(PVOID app) {
-  if (keysIndexed(app)) LstEnumerate(keysOf(app), unindexKey, app);
+  if (keysIndexed(app)) Index.forget(app);
   unindexEntry(AppList, nullptr, app);
   LstClose(keysOf(app));
   LstRemoveEntry(AppList, app);
@@ -250,7 +245,41 @@ struct ReadState {
   HLST keys = nullptr;     // its key list
   ULONG line = 1;          // the number of the line the piece belongs to
   bool inLine = false;     // the piece continues a line longer than a piece
+  size_t offset = 0;       // where the piece begins in the text
+  size_t appOffset = 0;    // where the current section's header began
+  bool appSized = false;   // the index has made room for the current section's keys
+  bool sectionsSized = false;
 };
+
+// How much of the text shows the rate at which it holds names.
+constexpr size_t kSample = 64 * 1024;
+
+// The names a table will hold by the end of a text of `size` bytes, when
+// `names` came from its `sample` bytes up to `offset`: a little more than
+// that rate gives for the rest of it.
+size_t namesToCome(size_t names, size_t sample, size_t offset, size_t size) {
+  if (size <= offset) return 0;
+  return size_t(double(names) * double(size - offset) / double(sample) * 1.05) + 16;
+}
+
+// Once the first 64 KiB of the text are read, the index makes room for the
+// sections of the rest of it at the rate met so far, and likewise for the
+// keys of a section, once 64 KiB of its keys are read, so that the tables
+// need not grow step by step; a text whose rest holds more names grows them
+// as it is read. A section that ends sooner, as most do, grows its table by
+// doubling.
+void sizeIndexForRest(ReadState& state, size_t fileSize) {
+  if (!state.sectionsSized && state.offset >= kSample) {
+    state.sectionsSized = true;
+    Index.reserve(nullptr, namesToCome(Index.count(nullptr), state.offset, state.offset, fileSize));
+  }
+  if (state.app && !state.appSized && state.offset - state.appOffset >= kSample) {
+    state.appSized = true;
+    if (keysIndexed(state.app))
+      Index.reserve(state.app,
+                    namesToCome(LstQueryCount(state.keys), state.offset - state.appOffset, state.offset, fileSize));
+  }
+}
 
 // Notes the ways a name read from the file is not taken as written.
 void noteName(const ReadState& state, PVOID app, PVOID key, const char* name, size_t length) {
@@ -278,6 +307,8 @@ SHORT readLine(char* line, size_t length, size_t room, ReadState& state) {
     PVOID app = addApp(name, nameLength, &state.keys);
     if (!app) return kNoMemory;
     state.app = app;
+    state.appOffset = state.offset;
+    state.appSized = false;
     noteName(state, app, nullptr, name, nameLength);
     return 0;
   }
@@ -367,15 +398,10 @@ SHORT OpenProfile(PCSZ fileName) {
   const std::unique_ptr<FILE, decltype(&std::fclose)> stream(os2::fopen(fileName, "r"), &std::fclose);
   if (!stream) return 0;
   FILE* file = stream.get();
-  // Once the start of the file is read, the index makes room for the rest of
-  // it at the rate of names met so far, so that it need not grow step by
-  // step; a file whose rest holds more names grows it as it is read.
   size_t fileSize = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) fileSize = size_t(std::max(std::ftell(file), 0L));
   std::rewind(file);
-  constexpr size_t kSample = 64 * 1024;
-  size_t consumed = 0;
-  Index.reserve(std::min(fileSize, kSample) / 16);
+  Index.reserve(nullptr, std::min(fileSize, kSample) / 16);
   ProfilePieces pieces;
   if (!pieces.open(file)) return kNoMemory;
   ProfilePieces::Piece piece;
@@ -395,8 +421,8 @@ SHORT OpenProfile(PCSZ fileName) {
     result = readLine(piece.text, length, piece.length, state);
     state.inLine = !ended;
     if (ended) state.line++;
-    if (consumed < kSample && (consumed += piece.length) >= kSample && fileSize > consumed)
-      Index.reserve(size_t(double(Index.count()) * double(fileSize - consumed) / double(consumed) * 1.05) + 16);
+    state.offset += piece.length;
+    sizeIndexForRest(state, fileSize);
   }
   if (result == 0 && std::ferror(file)) result = kReadError;
   return result;

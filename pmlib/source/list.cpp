@@ -50,15 +50,16 @@ size_t nodeRoom(ULONG size) {
 
 }  // namespace
 
-// Where a list's nodes come from: its own blocks, the newest first, from
-// which entries are carved; or, with the low bit set, the pool that holds
-// its header and its nodes. One word for either keeps the many small lists
-// of a pool small.
+// The chain is linked forward to a null, and backward in a ring: the first
+// node's `prev` is the last node, so that the header need not hold it.
+// `memory` says where a list's nodes come from: its own blocks, the newest
+// first, from which entries are carved; or, with the low bit set, the pool
+// that holds its header and its nodes. One word for either, and none for
+// the last node, keep the many small lists of a pool small.
 struct LstHeader {
   ULONG style;
   ULONG count;
   Node* first;
-  Node* last;
   uintptr_t memory;
 };
 
@@ -311,18 +312,21 @@ PVOID LstAddEntry(HLST hlst, const VOID* data, ULONG size) {
   Node* node = carveNode(hlst, size);
   if (!node) return nullptr;
   if (size) std::memcpy(dataOf(node), data, size);
-  if (hlst->style & LST_FRONT) {
-    node->prev = nullptr;
-    node->next = hlst->first;
-    if (hlst->first) hlst->first->prev = node;
-    hlst->first = node;
-    if (!hlst->last) hlst->last = node;
-  } else {
+  if (!hlst->first) {
+    node->prev = node;
     node->next = nullptr;
-    node->prev = hlst->last;
-    if (hlst->last) hlst->last->next = node;
-    hlst->last = node;
-    if (!hlst->first) hlst->first = node;
+    hlst->first = node;
+  } else if (hlst->style & LST_FRONT) {
+    node->prev = hlst->first->prev;
+    node->next = hlst->first;
+    hlst->first->prev = node;
+    hlst->first = node;
+  } else {
+    Node* last = hlst->first->prev;
+    node->prev = last;
+    node->next = nullptr;
+    last->next = node;
+    hlst->first->prev = node;
   }
   ++hlst->count;
   return dataOf(node);
@@ -332,10 +336,13 @@ ULONG LstRemoveEntry(HLST hlst, PVOID entry) {
   if (!hlst) return 1;
   Node* node = findNode(hlst, entry);
   if (!node) return 0;
-  if (node->next) node->next->prev = node->prev;
-  if (node->prev) node->prev->next = node->next;
-  if (hlst->first == node) hlst->first = node->next;
-  if (hlst->last == node) hlst->last = node->prev;
+  if (node == hlst->first) {
+    hlst->first = node->next;
+    if (node->next) node->next->prev = node->prev;
+  } else {
+    node->prev->next = node->next;
+    (node->next ? node->next : hlst->first)->prev = node->prev;
+  }
   --hlst->count;
   releaseNode(hlst, node);
   return 1;
@@ -373,6 +380,6 @@ PVOID LstQueryNextEntry(HLST hlst, PVOID entry) {
 
 PVOID LstQueryPrevEntry(HLST hlst, PVOID entry) {
   if (!hlst) return nullptr;
-  Node* node = entry ? nodeOf(entry)->prev : hlst->first;
+  Node* node = !entry ? hlst->first : nodeOf(entry) == hlst->first ? nullptr : nodeOf(entry)->prev;
   return node ? dataOf(node) : nullptr;
 }
