@@ -288,7 +288,7 @@ void noteName(const ReadState& state, PVOID app, PVOID key, const char* name, si
 }
 
 // Blanks and tabs off both ends of the text from `begin` to `end`.
-void KillWhiteSpace(const char*& begin, const char*& end) {
+inline void KillWhiteSpace(const char*& begin, const char*& end) {
   while (begin < end && isBlank(*begin)) ++begin;
   while (end > begin && isBlank(end[-1])) --end;
 }

@@ -28,9 +28,9 @@ uint64_t load(const char* at, size_t size) {
   return bytes;
 }
 
-// The last bytes of the name, fewer than eight past a multiple of eight, in
-// whole loads that stay inside it: the last eight bytes of a longer name, or
-// two overlapping halves or three single bytes of a short one. They depend
+// The last one to eight bytes of the name, in whole loads that stay inside
+// it: the last eight bytes of a name of eight or more, or two overlapping
+// halves or three single bytes of a shorter one. They depend
 // on the name's bytes alone, as the hash must.
 uint64_t tailOf(const char* name, size_t length) {
   if (length >= 8) return load(name + length - 8, 8);
@@ -40,24 +40,21 @@ uint64_t tailOf(const char* name, size_t length) {
 }
 
 // The name is hashed eight bytes at a time, as many as the lookup rule
-// compares, so that the bytes of one step do not wait on each other; the
+// compares, each step a multiplication, and mixed through once at the end,
+// as the slot comes from the high bits and a probe compares all of them. The
 // length is part of the hash, so the overlapping loads of the last bytes
 // cannot make names of two lengths alike. Never 0, which marks a free slot.
-uint32_t hashOf(const char* name, size_t length = NameIndex::kUnknownLength) {
+inline uint32_t hashOf(const char* name, size_t length = NameIndex::kUnknownLength) {
   length = length == NameIndex::kUnknownLength ? strnlen(name, kNameMax) : std::min(length, kNameMax);
-  uint64_t hash = 14695981039346656037ull ^ length;
-  for (size_t at = 0; at < length; at += 8) {
-    uint64_t bytes = length - at >= 8 ? load(name + at, 8) : tailOf(name, length);
-    hash = (hash ^ foldLetters(bytes)) * 0x9e3779b97f4a7c15ull;
-    hash ^= hash >> 29;
-  }
-  // Mixed through, as the slot comes from the high bits and a probe compares all of them.
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdull;
-  hash ^= hash >> 33;
+  constexpr uint64_t kOdd = 0x9e3779b97f4a7c15ull;
+  uint64_t hash = (length + 1) * kOdd;
+  size_t at = 0;
+  for (; at + 8 < length; at += 8) hash = (hash ^ foldLetters(load(name + at, 8))) * kOdd;
+  if (length > 0) hash = (hash ^ foldLetters(tailOf(name, length))) * kOdd;
+  hash ^= hash >> 32;
   hash *= 0xc4ceb9fe1a85ec53ull;
-  uint32_t folded = uint32_t(hash ^ (hash >> 33));
-  return folded ? folded : 1;
+  uint32_t high = uint32_t(hash >> 32);
+  return high ? high : 1;
 }
 
 }  // namespace
@@ -191,15 +188,18 @@ void NameIndex::Table::remove(PVOID entry, PVOID next, uint32_t hash) {
 NameIndex::NameIndex() = default;
 NameIndex::~NameIndex() = default;
 
-NameIndex::Table* NameIndex::tableOf(PVOID owner, bool create) {
+// The owner met last is remembered with its table: names are mostly added
+// and looked up for one owner after the other.
+inline NameIndex::Table* NameIndex::tableOf(PVOID owner, bool create) {
+  return lastTable_ && owner == lastOwner_ ? lastTable_ : lookUpTable(owner, create);
+}
+
+NameIndex::Table* NameIndex::lookUpTable(PVOID owner, bool create) {
+  Table* table = nullptr;
   if (!owner) {
     if (!sections_ && create) sections_.reset(new (std::nothrow) Table);
-    return sections_.get();
-  }
-  if (owner == lastOwner_ && lastTable_) return lastTable_;
-  Table* table = nullptr;
-  auto found = keys_.find(owner);
-  if (found != keys_.end()) {
+    table = sections_.get();
+  } else if (auto found = keys_.find(owner); found != keys_.end()) {
     table = found->second.get();
   } else if (create) {
     try {
@@ -253,12 +253,11 @@ void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
 
 void NameIndex::forget(PVOID owner) {
   settle();
-  if (!owner) {
-    sections_.reset();
-    return;
-  }
   if (owner == lastOwner_) lastOwner_ = lastTable_ = nullptr;
-  keys_.erase(owner);
+  if (owner)
+    keys_.erase(owner);
+  else
+    sections_.reset();
 }
 
 void NameIndex::clear() {

@@ -46,13 +46,14 @@ class NameIndex {
     uint32_t hash;
   };
   Table* tableOf(PVOID owner, bool create);
+  Table* lookUpTable(PVOID owner, bool create);
   void settle();
 
   std::unique_ptr<Table> sections_;
   // The keys of each indexed section have a table of their own, so that a
   // slot need not say whose key it holds.
   std::unordered_map<PVOID, std::unique_ptr<Table>> keys_;
-  PVOID lastOwner_ = nullptr;  // the owner a key was last added or found for, and its table
+  PVOID lastOwner_ = nullptr;  // the owner names were last added or looked up for, and its table
   Table* lastTable_ = nullptr;
   static constexpr size_t kWaiting = 16;
   Waiting waiting_[kWaiting] = {};

@@ -35,7 +35,7 @@ bool ProfilePieces::refill() {
   return end_ > 0;
 }
 
-bool ProfilePieces::next(Piece& piece) {
+bool ProfilePieces::nextOfAnyKind(Piece& piece) {
   size_t length = 0;
   bool stopped = false, hasZero = false;
   char* text = nullptr;

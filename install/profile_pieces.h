@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 class ProfilePieces {
@@ -26,9 +27,23 @@ class ProfilePieces {
   // The next piece. False at the end of the file, or when a read failed
   // (std::ferror tells); as with fgets, the piece a failed read cuts short
   // is not given.
-  bool next(Piece& piece);
+  bool next(Piece& piece) {
+    // Most pieces lie whole in the block, without a zero byte: they take
+    // a search for the line feed and no more.
+    char* from = block_.get() + at_;
+    size_t room = end_ - at_ < kPiece - 1 ? end_ - at_ : kPiece - 1;
+    const void* lineFeed = room ? std::memchr(from, '\n', room) : nullptr;
+    size_t taken = lineFeed ? size_t(static_cast<const char*>(lineFeed) - from) + 1 : room;
+    if ((lineFeed || taken == kPiece - 1) && zero_ >= at_ + taken) {
+      at_ += taken;
+      piece = {from, taken, false};
+      return true;
+    }
+    return nextOfAnyKind(piece);
+  }
 
  private:
+  bool nextOfAnyKind(Piece& piece);
   bool refill();
   void findZero();
 
