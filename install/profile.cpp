@@ -18,7 +18,6 @@ namespace {
 
 constexpr size_t kNameField = 64;  // a name and its zero
 constexpr size_t kNameMax = kNameField - 1;
-constexpr size_t kPiece = ProfilePieces::kPiece;  // a line is read in pieces of up to 255 characters
 constexpr SHORT kNoMemory = 8;
 constexpr SHORT kReadError = 32;
 constexpr SHORT kMissing = -1;
@@ -143,7 +142,8 @@ void noteFlaw(PVOID app, PVOID key, SHORT kind, ULONG line, const char* name, si
   }
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// Most characters are past the blank, so that one comparison rules them out.
+bool isBlank(char c) { return (unsigned char)c <= ' ' && (c == ' ' || c == '\t'); }
 
 // Copies text into a buffer of the given size, cut to size - 1 characters.
 void copyCut(char* buffer, USHORT size, const char* text) {
@@ -153,36 +153,38 @@ void copyCut(char* buffer, USHORT size, const char* text) {
   buffer[length] = '\0';
 }
 
-// Adds a key entry at the end of the section's key list; the key entry's
-// temporary block (on the stack for the values a line can hold) is freed as
-// soon as the list holds its copy. Where the name and the value lie one
-// behind the other, each with its zero, they are the entry's bytes already.
-// Null when memory ran out, and then nothing is left behind.
+// Copies a short text, as most names and values are, without a call.
+inline void copyText(char* to, const char* from, size_t length) {
+  if (length >= 8 && length <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + length - 8, from + length - 8, 8);
+  } else if (length > 16 && length <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + length - 16, from + length - 16, 16);
+  } else {
+    std::memcpy(to, from, length);
+  }
+}
+
+// Adds a key entry at the end of the section's key list, made where the
+// list keeps it. Where the name and the value lie one behind the other,
+// each with its zero, they are the entry's bytes already. Null when memory
+// ran out, and then nothing is left behind.
 PVOID addKey(PVOID app, HLST keys, const char* name, size_t nameLength, const char* value, size_t valueLength) {
   nameLength = std::min(nameLength, kNameMax);
   size_t size = nameLength + 1 + valueLength + 1;
+  if (size > ULONG(-1)) return nullptr;
+  char* entry = static_cast<char*>(LstAddRoom(keys, ULONG(size)));
+  if (!entry) return nullptr;
   if (value == name + nameLength + 1 && name[nameLength] == '\0' && value[valueLength] == '\0') {
-    PVOID entry = LstAddEntry(keys, name, ULONG(size));
-    if (entry && !indexNewKey(app, keys, entry, nameLength)) {
-      LstRemoveEntry(keys, entry);
-      return nullptr;
-    }
-    return entry;
+    copyText(entry, name, size);
+  } else {
+    copyText(entry, name, nameLength);
+    entry[nameLength] = '\0';
+    copyText(entry + nameLength + 1, value, valueLength);
+    entry[size - 1] = '\0';
   }
-  char local[kNameField + kPiece];
-  std::unique_ptr<char, decltype(&std::free)> large(nullptr, &std::free);
-  if (size > sizeof local) {
-    large.reset(static_cast<char*>(std::malloc(size)));
-    if (!large) return nullptr;
-  }
-  char* block = large ? large.get() : local;
-  std::memcpy(block, name, nameLength);
-  block[nameLength] = '\0';
-  std::memcpy(block + nameLength + 1, value, valueLength);
-  block[size - 1] = '\0';
-  PVOID entry = LstAddEntry(keys, block, ULONG(size));
-  large.reset();
-  if (entry && !indexNewKey(app, keys, entry, nameLength)) {
+  if (!indexNewKey(app, keys, entry, nameLength)) {
     LstRemoveEntry(keys, entry);
     return nullptr;
   }
@@ -206,17 +208,23 @@ void removeKey(PVOID app, PVOID key) {
 // left behind.
 PVOID addApp(const char* name, size_t nameLength, HLST* keysOut = nullptr) {
   nameLength = std::min(nameLength, kNameMax);
-  char app[appSize(kNameMax)] = {};
-  std::memcpy(app, name, nameLength);
   HLST keys;
   if (LstOpenInPool(&keys, Pool) != 0) return nullptr;
-  std::memcpy(app + keysOffset(nameLength), &keys, sizeof keys);
-  PVOID entry = LstAddEntry(AppList, app, ULONG(appSize(nameLength)));
-  if (entry && !Index.add(nullptr, entry, nameLength)) {
-    LstRemoveEntry(AppList, entry);
-    entry = nullptr;
+  char* entry = static_cast<char*>(LstAddRoom(AppList, ULONG(appSize(nameLength))));
+  if (!entry) {
+    LstClose(keys);
+    return nullptr;
   }
-  if (!entry) LstClose(keys);
+  copyText(entry, name, nameLength);
+  // The name's zero and the padding up to the handle, in one store that the
+  // handle then partly covers.
+  std::memset(entry + nameLength, 0, sizeof keys);
+  std::memcpy(entry + keysOffset(nameLength), &keys, sizeof keys);
+  if (!Index.add(nullptr, entry, nameLength)) {
+    LstRemoveEntry(AppList, entry);
+    LstClose(keys);
+    return nullptr;
+  }
   if (keysOut) *keysOut = keys;
   return entry;
 }
@@ -239,6 +247,9 @@ void releaseProfile() {
   AppList = nullptr;
 }
 
+// How much of the text shows the rate at which it holds names.
+constexpr size_t kSample = 64 * 1024;
+
 // Where a piece of a line goes while the file is read.
 struct ReadState {
   PVOID app = nullptr;     // the current section
@@ -247,12 +258,11 @@ struct ReadState {
   bool inLine = false;     // the piece continues a line longer than a piece
   size_t offset = 0;       // where the piece begins in the text
   size_t appOffset = 0;    // where the current section's header began
-  bool appSized = false;   // the index has made room for the current section's keys
-  bool sectionsSized = false;
+  // Whether the index has made room for the rest of the sections, and for
+  // the current section's keys (below), and the offset at which it next may.
+  bool sectionsSized = false, appSized = false;
+  size_t sizingAt = kSample;
 };
-
-// How much of the text shows the rate at which it holds names.
-constexpr size_t kSample = 64 * 1024;
 
 // The names a table will hold by the end of a text of `size` bytes, when
 // `names` came from its `sample` bytes up to `offset`: a little more than
@@ -273,12 +283,14 @@ void sizeIndexForRest(ReadState& state, size_t fileSize) {
     state.sectionsSized = true;
     Index.reserve(nullptr, namesToCome(Index.count(nullptr), state.offset, state.offset, fileSize));
   }
-  if (state.app && !state.appSized && state.offset - state.appOffset >= kSample) {
+  if (!state.appSized && state.app && state.offset - state.appOffset >= kSample) {
     state.appSized = true;
     if (keysIndexed(state.app))
       Index.reserve(state.app,
                     namesToCome(LstQueryCount(state.keys), state.offset - state.appOffset, state.offset, fileSize));
   }
+  state.sizingAt = std::min(state.sectionsSized ? SIZE_MAX : kSample,
+                            state.appSized || !state.app ? SIZE_MAX : state.appOffset + kSample);
 }
 
 // Notes the ways a name read from the file is not taken as written.
@@ -309,6 +321,7 @@ SHORT readLine(char* line, size_t length, size_t room, ReadState& state) {
     state.app = app;
     state.appOffset = state.offset;
     state.appSized = false;
+    state.sizingAt = std::min(state.sizingAt, state.offset + kSample);
     noteName(state, app, nullptr, name, nameLength);
     return 0;
   }
@@ -422,7 +435,7 @@ SHORT OpenProfile(PCSZ fileName) {
     state.inLine = !ended;
     if (ended) state.line++;
     state.offset += piece.length;
-    sizeIndexForRest(state, fileSize);
+    if (state.offset >= state.sizingAt) sizeIndexForRest(state, fileSize);
   }
   if (result == 0 && std::ferror(file)) result = kReadError;
   return result;

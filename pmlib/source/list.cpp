@@ -307,11 +307,10 @@ PVOID LstSetEntry(HLST hlst, ULONG position, const VOID* data, ULONG size) {
   return dataOf(node);
 }
 
-PVOID LstAddEntry(HLST hlst, const VOID* data, ULONG size) {
+PVOID LstAddRoom(HLST hlst, ULONG size) {
   if (!hlst) return nullptr;
   Node* node = carveNode(hlst, size);
   if (!node) return nullptr;
-  if (size) std::memcpy(dataOf(node), data, size);
   if (!hlst->first) {
     node->prev = node;
     node->next = nullptr;
@@ -330,6 +329,12 @@ PVOID LstAddEntry(HLST hlst, const VOID* data, ULONG size) {
   }
   ++hlst->count;
   return dataOf(node);
+}
+
+PVOID LstAddEntry(HLST hlst, const VOID* data, ULONG size) {
+  PVOID entry = LstAddRoom(hlst, size);
+  if (entry && size) std::memcpy(entry, data, size);
+  return entry;
 }
 
 ULONG LstRemoveEntry(HLST hlst, PVOID entry) {
