@@ -258,9 +258,11 @@ struct ReadState {
   bool inLine = false;     // the piece continues a line longer than a piece
   size_t offset = 0;       // where the piece begins in the text
   size_t appOffset = 0;    // where the current section's header began
-  // Whether the index has made room for the rest of the sections, and for
-  // the current section's keys (below), and the offset at which it next may.
-  bool sectionsSized = false, appSized = false;
+  // Whether the index has made room for the sections of the rest of the
+  // text, whether it has for the keys of a section, whether the current
+  // section has been looked at for that (below), and the offset at which
+  // it is next to look.
+  bool sectionsSized = false, keysSized = false, appLookedAt = false;
   size_t sizingAt = kSample;
 };
 
@@ -273,24 +275,28 @@ size_t namesToCome(size_t names, size_t sample, size_t offset, size_t size) {
 }
 
 // Once the first 64 KiB of the text are read, the index makes room for the
-// sections of the rest of it at the rate met so far, and likewise for the
-// keys of a section, once 64 KiB of its keys are read, so that the tables
-// need not grow step by step; a text whose rest holds more names grows them
-// as it is read. A section that ends sooner, as most do, grows its table by
-// doubling.
+// sections of the rest of it at the rate met so far, so that their table
+// need not grow step by step; likewise for the keys of the first section
+// whose keys fill 64 KiB, which may well be all the text holds. The tables
+// of other sections grow by doubling: made room for the rest of the text,
+// many sections that each ended soon after would each have a table of the
+// size of all of it. A text whose rest holds more names grows the tables as
+// it is read.
 void sizeIndexForRest(ReadState& state, size_t fileSize) {
   if (!state.sectionsSized && state.offset >= kSample) {
     state.sectionsSized = true;
     Index.reserve(nullptr, namesToCome(Index.count(nullptr), state.offset, state.offset, fileSize));
   }
-  if (!state.appSized && state.app && state.offset - state.appOffset >= kSample) {
-    state.appSized = true;
-    if (keysIndexed(state.app))
+  if (!state.keysSized && !state.appLookedAt && state.app && state.offset - state.appOffset >= kSample) {
+    state.appLookedAt = true;
+    if (keysIndexed(state.app)) {
+      state.keysSized = true;
       Index.reserve(state.app,
                     namesToCome(LstQueryCount(state.keys), state.offset - state.appOffset, state.offset, fileSize));
+    }
   }
-  state.sizingAt = std::min(state.sectionsSized ? SIZE_MAX : kSample,
-                            state.appSized || !state.app ? SIZE_MAX : state.appOffset + kSample);
+  bool keysDue = !state.keysSized && !state.appLookedAt && state.app;
+  state.sizingAt = std::min(state.sectionsSized ? SIZE_MAX : kSample, keysDue ? state.appOffset + kSample : SIZE_MAX);
 }
 
 // Notes the ways a name read from the file is not taken as written.
@@ -320,8 +326,8 @@ SHORT readLine(char* line, size_t length, size_t room, ReadState& state) {
     if (!app) return kNoMemory;
     state.app = app;
     state.appOffset = state.offset;
-    state.appSized = false;
-    state.sizingAt = std::min(state.sizingAt, state.offset + kSample);
+    state.appLookedAt = false;
+    if (!state.keysSized) state.sizingAt = std::min(state.sizingAt, state.offset + kSample);
     noteName(state, app, nullptr, name, nameLength);
     return 0;
   }
@@ -414,7 +420,6 @@ SHORT OpenProfile(PCSZ fileName) {
   size_t fileSize = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) fileSize = size_t(std::max(std::ftell(file), 0L));
   std::rewind(file);
-  Index.reserve(nullptr, std::min(fileSize, kSample) / 16);
   ProfilePieces pieces;
   if (!pieces.open(file)) return kNoMemory;
   ProfilePieces::Piece piece;

@@ -11,16 +11,11 @@ constexpr size_t kNameMax = 63;
 
 char foldLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
-constexpr uint64_t kEachByte = 0x0101010101010101ull;
-
-// The letters a to z of eight bytes as A to Z, all at once.
-uint64_t foldLetters(uint64_t bytes) {
-  uint64_t low = bytes & (0x7f * kEachByte);
-  uint64_t fromA = low + (0x80 - 'a') * kEachByte;     // top bit: at least 'a'
-  uint64_t pastZ = low + (0x80 - 'z' - 1) * kEachByte;  // top bit: past 'z'
-  uint64_t letters = (fromA ^ pastZ) & ~bytes & (0x80 * kEachByte);
-  return bytes ^ (letters >> 2);
-}
+// Eight bytes with the bit that tells a letter's case set in each: names
+// that the lookup rule takes as the same give the same bytes. So do a few
+// pairs of other characters (such as "[" and "{"), which the hash then
+// merely fails to tell apart; the comparison of the names does.
+uint64_t foldCase(uint64_t bytes) { return bytes | 0x2020202020202020ull; }
 
 uint64_t load(const char* at, size_t size) {
   uint64_t bytes = 0;
@@ -32,7 +27,7 @@ uint64_t load(const char* at, size_t size) {
 // it: the last eight bytes of a name of eight or more, or two overlapping
 // halves or three single bytes of a shorter one. They depend
 // on the name's bytes alone, as the hash must.
-uint64_t tailOf(const char* name, size_t length) {
+inline uint64_t tailOf(const char* name, size_t length) {
   if (length >= 8) return load(name + length - 8, 8);
   if (length >= 4) return load(name, 4) | load(name + length - 4, 4) << 32;
   return uint64_t((unsigned char)name[0]) | uint64_t((unsigned char)name[length / 2]) << 8 |
@@ -49,8 +44,8 @@ inline uint32_t hashOf(const char* name, size_t length = NameIndex::kUnknownLeng
   constexpr uint64_t kOdd = 0x9e3779b97f4a7c15ull;
   uint64_t hash = (length + 1) * kOdd;
   size_t at = 0;
-  for (; at + 8 < length; at += 8) hash = (hash ^ foldLetters(load(name + at, 8))) * kOdd;
-  if (length > 0) hash = (hash ^ foldLetters(tailOf(name, length))) * kOdd;
+  for (; at + 8 < length; at += 8) hash = (hash ^ foldCase(load(name + at, 8))) * kOdd;
+  if (length > 0) hash = (hash ^ foldCase(tailOf(name, length))) * kOdd;
   hash ^= hash >> 32;
   hash *= 0xc4ceb9fe1a85ec53ull;
   uint32_t high = uint32_t(hash >> 32);
@@ -227,13 +222,13 @@ bool NameIndex::add(PVOID owner, PVOID entry, size_t nameLength) {
   uint32_t hash = hashOf(static_cast<const char*>(entry), nameLength);
   table->prefetch(hash);
   if (waitingCount_ == kWaiting) {
-    const Waiting& oldest = waiting_[waitingFirst_];
+    Waiting& oldest = waiting_[waitingFirst_];
     oldest.table->place(oldest.entry, oldest.hash);
+    oldest = {table, entry, hash};
     waitingFirst_ = (waitingFirst_ + 1) % kWaiting;
-    waitingCount_--;
+  } else {
+    waiting_[(waitingFirst_ + waitingCount_++) % kWaiting] = {table, entry, hash};
   }
-  waiting_[(waitingFirst_ + waitingCount_) % kWaiting] = {table, entry, hash};
-  waitingCount_++;
   table->waiting++;
   return true;
 }
