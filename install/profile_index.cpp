@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "os2/memory.h"
+
 namespace {
 
 constexpr size_t kNameMax = 63;
@@ -133,12 +135,14 @@ class NameIndex::Table {
 };
 
 // Rehashing needs only the hashes: an entry moves with the hash of its name.
-// The memory comes zeroed, so that a large table costs no pass of its own.
+// The memory comes zeroed, so that a large table costs no pass of its own,
+// and is committed at once, as names all over it will touch all of it.
 bool NameIndex::Table::resize(size_t size) {
   if (size > UINT32_MAX) return false;
   size_t hashBytes = (size * sizeof(uint32_t) + alignof(PVOID) - 1) / alignof(PVOID) * alignof(PVOID);
   void* memory = std::calloc(1, hashBytes + size * sizeof(PVOID));
   if (!memory) return false;
+  os2::commitMemory(memory, hashBytes + size * sizeof(PVOID));
   uint32_t* oldHashes = hashes_;
   PVOID* oldEntries = entries_;
   size_t oldSize = size_;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "os2/memory.h"
+
 namespace {
 
 constexpr size_t kBlock = 64 * 1024;
@@ -15,7 +17,9 @@ bool ProfilePieces::open(std::FILE* file) {
   block_.reset(new (std::nothrow) char[kBlock]);
   at_ = end_ = zero_ = 0;
   done_ = false;
-  return block_ != nullptr;
+  if (!block_) return false;
+  os2::commitMemory(block_.get(), kBlock);
+  return true;
 }
 
 // Zero bytes are rare in a text: one search per block, or per zero byte,

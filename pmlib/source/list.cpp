@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os2/memory.h"
+
 namespace {
 
 // Entries are aligned for pointers and for numbers of up to 8 bytes, which
@@ -70,6 +72,10 @@ struct LstPoolHeader {
   static constexpr size_t kLargestPiece = 512;
   static constexpr size_t kFirstChunk = 4 * 1024;
   static constexpr size_t kLargestChunk = 1024 * 1024;
+  // A chunk's memory is committed this much at a time ahead of the pieces
+  // taken, instead of a page at a time as each is first touched.
+  static constexpr size_t kCommitStep = 64 * 1024;
+  static constexpr uintptr_t kPage = 4096;
 
   struct Chunk {
     Chunk* next;
@@ -84,6 +90,7 @@ struct LstPoolHeader {
   Chunk* chunks;
   char* at;
   char* end;
+  char* committed;  // the chunk's memory is committed up to here, a page boundary
   size_t nextChunk;
   Large* large;
   void* spare[kLargestPiece / kAlign + 1];  // by size / kAlign, linked through their first word
@@ -100,6 +107,17 @@ LstPoolHeader* poolOf(HLST hlst) {
 }
 Block* blocksOf(HLST hlst) { return reinterpret_cast<Block*>(hlst->memory); }
 void setBlocks(HLST hlst, Block* blocks) { hlst->memory = reinterpret_cast<uintptr_t>(blocks); }
+
+char* pageAfter(char* at) {
+  constexpr uintptr_t page = LstPoolHeader::kPage;
+  return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(at) + page - 1) & ~(page - 1));
+}
+
+void commitAhead(LstPoolHeader* pool) {
+  char* to = std::min(pageAfter(pool->at) + LstPoolHeader::kCommitStep, pool->end);
+  os2::commitMemory(pool->committed, size_t(to - pool->committed));
+  pool->committed = pageAfter(to);
+}
 
 // `size` is a multiple of kAlign. Null when no memory is left.
 void* takePiece(LstPoolHeader* pool, size_t size) {
@@ -127,9 +145,12 @@ void* takePiece(LstPoolHeader* pool, size_t size) {
     pool->at = reinterpret_cast<char*>(chunk + 1);
     pool->end = pool->at + capacity;
     pool->nextChunk = std::min(2 * capacity, LstPoolHeader::kLargestChunk);
+    // The chunk's first page holds its header, and is touched already.
+    pool->committed = pageAfter(pool->at);
   }
   void* piece = pool->at;
   pool->at += size;
+  if (pool->at > pool->committed) commitAhead(pool);
   return piece;
 }
 
