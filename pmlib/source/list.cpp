@@ -113,14 +113,15 @@ char* pageAfter(char* at) {
   return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(at) + page - 1) & ~(page - 1));
 }
 
-void commitAhead(LstPoolHeader* pool) {
+[[gnu::cold]] void commitAhead(LstPoolHeader* pool) {
   char* to = std::min(pageAfter(pool->at) + LstPoolHeader::kCommitStep, pool->end);
   os2::commitMemory(pool->committed, size_t(to - pool->committed));
   pool->committed = pageAfter(to);
 }
 
-// `size` is a multiple of kAlign. Null when no memory is left.
-void* takePiece(LstPoolHeader* pool, size_t size) {
+// A piece of a new chunk, or of the heap for a large one; null when no
+// memory is left.
+void* takePieceElsewhere(LstPoolHeader* pool, size_t size) {
   if (size > LstPoolHeader::kLargestPiece) {
     auto* large = static_cast<LstPoolHeader::Large*>(std::malloc(sizeof(LstPoolHeader::Large) + size));
     if (!large) return nullptr;
@@ -129,29 +130,41 @@ void* takePiece(LstPoolHeader* pool, size_t size) {
     pool->large = large;
     return large + 1;
   }
-  void*& spare = pool->spare[size / kAlign];
-  if (spare) {
-    void* piece = spare;
-    std::memcpy(&spare, piece, sizeof spare);
-    return piece;
-  }
-  if (size_t(pool->end - pool->at) < size) {
-    size_t capacity = pool->nextChunk;
-    auto* chunk = static_cast<LstPoolHeader::Chunk*>(std::malloc(sizeof(LstPoolHeader::Chunk) + capacity));
-    if (!chunk) return nullptr;
-    // The rest of the old chunk, smaller than a piece, is left unused.
-    chunk->next = pool->chunks;
-    pool->chunks = chunk;
-    pool->at = reinterpret_cast<char*>(chunk + 1);
-    pool->end = pool->at + capacity;
-    pool->nextChunk = std::min(2 * capacity, LstPoolHeader::kLargestChunk);
-    // The chunk's first page holds its header, and is touched already.
-    pool->committed = pageAfter(pool->at);
-  }
+  size_t capacity = pool->nextChunk;
+  auto* chunk = static_cast<LstPoolHeader::Chunk*>(std::malloc(sizeof(LstPoolHeader::Chunk) + capacity));
+  if (!chunk) return nullptr;
+  // The rest of the old chunk, smaller than a piece, is left unused.
+  chunk->next = pool->chunks;
+  pool->chunks = chunk;
+  pool->at = reinterpret_cast<char*>(chunk + 1);
+  pool->end = pool->at + capacity;
+  pool->nextChunk = std::min(2 * capacity, LstPoolHeader::kLargestChunk);
+  // The chunk's first page holds its header, and is touched already.
+  pool->committed = pageAfter(pool->at);
   void* piece = pool->at;
   pool->at += size;
   if (pool->at > pool->committed) commitAhead(pool);
   return piece;
+}
+
+// `size` is a multiple of kAlign. Null when no memory is left. Most pieces
+// are the next bytes of the current chunk, or given back before.
+inline void* takePiece(LstPoolHeader* pool, size_t size) {
+  if (size <= LstPoolHeader::kLargestPiece) {
+    void*& spare = pool->spare[size / kAlign];
+    if (spare) {
+      void* piece = spare;
+      std::memcpy(&spare, piece, sizeof spare);
+      return piece;
+    }
+    if (size_t(pool->end - pool->at) >= size) {
+      void* piece = pool->at;
+      pool->at += size;
+      if (pool->at > pool->committed) commitAhead(pool);
+      return piece;
+    }
+  }
+  return takePieceElsewhere(pool, size);
 }
 
 void givePiece(LstPoolHeader* pool, void* piece, size_t size) {
