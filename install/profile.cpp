@@ -312,7 +312,8 @@ inline void KillWhiteSpace(const char*& begin, const char*& end) {
 }
 
 // One piece of a line, without its line feed: `length` characters, none of
-// them a zero byte, in a buffer of `room` bytes that may be changed. A
+// them a zero byte, in a buffer of `room` bytes that may be changed and has
+// ProfilePieces::kSlack more that may be read behind them. A
 // section header makes its section the current one. 0, or 8 when a section or
 // key could not be stored.
 SHORT readLine(char* line, size_t length, size_t room, ReadState& state) {
@@ -320,8 +321,8 @@ SHORT readLine(char* line, size_t length, size_t room, ReadState& state) {
   const char* end = line + length;
   if (line[0] == '[') {
     const char* name = line + 1;
-    const void* close = std::memchr(name, ']', size_t(end - name));
-    size_t nameLength = close ? size_t(static_cast<const char*>(close) - name) : size_t(end - name);
+    const char* close = ProfilePieces::find(name, size_t(end - name), ']');
+    size_t nameLength = close ? size_t(close - name) : size_t(end - name);
     PVOID app = addApp(name, nameLength, &state.keys);
     if (!app) return kNoMemory;
     state.app = app;
@@ -331,7 +332,7 @@ SHORT readLine(char* line, size_t length, size_t room, ReadState& state) {
     noteName(state, app, nullptr, name, nameLength);
     return 0;
   }
-  char* equals = static_cast<char*>(std::memchr(line, '=', length));
+  char* equals = const_cast<char*>(ProfilePieces::find(line, length, '='));
   // Key lines in front of the first header have no section and are passed over.
   if (!equals || !state.app) return 0;
   const char *name = line, *nameEnd = equals, *value = equals + 1, *valueEnd = end;

@@ -14,11 +14,15 @@ constexpr size_t kBlock = 64 * 1024;
 
 bool ProfilePieces::open(std::FILE* file) {
   file_ = file;
-  block_.reset(new (std::nothrow) char[kBlock]);
+  block_.reset(new (std::nothrow) char[kBlock + kSlack]);
   at_ = end_ = zero_ = 0;
   done_ = false;
   if (!block_) return false;
-  os2::commitMemory(block_.get(), kBlock);
+  os2::commitMemory(block_.get(), kBlock + kSlack);
+  // What a search reads past the text is never taken for a match, but is
+  // defined all the same.
+  std::memset(block_.get(), 0, kBlock + kSlack);
+  std::memset(joined_, 0, sizeof joined_);
   return true;
 }
 
