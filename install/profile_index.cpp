@@ -1,8 +1,8 @@
 #include "install/profile_index.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "os2/memory.h"
@@ -63,7 +63,6 @@ bool sameProfileName(const char* a, const char* b) {
   }
   return true;
 }
-
 
 // One owner's names: open addressing with linear probing, the hashes in one
 // array and the entries in another. A probe reads only hashes, which stay in
@@ -128,7 +127,7 @@ class NameIndex::Table {
   }
   bool resize(size_t size);
 
-  void* memory_ = nullptr;  // the hashes, then the entries
+  void* memory_ = nullptr;      // the hashes, then the entries
   uint32_t* hashes_ = nullptr;  // 0: the slot is free
   PVOID* entries_ = nullptr;
   size_t size_ = 0, used_ = 0;

@@ -77,7 +77,7 @@ class ProfilePieces {
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> block_;
   size_t at_ = 0, end_ = 0;
-  size_t zero_ = 0;          // the next zero byte at or after at_, or end_
+  size_t zero_ = 0;               // the next zero byte at or after at_, or end_
   char joined_[kPiece + kSlack];  // a piece that two blocks share
-  bool done_ = false;        // the end was reached or a read failed
+  bool done_ = false;             // the end was reached or a read failed
 };

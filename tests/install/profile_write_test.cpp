@@ -133,9 +133,11 @@ namespace {
 // holds and whatever held its place before, checked against a model.
 TEST_F(ProfileTest, KeysOfADeletedSectionAreNotFoundThroughANewOne) {
   reread("");
-  std::vector<std::pair<std::string, std::vector<std::string>>> model;  // sections and their key names, in order
+  // The sections and their key names, in order.
+  std::vector<std::pair<std::string, std::vector<std::string>>> model;
   std::srand(23);
-  const char* sections[] = {"S1", "S2", "S3", "S4"};  // names of one length, so that a new entry fits an old one's room
+  // Names of one length, so that a new entry fits the room of an old one.
+  const char* sections[] = {"S1", "S2", "S3", "S4"};
   for (int step = 0; step < 400; ++step) {
     std::string section = sections[std::rand() % 4];
     auto it = std::find_if(model.begin(), model.end(), [&](const auto& s) { return s.first == section; });
