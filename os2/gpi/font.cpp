@@ -22,7 +22,8 @@ struct Font::Face {
   struct Glyph {
     bool loaded = false;  // asked of FreeType
     bool failed = false;  // FreeType could not render it: drawn as nothing, no advance
-    LONG advance = 0;
+    LONG advance = 0;     // in whole pixels
+    FT_Pos advance26 = 0;  // as FreeType gives it, in 26.6 pixels
     GlyphImage image;             // width 0 when nothing shows
     std::vector<uint8_t> pixels;  // image.coverage points here
   };
@@ -42,6 +43,7 @@ const Font::Face::Glyph& Font::Face::glyph(unsigned char ch) {
   }
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bits = slot->bitmap;
+  glyph.advance26 = slot->advance.x;
   glyph.advance = static_cast<LONG>((slot->advance.x + 32) >> 6);
   if (bits.pixel_mode == FT_PIXEL_MODE_GRAY && bits.pitch > 0 && bits.rows > 0 && bits.width > 0) {
     glyph.pixels.assign(bits.buffer, bits.buffer + size_t(bits.pitch) * bits.rows);
@@ -72,7 +74,13 @@ FontCache& cache() {
 
 Font::Font(int points, std::string family, std::string file, std::unique_ptr<Face> face)
     : points_(points), family_(std::move(family)), file_(std::move(file)), face_(std::move(face)) {
-  measureFace(face_->face, points_, kDisplayDpi, &metrics_);
+  // No other thread has the font yet: its glyphs need no lock.
+  auto advanceOf = [this](unsigned char ch, FT_Pos* advance) {
+    const Face::Glyph& glyph = face_->glyph(ch);
+    *advance = glyph.advance26;
+    return !glyph.failed;
+  };
+  measureFace(face_->face, points_, kDisplayDpi, advanceOf, &metrics_);
 }
 
 Font::~Font() {
