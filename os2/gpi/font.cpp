@@ -112,7 +112,8 @@ std::shared_ptr<const Font> Font::open(int points, std::string_view faceName, st
     if (auto it = fonts.fonts.find(key); it != fonts.fonts.end()) return it->second;
   }
   FontLocation location;
-  if (!locateFont(faceName, &location, error)) return nullptr;
+  // The cache is written once the font is open (noteFontOpened), with this answer.
+  if (!locateFont(faceName, &location, error, false)) return nullptr;
 
   std::shared_ptr<const Font> font;
   {

@@ -20,8 +20,10 @@ struct FontLocation {
 std::vector<std::string> fontconfigFamilies(std::string_view face);
 
 // False with a one-line reason in *error when fontconfig has no scalable
-// font for the face.
-bool locateFont(std::string_view face, FontLocation* found, std::string* error);
+// font for the face. A new answer goes into the font cache at once, or with
+// `saveNow` false at the next noteFontOpened (the caller opens the font:
+// one write of the cache serves both).
+bool locateFont(std::string_view face, FontLocation* found, std::string* error, bool saveNow = true);
 
 // Keeps the answers in the file at `path` from now on (font_cache.h) and
 // takes those it holds that are still valid, forgetting what this process

@@ -93,6 +93,8 @@ TEST_F(FontCache, TheFontsARunOpenedAreGivenToTheNextToOpenAhead) {
   std::string error;
   ASSERT_TRUE(os2::gpi::Font::open(17, "Helv", &error)) << error;
   EXPECT_EQ(readFontCache(cache_).opened.count({17, "Helv"}), 1u);
+  // Opening looked the face up too, and the one write of the cache holds that answer.
+  EXPECT_EQ(readFontCache(cache_).faces.count("Helv"), 1u);
   EXPECT_EQ(useFontCache(cache_).count({17, "Helv"}), 1u);
 }
 
