@@ -28,7 +28,7 @@ class UserScript {
   UserScript& click();
   UserScript& clickAt(unsigned x, unsigned y);  // relative to the current window
   UserScript& menu(const std::string& item);    // an item of the current window's menu, by its text
-  // Writes a picture of the screen; to a FIFO it waits until the test reads it.
+  // Writes a picture of the screen as a PNG file.
   UserScript& snapshot(const std::string& path);
 
   const std::string& text() const { return text_; }
