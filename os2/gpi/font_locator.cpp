@@ -118,7 +118,7 @@ void saveAnswers(Loaded& state) {
     if (std::string library = fontconfigLibraryFile(); !library.empty()) contents.watched.push_back(library);
   }
   for (const auto& [face, location] : state.faces) contents.faces[face] = location;
-  contents.opened.insert(state.opened.begin(), state.opened.end());
+  for (const auto& [font, used] : state.opened) contents.opened[font] |= used;
   writeFontCache(state.cachePath, contents);
   state.unsaved = false;
 }
@@ -220,9 +220,21 @@ void noteFontOpened(int points, std::string_view face) {
   std::lock_guard lock(fontconfigMutex);
   Loaded& fonts = current();
   std::pair<int, std::string> opened{points, std::string(face)};
-  const bool known = !fonts.opened.insert(opened).second || fonts.cached.opened.count(opened);
+  const bool known = !fonts.opened.emplace(opened, Characters()).second || fonts.cached.opened.count(opened);
   if (known && !fonts.unsaved) return;
   saveAnswers(fonts);
+}
+
+void noteCharactersUsed(const FontSizes& used) {
+  std::lock_guard lock(fontconfigMutex);
+  Loaded& fonts = current();
+  bool news = fonts.unsaved;
+  for (const auto& [font, characters] : used) {
+    fonts.opened[font] |= characters;
+    auto cached = fonts.cached.opened.find(font);
+    if (cached == fonts.cached.opened.end() || (characters & ~cached->second).any()) news = true;
+  }
+  if (news) saveAnswers(fonts);
 }
 
 }  // namespace os2::gpi
