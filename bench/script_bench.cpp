@@ -6,7 +6,7 @@
 // every source file, which exists on the medium under its own name). Prints
 // the minimum and the median of several runs, the ratio of "read" to fgets
 // (goal: at most 5) and of the 100,000 case to the 10,000 case (goal: at most
-// 12). --quick runs each once.
+// 12). fgets, read and list take turns, run by run. --quick runs each once.
 //
 // Every timed run is a process of its own, forked before anything is read,
 // as the installer reads its script once in a new process: its memory is
@@ -41,42 +41,38 @@ using Figures = bench::Spread;
 
 // Times `run` in a child process; `after` checks its work there, untimed,
 // and ends the benchmark when it finds the work incomplete.
-Figures measure(
+double timeInChild(
     const std::function<void()>& run, const std::function<void()>& after = [] {}) {
-  std::vector<double> seconds;
-  for (int i = 0; i < (options.quick ? 1 : 7); ++i) {
-    int channel[2];
-    if (pipe(channel) != 0) {
-      std::perror("pipe");
-      std::exit(1);
-    }
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child < 0) {
-      std::perror("fork");
-      std::exit(1);
-    }
-    if (child == 0) {
-      close(channel[0]);
-      auto start = std::chrono::steady_clock::now();
-      run();
-      double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      after();
-      _exit(write(channel[1], &taken, sizeof taken) == sizeof taken ? 0 : 1);
-    }
-    close(channel[1]);
-    double taken = 0;
-    bool read = ::read(channel[0], &taken, sizeof taken) == sizeof taken;
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::fprintf(stderr, "a timed run failed\n");
-      std::exit(1);
-    }
-    seconds.push_back(taken);
+  int channel[2];
+  if (pipe(channel) != 0) {
+    std::perror("pipe");
+    std::exit(1);
   }
-  return bench::spreadOf(seconds);
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child < 0) {
+    std::perror("fork");
+    std::exit(1);
+  }
+  if (child == 0) {
+    close(channel[0]);
+    auto start = std::chrono::steady_clock::now();
+    run();
+    double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    after();
+    _exit(write(channel[1], &taken, sizeof taken) == sizeof taken ? 0 : 1);
+  }
+  close(channel[1]);
+  double taken = 0;
+  bool read = ::read(channel[0], &taken, sizeof taken) == sizeof taken;
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "a timed run failed\n");
+    std::exit(1);
+  }
+  return taken;
 }
 
 std::string name(const char* stem, int i) {
@@ -147,10 +143,16 @@ Result run(bool sections, int entries) {
   std::strcpy(SourcePath, "D:\\");
   // The platform's drives are known before the installer reads its script.
   os2::fileLength(script.c_str());
-  Result result;
-  result.fgets = measure([&] { fgetsLines(dir / "setup.ini"); });
-  result.read = measure([&] { OpenProfile(script.c_str()); }, [] { CloseProfile("setup.ini"); });
-  result.list = measure([&] { readAndList(script.c_str()); }, [&] { checkAndRelease(size_t(entries)); });
+  // The three take turns, so that a change in the machine's load between
+  // runs weighs on each of them alike.
+  std::vector<double> fgets, read, list;
+  for (int i = 0; i < (options.quick ? 1 : 7); ++i) {
+    fgets.push_back(timeInChild([&] { fgetsLines(dir / "setup.ini"); }));
+    read.push_back(timeInChild([&] { OpenProfile(script.c_str()); }, [] { CloseProfile("setup.ini"); }));
+    list.push_back(
+        timeInChild([&] { readAndList(script.c_str()); }, [&] { checkAndRelease(size_t(entries)); }));
+  }
+  Result result{bench::spreadOf(fgets), bench::spreadOf(read), bench::spreadOf(list)};
   return result;
 }
 

@@ -18,7 +18,6 @@ namespace {
 
 constexpr size_t kNameField = 64;  // a name and its zero
 constexpr size_t kNameMax = kNameField - 1;
-constexpr size_t kPiece = ProfilePieces::kPiece;  // a line is read in pieces of up to 255 characters
 constexpr SHORT kNoMemory = 8;
 constexpr SHORT kReadError = 32;
 constexpr SHORT kMissing = -1;
@@ -120,11 +119,6 @@ void unindexEntry(HLST list, PVOID owner, PVOID entry) {
 
 LONG indexKey(PVOID key, PVOID app) { return Index.add(app, key) ? 1 : 0; }
 
-LONG unindexKey(PVOID key, PVOID app) {
-  Index.remove(app, key, nullptr);
-  return 1;
-}
-
 // Indexes a key just added: in a section that has just grown past
 // kWalkedKeys, all of its keys in list order, so that the first of each name
 // stays the one found. False when memory ran out; the caller then takes the
@@ -134,7 +128,7 @@ bool indexNewKey(PVOID app, HLST keys, PVOID key, size_t nameLength) {
   if (count <= kWalkedKeys) return true;
   if (count > kWalkedKeys + 1) return Index.add(app, key, nameLength);
   if (LstEnumerate(keys, indexKey, app) != nullptr) {
-    LstEnumerate(keys, unindexKey, app);
+    Index.forget(app);
     return false;
   }
   return true;
@@ -148,7 +142,8 @@ void noteFlaw(PVOID app, PVOID key, SHORT kind, ULONG line, const char* name, si
   }
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// Most characters are past the blank, so that one comparison rules them out.
+bool isBlank(char c) { return (unsigned char)c <= ' ' && (c == ' ' || c == '\t'); }
 
 // Copies text into a buffer of the given size, cut to size - 1 characters.
 void copyCut(char* buffer, USHORT size, const char* text) {
@@ -158,36 +153,38 @@ void copyCut(char* buffer, USHORT size, const char* text) {
   buffer[length] = '\0';
 }
 
-// Adds a key entry at the end of the section's key list; the key entry's
-// temporary block (on the stack for the values a line can hold) is freed as
-// soon as the list holds its copy. Where the name and the value lie one
-// behind the other, each with its zero, they are the entry's bytes already.
-// Null when memory ran out, and then nothing is left behind.
+// Copies a short text, as most names and values are, without a call.
+inline void copyText(char* to, const char* from, size_t length) {
+  if (length >= 8 && length <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + length - 8, from + length - 8, 8);
+  } else if (length > 16 && length <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + length - 16, from + length - 16, 16);
+  } else {
+    std::memcpy(to, from, length);
+  }
+}
+
+// Adds a key entry at the end of the section's key list, made where the
+// list keeps it. Where the name and the value lie one behind the other,
+// each with its zero, they are the entry's bytes already. Null when memory
+// ran out, and then nothing is left behind.
 PVOID addKey(PVOID app, HLST keys, const char* name, size_t nameLength, const char* value, size_t valueLength) {
   nameLength = std::min(nameLength, kNameMax);
   size_t size = nameLength + 1 + valueLength + 1;
+  if (size > ULONG(-1)) return nullptr;
+  char* entry = static_cast<char*>(LstAddRoom(keys, ULONG(size)));
+  if (!entry) return nullptr;
   if (value == name + nameLength + 1 && name[nameLength] == '\0' && value[valueLength] == '\0') {
-    PVOID entry = LstAddEntry(keys, name, ULONG(size));
-    if (entry && !indexNewKey(app, keys, entry, nameLength)) {
-      LstRemoveEntry(keys, entry);
-      return nullptr;
-    }
-    return entry;
+    copyText(entry, name, size);
+  } else {
+    copyText(entry, name, nameLength);
+    entry[nameLength] = '\0';
+    copyText(entry + nameLength + 1, value, valueLength);
+    entry[size - 1] = '\0';
   }
-  char local[kNameField + kPiece];
-  std::unique_ptr<char, decltype(&std::free)> large(nullptr, &std::free);
-  if (size > sizeof local) {
-    large.reset(static_cast<char*>(std::malloc(size)));
-    if (!large) return nullptr;
-  }
-  char* block = large ? large.get() : local;
-  std::memcpy(block, name, nameLength);
-  block[nameLength] = '\0';
-  std::memcpy(block + nameLength + 1, value, valueLength);
-  block[size - 1] = '\0';
-  PVOID entry = LstAddEntry(keys, block, ULONG(size));
-  large.reset();
-  if (entry && !indexNewKey(app, keys, entry, nameLength)) {
+  if (!indexNewKey(app, keys, entry, nameLength)) {
     LstRemoveEntry(keys, entry);
     return nullptr;
   }
@@ -201,7 +198,7 @@ PVOID addKey(PVOID app, PCSZ name, PCSZ value) {
 // A section that shrinks to kWalkedKeys is walked again, and its keys leave the index.
 void removeKey(PVOID app, PVOID key) {
   HLST keys = keysOf(app);
-  if (LstQueryCount(keys) == kWalkedKeys + 1) LstEnumerate(keys, unindexKey, app);
+  if (LstQueryCount(keys) == kWalkedKeys + 1) Index.forget(app);
   unindexEntry(keys, app, key);
   LstRemoveEntry(keys, key);
 }
@@ -211,17 +208,23 @@ void removeKey(PVOID app, PVOID key) {
 // left behind.
 PVOID addApp(const char* name, size_t nameLength, HLST* keysOut = nullptr) {
   nameLength = std::min(nameLength, kNameMax);
-  char app[appSize(kNameMax)] = {};
-  std::memcpy(app, name, nameLength);
   HLST keys;
   if (LstOpenInPool(&keys, Pool) != 0) return nullptr;
-  std::memcpy(app + keysOffset(nameLength), &keys, sizeof keys);
-  PVOID entry = LstAddEntry(AppList, app, ULONG(appSize(nameLength)));
-  if (entry && !Index.add(nullptr, entry, nameLength)) {
-    LstRemoveEntry(AppList, entry);
-    entry = nullptr;
+  char* entry = static_cast<char*>(LstAddRoom(AppList, ULONG(appSize(nameLength))));
+  if (!entry) {
+    LstClose(keys);
+    return nullptr;
   }
-  if (!entry) LstClose(keys);
+  copyText(entry, name, nameLength);
+  // The name's zero and the padding up to the handle, in one store that the
+  // handle then partly covers.
+  std::memset(entry + nameLength, 0, sizeof keys);
+  std::memcpy(entry + keysOffset(nameLength), &keys, sizeof keys);
+  if (!Index.add(nullptr, entry, nameLength)) {
+    LstRemoveEntry(AppList, entry);
+    LstClose(keys);
+    return nullptr;
+  }
   if (keysOut) *keysOut = keys;
   return entry;
 }
@@ -229,7 +232,7 @@ PVOID addApp(const char* name, size_t nameLength, HLST* keysOut = nullptr) {
 PVOID addApp(PCSZ name) { return addApp(name, strnlen(name, kNameMax)); }
 
 void removeApp(PVOID app) {
-  if (keysIndexed(app)) LstEnumerate(keysOf(app), unindexKey, app);
+  if (keysIndexed(app)) Index.forget(app);
   unindexEntry(AppList, nullptr, app);
   LstClose(keysOf(app));
   LstRemoveEntry(AppList, app);
@@ -244,13 +247,57 @@ void releaseProfile() {
   AppList = nullptr;
 }
 
+// How much of the text shows the rate at which it holds names.
+constexpr size_t kSample = 64 * 1024;
+
 // Where a piece of a line goes while the file is read.
 struct ReadState {
   PVOID app = nullptr;     // the current section
   HLST keys = nullptr;     // its key list
   ULONG line = 1;          // the number of the line the piece belongs to
   bool inLine = false;     // the piece continues a line longer than a piece
+  size_t offset = 0;       // where the piece begins in the text
+  size_t appOffset = 0;    // where the current section's header began
+  // Whether the index has made room for the sections of the rest of the
+  // text, whether it has for the keys of a section, whether the current
+  // section has been looked at for that (below), and the offset at which
+  // it is next to look.
+  bool sectionsSized = false, keysSized = false, appLookedAt = false;
+  size_t sizingAt = kSample;
 };
+
+// The names a table will hold by the end of a text of `size` bytes, when
+// `names` came from its `sample` bytes up to `offset`: a little more than
+// that rate gives for the rest of it.
+size_t namesToCome(size_t names, size_t sample, size_t offset, size_t size) {
+  if (size <= offset) return 0;
+  return size_t(double(names) * double(size - offset) / double(sample) * 1.05) + 16;
+}
+
+// Once the first 64 KiB of the text are read, the index makes room for the
+// sections of the rest of it at the rate met so far, so that their table
+// need not grow step by step; likewise for the keys of the first section
+// whose keys fill 64 KiB, which may well be all the text holds. The tables
+// of other sections grow by doubling: made room for the rest of the text,
+// many sections that each ended soon after would each have a table of the
+// size of all of it. A text whose rest holds more names grows the tables as
+// it is read.
+void sizeIndexForRest(ReadState& state, size_t fileSize) {
+  if (!state.sectionsSized && state.offset >= kSample) {
+    state.sectionsSized = true;
+    Index.reserve(nullptr, namesToCome(Index.count(nullptr), state.offset, state.offset, fileSize));
+  }
+  if (!state.keysSized && !state.appLookedAt && state.app && state.offset - state.appOffset >= kSample) {
+    state.appLookedAt = true;
+    if (keysIndexed(state.app)) {
+      state.keysSized = true;
+      Index.reserve(state.app,
+                    namesToCome(LstQueryCount(state.keys), state.offset - state.appOffset, state.offset, fileSize));
+    }
+  }
+  bool keysDue = !state.keysSized && !state.appLookedAt && state.app;
+  state.sizingAt = std::min(state.sectionsSized ? SIZE_MAX : kSample, keysDue ? state.appOffset + kSample : SIZE_MAX);
+}
 
 // Notes the ways a name read from the file is not taken as written.
 void noteName(const ReadState& state, PVOID app, PVOID key, const char* name, size_t length) {
@@ -259,13 +306,14 @@ void noteName(const ReadState& state, PVOID app, PVOID key, const char* name, si
 }
 
 // Blanks and tabs off both ends of the text from `begin` to `end`.
-void KillWhiteSpace(const char*& begin, const char*& end) {
+inline void KillWhiteSpace(const char*& begin, const char*& end) {
   while (begin < end && isBlank(*begin)) ++begin;
   while (end > begin && isBlank(end[-1])) --end;
 }
 
 // One piece of a line, without its line feed: `length` characters, none of
-// them a zero byte, in a buffer of `room` bytes that may be changed. A
+// them a zero byte, in a buffer of `room` bytes that may be changed and has
+// ProfilePieces::kSlack more that may be read behind them. A
 // section header makes its section the current one. 0, or 8 when a section or
 // key could not be stored.
 SHORT readLine(char* line, size_t length, size_t room, ReadState& state) {
@@ -273,15 +321,18 @@ SHORT readLine(char* line, size_t length, size_t room, ReadState& state) {
   const char* end = line + length;
   if (line[0] == '[') {
     const char* name = line + 1;
-    const void* close = std::memchr(name, ']', size_t(end - name));
-    size_t nameLength = close ? size_t(static_cast<const char*>(close) - name) : size_t(end - name);
+    const char* close = ProfilePieces::find(name, size_t(end - name), ']');
+    size_t nameLength = close ? size_t(close - name) : size_t(end - name);
     PVOID app = addApp(name, nameLength, &state.keys);
     if (!app) return kNoMemory;
     state.app = app;
+    state.appOffset = state.offset;
+    state.appLookedAt = false;
+    if (!state.keysSized) state.sizingAt = std::min(state.sizingAt, state.offset + kSample);
     noteName(state, app, nullptr, name, nameLength);
     return 0;
   }
-  char* equals = static_cast<char*>(std::memchr(line, '=', length));
+  char* equals = const_cast<char*>(ProfilePieces::find(line, length, '='));
   // Key lines in front of the first header have no section and are passed over.
   if (!equals || !state.app) return 0;
   const char *name = line, *nameEnd = equals, *value = equals + 1, *valueEnd = end;
@@ -367,15 +418,9 @@ SHORT OpenProfile(PCSZ fileName) {
   const std::unique_ptr<FILE, decltype(&std::fclose)> stream(os2::fopen(fileName, "r"), &std::fclose);
   if (!stream) return 0;
   FILE* file = stream.get();
-  // Once the start of the file is read, the index makes room for the rest of
-  // it at the rate of names met so far, so that it need not grow step by
-  // step; a file whose rest holds more names grows it as it is read.
   size_t fileSize = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) fileSize = size_t(std::max(std::ftell(file), 0L));
   std::rewind(file);
-  constexpr size_t kSample = 64 * 1024;
-  size_t consumed = 0;
-  Index.reserve(std::min(fileSize, kSample) / 16);
   ProfilePieces pieces;
   if (!pieces.open(file)) return kNoMemory;
   ProfilePieces::Piece piece;
@@ -395,8 +440,8 @@ SHORT OpenProfile(PCSZ fileName) {
     result = readLine(piece.text, length, piece.length, state);
     state.inLine = !ended;
     if (ended) state.line++;
-    if (consumed < kSample && (consumed += piece.length) >= kSample && fileSize > consumed)
-      Index.reserve(size_t(double(Index.count()) * double(fileSize - consumed) / double(consumed) * 1.05) + 16);
+    state.offset += piece.length;
+    if (state.offset >= state.sizingAt) sizeIndexForRest(state, fileSize);
   }
   if (result == 0 && std::ferror(file)) result = kReadError;
   return result;

@@ -1,8 +1,11 @@
 #include "install/profile_index.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "os2/memory.h"
 
 namespace {
 
@@ -10,16 +13,11 @@ constexpr size_t kNameMax = 63;
 
 char foldLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
-constexpr uint64_t kEachByte = 0x0101010101010101ull;
-
-// The letters a to z of eight bytes as A to Z, all at once.
-uint64_t foldLetters(uint64_t bytes) {
-  uint64_t low = bytes & (0x7f * kEachByte);
-  uint64_t fromA = low + (0x80 - 'a') * kEachByte;     // top bit: at least 'a'
-  uint64_t pastZ = low + (0x80 - 'z' - 1) * kEachByte;  // top bit: past 'z'
-  uint64_t letters = (fromA ^ pastZ) & ~bytes & (0x80 * kEachByte);
-  return bytes ^ (letters >> 2);
-}
+// Eight bytes with the bit that tells a letter's case set in each: names
+// that the lookup rule takes as the same give the same bytes. So do a few
+// pairs of other characters (such as "[" and "{"), which the hash then
+// merely fails to tell apart; the comparison of the names does.
+uint64_t foldCase(uint64_t bytes) { return bytes | 0x2020202020202020ull; }
 
 uint64_t load(const char* at, size_t size) {
   uint64_t bytes = 0;
@@ -27,11 +25,11 @@ uint64_t load(const char* at, size_t size) {
   return bytes;
 }
 
-// The last bytes of the name, fewer than eight past a multiple of eight, in
-// whole loads that stay inside it: the last eight bytes of a longer name, or
-// two overlapping halves or three single bytes of a short one. They depend
+// The last one to eight bytes of the name, in whole loads that stay inside
+// it: the last eight bytes of a name of eight or more, or two overlapping
+// halves or three single bytes of a shorter one. They depend
 // on the name's bytes alone, as the hash must.
-uint64_t tailOf(const char* name, size_t length) {
+inline uint64_t tailOf(const char* name, size_t length) {
   if (length >= 8) return load(name + length - 8, 8);
   if (length >= 4) return load(name, 4) | load(name + length - 4, 4) << 32;
   return uint64_t((unsigned char)name[0]) | uint64_t((unsigned char)name[length / 2]) << 8 |
@@ -39,23 +37,21 @@ uint64_t tailOf(const char* name, size_t length) {
 }
 
 // The name is hashed eight bytes at a time, as many as the lookup rule
-// compares, so that the bytes of one step do not wait on each other; the
+// compares, each step a multiplication, and mixed through once at the end,
+// as the slot comes from the high bits and a probe compares all of them. The
 // length is part of the hash, so the overlapping loads of the last bytes
-// cannot make names of two lengths alike.
-uint32_t hashOf(PVOID owner, const char* name, size_t length = NameIndex::kUnknownLength) {
+// cannot make names of two lengths alike. Never 0, which marks a free slot.
+inline uint32_t hashOf(const char* name, size_t length = NameIndex::kUnknownLength) {
   length = length == NameIndex::kUnknownLength ? strnlen(name, kNameMax) : std::min(length, kNameMax);
-  unsigned long long hash = 14695981039346656037ull ^ reinterpret_cast<unsigned long long>(owner) ^ length;
-  for (size_t at = 0; at < length; at += 8) {
-    uint64_t bytes = length - at >= 8 ? load(name + at, 8) : tailOf(name, length);
-    hash = (hash ^ foldLetters(bytes)) * 0x9e3779b97f4a7c15ull;
-    hash ^= hash >> 29;
-  }
-  // Mixed through, as the slot comes from the high bits and a probe compares all of them.
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdull;
-  hash ^= hash >> 33;
+  constexpr uint64_t kOdd = 0x9e3779b97f4a7c15ull;
+  uint64_t hash = (length + 1) * kOdd;
+  size_t at = 0;
+  for (; at + 8 < length; at += 8) hash = (hash ^ foldCase(load(name + at, 8))) * kOdd;
+  if (length > 0) hash = (hash ^ foldCase(tailOf(name, length))) * kOdd;
+  hash ^= hash >> 32;
   hash *= 0xc4ceb9fe1a85ec53ull;
-  return uint32_t(hash ^ (hash >> 33));
+  uint32_t high = uint32_t(hash >> 32);
+  return high ? high : 1;
 }
 
 }  // namespace
@@ -68,152 +64,212 @@ bool sameProfileName(const char* a, const char* b) {
   return true;
 }
 
-bool NameIndex::matches(const Slot& slot, PVOID owner, const char* name, uint32_t hash) const {
-  if (slot.hash != hash) return false;
-  const Reference& reference = references_[slot.reference - 1];
-  return reference.owner == owner && sameProfileName(static_cast<const char*>(reference.entry), name);
+// One owner's names: open addressing with linear probing, the hashes in one
+// array and the entries in another. A probe reads only hashes, which stay in
+// the cache; it reaches an entry, and its name, only when the hashes agree.
+// The table need not have a power of two slots, so that it can be sized to
+// what a file needs.
+class NameIndex::Table {
+ public:
+  Table() = default;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  ~Table() { std::free(memory_); }
+
+  PVOID find(const char* name, uint32_t hash) const {
+    if (size_ == 0) return nullptr;
+    size_t i = slotOf(name, hash);
+    return hashes_[i] ? entries_[i] : nullptr;
+  }
+  // Room for `more` names besides those placed and waiting.
+  bool makeRoom(size_t more) {
+    size_t needed = count() + more;
+    if (needed * 4 <= size_ * 3) return true;
+    return resize(std::max(needed / 3 * 4 + 4, size_ == 0 ? kFirstSize : 2 * size_));
+  }
+  bool reserve(size_t names) {
+    size_t needed = count() + names;
+    return needed * 4 <= size_ * 3 || resize(needed / 3 * 4 + 4);
+  }
+  // Inlined where it is called: as a call of its own, the compiler would
+  // find that it changes nothing and drop it.
+  [[gnu::always_inline]] void prefetch(uint32_t hash) const {
+    size_t home = homeOf(hash);
+    __builtin_prefetch(&hashes_[home], 1);
+    __builtin_prefetch(&entries_[home], 1);
+  }
+  // Puts a waiting name in; the room for it is there. A name indexed
+  // already keeps its earlier entry.
+  void place(PVOID entry, uint32_t hash) {
+    waiting--;
+    size_t i = slotOf(static_cast<const char*>(entry), hash);
+    if (hashes_[i]) return;
+    hashes_[i] = hash;
+    entries_[i] = entry;
+    used_++;
+  }
+  void remove(PVOID entry, PVOID next, uint32_t hash);
+  size_t count() const { return used_ + waiting; }
+
+  size_t waiting = 0;  // names added and not yet placed
+
+ private:
+  static constexpr size_t kFirstSize = 16;
+  // Where a probe for the hash begins.
+  size_t homeOf(uint32_t hash) const { return size_t((uint64_t(hash) * size_) >> 32); }
+  size_t nextSlot(size_t i) const { return i + 1 == size_ ? 0 : i + 1; }
+  // The slot that holds the name, or the free slot where it would go.
+  size_t slotOf(const char* name, uint32_t hash) const {
+    for (size_t i = homeOf(hash);; i = nextSlot(i)) {
+      uint32_t there = hashes_[i];
+      if (!there || (there == hash && sameProfileName(static_cast<const char*>(entries_[i]), name))) return i;
+    }
+  }
+  bool resize(size_t size);
+
+  void* memory_ = nullptr;      // the hashes, then the entries
+  uint32_t* hashes_ = nullptr;  // 0: the slot is free
+  PVOID* entries_ = nullptr;
+  size_t size_ = 0, used_ = 0;
+};
+
+// Rehashing needs only the hashes: an entry moves with the hash of its name.
+// The memory comes zeroed, so that a large table costs no pass of its own,
+// and is committed at once, as names all over it will touch all of it.
+bool NameIndex::Table::resize(size_t size) {
+  if (size > UINT32_MAX) return false;
+  size_t hashBytes = (size * sizeof(uint32_t) + alignof(PVOID) - 1) / alignof(PVOID) * alignof(PVOID);
+  void* memory = std::calloc(1, hashBytes + size * sizeof(PVOID));
+  if (!memory) return false;
+  os2::commitMemory(memory, hashBytes + size * sizeof(PVOID));
+  uint32_t* oldHashes = hashes_;
+  PVOID* oldEntries = entries_;
+  size_t oldSize = size_;
+  void* oldMemory = memory_;
+  memory_ = memory;
+  hashes_ = static_cast<uint32_t*>(memory);
+  entries_ = reinterpret_cast<PVOID*>(static_cast<char*>(memory) + hashBytes);
+  size_ = size;
+  for (size_t from = 0; from < oldSize; ++from) {
+    if (!oldHashes[from]) continue;
+    size_t i = homeOf(oldHashes[from]);
+    while (hashes_[i]) i = nextSlot(i);
+    hashes_[i] = oldHashes[from];
+    entries_[i] = oldEntries[from];
+  }
+  std::free(oldMemory);
+  return true;
 }
 
-// Where a probe for the hash begins: the table need not have a power of two
-// slots, so that it can be sized to what a file needs.
-size_t NameIndex::homeOf(uint32_t hash) const { return size_t((uint64_t(hash) * slots_.size()) >> 32); }
-
-size_t NameIndex::nextSlot(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
-
-// The slot that holds the name, or the free slot where it would go.
-size_t NameIndex::slotOf(PVOID owner, const char* name, uint32_t hash) const {
-  for (size_t i = homeOf(hash);; i = nextSlot(i)) {
-    const Slot& slot = slots_[i];
-    if (!slot.reference || matches(slot, owner, name, hash)) return i;
+void NameIndex::Table::remove(PVOID entry, PVOID next, uint32_t hash) {
+  if (size_ == 0) return;
+  size_t at = slotOf(static_cast<const char*>(entry), hash);
+  if (!hashes_[at] || entries_[at] != entry) return;
+  if (next) {
+    entries_[at] = next;
+    return;
   }
+  // Linear probing: later slots of the run move back so that no probe stops early.
+  hashes_[at] = 0;
+  used_--;
+  for (size_t i = nextSlot(at); hashes_[i]; i = nextSlot(i)) {
+    size_t home = homeOf(hashes_[i]);
+    bool movable = at <= i ? (home <= at || home > i) : (home <= at && home > i);
+    if (!movable) continue;
+    hashes_[at] = hashes_[i];
+    entries_[at] = entries_[i];
+    hashes_[i] = 0;
+    at = i;
+  }
+}
+
+NameIndex::NameIndex() = default;
+NameIndex::~NameIndex() = default;
+
+// The owner met last is remembered with its table: names are mostly added
+// and looked up for one owner after the other.
+inline NameIndex::Table* NameIndex::tableOf(PVOID owner, bool create) {
+  return lastTable_ && owner == lastOwner_ ? lastTable_ : lookUpTable(owner, create);
+}
+
+NameIndex::Table* NameIndex::lookUpTable(PVOID owner, bool create) {
+  Table* table = nullptr;
+  if (!owner) {
+    if (!sections_ && create) sections_.reset(new (std::nothrow) Table);
+    table = sections_.get();
+  } else if (auto found = keys_.find(owner); found != keys_.end()) {
+    table = found->second.get();
+  } else if (create) {
+    try {
+      table = keys_.emplace(owner, std::make_unique<Table>()).first->second.get();
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  if (table) {
+    lastOwner_ = owner;
+    lastTable_ = table;
+  }
+  return table;
 }
 
 PVOID NameIndex::find(PVOID owner, const char* name) {
   settle();
-  if (slots_.empty()) return nullptr;
-  const Slot& slot = slots_[slotOf(owner, name, hashOf(owner, name))];
-  return slot.reference ? references_[slot.reference - 1].entry : nullptr;
-}
-
-// Rehashing needs only the slots: the hash of a name is in its slot.
-bool NameIndex::grow(size_t size) {
-  std::vector<Slot> old;
-  try {
-    std::vector<Slot> bigger(size);
-    old.swap(slots_);
-    slots_.swap(bigger);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (const Slot& slot : old) {
-    if (!slot.reference) continue;
-    size_t i = homeOf(slot.hash);
-    while (slots_[i].reference) i = nextSlot(i);
-    slots_[i] = slot;
-  }
-  return true;
+  Table* table = tableOf(owner, false);
+  return table ? table->find(name, hashOf(name)) : nullptr;
 }
 
 bool NameIndex::add(PVOID owner, PVOID entry, size_t nameLength) {
-  // At most three quarters full, counting the waiting ones: a probe then
-  // stays within a cache line or two.
-  if ((used_ + waitingCount_ + 1) * 4 > slots_.size() * 3 && !grow(slots_.empty() ? 64 : slots_.size() * 2))
-    return false;
-  uint32_t place;
-  if (!unused_.empty()) {
-    place = unused_.back();
-    unused_.pop_back();
-    references_[place] = {owner, entry};
-  } else {
-    if (references_.size() >= UINT32_MAX - 1) return false;
-    try {
-      references_.push_back({owner, entry});
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    place = uint32_t(references_.size() - 1);
-  }
-  Slot waiting{hashOf(owner, static_cast<const char*>(entry), nameLength), place + 1};
-  __builtin_prefetch(&slots_[homeOf(waiting.hash)], 1);
+  Table* table = tableOf(owner, true);
+  if (!table || !table->makeRoom(1)) return false;
+  uint32_t hash = hashOf(static_cast<const char*>(entry), nameLength);
+  table->prefetch(hash);
   if (waitingCount_ == kWaiting) {
-    this->place(waiting_[waitingFirst_]);
+    Waiting& oldest = waiting_[waitingFirst_];
+    oldest.table->place(oldest.entry, oldest.hash);
+    oldest = {table, entry, hash};
     waitingFirst_ = (waitingFirst_ + 1) % kWaiting;
-    waitingCount_--;
+  } else {
+    waiting_[(waitingFirst_ + waitingCount_++) % kWaiting] = {table, entry, hash};
   }
-  waiting_[(waitingFirst_ + waitingCount_) % kWaiting] = waiting;
-  waitingCount_++;
+  table->waiting++;
   return true;
-}
-
-void NameIndex::place(const Slot& waiting) {
-  const Reference& reference = references_[waiting.reference - 1];
-  Slot& slot = slots_[slotOf(reference.owner, static_cast<const char*>(reference.entry), waiting.hash)];
-  if (!slot.reference) {
-    slot = waiting;
-    used_++;
-    return;
-  }
-  // The name is indexed already, by an earlier entry: this reference goes.
-  references_[waiting.reference - 1] = {nullptr, nullptr};
-  try {
-    unused_.push_back(waiting.reference - 1);
-  } catch (const std::bad_alloc&) {
-    // The place is not reused; it goes with the next clear().
-  }
 }
 
 void NameIndex::settle() {
   for (; waitingCount_ > 0; waitingCount_--) {
-    place(waiting_[waitingFirst_]);
+    const Waiting& oldest = waiting_[waitingFirst_];
+    oldest.table->place(oldest.entry, oldest.hash);
     waitingFirst_ = (waitingFirst_ + 1) % kWaiting;
   }
 }
 
 void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
   settle();
-  if (slots_.empty()) return;
-  const char* name = static_cast<const char*>(entry);
-  size_t at = slotOf(owner, name, hashOf(owner, name));
-  if (!slots_[at].reference) return;
-  Reference& reference = references_[slots_[at].reference - 1];
-  if (reference.entry != entry) return;
-  if (next) {
-    reference.entry = next;
-    return;
-  }
-  try {
-    unused_.push_back(slots_[at].reference - 1);
-  } catch (const std::bad_alloc&) {
-    // The place is not reused; it goes with the next clear().
-  }
-  reference = {nullptr, nullptr};
-  // Linear probing: move later slots of the run back so that no probe stops early.
-  slots_[at] = Slot{};
-  used_--;
-  for (size_t i = nextSlot(at); slots_[i].reference; i = nextSlot(i)) {
-    size_t home = homeOf(slots_[i].hash);
-    bool movable = at <= i ? (home <= at || home > i) : (home <= at && home > i);
-    if (!movable) continue;
-    slots_[at] = slots_[i];
-    slots_[i] = Slot{};
-    at = i;
-  }
+  if (Table* table = tableOf(owner, false)) table->remove(entry, next, hashOf(static_cast<const char*>(entry)));
 }
 
-void NameIndex::reserve(size_t names) {
-  size_t size = (used_ + waitingCount_ + names) / 3 * 4 + 4;
-  if (size > slots_.size() && size <= UINT32_MAX) grow(size);
-  try {
-    references_.reserve(references_.size() + names);
-  } catch (const std::exception&) {
-    // The references grow one by one instead.
-  }
+void NameIndex::forget(PVOID owner) {
+  settle();
+  if (owner == lastOwner_) lastOwner_ = lastTable_ = nullptr;
+  if (owner)
+    keys_.erase(owner);
+  else
+    sections_.reset();
 }
 
 void NameIndex::clear() {
   waitingCount_ = 0;
-  slots_.clear();
-  references_.clear();
-  unused_.clear();
-  used_ = 0;
+  sections_.reset();
+  keys_.clear();
+  lastOwner_ = lastTable_ = nullptr;
+}
+
+void NameIndex::reserve(PVOID owner, size_t names) {
+  if (Table* table = tableOf(owner, true)) table->reserve(names);
+}
+
+size_t NameIndex::count(PVOID owner) {
+  Table* table = tableOf(owner, false);
+  return table ? table->count() : 0;
 }

@@ -6,18 +6,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <unordered_map>
 
 #include "os2/os2def.h"
 
 class NameIndex {
  public:
+  NameIndex();
+  ~NameIndex();
   // The entry of `name` under `owner` (null for sections, the section's entry
   // for its keys); null when there is none.
   PVOID find(PVOID owner, const char* name);
   // Indexes `entry` unless an entry of its name is indexed already: the
   // earlier one stays the one found. False when memory ran out. The entry
-  // goes into the table a few calls later, once the table's memory has had
+  // goes into its table a few calls later, once the table's memory has had
   // time to reach the cache; every other call takes the waiting ones first.
   // The length of the entry's name, when the caller knows it, spares
   // measuring it.
@@ -25,43 +28,35 @@ class NameIndex {
   static constexpr size_t kUnknownLength = SIZE_MAX;
   // Takes `entry` out; `next` (or null) becomes the entry of its name.
   void remove(PVOID owner, PVOID entry, PVOID next);
+  // Takes out every name of the owner at once.
+  void forget(PVOID owner);
   void clear();
-  // Makes room for that many names at once, so that the table need not grow
-  // step by step while a file is read; without the memory, it grows later.
-  void reserve(size_t names);
-  // How many names are indexed, or waiting to be.
-  size_t count() const { return used_ + waitingCount_; }
+  // Makes room for that many more names of the owner, so that its table need
+  // not grow step by step while a file is read; without the memory, it grows
+  // later.
+  void reserve(PVOID owner, size_t names);
+  // How many names of the owner are indexed, or waiting to be.
+  size_t count(PVOID owner);
 
  private:
-  // The table is probed for every name read, so it is kept small enough to
-  // stay in the cache: a slot is the name's hash and the number of its
-  // reference, and a probe reaches an entry's name only when the hashes
-  // agree. The references are kept in the order they were made.
-  struct Slot {
-    uint32_t hash = 0;
-    uint32_t reference = 0;  // 1 + its place in references_; 0: the slot is free
+  class Table;
+  struct Waiting {
+    Table* table;
+    PVOID entry;
+    uint32_t hash;
   };
-  struct Reference {
-    PVOID owner;
-    PVOID entry;  // null: free, its place in unused_
-  };
-  size_t homeOf(uint32_t hash) const;
-  size_t nextSlot(size_t i) const;
-  size_t slotOf(PVOID owner, const char* name, uint32_t hash) const;
-  bool matches(const Slot& slot, PVOID owner, const char* name, uint32_t hash) const;
-  bool grow(size_t size);
-  // Puts a waiting reference into the table; the room for it is there.
-  void place(const Slot& waiting);
+  Table* tableOf(PVOID owner, bool create);
+  Table* lookUpTable(PVOID owner, bool create);
   void settle();
 
-  std::vector<Slot> slots_;
-  std::vector<Reference> references_;
-  std::vector<uint32_t> unused_;  // places in references_ free for reuse
-  size_t used_ = 0;
-  // Added, not yet in the table: their references are made, and the table
-  // has room for them.
+  std::unique_ptr<Table> sections_;
+  // The keys of each indexed section have a table of their own, so that a
+  // slot need not say whose key it holds.
+  std::unordered_map<PVOID, std::unique_ptr<Table>> keys_;
+  PVOID lastOwner_ = nullptr;  // the owner names were last added or looked up for, and its table
+  Table* lastTable_ = nullptr;
   static constexpr size_t kWaiting = 16;
-  Slot waiting_[kWaiting];
+  Waiting waiting_[kWaiting] = {};
   size_t waitingCount_ = 0, waitingFirst_ = 0;
 };
 

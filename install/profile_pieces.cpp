@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "os2/memory.h"
+
 namespace {
 
 constexpr size_t kBlock = 64 * 1024;
@@ -12,10 +14,16 @@ constexpr size_t kBlock = 64 * 1024;
 
 bool ProfilePieces::open(std::FILE* file) {
   file_ = file;
-  block_.reset(new (std::nothrow) char[kBlock]);
+  block_.reset(new (std::nothrow) char[kBlock + kSlack]);
   at_ = end_ = zero_ = 0;
   done_ = false;
-  return block_ != nullptr;
+  if (!block_) return false;
+  os2::commitMemory(block_.get(), kBlock + kSlack);
+  // What a search reads past the text is never taken for a match, but is
+  // defined all the same.
+  std::memset(block_.get(), 0, kBlock + kSlack);
+  std::memset(joined_, 0, sizeof joined_);
+  return true;
 }
 
 // Zero bytes are rare in a text: one search per block, or per zero byte,
@@ -35,7 +43,7 @@ bool ProfilePieces::refill() {
   return end_ > 0;
 }
 
-bool ProfilePieces::next(Piece& piece) {
+bool ProfilePieces::nextOfAnyKind(Piece& piece) {
   size_t length = 0;
   bool stopped = false, hasZero = false;
   char* text = nullptr;

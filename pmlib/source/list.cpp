@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os2/memory.h"
+
 namespace {
 
 // Entries are aligned for pointers and for numbers of up to 8 bytes, which
@@ -50,15 +52,16 @@ size_t nodeRoom(ULONG size) {
 
 }  // namespace
 
-// Where a list's nodes come from: its own blocks, the newest first, from
-// which entries are carved; or, with the low bit set, the pool that holds
-// its header and its nodes. One word for either keeps the many small lists
-// of a pool small.
+// The chain is linked forward to a null, and backward in a ring: the first
+// node's `prev` is the last node, so that the header need not hold it.
+// `memory` says where a list's nodes come from: its own blocks, the newest
+// first, from which entries are carved; or, with the low bit set, the pool
+// that holds its header and its nodes. One word for either, and none for
+// the last node, keep the many small lists of a pool small.
 struct LstHeader {
   ULONG style;
   ULONG count;
   Node* first;
-  Node* last;
   uintptr_t memory;
 };
 
@@ -69,6 +72,10 @@ struct LstPoolHeader {
   static constexpr size_t kLargestPiece = 512;
   static constexpr size_t kFirstChunk = 4 * 1024;
   static constexpr size_t kLargestChunk = 1024 * 1024;
+  // A chunk's memory is committed this much at a time ahead of the pieces
+  // taken, instead of a page at a time as each is first touched.
+  static constexpr size_t kCommitStep = 64 * 1024;
+  static constexpr uintptr_t kPage = 4096;
 
   struct Chunk {
     Chunk* next;
@@ -83,6 +90,7 @@ struct LstPoolHeader {
   Chunk* chunks;
   char* at;
   char* end;
+  char* committed;  // the chunk's memory is committed up to here, a page boundary
   size_t nextChunk;
   Large* large;
   void* spare[kLargestPiece / kAlign + 1];  // by size / kAlign, linked through their first word
@@ -100,8 +108,20 @@ LstPoolHeader* poolOf(HLST hlst) {
 Block* blocksOf(HLST hlst) { return reinterpret_cast<Block*>(hlst->memory); }
 void setBlocks(HLST hlst, Block* blocks) { hlst->memory = reinterpret_cast<uintptr_t>(blocks); }
 
-// `size` is a multiple of kAlign. Null when no memory is left.
-void* takePiece(LstPoolHeader* pool, size_t size) {
+char* pageAfter(char* at) {
+  constexpr uintptr_t page = LstPoolHeader::kPage;
+  return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(at) + page - 1) & ~(page - 1));
+}
+
+[[gnu::cold]] void commitAhead(LstPoolHeader* pool) {
+  char* to = std::min(pageAfter(pool->at) + LstPoolHeader::kCommitStep, pool->end);
+  os2::commitMemory(pool->committed, size_t(to - pool->committed));
+  pool->committed = pageAfter(to);
+}
+
+// A piece of a new chunk, or of the heap for a large one; null when no
+// memory is left.
+void* takePieceElsewhere(LstPoolHeader* pool, size_t size) {
   if (size > LstPoolHeader::kLargestPiece) {
     auto* large = static_cast<LstPoolHeader::Large*>(std::malloc(sizeof(LstPoolHeader::Large) + size));
     if (!large) return nullptr;
@@ -110,26 +130,41 @@ void* takePiece(LstPoolHeader* pool, size_t size) {
     pool->large = large;
     return large + 1;
   }
-  void*& spare = pool->spare[size / kAlign];
-  if (spare) {
-    void* piece = spare;
-    std::memcpy(&spare, piece, sizeof spare);
-    return piece;
-  }
-  if (size_t(pool->end - pool->at) < size) {
-    size_t capacity = pool->nextChunk;
-    auto* chunk = static_cast<LstPoolHeader::Chunk*>(std::malloc(sizeof(LstPoolHeader::Chunk) + capacity));
-    if (!chunk) return nullptr;
-    // The rest of the old chunk, smaller than a piece, is left unused.
-    chunk->next = pool->chunks;
-    pool->chunks = chunk;
-    pool->at = reinterpret_cast<char*>(chunk + 1);
-    pool->end = pool->at + capacity;
-    pool->nextChunk = std::min(2 * capacity, LstPoolHeader::kLargestChunk);
-  }
+  size_t capacity = pool->nextChunk;
+  auto* chunk = static_cast<LstPoolHeader::Chunk*>(std::malloc(sizeof(LstPoolHeader::Chunk) + capacity));
+  if (!chunk) return nullptr;
+  // The rest of the old chunk, smaller than a piece, is left unused.
+  chunk->next = pool->chunks;
+  pool->chunks = chunk;
+  pool->at = reinterpret_cast<char*>(chunk + 1);
+  pool->end = pool->at + capacity;
+  pool->nextChunk = std::min(2 * capacity, LstPoolHeader::kLargestChunk);
+  // The chunk's first page holds its header, and is touched already.
+  pool->committed = pageAfter(pool->at);
   void* piece = pool->at;
   pool->at += size;
+  if (pool->at > pool->committed) commitAhead(pool);
   return piece;
+}
+
+// `size` is a multiple of kAlign. Null when no memory is left. Most pieces
+// are the next bytes of the current chunk, or given back before.
+inline void* takePiece(LstPoolHeader* pool, size_t size) {
+  if (size <= LstPoolHeader::kLargestPiece) {
+    void*& spare = pool->spare[size / kAlign];
+    if (spare) {
+      void* piece = spare;
+      std::memcpy(&spare, piece, sizeof spare);
+      return piece;
+    }
+    if (size_t(pool->end - pool->at) >= size) {
+      void* piece = pool->at;
+      pool->at += size;
+      if (pool->at > pool->committed) commitAhead(pool);
+      return piece;
+    }
+  }
+  return takePieceElsewhere(pool, size);
 }
 
 void givePiece(LstPoolHeader* pool, void* piece, size_t size) {
@@ -306,36 +341,47 @@ PVOID LstSetEntry(HLST hlst, ULONG position, const VOID* data, ULONG size) {
   return dataOf(node);
 }
 
-PVOID LstAddEntry(HLST hlst, const VOID* data, ULONG size) {
+PVOID LstAddRoom(HLST hlst, ULONG size) {
   if (!hlst) return nullptr;
   Node* node = carveNode(hlst, size);
   if (!node) return nullptr;
-  if (size) std::memcpy(dataOf(node), data, size);
-  if (hlst->style & LST_FRONT) {
-    node->prev = nullptr;
-    node->next = hlst->first;
-    if (hlst->first) hlst->first->prev = node;
-    hlst->first = node;
-    if (!hlst->last) hlst->last = node;
-  } else {
+  if (!hlst->first) {
+    node->prev = node;
     node->next = nullptr;
-    node->prev = hlst->last;
-    if (hlst->last) hlst->last->next = node;
-    hlst->last = node;
-    if (!hlst->first) hlst->first = node;
+    hlst->first = node;
+  } else if (hlst->style & LST_FRONT) {
+    node->prev = hlst->first->prev;
+    node->next = hlst->first;
+    hlst->first->prev = node;
+    hlst->first = node;
+  } else {
+    Node* last = hlst->first->prev;
+    node->prev = last;
+    node->next = nullptr;
+    last->next = node;
+    hlst->first->prev = node;
   }
   ++hlst->count;
   return dataOf(node);
+}
+
+PVOID LstAddEntry(HLST hlst, const VOID* data, ULONG size) {
+  PVOID entry = LstAddRoom(hlst, size);
+  if (entry && size) std::memcpy(entry, data, size);
+  return entry;
 }
 
 ULONG LstRemoveEntry(HLST hlst, PVOID entry) {
   if (!hlst) return 1;
   Node* node = findNode(hlst, entry);
   if (!node) return 0;
-  if (node->next) node->next->prev = node->prev;
-  if (node->prev) node->prev->next = node->next;
-  if (hlst->first == node) hlst->first = node->next;
-  if (hlst->last == node) hlst->last = node->prev;
+  if (node == hlst->first) {
+    hlst->first = node->next;
+    if (node->next) node->next->prev = node->prev;
+  } else {
+    node->prev->next = node->next;
+    (node->next ? node->next : hlst->first)->prev = node->prev;
+  }
   --hlst->count;
   releaseNode(hlst, node);
   return 1;
@@ -373,6 +419,6 @@ PVOID LstQueryNextEntry(HLST hlst, PVOID entry) {
 
 PVOID LstQueryPrevEntry(HLST hlst, PVOID entry) {
   if (!hlst) return nullptr;
-  Node* node = entry ? nodeOf(entry)->prev : hlst->first;
+  Node* node = !entry ? hlst->first : nodeOf(entry) == hlst->first ? nullptr : nodeOf(entry)->prev;
   return node ? dataOf(node) : nullptr;
 }

@@ -40,6 +40,9 @@ PVOID LstQueryEntry(HLST hlst, ULONG position);
 ULONG LstQueryEntrySize(HLST hlst, PVOID entry);
 PVOID LstSetEntry(HLST hlst, ULONG position, const VOID* data, ULONG size);
 PVOID LstAddEntry(HLST hlst, const VOID* data, ULONG size);
+// As LstAddEntry, without bytes to copy: the new entry's `size` bytes are
+// undefined until the caller writes them through the address returned.
+PVOID LstAddRoom(HLST hlst, ULONG size);
 ULONG LstRemoveEntry(HLST hlst, PVOID entry);
 PVOID LstEnumerate(HLST hlst, PFNLSTENUM callback, PVOID user);
 ULONG LstQueryCount(HLST hlst);

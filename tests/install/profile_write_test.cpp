@@ -1,6 +1,7 @@
 // Writing, replacing and deleting profile entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,51 @@ TEST_F(ProfileTest, LookupsFindTheFirstKeyAsASectionGrowsAndShrinks) {
   std::string text = "\n[S]\n";
   for (const auto& [name, value] : model) text += name + "=" + value + "\n";
   EXPECT_EQ(saved(), text);
+}
+
+}  // namespace
+
+namespace {
+
+// Sections come and go, and a new section may take the memory of one just
+// deleted: each section's keys are found through it alone, however many it
+// holds and whatever held its place before, checked against a model.
+TEST_F(ProfileTest, KeysOfADeletedSectionAreNotFoundThroughANewOne) {
+  reread("");
+  // The sections and their key names, in order.
+  std::vector<std::pair<std::string, std::vector<std::string>>> model;
+  std::srand(23);
+  // Names of one length, so that a new entry fits the room of an old one.
+  const char* sections[] = {"S1", "S2", "S3", "S4"};
+  for (int step = 0; step < 400; ++step) {
+    std::string section = sections[std::rand() % 4];
+    auto it = std::find_if(model.begin(), model.end(), [&](const auto& s) { return s.first == section; });
+    if (it != model.end() && std::rand() % 3 == 0) {
+      ASSERT_EQ(WritePrivateProfileString(section.c_str(), nullptr, nullptr), 0);
+      model.erase(it);
+    } else {
+      // Up to 20 keys at once, so that a section crosses from walked to indexed and back.
+      int keys = 1 + std::rand() % 20;
+      if (it == model.end()) it = model.insert(model.end(), {section, {}});
+      for (int k = 0; k < keys; ++k) {
+        std::string key = "k" + std::to_string(std::rand() % 24);
+        if (std::find(it->second.begin(), it->second.end(), key) != it->second.end()) continue;
+        ASSERT_EQ(WritePrivateProfileString(section.c_str(), key.c_str(), (section + key).c_str()), 0);
+        it->second.push_back(key);
+      }
+    }
+    for (const char* wanted : sections) {
+      auto found = std::find_if(model.begin(), model.end(), [&](const auto& s) { return s.first == wanted; });
+      for (int k = 0; k < 24; ++k) {
+        std::string key = "K" + std::to_string(k);
+        std::string lower = "k" + std::to_string(k);
+        bool there = found != model.end() &&
+                     std::find(found->second.begin(), found->second.end(), lower) != found->second.end();
+        ASSERT_EQ(value(wanted, key.c_str()), there ? std::string(wanted) + lower : "<none>")
+            << "step " << step << " section " << wanted << " key " << key;
+      }
+    }
+  }
 }
 
 }  // namespace

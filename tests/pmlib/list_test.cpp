@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -125,6 +126,43 @@ TEST_P(ListTest, RemovingOnlyEntryEmptiesBothEnds) {
   expectChain({});
   add("B");
   expectChain({"B"});
+}
+
+// Entries added at either end and removed anywhere, in a fixed random
+// order: the chain reads as the model does in both directions throughout.
+TEST_P(ListTest, ChainHoldsThroughAddsAtBothEndsAndRemovals) {
+  std::vector<std::string> model;
+  std::srand(5);
+  for (int step = 0; step < 300; ++step) {
+    if (!model.empty() && std::rand() % 3 == 0) {
+      size_t at = size_t(std::rand()) % model.size();
+      ASSERT_EQ(LstRemoveEntry(list, LstQueryEntry(list, ULONG(at + 1))), 1u);
+      model.erase(model.begin() + long(at));
+    } else {
+      bool front = std::rand() % 2 == 0;
+      LstSetStyle(list, front ? LST_FRONT : 0);
+      std::string text = std::to_string(step);
+      add(text);
+      model.insert(front ? model.begin() : model.end(), text);
+    }
+    expectChain(model);
+    if (HasFailure()) return;
+  }
+}
+
+// Room for an entry is an entry like any other, the caller's to fill.
+TEST_P(ListTest, RoomIsAnEntryForTheCallerToFill) {
+  add("A");
+  auto* room = static_cast<char*>(LstAddRoom(list, 6));
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(room) % 8, 0u);
+  std::memcpy(room, "room!", 6);
+  add("C");
+  expectChain({"A", "room!", "C"});
+  EXPECT_EQ(LstQueryEntrySize(list, room), 6u);
+  EXPECT_EQ(LstRemoveEntry(list, room), 1u);
+  expectChain({"A", "C"});
+  EXPECT_EQ(LstAddRoom(nullptr, 4), nullptr);
 }
 
 TEST_P(ListTest, EqualBytesAreDistinctEntries) {
