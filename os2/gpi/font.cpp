@@ -4,8 +4,8 @@
 #include FT_FREETYPE_H
 
 #include <array>
-#include <cstdlib>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 #include <thread>
 #include <utility>

@@ -97,7 +97,8 @@ FontCacheContents readFontCache(const std::string& path) {
       const int points = std::atoi(line.c_str() + 5);
       const size_t last = tab == std::string::npos ? tab : line.rfind('\t');
       Characters used;
-      if (tab == std::string::npos || last == tab || points <= 0 || !readCharacters(line.substr(last + 1), &used)) return {};
+      if (tab == std::string::npos || last == tab || points <= 0 || !readCharacters(line.substr(last + 1), &used))
+        return {};
       contents.opened[{points, line.substr(tab + 1, last - tab - 1)}] = used;
     } else {
       return {};
