@@ -161,6 +161,14 @@ Child runInstaller(const fs::path& medium, const fs::path& prefix, const std::st
       medium, prefix / "errors");
 }
 
+// Waits until what was written to the file system holding `directory` is on the disk.
+void settleDisk(const fs::path& directory) {
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  syncfs(fd);
+  close(fd);
+}
+
 // The same work by the host's tools: cp -r of the plain files, lzss -d of the others.
 double runCopyAndExpand(const fs::path& medium, const fs::path& target, const std::string& bin) {
   fs::remove_all(target);
@@ -327,7 +335,10 @@ int main(int argc, char** argv) {
   Child firstSmall, firstLarge;
   if (!installAndRemove(many, bin, firstSmall, true) || !installAndRemove(big, bin, firstLarge, true)) return 1;
   for (int round = 0; round < rounds; round++) {
-    // The first run in a new prefix, then runs in a prefix used before.
+    // The first run in a new prefix, then runs in a prefix used before, on a
+    // quiet disk as a user starts it: the last round's gigabyte is written
+    // out first, or the desktop store's flushes would wait behind it.
+    settleDisk(cache);
     for (int i = 0; i <= startsPerRound; i++) {
       Child start = runInstaller(empty / "medium", empty / "prefix", bin, i > 0);
       if (start.status != 0) {

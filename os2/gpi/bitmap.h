@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "os2/os2def.h"
@@ -19,6 +20,11 @@ class Bitmap {
   Bitmap() = default;
   // Every pixel starts as `fill`.
   Bitmap(ULONG width, ULONG height, USHORT bitCount, uint32_t fill = kOpaque);
+  // These pixels (width x height of them, bottom row first).
+  Bitmap(ULONG width, ULONG height, USHORT bitCount, std::vector<uint32_t> pixels)
+      : width_(width), height_(height), bitCount_(bitCount), pixels_(std::move(pixels)) {
+    pixels_.resize(static_cast<size_t>(width) * height, kOpaque);
+  }
 
   ULONG width() const { return width_; }
   ULONG height() const { return height_; }

@@ -139,22 +139,22 @@ bool readStoredImage(std::span<const uint8_t> file, size_t offset, StoredImage* 
     if (info.imageSize > bits.size()) return fail(error, "compressed bits cut short");
     bits = bits.first(info.imageSize);
   }
-  std::vector<uint8_t> indices;
-  if (!decodeRle8(bits, image->width, image->height, &indices, error)) return false;
-  image->values.assign(indices.begin(), indices.end());
-  return true;
+  return decodeRle8(bits, image->width, image->height, &image->indices, error);
 }
 
 Bitmap StoredImage::toBitmap() const {
-  Bitmap bitmap(width, height, bitCount);
-  for (ULONG y = 0; y < height; ++y) {
-    for (ULONG x = 0; x < width; ++x) {
-      uint32_t value = values[static_cast<size_t>(y) * width + x];
-      if (bitCount <= 8) value = value < palette.size() ? palette[value] : 0;
-      bitmap.setPixel(x, y, kOpaque | value);
-    }
+  // Pixels written once each, in order: a logo's are several pages of memory.
+  std::vector<uint32_t> pixels;
+  pixels.reserve(static_cast<size_t>(width) * height);
+  auto colour = [this](uint32_t index) { return kOpaque | (index < palette.size() ? palette[index] : 0); };
+  if (!indices.empty()) {
+    for (uint8_t index : indices) pixels.push_back(colour(index));
+  } else if (bitCount <= 8) {
+    for (uint32_t index : values) pixels.push_back(colour(index));
+  } else {
+    for (uint32_t rgb : values) pixels.push_back(kOpaque | rgb);
   }
-  return bitmap;
+  return Bitmap(width, height, bitCount, std::move(pixels));
 }
 
 bool decodeBitmap(std::span<const uint8_t> file, Bitmap* bitmap, std::string* error) {

@@ -20,7 +20,8 @@
 namespace os2::gpi {
 
 // A bitmap as stored: per pixel the colour index (up to 8 bits per pixel)
-// or the 0x00RRGGBB value (24 bits per pixel), bottom row first.
+// or the 0x00RRGGBB value (24 bits per pixel), bottom row first; an RLE8
+// image keeps its indices as bytes (`indices`, `values` empty).
 struct StoredImage {
   USHORT type = 0;  // "BM", "IC", "CI", "PT", "CP" as a little-endian USHORT
   ULONG width = 0;
@@ -29,6 +30,7 @@ struct StoredImage {
   POINTL hotspot{};
   std::vector<uint32_t> palette;  // 0x00RRGGBB per index
   std::vector<uint32_t> values;
+  std::vector<uint8_t> indices;
   size_t headerEnd = 0;  // offset just past the information header and colour table
 
   Bitmap toBitmap() const;  // opaque; an index past the palette is black

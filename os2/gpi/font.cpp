@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 #include <thread>
 #include <utility>
@@ -22,7 +23,8 @@ struct Font::Face {
   struct Glyph {
     bool loaded = false;  // asked of FreeType
     bool failed = false;  // FreeType could not render it: drawn as nothing, no advance
-    LONG advance = 0;
+    LONG advance = 0;     // in whole pixels
+    FT_Pos advance26 = 0;  // as FreeType gives it, in 26.6 pixels
     GlyphImage image;             // width 0 when nothing shows
     std::vector<uint8_t> pixels;  // image.coverage points here
   };
@@ -42,6 +44,7 @@ const Font::Face::Glyph& Font::Face::glyph(unsigned char ch) {
   }
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bits = slot->bitmap;
+  glyph.advance26 = slot->advance.x;
   glyph.advance = static_cast<LONG>((slot->advance.x + 32) >> 6);
   if (bits.pixel_mode == FT_PIXEL_MODE_GRAY && bits.pitch > 0 && bits.rows > 0 && bits.width > 0) {
     glyph.pixels.assign(bits.buffer, bits.buffer + size_t(bits.pitch) * bits.rows);
@@ -72,7 +75,13 @@ FontCache& cache() {
 
 Font::Font(int points, std::string family, std::string file, std::unique_ptr<Face> face)
     : points_(points), family_(std::move(family)), file_(std::move(file)), face_(std::move(face)) {
-  measureFace(face_->face, points_, kDisplayDpi, &metrics_);
+  // No other thread has the font yet: its glyphs need no lock.
+  auto advanceOf = [this](unsigned char ch, FT_Pos* advance) {
+    const Face::Glyph& glyph = face_->glyph(ch);
+    *advance = glyph.advance26;
+    return !glyph.failed;
+  };
+  measureFace(face_->face, points_, kDisplayDpi, advanceOf, &metrics_);
 }
 
 Font::~Font() {
@@ -104,9 +113,10 @@ std::shared_ptr<const Font> Font::open(int points, std::string_view faceName, st
     if (auto it = fonts.fonts.find(key); it != fonts.fonts.end()) return it->second;
   }
   FontLocation location;
-  if (!locateFont(faceName, &location, error)) return nullptr;
+  // The cache is written once the font is open (noteFontOpened), with this answer.
+  if (!locateFont(faceName, &location, error, false)) return nullptr;
 
-  std::shared_ptr<const Font> font;
+  auto face = std::make_unique<Face>();
   {
     std::lock_guard lock(fonts.mutex);
     if (auto it = fonts.fonts.find(key); it != fonts.fonts.end()) return it->second;  // another thread won
@@ -115,31 +125,70 @@ std::shared_ptr<const Font> Font::open(int points, std::string_view faceName, st
       *error = "FreeType cannot be initialised";
       return nullptr;
     }
-    auto face = std::make_unique<Face>();
     if (FT_New_Face(fonts.library, location.file.c_str(), location.index, &face->face) != 0) {
       *error = "cannot load font file " + location.file;
       return nullptr;
     }
-    if (FT_Set_Char_Size(face->face, 0, points * 64, kDisplayDpi, kDisplayDpi) != 0) {
-      FT_Done_Face(face->face);
-      *error = "font " + location.file + " cannot be scaled to " + std::to_string(points) + " points";
-      return nullptr;
-    }
-    font.reset(new Font(points, location.family, location.file, std::move(face)));
-    fonts.fonts.emplace(key, font);
+  }
+  // The new face is this thread's alone: sizing and measuring it take no
+  // lock, so that two threads open two fonts side by side.
+  if (FT_Set_Char_Size(face->face, 0, points * 64, kDisplayDpi, kDisplayDpi) != 0) {
+    std::lock_guard lock(fonts.mutex);
+    FT_Done_Face(face->face);
+    *error = "font " + location.file + " cannot be scaled to " + std::to_string(points) + " points";
+    return nullptr;
+  }
+  std::shared_ptr<const Font> font(new Font(points, location.family, location.file, std::move(face)));
+  {
+    std::lock_guard lock(fonts.mutex);
+    auto [it, added] = fonts.fonts.emplace(key, font);
+    // Another thread opened the same font meanwhile: its copy serves, and
+    // this one closes once the lock is let go (closing takes it).
+    if (!added) return it->second;
   }
   noteFontOpened(points, faceName);
+  // What this run used is kept for the next one as it ends.
+  static const bool kept = std::atexit([] { keepCharactersUsed(); }) == 0;
+  (void)kept;
   return font;
 }
 
-void Font::openAhead(const std::set<std::pair<int, std::string>>& fonts) {
+void Font::openAhead(const FontSizes& fonts) {
   if (fonts.empty()) return;
   std::thread([fonts] {
-    for (const auto& [points, face] : fonts) {
+    std::vector<std::pair<std::shared_ptr<const Font>, Characters>> opened;
+    for (const auto& [font, used] : fonts) {
       std::string error;
-      open(points, face, &error);  // a font that fails fails again, with its message, when it is asked for
+      // A font that fails fails again, with its message, when it is asked for.
+      if (auto f = open(font.first, font.second, &error)) opened.emplace_back(std::move(f), used);
+    }
+    // Every font first, then their characters: one at a time, so that a
+    // drawing that needs one now waits for a single glyph at most.
+    for (const auto& [font, used] : opened) {
+      for (size_t ch = 0; ch < used.size(); ++ch) {
+        if (!used.test(ch)) continue;
+        std::lock_guard lock(font->mutex_);
+        font->face_->glyph(static_cast<unsigned char>(ch));
+      }
     }
   }).detach();
+}
+
+Characters Font::used() const {
+  std::lock_guard lock(mutex_);
+  Characters used;
+  for (size_t ch = 0; ch < face_->glyphs.size(); ++ch)
+    if (face_->glyphs[ch].loaded) used.set(ch);
+  return used;
+}
+
+void Font::keepCharactersUsed() {
+  FontSizes used;
+  {
+    std::lock_guard lock(cache().mutex);
+    for (const auto& [key, font] : cache().fonts) used[key] = font->used();
+  }
+  noteCharactersUsed(used);
 }
 
 // A character measured is nearly always drawn too: rendering it at once

@@ -15,11 +15,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "os2/gpi.h"
+#include "os2/gpi/font_locator.h"
 
 namespace os2::gpi {
 
@@ -44,9 +44,13 @@ class Font {
   // the name is malformed or no font can be found or loaded.
   static std::shared_ptr<const Font> open(std::string_view nameSize, std::string* error);
   static std::shared_ptr<const Font> open(int points, std::string_view face, std::string* error);
-  // Opens these fonts (points and face) on a thread of their own, so that
-  // they are ready, or nearly, when they are asked for.
-  static void openAhead(const std::set<std::pair<int, std::string>>& fonts);
+  // Opens these fonts (points and face) on a thread of their own and renders
+  // the characters given for each, so that they are ready, or nearly, when
+  // they are asked for.
+  static void openAhead(const FontSizes& fonts);
+  // Hands the characters measured or drawn so far in each open font to the
+  // font cache (noteCharactersUsed); a program does so as it ends.
+  static void keepCharactersUsed();
 
   ~Font();
   Font(const Font&) = delete;
@@ -76,6 +80,7 @@ class Font {
   struct Face;
   Font(int points, std::string family, std::string file, std::unique_ptr<Face> face);
   LONG advance(unsigned char ch) const;  // caller holds mutex_
+  Characters used() const;
 
   int points_;
   std::string family_;

@@ -16,7 +16,8 @@ namespace os2::gpi {
 namespace {
 
 // 2: the fontconfig library's file is watched (caches of 1 do not watch it).
-constexpr char kHeader[] = "os2 font cache 2";
+// 3: each opened font lists the characters used in it.
+constexpr char kHeader[] = "os2 font cache 3";
 // The version of fontconfig's headers: asking the library would load it. A
 // new library is told by the stamp of its file, which the cache watches.
 const std::string kVersionLine = "fontconfig " + std::to_string(FC_VERSION);
@@ -42,6 +43,13 @@ std::string stampOf(const std::string& path) {
 
 // A field that a line of the file can hold whole.
 bool storable(const std::string& text) { return text.find_first_of("\t\n") == std::string::npos; }
+
+// 256 digits 0 or 1, the last for character 0.
+bool readCharacters(const std::string& text, Characters* characters) {
+  if (text.size() != characters->size() || text.find_first_not_of("01") != std::string::npos) return false;
+  *characters = Characters(text);
+  return true;
+}
 
 }  // namespace
 
@@ -85,10 +93,13 @@ FontCacheContents readFontCache(const std::string& path) {
       FontLocation location{line.substr(tab + 1, b - tab - 1), line.substr(c + 1), std::atoi(line.c_str() + b + 1)};
       contents.faces[line.substr(5, tab - 5)] = location;
     } else if (line.rfind("open ", 0) == 0) {
-      // open POINTS \t FACE
+      // open POINTS \t FACE \t CHARACTERS
       const int points = std::atoi(line.c_str() + 5);
-      if (tab == std::string::npos || points <= 0) return {};
-      contents.opened.emplace(points, line.substr(tab + 1));
+      const size_t last = tab == std::string::npos ? tab : line.rfind('\t');
+      Characters used;
+      if (tab == std::string::npos || last == tab || points <= 0 || !readCharacters(line.substr(last + 1), &used))
+        return {};
+      contents.opened[{points, line.substr(tab + 1, last - tab - 1)}] = used;
     } else {
       return {};
     }
@@ -114,8 +125,9 @@ void writeFontCache(const std::string& path, const FontCacheContents& contents) 
     text += "face " + face + "\t" + location.family + "\t" + std::to_string(location.index) + "\t" + location.file +
             "\n";
   }
-  for (const auto& [points, face] : contents.opened) {
-    if (storable(face)) text += "open " + std::to_string(points) + "\t" + face + "\n";
+  for (const auto& [font, used] : contents.opened) {
+    if (storable(font.second))
+      text += "open " + std::to_string(font.first) + "\t" + font.second + "\t" + used.to_string() + "\n";
   }
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) mkdir(path.substr(0, slash).c_str(), 0755);

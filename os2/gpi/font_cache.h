@@ -2,8 +2,9 @@
 // that a program whose fonts and font configuration have not changed finds
 // its faces without loading fontconfig (several milliseconds at every start).
 //
-// The file holds the answers, the sizes the run opened (so that the next one
-// can open them ahead), and what the answers depend on: the fontconfig
+// The file holds the answers, the sizes the run opened and the characters it
+// used in each (so that the next one can open and render them ahead), and
+// what the answers depend on: the fontconfig
 // version, the environment fontconfig reads, and a stamp (inode, size and
 // modification time, or absence) of every configuration file and directory
 // and font directory it used, of the places a user's own configuration and
@@ -13,7 +14,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,11 +22,10 @@
 namespace os2::gpi {
 
 using FaceAnswers = std::map<std::string, FontLocation, std::less<>>;
-using FontSizes = std::set<std::pair<int, std::string>>;  // points and face
 
 struct FontCacheContents {
   FaceAnswers faces;
-  FontSizes opened;                  // the fonts that the last run opened
+  FontSizes opened;                  // the fonts that the last run opened, with the characters it used
   std::vector<std::string> watched;  // what the answers depend on, besides their font files
 };
 

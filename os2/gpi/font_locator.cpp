@@ -50,6 +50,7 @@ struct Loaded {
   std::string cachePath;  // where the answers are kept between runs; empty for nowhere
   FontCacheContents cached;  // what the cache held, checked when it was read
   FontSizes opened;          // the fonts this process opened
+  bool unsaved = false;      // an answer that the cache does not hold yet
 };
 
 Loaded& loadedState() {
@@ -81,6 +82,7 @@ Loaded& current() {
     state.config = nullptr;
     state.configFile = std::move(configFile);
     state.faces.clear();
+    state.unsaved = false;
     state.cached = {};
   }
   return state;
@@ -116,8 +118,9 @@ void saveAnswers(Loaded& state) {
     if (std::string library = fontconfigLibraryFile(); !library.empty()) contents.watched.push_back(library);
   }
   for (const auto& [face, location] : state.faces) contents.faces[face] = location;
-  contents.opened.insert(state.opened.begin(), state.opened.end());
+  for (const auto& [font, used] : state.opened) contents.opened[font] |= used;
   writeFontCache(state.cachePath, contents);
+  state.unsaved = false;
 }
 
 std::string stringOf(FcPattern* pattern, const char* object) {
@@ -140,7 +143,7 @@ std::vector<std::string> fontconfigFamilies(std::string_view face) {
   return {name};
 }
 
-bool locateFont(std::string_view face, FontLocation* found, std::string* error) {
+bool locateFont(std::string_view face, FontLocation* found, std::string* error, bool saveNow) {
   const std::vector<std::string> families = fontconfigFamilies(face);
   const std::string& family = families.back();
   std::lock_guard lock(fontconfigMutex);
@@ -188,7 +191,8 @@ bool locateFont(std::string_view face, FontLocation* found, std::string* error) 
     return false;
   }
   fonts.faces.emplace(std::string(face), *found);
-  saveAnswers(fonts);
+  fonts.unsaved = true;
+  if (saveNow) saveAnswers(fonts);
   return true;
 }
 
@@ -198,6 +202,7 @@ FontSizes useFontCache(const std::string& path) {
     Loaded& fonts = current();
     fonts.faces.clear();
     fonts.opened.clear();
+    fonts.unsaved = false;
     fonts.cachePath = path;
     fonts.cached = path.empty() ? FontCacheContents{} : readFontCache(path);
     if (!fonts.cached.faces.empty()) return fonts.cached.opened;
@@ -215,8 +220,21 @@ void noteFontOpened(int points, std::string_view face) {
   std::lock_guard lock(fontconfigMutex);
   Loaded& fonts = current();
   std::pair<int, std::string> opened{points, std::string(face)};
-  if (!fonts.opened.insert(opened).second || fonts.cached.opened.count(opened)) return;
+  const bool known = !fonts.opened.emplace(opened, Characters()).second || fonts.cached.opened.count(opened);
+  if (known && !fonts.unsaved) return;
   saveAnswers(fonts);
+}
+
+void noteCharactersUsed(const FontSizes& used) {
+  std::lock_guard lock(fontconfigMutex);
+  Loaded& fonts = current();
+  bool news = fonts.unsaved;
+  for (const auto& [font, characters] : used) {
+    fonts.opened[font] |= characters;
+    auto cached = fonts.cached.opened.find(font);
+    if (cached == fonts.cached.opened.end() || (characters & ~cached->second).any()) news = true;
+  }
+  if (news) saveAnswers(fonts);
 }
 
 }  // namespace os2::gpi

@@ -36,19 +36,20 @@ constexpr std::pair<char, int> kLetterWeights[] = {
     {'s', 56}, {'t', 71}, {'u', 31}, {'v', 10}, {'w', 18},  {'x', 3},  {'y', 18}, {'z', 2},  {' ', 166}};
 
 // 0 when the face lacks one of the letters.
-LONG weightedAverageWidth(FT_Face face) {
+LONG weightedAverageWidth(FT_Face face, const AdvanceOf& advanceOf) {
   FT_Pos total = 0;
   for (auto [letter, weight] : kLetterWeights) {
-    if (FT_Get_Char_Index(face, FT_ULong(letter)) == 0 || FT_Load_Char(face, FT_ULong(letter), FT_LOAD_DEFAULT) != 0)
+    FT_Pos advance = 0;
+    if (FT_Get_Char_Index(face, FT_ULong(letter)) == 0 || !advanceOf(static_cast<unsigned char>(letter), &advance))
       return 0;
-    total += face->glyph->advance.x * weight;
+    total += advance * weight;
   }
   return round26(total / 1000);
 }
 
 }  // namespace
 
-void measureFace(FT_Face face, int points, int dpi, FONTMETRICS* m) {
+void measureFace(FT_Face face, int points, int dpi, const AdvanceOf& advanceOf, FONTMETRICS* m) {
   *m = FONTMETRICS{};
   const FT_Size_Metrics& size = face->size->metrics;
   const double unitsToPixels = static_cast<double>(size.y_ppem) / face->units_per_EM;
@@ -101,7 +102,7 @@ void measureFace(FT_Face face, int points, int dpi, FONTMETRICS* m) {
     m->sFamilyClass = os2->sFamilyClass;
     std::memcpy(&m->panose, os2->panose, std::min(sizeof(m->panose), sizeof(os2->panose)));
   }
-  if (LONG average = weightedAverageWidth(face); average > 0) m->lAveCharWidth = average;
+  if (LONG average = weightedAverageWidth(face, advanceOf); average > 0) m->lAveCharWidth = average;
   // Faces without those tables: measure the glyphs themselves.
   if (m->lAveCharWidth <= 0 && FT_Load_Char(face, 'x', FT_LOAD_DEFAULT) == 0)
     m->lAveCharWidth = round26(face->glyph->advance.x);

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "os2/gpi/bitmap.h"
 #include "os2/gpi/font.h"
 
@@ -63,6 +66,8 @@ std::unique_lock<std::mutex> Screen::lockRows(LONG yBottom, LONG yTop) const {
 }
 
 void Screen::useRows(LONG yBottom, LONG yTop) const {
+  if (pendingRows_ == 0 || yBottom >= yTop) return;
+  mapIn(yBottom, yTop);
   for (LONG y = yBottom; y < yTop && pendingRows_ > 0; ++y) {
     if (!rowPending(y)) continue;
     const size_t row = static_cast<size_t>(height_ - 1 - y);
@@ -70,6 +75,23 @@ void Screen::useRows(LONG yBottom, LONG yTop) const {
     pending_[row] = false;
     if (--pendingRows_ == 0) pending_.clear();
   }
+}
+
+void Screen::mapIn(LONG yBottom, LONG yTop) const {
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it, and the rows fault in as they are filled
+#endif
+  // Only the pages of rows still waiting: the others are in already.
+  LONG low = yBottom, high = yTop;
+  while (low < high && !rowPending(low)) ++low;
+  while (high > low && !rowPending(high - 1)) --high;
+  if (high - low < 2) return;
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uint32_t* first = data_ + static_cast<size_t>(height_ - high) * width_;  // storage is top-down
+  const uint32_t* last = data_ + static_cast<size_t>(height_ - low) * width_;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(first) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(last) + page - 1) & ~(page - 1);
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
 bool Screen::clipTo(const RECTL& area, const RECTL& clip, RECTL* out) const {
@@ -85,11 +107,9 @@ void Screen::fill(const RECTL& area, uint32_t rgb, const RECTL& clip) {
   if (!clipTo(area, clip, &r)) return;
   rgb &= 0xFFFFFF;
   std::lock_guard lock(mutex_);
+  if (rgb != initial_) useRows(r.yBottom, r.yTop);
   for (LONG y = r.yBottom; y < r.yTop; ++y) {
-    if (rowPending(y)) {
-      if (rgb == initial_) continue;  // so it will be once used
-      useRows(y, y + 1);
-    }
+    if (rowPending(y)) continue;  // in the first colour, and so it will be once used
     fillPixels(&at(r.xLeft, y), r.xRight - r.xLeft, rgb);
   }
 }

@@ -71,6 +71,9 @@ class Screen {
   std::unique_lock<std::mutex> lockRows(LONG yBottom, LONG yTop) const;
   // The same for a caller that holds the lock.
   void useRows(LONG yBottom, LONG yTop) const;
+  // Brings in the memory of the waiting ones among those rows in one go,
+  // which costs less than a page fault for each.
+  void mapIn(LONG yBottom, LONG yTop) const;
   std::unique_lock<std::mutex> lockAllRows() const { return lockRows(0, height_); }
   // Under the lock: whether the row still waits for its first colour.
   bool rowPending(LONG y) const { return !pending_.empty() && pending_[static_cast<size_t>(height_ - 1 - y)]; }

@@ -91,9 +91,13 @@ OS2_TRACED(wp, HOBJECT, WinCreateObject, (PCSZ pszClassName, PCSZ pszTitle, PCSZ
       return fail(WPERR_ALREADY_EXISTS);
     if (ulFlags == CO_UPDATEIFEXISTS) {
       // The setup applies to the object where it is; its place does not change.
+      const std::string oldTitle = existing->title;
+      const os2::wp::SetupKeys oldSetup = existing->setup;
       existing->title = wanted.title;
       for (const auto& [key, value] : wanted.setup) os2::wp::setSetupKey(&existing->setup, key, value);
       const HOBJECT handle = existing->handle;
+      // An update that changes nothing leaves the store as it is on the disk (a flush saved).
+      if (existing->title == oldTitle && existing->setup == oldSetup) return handle;
       return saveAndShow(store) ? handle : fail(WPERR_INI_FILE_WRITE);
     }
     removeObject(store, existing->handle);  // CO_REPLACEIFEXISTS

@@ -85,7 +85,7 @@ TEST_F(Startup, ASecondRunMapsNeitherFontconfigNorX11) {
   std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   kill(running.pid, SIGKILL);
   finishInstaller(running, 10);
-  EXPECT_TRUE(contains(maps, "libfreetype")) << maps;
+  EXPECT_TRUE(contains(maps, "libc.so")) << maps;  // the control: shared libraries show
   EXPECT_FALSE(contains(maps, "libfontconfig")) << maps;
   EXPECT_FALSE(contains(maps, "libX11")) << maps;
 }

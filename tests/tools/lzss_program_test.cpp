@@ -172,8 +172,9 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
 }
 
 // The compressor and expander need nothing of the screen: `ldd` lists the
-// shared libraries the program loads, and the installer serves as the
-// control that shows the check can see them.
+// shared libraries the program loads, and the installer's C library serves
+// as the control that shows the check can see them (FreeType and libpng are
+// linked into the installer where their static archives are there).
 TEST(LzssProgramLinks, NoFontOrImageLibrary) {
   auto libraries = [](const std::string& program) {
     const char* bin = std::getenv("OS2_TEST_BIN_DIR");
@@ -185,7 +186,7 @@ TEST(LzssProgramLinks, NoFontOrImageLibrary) {
     EXPECT_EQ(lzss.output.find(name), std::string::npos) << name << " in\n" << lzss.output;
   auto installer = libraries("install");
   ASSERT_EQ(installer.status, 0) << installer.output;
-  EXPECT_NE(installer.output.find("freetype"), std::string::npos) << installer.output;
+  EXPECT_NE(installer.output.find("libc.so"), std::string::npos) << installer.output;
 }
 
 // An OUT that replaces a file or a link is flushed to the disk before it is put

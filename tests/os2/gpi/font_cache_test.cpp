@@ -1,6 +1,7 @@
 #include "os2/gpi/font_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -93,7 +94,30 @@ TEST_F(FontCache, TheFontsARunOpenedAreGivenToTheNextToOpenAhead) {
   std::string error;
   ASSERT_TRUE(os2::gpi::Font::open(17, "Helv", &error)) << error;
   EXPECT_EQ(readFontCache(cache_).opened.count({17, "Helv"}), 1u);
+  // Opening looked the face up too, and the one write of the cache holds that answer.
+  EXPECT_EQ(readFontCache(cache_).faces.count("Helv"), 1u);
   EXPECT_EQ(useFontCache(cache_).count({17, "Helv"}), 1u);
+}
+
+// The characters a run measured or drew are given to the next with their
+// font, to be rendered ahead; a run that used nothing new leaves the file be.
+TEST_F(FontCache, TheCharactersARunUsedAreKeptWithTheirFont) {
+  useFontCache(cache_);
+  std::string error;
+  auto font = os2::gpi::Font::open(19, "Helv", &error);
+  ASSERT_TRUE(font) << error;
+  font->textWidth("W~");
+  os2::gpi::Font::keepCharactersUsed();
+  const auto used = useFontCache(cache_).at({19, "Helv"});
+  EXPECT_TRUE(used.test('W') && used.test('~'));
+  EXPECT_FALSE(used.test(0xB0));
+
+  struct stat before = {};
+  ASSERT_EQ(stat(cache_.c_str(), &before), 0);
+  os2::gpi::Font::keepCharactersUsed();
+  struct stat after = {};
+  ASSERT_EQ(stat(cache_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "written again with nothing new";
 }
 
 TEST_F(FontCache, ChangedEnvironmentOrNewConfigurationIgnoresTheCache) {

@@ -1,5 +1,6 @@
 // Creating, updating and destroying desktop objects in the object store.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,17 @@ TEST_F(DesktopObjects, InstallationCreatesThenUpdatesInPlace) {
   ASSERT_TRUE(store.ok());
   EXPECT_EQ(*os2::wp::findSetupKey(find(store, first[1])->setup, "EXENAME"), "D:\\APPS\\VANDREL.EXE");
   EXPECT_EQ(*os2::wp::findSetupKey(find(store, first[2])->setup, "STARTUPDIR"), "D:\\APPS");
+  store.close();
+
+  // The same installation once more changes nothing: the store is not written again.
+  struct stat before, after;
+  ASSERT_EQ(stat((prefix() + "/desktop/objects.ini").c_str(), &before), 0);
+  HOBJECT third[3];
+  install("D:\\APPS", third);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(third[i], first[i]);
+  ASSERT_EQ(stat((prefix() + "/desktop/objects.ini").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(storeText(), updated);
 }
 
 TEST_F(DesktopObjects, RefusedCreationsSetTheErrorAndCreateNothing) {
