@@ -349,22 +349,29 @@ int main(int argc, char** argv) {
       (i == 0 ? firstStarts : starts).push_back(start.seconds * 1000);
     }
     // Each installation is removed as soon as it has ended, as the baselines'
-    // trees are, so that no run meets the writeback of an earlier one's files;
-    // the small files' pair runs side by side, in turns of which goes first.
+    // trees are, and each run starts once the disk has written (and
+    // discarded) what the runs before it left, so that no run meets the
+    // writeback of an earlier one's files; the small files' pair runs side by
+    // side, in turns of which goes first.
     Child smallInstaller, installer;
     for (int turn = 0; turn < 2; turn++) {
+      sync();
       if ((turn == 0) != (round % 2 == 0)) {
         smallCopies.push_back(runCopyTree(many.tree, many.work / "baseline"));
       } else if (!installAndRemove(many, bin, smallInstaller)) {
         return 1;
       }
     }
+    sync();
     if (!installAndRemove(big, bin, installer)) return 1;
     peakKiB = std::max(peakKiB, installer.peakKiB);
     installs.push_back(installer.seconds);
     smallInstalls.push_back(smallInstaller.seconds);
+    sync();
     copyAndExpand.push_back(runCopyAndExpand(big.medium, big.work / "baseline", bin));
+    sync();
     copies.push_back(runCopyTree(big.tree, big.work / "baseline"));
+    sync();
     untars.push_back(runUntar(big.tar, big.work / "baseline"));
     vsCopyAndExpand.push_back(installs.back() / copyAndExpand.back());
     vsCopy.push_back(installs.back() / copies.back());
