@@ -6,9 +6,9 @@
 // on a medium of large files, half compressed, and `cp -r` on one of many
 // small files; each ratio taken within one round, min and median over the
 // rounds. The installations run as a user's repeated runs do: in a prefix
-// whose cache/ (what the platform keeps between runs, the fonts found) stays
-// from one round to the next, with the installation itself removed after
-// each run; the first run of each medium, in a new prefix that has to fill
+// used before, where what the platform keeps between runs (the fonts found,
+// the desktop objects made) stays from one round to the next, with the
+// installation itself removed after each run; the first run of each medium, in a new prefix that has to fill
 // that cache, is timed apart and printed on its own line. Then the installer's peak memory; its start-up, from the command to its
 // end, on an empty medium (in a prefix used before, and in a new one); and the share of its CPU time spent drawing during
 // the large installation, sampled by perf where perf can sample.
@@ -142,16 +142,19 @@ const char kAnswers[] =
     "wait msgbox \"Installation of Vandrel for OS/2 completed successfully!\"\n"
     "reply ok\n";
 
-// With `keepCaches`, what the platform keeps in the prefix between runs
-// (cache/: the fonts found) stays, as in a user's prefix.
+// With `usedBefore`, the prefix is a user's that was installed into before:
+// what the platform keeps there between runs (cache/: the fonts found;
+// desktop/: the objects an earlier run made) stays, and only the
+// installation itself (C:\\VNDRL) and the run's own files go; else the
+// prefix is made anew.
 Child runInstaller(const fs::path& medium, const fs::path& prefix, const std::string& bin,
-                   bool keepCaches = false) {
-  const fs::path caches = prefix.string() + ".caches";
-  fs::remove_all(caches);
-  if (keepCaches && fs::exists(prefix / "cache")) fs::rename(prefix / "cache", caches);
-  fs::remove_all(prefix);
+                   bool usedBefore = false) {
+  if (usedBefore) {
+    for (const char* item : {"drive_c/VNDRL", "transcript", "errors"}) fs::remove_all(prefix / item);
+  } else {
+    fs::remove_all(prefix);
+  }
   fs::create_directories(prefix / "drive_c");
-  if (fs::exists(caches)) fs::rename(caches, prefix / "cache");
   write(prefix / "drives", "D: " + medium.string() + "\n");
   write(prefix / "answers", kAnswers);
   return run(
@@ -234,9 +237,9 @@ bool prepare(Prepared& prepared, const fs::path& work, const Sizes& sizes, const
   return true;
 }
 
-// Installs from a prepared medium and removes what was installed, all but
-// the prefix's cache/ (see runInstaller); with `newPrefix`, in a prefix made
-// anew. False, with a message and the installation kept, when the installer failed.
+// Installs from a prepared medium into a prefix used before (see
+// runInstaller) and removes what was installed; with `newPrefix`, in a
+// prefix made anew. False, with a message and the installation kept, when the installer failed.
 bool installAndRemove(const Prepared& prepared, const std::string& bin, Child& installer, bool newPrefix = false) {
   const fs::path prefix = prepared.work / "prefix";
   if (newPrefix) fs::remove_all(prefix);
@@ -246,9 +249,7 @@ bool installAndRemove(const Prepared& prepared, const std::string& bin, Child& i
             (prefix / "transcript").c_str());
     return false;
   }
-  for (const auto& item : fs::directory_iterator(prefix)) {
-    if (item.path().filename() != "cache") fs::remove_all(item.path());
-  }
+  fs::remove_all(prefix / "drive_c" / "VNDRL");
   return true;
 }
 
