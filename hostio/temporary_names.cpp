@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <mutex>
 #include <set>
 
+#include "hostio/fork_generation.h"
 #include "hostio/process_identity.h"
 #include "hostio/unique_dir.h"
 #include "hostio/unique_fd.h"
@@ -38,15 +38,10 @@ State& state() {
   return instance;
 }
 
-// Counts forks in the children, so that a child reads its own identity again
-// without asking for its pid on every name.
-std::atomic<unsigned> forks{1};
-const int forkHandler = pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1); });
-
 // The caller's identity, read again in a forked child. Called with the lock held.
 const ProcessIdentity& self(State& s) {
   static unsigned known = 0;
-  if (const unsigned now = forks.load(); known != now) {
+  if (const unsigned now = forkGeneration(); known != now) {
     known = now;
     s.self = selfIdentity();
     s.swept.clear();

@@ -149,15 +149,15 @@ long fileLength(const char* path) {
     errno = dos::errnoFromApiret(rc);
     return -1;
   }
-  // The mapping has found a regular file and its size (none: a link that
+  // The mapping has found a regular file and its status (none: a link that
   // leads nowhere); whether it may be opened for reading is asked without
   // opening it, in one call instead of three.
-  if (mapped.size < 0) {
+  if (!mapped.statusKnown || !S_ISREG(mapped.status.stx_mode)) {
     errno = ENOENT;
     return -1;
   }
   if (faccessat(AT_FDCWD, mapped.hostPath.c_str(), R_OK, AT_EACCESS) != 0) return -1;
-  return long(mapped.size);
+  return long(mapped.status.stx_size);
 }
 
 int remove(const char* path) {

@@ -173,9 +173,7 @@ APIRET prepareCopy(PCSZ source, PCSZ target, const std::atomic<bool>& stop) {
     return rc;
   prepared.size = prepared.source.st_size;
   // As DosCopy gives them, from the source as it was before the copy read it.
-  const struct timespec times[2] = {prepared.source.st_atim, prepared.source.st_mtim};
-  fchmod(prepared.file->fd(), prepared.source.st_mode & 07777);
-  futimens(prepared.file->fd(), times);
+  dos::copyModeAndTimes(prepared.file->fd(), prepared.source);
   if (stop) return ERROR_INTERRUPT;
   Store& s = store();
   std::lock_guard guard(s.lock);

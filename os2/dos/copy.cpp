@@ -56,9 +56,7 @@ APIRET replace(std::unique_ptr<hostio::ReplacementFile> ready, int in, const str
     if (error != 0) return error == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(error);
     APIRET rc = os2::dos::copyContents(in, out->fd());
     if (rc != NO_ERROR) return rc;
-    const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    fchmod(out->fd(), source.st_mode & 07777);
-    futimens(out->fd(), times);
+    os2::dos::copyModeAndTimes(out->fd(), source);
   }
   int error = out->commit();
   return error == 0 ? NO_ERROR : os2::dos::apiretFromErrno(error);

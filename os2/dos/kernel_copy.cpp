@@ -1,6 +1,7 @@
 #include "os2/dos/kernel_copy.h"
 
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,6 +66,12 @@ APIRET copyContents(int in, int out, long long known) {
     total += copied;
   }
   return NO_ERROR;
+}
+
+void copyModeAndTimes(int out, const struct stat& source) {
+  const struct timespec times[2] = {source.st_atim, source.st_mtim};
+  fchmod(out, source.st_mode & 07777);
+  futimens(out, times);
 }
 
 }  // namespace os2::dos

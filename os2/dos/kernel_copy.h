@@ -1,6 +1,8 @@
 // Moving a file's bytes with the kernel's copy path.
 #pragma once
 
+#include <sys/stat.h>
+
 #include "os2/dos.h"
 
 namespace os2::dos {
@@ -11,5 +13,9 @@ namespace os2::dos {
 // With `known`, the source's size: the copy ends once that much is copied,
 // without asking for more.
 APIRET copyContents(int in, int out, long long known = -1);
+
+// Gives the copy at `out` the source's permissions and its access and
+// modification times, as DosCopy leaves them.
+void copyModeAndTimes(int out, const struct stat& source);
 
 }  // namespace os2::dos

@@ -229,7 +229,6 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
       other = known && !directory && !S_ISREG(info.st_mode);
       parentInfo = info;
       parentKnown = known;
-      if (last && known && S_ISREG(info.st_mode)) out.size = info.st_size;
       if (last && known) out.status = full;
       out.statusKnown = last && known;
     } else {

@@ -28,7 +28,6 @@ struct MappedPath {
   // It exists and is neither a regular file nor a directory (a FIFO, a socket,
   // a device node). OS/2 has no such files: they are never opened.
   bool isOther = false;
-  long long size = -1;  // the size of the regular file it names, as the mapping found it
   // The status of what it names (a link followed), as the mapping found it.
   bool statusKnown = false;
   struct statx status {};

@@ -1,12 +1,11 @@
 #include "os2/pm/queue.h"
 
-#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 
+#include "hostio/fork_generation.h"
 #include "os2/dos/cancel.h"
 #include "os2/pm/dispatch.h"
 #include "os2/pm/paint.h"
@@ -28,10 +27,8 @@ thread_local ThreadQueue tlsQueue;
 
 // A thread's id, asked of the system once per thread (it is asked on every
 // message); a forked child asks again, its thread having another id.
-std::atomic<unsigned> forks{0};
-const int forkHandler = pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1); });
 struct KnownTid {
-  unsigned generation = ~0u;
+  unsigned generation = 0;
   ULONG tid = 0;
 };
 thread_local KnownTid knownTid;
@@ -54,7 +51,7 @@ MessageQueue* currentQueue() { return tlsQueue.queue.get(); }
 std::shared_ptr<MessageQueue> currentQueueShared() { return tlsQueue.queue; }
 void setCurrentQueue(std::shared_ptr<MessageQueue> queue) { tlsQueue.queue = std::move(queue); }
 ULONG currentTid() {
-  const unsigned generation = forks.load(std::memory_order_relaxed);
+  const unsigned generation = hostio::forkGeneration();
   if (knownTid.generation != generation) knownTid = {generation, ULONG(syscall(SYS_gettid))};
   return knownTid.tid;
 }
