@@ -94,6 +94,12 @@ bool mnemonic(HWND dialog, char letter) {
   return false;
 }
 
+bool runsModally(HWND dialog) {
+  Locked tree;
+  Window* window = tree->find(dialog);
+  return window && window->modal;
+}
+
 MRESULT dialogKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   USHORT flags = SHORT1FROMMP(mp1);
   USHORT ch = SHORT1FROMMP(mp2);
@@ -135,7 +141,13 @@ OS2_TRACED(pm, MRESULT, WinDefDlgProc, (HWND hwndDlg, ULONG msg, MPARAM mp1, MPA
       if (MRESULT used = dialogKey(hwndDlg, mp1, mp2)) return used;
       return MRFROMSHORT(frameSystemKey(hwndDlg, mp1, mp2));
     case WM_CLOSE:
-      WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      // A dialog in its modal loop ends with DID_CANCEL. A modeless one has no
+      // loop to hand a result to: it gets the Cancel command that Esc gives.
+      if (runsModally(hwndDlg)) {
+        WinDismissDlg(hwndDlg, DID_CANCEL);
+      } else {
+        WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      }
       return nullptr;
     default:
       return frameWndProc(hwndDlg, msg, mp1, mp2);

@@ -46,14 +46,21 @@ namespace {
 // thread, gives back the owner it disabled unless the dismissal already did.
 class ModalScope {
  public:
-  explicit ModalScope(HWND dialog) : dialog_(dialog) { ++modalDepth; }
+  explicit ModalScope(HWND dialog) : dialog_(dialog) {
+    ++modalDepth;
+    Locked tree;
+    if (Window* window = tree->find(dialog_)) window->modal = true;
+  }
   ~ModalScope() {
     --modalDepth;
     if (MessageQueue* queue = currentQueue()) queue->settleInput();
     HWND stillDisabled = NULLHANDLE;
     {
       Locked tree;
-      if (Window* window = tree->find(dialog_)) std::swap(stillDisabled, window->disabledOwner);
+      if (Window* window = tree->find(dialog_)) {
+        window->modal = false;
+        std::swap(stillDisabled, window->disabledOwner);
+      }
     }
     if (stillDisabled) WinEnableWindow(stillDisabled, TRUE);  // ended by WM_QUIT or a kill
   }

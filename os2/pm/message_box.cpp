@@ -101,6 +101,9 @@ MRESULT messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (WinWindowFromID(hwnd, id)) WinDismissDlg(hwnd, id);
       return nullptr;
     }
+    case WM_CLOSE:
+      WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      return nullptr;
     default:
       return WinDefDlgProc(hwnd, msg, mp1, mp2);
   }

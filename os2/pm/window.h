@@ -62,6 +62,7 @@ struct Window {
   PFNWP dlgProc = nullptr;
   bool dialog = false;
   bool dismissed = false;
+  bool modal = false;  // inside its modal loop (WinProcessDlg)
   HWND disabledOwner = NULLHANDLE;  // the owner its modal loop disabled, enabled again on dismissal
   ULONG result = 0;
 };

@@ -436,6 +436,57 @@ TEST_F(X11, ADisplayThatCannotBeOpenedIsOneLine) {
   EXPECT_EQ(result.errors, "PM: cannot open the X display '" + display + "'\n");
 }
 
+// A status dialog closed by the person (Alt+F4, or the X window's close
+// button, which closes the frame that holds the focus) ends the installation
+// at once as failed: the dialog leaves the screen with the window tree, the
+// worker stops, and the failure box waits for its answer.
+TEST_F(X11, ClosingTheStatusDialogEndsTheInstallationWithABoxToAnswer) {
+  // One file whose wait lasts half a minute: the close comes while the worker runs.
+  medium_.put("BIG.DAT", std::string(8'000'000, 'x'));
+  medium_.script("[SETTINGS]\nCopy=FALSE\n[BASE]\nBIG.DAT=\n");
+  for (const char* how : {"Alt+F4", "close button"}) {
+    SCOPED_TRACE(how);
+    std::filesystem::remove_all(hostC("VNDRL"));
+    StartedInstaller run = start();
+    see(run, kInstallDialog);
+    keys({"Return"});  // Install
+    see(run, "msgbox \"Warning\"");
+    keys({"Return"});  // Yes: create C:\VNDRL
+    Picture status = see(run, "text \"Installation Status\" 1540 \"Installing BIG.DAT\"");
+    std::vector<Box> bars = titleBars(status);
+    ASSERT_EQ(bars.size(), 2u);  // the main window's, the status dialog's
+    const Box statusBar = bars[1];
+    if (std::string(how) == "Alt+F4") {
+      keys({"alt+F4"});
+    } else {
+      ASSERT_TRUE(sendDeleteWindow(xvfb_.display(), window_));
+    }
+    ASSERT_TRUE(waitForText(run.transcriptPath, "destroyed \"Installation Status\"\nmsgbox \"Information...\" \"" +
+                                                    std::string(kFailure),
+                            10));
+    Picture failure = see(run, kFailure);
+    // Where the status dialog's title bar was, beside the box, the main window shows.
+    std::vector<Box> now = titleBars(failure);
+    ASSERT_EQ(now.size(), 2u);  // the main window's, the box's
+    const Box& box = now[1];
+    for (int y = statusBar.y0; y < statusBar.y1; ++y) {
+      for (int x = statusBar.x0; x < statusBar.x1; ++x) {
+        if (x >= box.x0 - 8 && x < box.x1 + 8) continue;
+        ASSERT_EQ(failure.at(x, y), failure.at(statusBar.x1 - 1, statusBar.y1 + 4)) << x << "," << y;
+      }
+    }
+    // The box stays until it is answered.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(contains(readHostFile(run.transcriptPath), "reply \"Information...\""));
+    keys({"Return"});
+    InstallerRun result = finishInstaller(run, 10);
+    EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+    EXPECT_EQ(count(result.transcript, "msgbox "), 2u) << result.transcript;
+    EXPECT_TRUE(contains(result.transcript, "reply \"Information...\" ok\n")) << result.transcript;
+    EXPECT_TRUE(desktopObjects().empty());
+  }
+}
+
 // The same state shown by both drivers: the X window holds exactly the
 // pixels of the headless snapshot.
 struct SameScreenCase {
