@@ -487,6 +487,43 @@ TEST_F(X11, ClosingTheStatusDialogEndsTheInstallationWithABoxToAnswer) {
   }
 }
 
+// Tab moves the focus and the default emphasis along the push buttons, in
+// the dialog and in a message box: the screen shows which one Space presses.
+TEST_F(X11, TheDefaultEmphasisFollowsTheFocusedPushButton) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  auto now = [&] {
+    Picture picture;
+    std::string why;
+    EXPECT_TRUE(grabSettled(xvfb_.display(), window_, &picture, &why)) << why;
+    return picture;
+  };
+  auto emphasised = [](const Picture& picture) {
+    Box button;
+    EXPECT_TRUE(defaultButton(picture, {0, 0, picture.width, picture.height}, &button));
+    return button.x0;
+  };
+  Picture inField = see(run, kInstallDialog);
+  const int install = emphasised(inField);
+  keys({"Tab"});  // Install: the same emphasis, and the focus drawn on it
+  Picture onInstall = now();
+  EXPECT_EQ(emphasised(onInstall), install);
+  EXPECT_FALSE(onInstall == inField);
+  keys({"Tab"});  // Cancel takes the emphasis
+  EXPECT_GT(emphasised(now()), install);
+  keys({"shift+Tab", "Return"});  // Install
+  Picture box = see(run, "msgbox \"Warning\"");
+  const int yes = emphasised(box);
+  keys({"Tab"});  // No
+  EXPECT_GT(emphasised(now()), yes);
+  keys({"space"});
+  see(run, "reply \"Warning\" no");
+  keys({"Escape"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+}
+
 // The same state shown by both drivers: the X window holds exactly the
 // pixels of the headless snapshot.
 struct SameScreenCase {
