@@ -46,6 +46,13 @@ void press(HWND dialog, const Item& button) {
   WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(button.id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
 }
 
+// The focus goes to a control by the keyboard: an entry field comes with its
+// whole text selected, as PM gives it.
+void focusByKey(const Item& item) {
+  WinSetFocus(HWND_DESKTOP, item.hwnd);
+  if (item.classAtom == WC_ENTRYFIELD) WinSendMsg(item.hwnd, EM_SETSEL, MPFROM2SHORT(0, 0x7FFF), nullptr);
+}
+
 void moveFocus(HWND dialog, bool backwards) {
   std::vector<Item> stops;
   for (Item& item : usableItems(dialog)) {
@@ -63,7 +70,7 @@ void moveFocus(HWND dialog, bool backwards) {
   } else {
     next = backwards ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
   }
-  WinSetFocus(HWND_DESKTOP, stops[next].hwnd);
+  focusByKey(stops[next]);
 }
 
 void enter(HWND dialog) {
@@ -85,9 +92,9 @@ bool mnemonic(HWND dialog, char letter) {
     if (isPushButton(items[i])) {
       press(dialog, items[i]);
     } else if (!items[i].traits.takesFocus && i + 1 < items.size()) {
-      WinSetFocus(HWND_DESKTOP, items[i + 1].hwnd);  // a label hands on to what it labels
+      focusByKey(items[i + 1]);  // a label hands on to what it labels
     } else {
-      WinSetFocus(HWND_DESKTOP, items[i].hwnd);
+      focusByKey(items[i]);
     }
     return true;
   }

@@ -524,6 +524,73 @@ TEST_F(X11, TheDefaultEmphasisFollowsTheFocusedPushButton) {
   EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
 }
 
+// The installation directory field shows its selection, however it is made,
+// in the highlight colours: Shift+Home, Tab into the field, a drag, a double click.
+TEST_F(X11, TheEntryFieldShowsItsSelection) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  auto now = [&] {
+    Picture picture;
+    std::string why;
+    EXPECT_TRUE(grabSettled(xvfb_.display(), window_, &picture, &why)) << why;
+    return picture;
+  };
+  // The field: the longest run of white on the picture with white above and
+  // below its middle (not a frame's light edge), widened to the white rows
+  // around it and to the left end of the top one.
+  auto field = [](const Picture& picture) {
+    Box best;
+    for (int y = 1; y + 1 < picture.height; ++y) {
+      for (int x = 0; x < picture.width;) {
+        int end = x;
+        while (end < picture.width && picture.at(end, y) == 0xFFFFFF) ++end;
+        const int mid = (x + end) / 2;
+        const bool inside = picture.at(mid, y - 1) == 0xFFFFFF && picture.at(mid, y + 1) == 0xFFFFFF;
+        if (inside && end - x > best.x1 - best.x0) best = {x, y, end, y + 1};
+        x = end + 1;
+      }
+    }
+    while (best.y0 > 0 && picture.at(best.x1 - 1, best.y0 - 1) == 0xFFFFFF) --best.y0;
+    while (best.y1 < picture.height && picture.at(best.x1 - 1, best.y1) == 0xFFFFFF) ++best.y1;
+    // The top row is the margin above the text: white from end to end.
+    while (best.x0 > 0 && picture.at(best.x0 - 1, best.y0) == 0xFFFFFF) --best.x0;
+    return best;
+  };
+  Box line;
+  // The highlight's grey inside the field.
+  auto highlighted = [&](const Picture& picture) {
+    int count = 0;
+    for (int y = line.y0; y < line.y1; ++y) {
+      for (int x = line.x0; x < line.x1; ++x) count += picture.at(x, y) == 0x808080;
+    }
+    return count;
+  };
+  Picture plain = see(run, kInstallDialog);
+  line = field(plain);
+  const int none = highlighted(plain);
+  keys({"shift+Home"});
+  EXPECT_GT(highlighted(now()), none + 20) << "Shift+Home";
+  keys({"End"});
+  EXPECT_EQ(highlighted(now()), none) << "End";
+  keys({"Tab", "shift+Tab"});
+  EXPECT_GT(highlighted(now()), none + 20) << "Tab into the field";
+  keys({"End"});
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(line.x0 + 2), std::to_string(line.cy()), "mousedown",
+                                  "1", "mousemove", std::to_string(line.x0 + 30), std::to_string(line.cy()),
+                                  "mouseup", "1"}),
+            0);
+  EXPECT_GT(highlighted(now()), none + 10) << "a drag";
+  keys({"End"});
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(line.x0 + 20), std::to_string(line.cy()), "click",
+                                  "--repeat", "2", "--delay", "50", "1"}),
+            0);
+  EXPECT_GT(highlighted(now()), none + 20) << "a double click";
+  keys({"Escape"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+}
+
 // The same state shown by both drivers: the X window holds exactly the
 // pixels of the headless snapshot.
 struct SameScreenCase {
