@@ -591,6 +591,76 @@ TEST_F(X11, TheEntryFieldShowsItsSelection) {
   EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
 }
 
+// When the About box ends (by Esc or by a click) or the system menu does,
+// the focus is back in the installation directory field: its dialog's title
+// is active, typing goes on where it was, and its mnemonics work.
+TEST_F(X11, TheFocusComesBackAfterTheAboutBoxAndTheSystemMenu) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  const std::string about = "About Vandrel for OS/2 Installation";
+  auto seen = [&](const std::string& line, size_t times) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (count(readHostFile(run.transcriptPath), line) < times) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  };
+  Picture dialog = see(run, kInstallDialog);
+  const Box mainBar = titleBars(dialog)[0];
+  const int menuX = mainBar.x0 + 33, menuY = mainBar.y1 + 10;  // "About..." on the menu bar
+  click(menuX, menuY);
+  see(run, "shown \"" + about + "\"");
+  keys({"Escape"});
+  ASSERT_TRUE(seen("destroyed \"" + about + "\"", 1));
+  typeText("X");
+  // Not so soon after the first click at that place that the two make a double click.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  click(menuX, menuY);
+  ASSERT_TRUE(seen("shown \"" + about + "\"", 2));
+  Picture box;
+  std::string why;
+  ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &box, &why)) << why;
+  const Box aboutBar = titleBars(box).back();  // the lowest: the box's, over the dialog's
+  click(aboutBar.cx(), aboutBar.y1 + 30);       // a click anywhere ends it
+  ASSERT_TRUE(seen("destroyed \"" + about + "\"", 2));
+  typeText("Y");
+  keys({"alt+space"});
+  ASSERT_TRUE(seen("sysmenu \"Vandrel for OS/2 Installation\"", 1));
+  keys({"Escape"});
+  typeText("Z");
+  Picture back;
+  ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &back, &why)) << why;
+  std::vector<Box> bars = titleBars(back);
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(back.at(bars[1].cx(), bars[1].y0), 0x000080u) << "the installation directory dialog is active";
+  keys({"alt+i"});  // ~Install
+  see(run, "msgbox \"Warning\"");
+  keys({"Return"});
+  see(run, kSuccess);
+  keys({"Return"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+  EXPECT_EQ(readHostFile(hostC("VNDRLXYZ/README")), "x");
+}
+
+// A frame's own system menu does not make it look inactive.
+TEST_F(X11, TheSystemMenuLeavesItsFrameActive) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
+  keys({"alt+space"});
+  Picture open = see(run, "sysmenu \"Vandrel for OS/2 Installation\"");
+  std::vector<Box> bars = titleBars(open);
+  ASSERT_FALSE(bars.empty());
+  EXPECT_EQ(open.at(bars[0].x1 - 30, bars[0].y0), 0x000080u) << "the main window's title bar";
+  keys({"Escape", "Escape"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+}
+
 // The same state shown by both drivers: the X window holds exactly the
 // pixels of the headless snapshot.
 struct SameScreenCase {
