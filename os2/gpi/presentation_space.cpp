@@ -5,7 +5,7 @@
 #include "os2/gpi/color.h"
 #include "os2/gpi/font.h"
 #include "os2/gpi/screen.h"
-#include "os2/win.h"
+#include "os2/gpi.h"
 
 namespace os2::gpi {
 
