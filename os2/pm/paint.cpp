@@ -103,11 +103,17 @@ bool overlaps(const RECTL& a, const RECTL& b) {
 }
 
 // Whether the window paints every pixel of its rectangle, so that it can
-// paint again alone: a frame or dialog, a slider, a static other than a
-// bitmap (which may be smaller than the control, or transparent).
+// paint again alone: its class says (classes.cpp).
 bool paintsWhole(const Window& window) {
-  if (isFrameLike(window) || window.classAtom == WC_SLIDER) return true;
-  return window.classAtom == WC_STATIC && (window.style & 0x7F & ~SS_AUTOSIZE) != SS_BITMAP;
+  switch (window.traits.paints) {
+    case Coverage::whole:
+      return true;
+    case Coverage::wholeUnlessBitmap:
+      return (window.style & 0x7F & ~SS_AUTOSIZE) != SS_BITMAP;
+    case Coverage::part:
+      return false;
+  }
+  return false;
 }
 
 // The window nearest to hwnd (itself included) below the top-level window

@@ -81,15 +81,23 @@ std::string nameOf(Pointers& all, HPOINTER hptr) {
   return it == all.loaded.end() ? "" : it->second;
 }
 
-// Every image of the icon array by its height; the pictures a handle shows.
+// The images of the icon array chosen for each height, each decoded once; the pictures a handle shows.
 std::map<ULONG, std::shared_ptr<const os2::gpi::Bitmap>> picturesOf(std::span<const uint8_t> file) {
   std::vector<os2::gpi::IconImage> images;
   std::string error;
   std::map<ULONG, std::shared_ptr<const os2::gpi::Bitmap>> pictures;
-  if (!os2::gpi::decodeBitmapArray(file, &images, &error)) return pictures;
+  if (!os2::gpi::listIconImages(file, &images, &error)) return pictures;
+  std::map<const os2::gpi::IconImage*, std::shared_ptr<const os2::gpi::Bitmap>> decoded;
   for (ULONG size : {16u, 20u, 32u, 40u}) {
-    if (const os2::gpi::IconImage* image = os2::gpi::pickIcon(images, size, 0, 0))
-      pictures[size] = std::make_shared<const os2::gpi::Bitmap>(image->image);
+    const os2::gpi::IconImage* image = os2::gpi::pickIcon(images, size, 0, 0);
+    if (!image) continue;
+    auto& picture = decoded[image];
+    if (!picture) {
+      os2::gpi::IconImage chosen = *image;
+      if (!os2::gpi::decodeIconImage(file, &chosen, &error)) continue;
+      picture = std::make_shared<const os2::gpi::Bitmap>(std::move(chosen.image));
+    }
+    pictures[size] = picture;
   }
   return pictures;
 }
