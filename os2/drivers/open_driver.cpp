@@ -75,8 +75,8 @@ std::unique_ptr<Driver> openDriver(std::string* error) {
   LONG width, height;
   if (!size.empty() && !os2::gpi::parseScreenSize(size.c_str(), &width, &height)) {
     return fail(error, "OS2_SCREEN '" + size + "' is not WIDTHxHEIGHT with sides from " +
-                            std::to_string(os2::gpi::kMinScreenSide) + " to " +
-                            std::to_string(os2::gpi::kMaxScreenSide));
+                           std::to_string(os2::gpi::kMinScreenSide) + " to " +
+                           std::to_string(os2::gpi::kMaxScreenSide));
   }
   std::string display = env("OS2_DISPLAY");
   if (display.empty()) {

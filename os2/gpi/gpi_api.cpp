@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "os2/dos/trace.h"
 #include "os2/gpi.h"
 #include "os2/gpi/error_hook.h"
 #include "os2/gpi/font.h"
 #include "os2/gpi/handles.h"
 #include "os2/pm_errors.h"
-#include "os2/dos/trace.h"
 
 using os2::gpi::bitmaps;
 using os2::gpi::presentationSpaces;

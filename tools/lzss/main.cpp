@@ -41,7 +41,8 @@ int run(int argc, char** argv) {
     switch (option) {
       case 'c':
       case 'd':
-        if (mode != 0 && mode != option) return hostio::refuseCommandLine(kProgram, "choose one of -c and -d");
+        if (mode != 0 && mode != option)
+          return hostio::refuseCommandLine(kProgram, "choose one of -c and -d");
         mode = static_cast<char>(option);
         break;
       default:  // --help, --version or a wrong option: the run ends here

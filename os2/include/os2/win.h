@@ -5,8 +5,8 @@
 // (pm_errors.h) and the graphics with their colours (gpi.h).
 #pragma once
 
-#include "os2/os2def.h"
 #include "os2/gpi.h"
+#include "os2/os2def.h"
 #include "os2/pm_errors.h"
 #include "os2/win_keys.h"
 #include "os2/win_messages.h"
