@@ -122,7 +122,8 @@ std::shared_ptr<const os2::gpi::Bitmap> pointerPicture(HPOINTER hptr, ULONG size
 
 }  // namespace os2::pm
 
-OS2_TRACED(pm, HPOINTER, WinQuerySysPointer, ([[maybe_unused]] HWND hwndDesktop, LONG iptr, [[maybe_unused]] BOOL fCopy), (hwndDesktop, iptr, fCopy)) {
+HPOINTER WinQuerySysPointer([[maybe_unused]] HWND hwndDesktop, LONG iptr, [[maybe_unused]] BOOL fCopy) {
+  OS2_TRACE(pm, WinQuerySysPointer, hwndDesktop, iptr, fCopy);
   if (!systemName(iptr)) {
     setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
     return NULLHANDLE;
@@ -130,7 +131,8 @@ OS2_TRACED(pm, HPOINTER, WinQuerySysPointer, ([[maybe_unused]] HWND hwndDesktop,
   return kSystemPointerTag | ULONG(iptr);
 }
 
-OS2_TRACED(pm, BOOL, WinSetPointer, ([[maybe_unused]] HWND hwndDesktop, HPOINTER hptrNew), (hwndDesktop, hptrNew)) {
+BOOL WinSetPointer([[maybe_unused]] HWND hwndDesktop, HPOINTER hptrNew) {
+  OS2_TRACE(pm, WinSetPointer, hwndDesktop, hptrNew);
   Pointers& all = pointers();
   std::string name;
   {
@@ -151,12 +153,14 @@ OS2_TRACED(pm, BOOL, WinSetPointer, ([[maybe_unused]] HWND hwndDesktop, HPOINTER
   return TRUE;
 }
 
-OS2_TRACED(pm, HPOINTER, WinQueryPointer, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
+HPOINTER WinQueryPointer([[maybe_unused]] HWND hwndDesktop) {
+  OS2_TRACE(pm, WinQueryPointer, hwndDesktop);
   std::lock_guard guard(pointers().lock);
   return pointers().current;
 }
 
-OS2_TRACED(pm, HPOINTER, WinLoadPointer, ([[maybe_unused]] HWND hwndDesktop, HMODULE hmod, ULONG idres), (hwndDesktop, hmod, idres)) {
+HPOINTER WinLoadPointer([[maybe_unused]] HWND hwndDesktop, HMODULE hmod, ULONG idres) {
+  OS2_TRACE(pm, WinLoadPointer, hwndDesktop, hmod, idres);
   const RESOURCEDEF* res = findResource(hmod, RT_POINTER, idres);
   if (!res) return NULLHANDLE;
   auto pictures = picturesOf({static_cast<const uint8_t*>(res->pData), res->cbData});
@@ -172,7 +176,8 @@ OS2_TRACED(pm, HPOINTER, WinLoadPointer, ([[maybe_unused]] HWND hwndDesktop, HMO
   return hptr;
 }
 
-OS2_TRACED(pm, BOOL, WinDestroyPointer, (HPOINTER hptr), (hptr)) {
+BOOL WinDestroyPointer(HPOINTER hptr) {
+  OS2_TRACE(pm, WinDestroyPointer, hptr);
   Pointers& all = pointers();
   std::lock_guard guard(all.lock);
   all.pictures.erase(hptr);
@@ -183,7 +188,8 @@ OS2_TRACED(pm, BOOL, WinDestroyPointer, (HPOINTER hptr), (hptr)) {
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinAlarm, ([[maybe_unused]] HWND hwndDesktop, ULONG rgfType), (hwndDesktop, rgfType)) {
+BOOL WinAlarm([[maybe_unused]] HWND hwndDesktop, ULONG rgfType) {
+  OS2_TRACE(pm, WinAlarm, hwndDesktop, rgfType);
   if (rgfType > WA_ERROR) {
     setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
     return FALSE;
