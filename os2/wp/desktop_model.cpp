@@ -117,11 +117,11 @@ bool DesktopModel::read(ProblemLog& problems, const std::vector<DesktopObject>* 
                                                                      : IconKind::program;
     ObjectIcon icon = builtInIcon(kind);
     if (const std::string file = shell.setup("ICON"); !file.empty()) {
-      std::string why;
-      if (ObjectIcon own = iconFromFile(file, &why); own.picture)
+      std::string error;
+      if (ObjectIcon own = iconFromFile(file, &error); own.picture)
         icon = own;
       else
-        problems.name(object, why);
+        problems.name(object, error);
     }
     shell.icon = icon.picture;
     shell.pointer = icon.pointer;

@@ -25,8 +25,8 @@ enum class IconKind { folder, program, editor };
 
 // The built-in icon of a folder, of the system editor or of another program.
 ObjectIcon builtInIcon(IconKind kind);
-// The icon file at the OS/2 path; no picture, with the reason in *why, when
-// it cannot be read or is no icon.
-ObjectIcon iconFromFile(const std::string& path, std::string* why);
+// The icon file at the OS/2 path; no picture, with the reason in *error,
+// when it cannot be read or is no icon.
+ObjectIcon iconFromFile(const std::string& path, std::string* error);
 
 }  // namespace os2::wp
