@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "os2/dos/cancel.h"
+#include "os2/dos/installation_recorder.h"
 
 namespace os2::crt {
 
@@ -149,13 +150,17 @@ int cookieClose(void* raw) {
   } else if (!cookie->commit || cookie->writeFailed) {
     forgetReplacement(cookie);  // closed without commitReplacementStream
     cookie->replacement->discard();
+    os2::dos::noteInstallationFailure();
     if (cookie->commit) {
       errno = EIO;
       result = -1;
     }
   } else if (int error = cookie->replacement->commit()) {
+    os2::dos::noteInstallationFailure();
     errno = error;
     result = -1;
+  } else {
+    os2::dos::recordInstalledFile(cookie->replacement->target());
   }
   delete cookie;
   return result;

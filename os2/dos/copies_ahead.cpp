@@ -13,6 +13,7 @@
 
 #include "hostio/unique_fd.h"
 #include "os2/dos/errors.h"
+#include "os2/dos/installation_recorder.h"
 #include "os2/dos/kernel_copy.h"
 #include "os2/dos/pathmap.h"
 #include "os2/dos/platform.h"
@@ -250,6 +251,7 @@ bool takePreparedOutput(PCSZ source, PCSZ target, ULONG* size) {
   std::unique_ptr<hostio::ReplacementFile> file =
       dos::takePreparedCopy(from.hostPath, to.hostPath, from.status, &current, &made);
   if (!file || file->commit() != 0) return false;
+  dos::recordInstalledFile(to.hostPath);
   *size = ULONG(made);
   return true;
 }

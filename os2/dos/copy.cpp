@@ -16,6 +16,7 @@
 #include "os2/dos/cancel.h"
 #include "os2/dos/copies_ahead.h"
 #include "os2/dos/errors.h"
+#include "os2/dos/installation_recorder.h"
 #include "os2/dos/kernel_copy.h"
 #include "os2/dos/pathmap.h"
 #include "os2/dos/trace.h"
@@ -59,6 +60,7 @@ APIRET replace(std::unique_ptr<hostio::ReplacementFile> ready, int in, const str
     os2::dos::copyModeAndTimes(out->fd(), source);
   }
   int error = out->commit();
+  os2::dos::recordPlacement(target, error == 0);
   return error == 0 ? NO_ERROR : os2::dos::apiretFromErrno(error);
 }
 
