@@ -116,8 +116,9 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
   LONG x = SHORT(SHORT1FROMMP(mp1));
   LONG left = 0;
+  const std::string font = windowFont(hwnd);
   for (auto& [id, text] : itemsOf(hwnd)) {
-    LONG width = textWidth(kSystemFont, withoutMnemonic(text)) + 2 * kItemPadding;
+    LONG width = textWidth(font, withoutMnemonic(text)) + 2 * kItemPadding;
     if (x >= left && x < left + width) {
       WinPostMsg(WinQueryWindow(hwnd, QW_OWNER), WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, TRUE));
       break;
