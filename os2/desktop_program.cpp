@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "hostio/standard_descriptors.h"
 #include "os2/os2.h"
 #include "tools/common/command_line.h"
 
@@ -33,6 +34,7 @@ void printUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hostio::ensureStandardDescriptors();
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
   argv[0] = const_cast<char*>(kProgram);  // getopt_long's messages start with it

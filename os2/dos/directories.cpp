@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "hostio/written_file_systems.h"
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/errors.h"
@@ -38,6 +39,7 @@ OS2_TRACED(dos, APIRET, DosCreateDir, (PCSZ pszDirName, [[maybe_unused]] PEAOP2 
   }
   struct stat made;
   if (lstat(mapped.hostPath.c_str(), &made) == 0 && S_ISDIR(made.st_mode)) os2::dos::noteOwnDirectory(made);
+  hostio::noteWrittenDirectory(mapped.hostPath);
   return NO_ERROR;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hostio/standard_descriptors.h"
 #include "tools/common/command_line.h"
 #include "tools/lzss/commands.h"
 
@@ -32,6 +33,7 @@ void printUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hostio::ensureStandardDescriptors();
   static const option kOptions[] = {
       {"compress", no_argument, nullptr, 'c'}, {"decompress", no_argument, nullptr, 'd'},
       {"expand", no_argument, nullptr, 'd'},   {"help", no_argument, nullptr, 'h'},

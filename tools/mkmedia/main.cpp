@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hostio/standard_descriptors.h"
 #include "tools/common/command_line.h"
 #include "tools/mkmedia/medium.h"
 
@@ -80,6 +81,7 @@ class ProgressLine {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hostio::ensureStandardDescriptors();
   enum { kNoCopy = 256, kNoCompression, kDebug, kLargeSections, kReplace };
   static const option kOptions[] = {
       {"no-copy", no_argument, nullptr, kNoCopy},  {"no-compression", no_argument, nullptr, kNoCompression},
