@@ -7,7 +7,8 @@
 #include "os2/dos/errors.h"
 #include "os2/dos/trace.h"
 
-OS2_TRACED(dos, APIRET, DosResetBuffer, (HFILE hFile), (hFile)) {
+APIRET DosResetBuffer(HFILE hFile) {
+  OS2_TRACE(dos, DosResetBuffer, hFile);
   os2::dos::cancelPoint();
   if (hFile != FLUSH_ALL_FILES) return ERROR_INVALID_HANDLE;
   const int error = hostio::flushWrittenFileSystems();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hostio/last_resort.h"
 #include "hostio/standard_descriptors.h"
 #include "tools/common/command_line.h"
 #include "tools/mkmedia/medium.h"
@@ -78,10 +79,7 @@ class ProgressLine {
   Clock::time_point last_{};
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  hostio::ensureStandardDescriptors();
+int run(int argc, char** argv) {
   enum { kNoCopy = 256, kNoCompression, kDebug, kLargeSections, kReplace };
   static const option kOptions[] = {
       {"no-copy", no_argument, nullptr, kNoCopy},  {"no-compression", no_argument, nullptr, kNoCompression},
@@ -130,4 +128,11 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(summary.bytesOut), summary.compressed,
               seconds(Clock::now() - start).c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hostio::ensureStandardDescriptors();
+  return hostio::guardedMain(kProgram, [&] { return run(argc, argv); });
 }
