@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "hostio/unique_fd.h"
 
@@ -22,6 +25,16 @@ const char* kindOfFile(unsigned mode) {
     case S_IFLNK: return "a symbolic link";
     default: return "not a file";
   }
+}
+
+void reportOnce(const std::string& line) {
+  static std::mutex lock;
+  static std::set<std::string>& said = *new std::set<std::string>;  // threads may outlive static destructors
+  {
+    std::lock_guard guard(lock);
+    if (!said.insert(line).second) return;
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 bool readRegularFile(const std::string& path, std::string* content, std::string* error) {

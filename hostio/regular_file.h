@@ -14,6 +14,10 @@ namespace hostio {
 // left empty when nothing is there (for most callers nothing to say).
 bool readRegularFile(const std::string& path, std::string* content, std::string* error = nullptr);
 
+// Writes `line` and a line end on stderr the first time this process has it
+// to say: a file read again and again (the desktop's store, polled) is named once.
+void reportOnce(const std::string& line);
+
 // What a file's mode says it is, for messages: "a directory", "a FIFO", ...
 const char* kindOfFile(unsigned mode);
 

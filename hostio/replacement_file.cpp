@@ -40,6 +40,16 @@ void takeOwnerAndMode(int fd, const struct stat& replaced) {
   (void)!fchmod(fd, replaced.st_mode & 07777);
 }
 
+// A large file starts on its way to the disk as it is put in place, so that
+// the disk writes it while the program goes on, and a flush of everything
+// written at the end (written_file_systems.h) finds little left to wait for.
+// Small files are left to the flush, which writes them together.
+void startWriteback(int fd) {
+  constexpr off_t kLarge = 256 << 10;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && info.st_size >= kLarge) (void)!sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace
 
 int ReplacementFile::create(const std::string& target, mode_t mode, long long expected, bool targetChecked) {
@@ -166,6 +176,7 @@ int ReplacementFile::commit() {
   if (fd_ < 0) return EBADF;
   int error = 0;
   if (stream_ && (std::fflush(stream_) != 0 || std::ferror(stream_))) error = errno ? errno : EIO;
+  if (!error) startWriteback(fd_);
   if (!error && named_.empty()) {
     // Where nothing is there yet, the complete file takes the target's name
     // at once: one change of the directory instead of two.
