@@ -47,10 +47,10 @@ LONG titleBarOverlap(const DLGDEF& dlg, const DialogUnits& du, const CreateParam
 
 HMODULE loadingModule() { return tlsLoadingModule; }
 
-bool validTemplate(const DLGDEF& dlg, std::string* why) {
+bool validTemplate(const DLGDEF& dlg, std::string* error) {
   char buffer[96];
   auto fail = [&](const char* text) {
-    if (why) *why = text;
+    if (error) *error = text;
     return false;
   };
   if (dlg.cItems > kMaxItems) return fail("too many controls");
