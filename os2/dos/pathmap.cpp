@@ -13,7 +13,6 @@
 #include <mutex>
 #include <vector>
 
-#include "hostio/regular_file.h"
 #include "hostio/unique_dir.h"
 #include "os2/dos/own_directories.h"
 #include "os2/dos/platform.h"
@@ -173,11 +172,7 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
     if (forbidden(c)) return ERROR_INVALID_NAME;
   }
   DriveState state = driveState(drive);
-  if (!state.mapped) {
-    hostio::reportOnce(std::string("OS/2: drive ") + char('A' + drive - 1) + ": is not mapped (" +
-                       prefixPath() + "/drives gives no directory for it)");
-    return ERROR_INVALID_DRIVE;
-  }
+  if (!state.mapped) return ERROR_INVALID_DRIVE;
 
   std::vector<std::string> parts;
   if (text.empty() || !isSeparator(text[0])) parts = splitComponents(state.currentDir);

@@ -94,6 +94,8 @@ int spawnIn(const std::vector<std::string>& argv, const std::string& hostDir) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, hostDir.c_str());
+  // Nothing of the desktop's, nor what the desktop was given beyond 0, 1 and 2.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
