@@ -95,11 +95,14 @@ HWND buildDialog(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, const DLGDEF
   frame.frameFlags = dlg.flCreateFlags;
   frame.font = font;
   frame.cy += titleBarOverlap(dlg, du, frame);
+  const HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
   HWND hwnd = createWindow(frame);
   if (!hwnd) return NULLHANDLE;
   {
     Locked tree;
-    tree->find(hwnd)->messageBox = messageBox;
+    Window* window = tree->find(hwnd);
+    window->messageBox = messageBox;
+    window->focusBefore = focusBefore;
   }
   HMODULE saved = tlsLoadingModule;
   tlsLoadingModule = hmod;

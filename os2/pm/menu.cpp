@@ -33,8 +33,9 @@ void choose(HWND hwnd, ULONG id) {
 MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
   LONG x = SHORT(SHORT1FROMMP(mp1));
   LONG left = 0;
+  const std::string font = windowFont(hwnd);
   for (auto& [id, text] : itemsOf(hwnd)) {
-    LONG width = textWidth(kSystemFont, withoutMnemonic(text)) + 2 * kItemPadding;
+    LONG width = textWidth(font, withoutMnemonic(text)) + 2 * kItemPadding;
     if (x >= left && x < left + width) {
       choose(hwnd, id);
       break;

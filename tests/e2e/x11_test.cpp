@@ -406,6 +406,67 @@ TEST_F(X11, TheActiveTitleBarTurnsGreyWhileAnotherProgramHasTheFocus) {
   EXPECT_EQ(result.status, 0) << result.errors;
 }
 
+// A host's task bar names the program after its active frame and shows its
+// icon: the X window's names follow the main window's title as it changes.
+TEST_F(X11, TheXWindowIsNamedAfterTheActiveFrameAndCarriesItsIcon) {
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
+  auto nameBecomes = [&](const std::string& title) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (readXProperty(xvfb_.display(), window_, "WM_NAME").bytes != title &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return readXProperty(xvfb_.display(), window_, "WM_NAME").bytes == title &&
+           readXProperty(xvfb_.display(), window_, "_NET_WM_NAME").bytes == title;
+  };
+  // The path dialog is active inside the main window: the main window names it.
+  EXPECT_TRUE(nameBecomes("Vandrel for OS/2 Installation"));
+  EXPECT_EQ(readXProperty(xvfb_.display(), window_, "_NET_WM_NAME").type, "UTF8_STRING");
+  XProperty names = readXProperty(xvfb_.display(), window_, "WM_CLASS");
+  EXPECT_EQ(names.bytes, std::string("install\0OS2PM\0", 14));
+
+  // _NET_WM_ICON: width, height and ARGB pixels of each size, top row first.
+  XProperty icon = readXProperty(xvfb_.display(), window_, "_NET_WM_ICON");
+  ASSERT_EQ(icon.type, "CARDINAL");
+  std::vector<unsigned long> sizes;
+  for (size_t at = 0; at + 2 <= icon.items.size();) {
+    unsigned long side = icon.items[at];
+    ASSERT_EQ(icon.items[at + 1], side);
+    ASSERT_LE(at + 2 + side * side, icon.items.size());
+    const unsigned long* pixels = icon.items.data() + at + 2;
+    EXPECT_EQ(pixels[0] >> 24, 0u) << "a round icon's corner shows through";
+    EXPECT_EQ(pixels[side * (side / 2) + side / 2] >> 24, 0xFFu) << "its middle does not";
+    sizes.push_back(side);
+    at += 2 + side * side;
+  }
+  EXPECT_EQ(sizes, (std::vector<unsigned long>{16, 32, 40}));
+
+  keys({"alt+F9"});  // minimised, the main window's title is "Vandrel Install" and tabs
+  EXPECT_TRUE(nameBecomes("Vandrel Install"));
+  keys({"alt+F5"});
+  EXPECT_TRUE(nameBecomes("Vandrel for OS/2 Installation"));
+  kill(run.pid, SIGKILL);
+  finishInstaller(run, 10);
+}
+
+// With OS2_SCALE=2 the window is twice the screen each way and a click
+// lands on the PM pixel under it.
+TEST_F(X11, AScaledWindowTakesClicksAtThePixelsItShows) {
+  startServer("2100x1600x24");
+  medium_.script("[BASE]\nREADME=\n");
+  setenv("OS2_SCALE", "2", 1);
+  StartedInstaller run = start();
+  unsetenv("OS2_SCALE");
+  Picture picture = see(run, kInstallDialog);
+  EXPECT_EQ(picture.width, 2048);
+  EXPECT_EQ(picture.height, 1536);
+  clickDefaultButton(picture);  // Install
+  see(run, "msgbox \"Warning\"");
+  kill(run.pid, SIGKILL);
+  finishInstaller(run, 10);
+}
+
 TEST_F(X11, AServerThatGoesAwayEndsTheProgramWithinASecond) {
   Picture prompt;
   StartedInstaller run = startToTheDiscPrompt(&prompt);  // in the middle of the installation
@@ -436,8 +497,234 @@ TEST_F(X11, ADisplayThatCannotBeOpenedIsOneLine) {
   EXPECT_EQ(result.errors, "PM: cannot open the X display '" + display + "'\n");
 }
 
+// A status dialog closed by the person (Alt+F4, or the X window's close
+// button, which closes the frame that holds the focus) ends the installation
+// at once as failed: the dialog leaves the screen with the window tree, the
+// worker stops, and the failure box waits for its answer.
+TEST_F(X11, ClosingTheStatusDialogEndsTheInstallationWithABoxToAnswer) {
+  // One file whose wait lasts half a minute: the close comes while the worker runs.
+  medium_.put("BIG.DAT", std::string(8'000'000, 'x'));
+  medium_.script("[SETTINGS]\nCopy=FALSE\n[BASE]\nBIG.DAT=\n");
+  for (const char* how : {"Alt+F4", "close button"}) {
+    SCOPED_TRACE(how);
+    std::filesystem::remove_all(hostC("VNDRL"));
+    StartedInstaller run = start();
+    see(run, kInstallDialog);
+    keys({"Return"});  // Install
+    see(run, "msgbox \"Warning\"");
+    keys({"Return"});  // Yes: create C:\VNDRL
+    Picture status = see(run, "text \"Installation Status\" 1540 \"Installing BIG.DAT\"");
+    std::vector<Box> bars = titleBars(status);
+    ASSERT_EQ(bars.size(), 2u);  // the main window's, the status dialog's
+    const Box statusBar = bars[1];
+    if (std::string(how) == "Alt+F4") {
+      keys({"alt+F4"});
+    } else {
+      ASSERT_TRUE(sendDeleteWindow(xvfb_.display(), window_));
+    }
+    ASSERT_TRUE(waitForText(run.transcriptPath, "destroyed \"Installation Status\"\nmsgbox \"Information...\" \"" +
+                                                    std::string(kFailure),
+                            10));
+    Picture failure = see(run, kFailure);
+    // Where the status dialog's title bar was, beside the box, the main window shows.
+    std::vector<Box> now = titleBars(failure);
+    ASSERT_EQ(now.size(), 2u);  // the main window's, the box's
+    const Box& box = now[1];
+    for (int y = statusBar.y0; y < statusBar.y1; ++y) {
+      for (int x = statusBar.x0; x < statusBar.x1; ++x) {
+        if (x >= box.x0 - 8 && x < box.x1 + 8) continue;
+        ASSERT_EQ(failure.at(x, y), failure.at(statusBar.x1 - 1, statusBar.y1 + 4)) << x << "," << y;
+      }
+    }
+    // The box stays until it is answered.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(contains(readHostFile(run.transcriptPath), "reply \"Information...\""));
+    keys({"Return"});
+    InstallerRun result = finishInstaller(run, 10);
+    EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+    EXPECT_EQ(count(result.transcript, "msgbox "), 2u) << result.transcript;
+    EXPECT_TRUE(contains(result.transcript, "reply \"Information...\" ok\n")) << result.transcript;
+    EXPECT_TRUE(desktopObjects().empty());
+  }
+}
+
+// Tab moves the focus and the default emphasis along the push buttons, in
+// the dialog and in a message box: the screen shows which one Space presses.
+TEST_F(X11, TheDefaultEmphasisFollowsTheFocusedPushButton) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  auto now = [&] {
+    Picture picture;
+    std::string why;
+    EXPECT_TRUE(grabSettled(xvfb_.display(), window_, &picture, &why)) << why;
+    return picture;
+  };
+  auto emphasised = [](const Picture& picture) {
+    Box button;
+    EXPECT_TRUE(defaultButton(picture, {0, 0, picture.width, picture.height}, &button));
+    return button.x0;
+  };
+  Picture inField = see(run, kInstallDialog);
+  const int install = emphasised(inField);
+  keys({"Tab"});  // Install: the same emphasis, and the focus drawn on it
+  Picture onInstall = now();
+  EXPECT_EQ(emphasised(onInstall), install);
+  EXPECT_FALSE(onInstall == inField);
+  keys({"Tab"});  // Cancel takes the emphasis
+  EXPECT_GT(emphasised(now()), install);
+  keys({"shift+Tab", "Return"});  // Install
+  Picture box = see(run, "msgbox \"Warning\"");
+  const int yes = emphasised(box);
+  keys({"Tab"});  // No
+  EXPECT_GT(emphasised(now()), yes);
+  keys({"space"});
+  see(run, "reply \"Warning\" no");
+  keys({"Escape"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+}
+
+// The installation directory field shows its selection, however it is made,
+// in the highlight colours: Shift+Home, Tab into the field, a drag, a double click.
+TEST_F(X11, TheEntryFieldShowsItsSelection) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  auto now = [&] {
+    Picture picture;
+    std::string why;
+    EXPECT_TRUE(grabSettled(xvfb_.display(), window_, &picture, &why)) << why;
+    return picture;
+  };
+  // The field: the longest run of white on the picture with white above and
+  // below its middle (not a frame's light edge), widened to the white rows
+  // around it and to the left end of the top one.
+  auto field = [](const Picture& picture) {
+    Box best;
+    for (int y = 1; y + 1 < picture.height; ++y) {
+      for (int x = 0; x < picture.width;) {
+        int end = x;
+        while (end < picture.width && picture.at(end, y) == 0xFFFFFF) ++end;
+        const int mid = (x + end) / 2;
+        const bool inside = picture.at(mid, y - 1) == 0xFFFFFF && picture.at(mid, y + 1) == 0xFFFFFF;
+        if (inside && end - x > best.x1 - best.x0) best = {x, y, end, y + 1};
+        x = end + 1;
+      }
+    }
+    while (best.y0 > 0 && picture.at(best.x1 - 1, best.y0 - 1) == 0xFFFFFF) --best.y0;
+    while (best.y1 < picture.height && picture.at(best.x1 - 1, best.y1) == 0xFFFFFF) ++best.y1;
+    // The top row is the margin above the text: white from end to end.
+    while (best.x0 > 0 && picture.at(best.x0 - 1, best.y0) == 0xFFFFFF) --best.x0;
+    return best;
+  };
+  Box line;
+  // The highlight's grey inside the field.
+  auto highlighted = [&](const Picture& picture) {
+    int count = 0;
+    for (int y = line.y0; y < line.y1; ++y) {
+      for (int x = line.x0; x < line.x1; ++x) count += picture.at(x, y) == 0x808080;
+    }
+    return count;
+  };
+  Picture plain = see(run, kInstallDialog);
+  line = field(plain);
+  const int none = highlighted(plain);
+  keys({"shift+Home"});
+  EXPECT_GT(highlighted(now()), none + 20) << "Shift+Home";
+  keys({"End"});
+  EXPECT_EQ(highlighted(now()), none) << "End";
+  keys({"Tab", "shift+Tab"});
+  EXPECT_GT(highlighted(now()), none + 20) << "Tab into the field";
+  keys({"End"});
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(line.x0 + 2), std::to_string(line.cy()), "mousedown",
+                                  "1", "mousemove", std::to_string(line.x0 + 30), std::to_string(line.cy()),
+                                  "mouseup", "1"}),
+            0);
+  EXPECT_GT(highlighted(now()), none + 10) << "a drag";
+  keys({"End"});
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(line.x0 + 20), std::to_string(line.cy()), "click",
+                                  "--repeat", "2", "--delay", "50", "1"}),
+            0);
+  EXPECT_GT(highlighted(now()), none + 20) << "a double click";
+  keys({"Escape"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+}
+
+// When the About box ends (by Esc or by a click) or the system menu does,
+// the focus is back in the installation directory field: its dialog's title
+// is active, typing goes on where it was, and its mnemonics work.
+TEST_F(X11, TheFocusComesBackAfterTheAboutBoxAndTheSystemMenu) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  const std::string about = "About Vandrel for OS/2 Installation";
+  auto seen = [&](const std::string& line, size_t times) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (count(readHostFile(run.transcriptPath), line) < times) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  };
+  Picture dialog = see(run, kInstallDialog);
+  const Box mainBar = titleBars(dialog)[0];
+  const int menuX = mainBar.x0 + 33, menuY = mainBar.y1 + 10;  // "About..." on the menu bar
+  click(menuX, menuY);
+  see(run, "shown \"" + about + "\"");
+  keys({"Escape"});
+  ASSERT_TRUE(seen("destroyed \"" + about + "\"", 1));
+  typeText("X");
+  // Not so soon after the first click at that place that the two make a double click.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  click(menuX, menuY);
+  ASSERT_TRUE(seen("shown \"" + about + "\"", 2));
+  Picture box;
+  std::string why;
+  ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &box, &why)) << why;
+  const Box aboutBar = titleBars(box).back();  // the lowest: the box's, over the dialog's
+  click(aboutBar.cx(), aboutBar.y1 + 30);       // a click anywhere ends it
+  ASSERT_TRUE(seen("destroyed \"" + about + "\"", 2));
+  typeText("Y");
+  keys({"alt+space"});
+  ASSERT_TRUE(seen("sysmenu \"Vandrel for OS/2 Installation\"", 1));
+  keys({"Escape"});
+  typeText("Z");
+  Picture back;
+  ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &back, &why)) << why;
+  std::vector<Box> bars = titleBars(back);
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(back.at(bars[1].cx(), bars[1].y0), 0x000080u) << "the installation directory dialog is active";
+  keys({"alt+i"});  // ~Install
+  see(run, "msgbox \"Warning\"");
+  keys({"Return"});
+  see(run, kSuccess);
+  keys({"Return"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+  EXPECT_EQ(readHostFile(hostC("VNDRLXYZ/README")), "x");
+}
+
+// A frame's own system menu does not make it look inactive.
+TEST_F(X11, TheSystemMenuLeavesItsFrameActive) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
+  keys({"alt+space"});
+  Picture open = see(run, "sysmenu \"Vandrel for OS/2 Installation\"");
+  std::vector<Box> bars = titleBars(open);
+  ASSERT_FALSE(bars.empty());
+  EXPECT_EQ(open.at(bars[0].x1 - 30, bars[0].y0), 0x000080u) << "the main window's title bar";
+  keys({"Escape", "Escape"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+}
+
 // The same state shown by both drivers: the X window holds exactly the
-// pixels of the headless snapshot.
+// pixels of the headless snapshot (each a square of OS2_SCALE pixels a
+// side), and the X run's own snapshot is the headless one.
 struct SameScreenCase {
   const char* name;
   const char* medium;   // setup.ini; none for a directory without one
@@ -446,6 +733,7 @@ struct SameScreenCase {
   const char* screen;   // the Xvfb screen
   bool noShm;           // the server has no MIT-SHM
   const char* size = nullptr;  // OS2_SCREEN
+  int scale = 1;               // OS2_SCALE of the X run
 };
 
 const char kToInstallDialog[] = "timeout 30\nwait window \"Select Installation Directory\"\n";
@@ -475,6 +763,12 @@ const SameScreenCase kSameScreenCases[] = {
     {"WithoutSharedMemory", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", true},
     {"OnADepth16Server", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x16", false},
     {"OnAScreenOf800x600", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", false, "800x600"},
+    {"ScaledTwice", "[BASE]\nREADME=\n",
+     "timeout 30\nwait window \"Select Installation Directory\"\npress id 1\n"
+     "wait msgbox \"would you like to create it?\"\n",
+     nullptr, "2100x1600x24", false, nullptr, 2},
+    {"ScaledTwiceWithoutSharedMemory", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "2100x1600x24", true,
+     nullptr, 2},
 };
 
 // Names the case in test listings.
@@ -500,6 +794,7 @@ class X11SameScreen : public X11, public ::testing::WithParamInterface<SameScree
     std::string program = c.msgbox ? "/proc/self/exe" : "";
     if (c.msgbox) setenv("OS2_TEST_MSGBOX", c.msgbox, 1);
     if (c.size) setenv("OS2_SCREEN", c.size, 1);
+    if (x11 && c.scale != 1) setenv("OS2_SCALE", std::to_string(c.scale).c_str(), 1);
     StartedInstaller run;
     if (x11) {
       run = start(script, directory, program);
@@ -509,6 +804,7 @@ class X11SameScreen : public X11, public ::testing::WithParamInterface<SameScree
     }
     unsetenv("OS2_TEST_MSGBOX");
     unsetenv("OS2_SCREEN");
+    unsetenv("OS2_SCALE");
     EXPECT_TRUE(waitForFile(png, 30)) << "no snapshot";
     std::string why;
     if (x11) {
@@ -532,6 +828,15 @@ Picture atDepth16(Picture picture) {
   return picture;
 }
 
+// Every pixel as a square of `scale` pixels a side.
+Picture scaledBy(const Picture& picture, int scale) {
+  Picture out{picture.width * scale, picture.height * scale, {}};
+  out.rgb.resize(size_t(out.width) * size_t(out.height));
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) out.rgb[size_t(y) * size_t(out.width) + size_t(x)] = picture.at(x / scale, y / scale);
+  return out;
+}
+
 TEST_P(X11SameScreen, TheXWindowShowsTheHeadlessSnapshot) {
   const SameScreenCase& c = GetParam();
   if (c.medium) medium_.script(c.medium);
@@ -544,10 +849,10 @@ TEST_P(X11SameScreen, TheXWindowShowsTheHeadlessSnapshot) {
     own = atDepth16(own);
   }
   std::string size = c.size ? c.size : "1024x768";
-  EXPECT_EQ(std::to_string(window.width) + "x" + std::to_string(window.height), size);
+  EXPECT_EQ(std::to_string(window.width / c.scale) + "x" + std::to_string(window.height / c.scale), size);
   std::string first;
   EXPECT_EQ(countDifferences(own, headless, &first), 0u) << "the two drivers' snapshots differ, " << first;
-  EXPECT_EQ(countDifferences(window, headless, &first), 0u) << "the X window differs, " << first;
+  EXPECT_EQ(countDifferences(window, scaledBy(headless, c.scale), &first), 0u) << "the X window differs, " << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(States, X11SameScreen, ::testing::ValuesIn(kSameScreenCases),

@@ -65,6 +65,12 @@ MRESULT plainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     for (auto& [id, text] : texts->items) WinSetDlgItemText(hwnd, id, text);
     return MRFROMSHORT(FALSE);
   }
+  if (msg == WM_DRAWITEM) {  // the status dialog's blue ribbon
+    auto* item = static_cast<POWNERITEM>(PVOIDFROMMP(mp2));
+    if (item->idItem != SDA_RIBBONSTRIP) return MRFROMSHORT(FALSE);
+    WinFillRect(item->hps, &item->rclItem, CLR_BLUE);
+    return MRFROMSHORT(TRUE);
+  }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
@@ -111,6 +117,9 @@ TEST_F(DialogGeometryTest, EveryDialogShowsItsTitleAndAllItsTexts) {
         WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, proc, NULLHANDLE, c.id, const_cast<RunTimeTexts*>(&c.texts));
     ASSERT_NE(dialog, NULLHANDLE) << c.name;
     if (c.id == IDD_MAIN) sizeLikeTheMainWindow(dialog);
+    if (std::string(c.name) == "status-installing")  // 57 % of the 200 pixels
+      WinSendDlgItemMsg(dialog, IDC_PROGRESS, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+                        MPFROMSHORT(114));
     os2::pm::paintDirty(os2::pm::currentTid());
     snapshot(c.name);
     std::vector<std::string> faults = pmtest::legibilityFaults(dialog);

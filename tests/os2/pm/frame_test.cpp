@@ -213,6 +213,57 @@ TEST_F(FrameHandlingTest, DraggingTheTitleBarMovesTheFrameByTheDistanceDragged) 
   WinDestroyWindow(dialog);
 }
 
+// A frame with a sizing border and the minimise and maximise buttons: a drag
+// on the border's corner moves the edges it holds, the client filling what
+// the frame leaves it; the maximise button fills the desktop.
+TEST_F(FrameHandlingTest, TheSizingBorderSizesTheFrameAndTheMaximiseButtonMaximises) {
+  os2::pm::CreateParams params;
+  params.pszClass = WC_FRAME;
+  params.text = "Sized";
+  params.x = 100;
+  params.y = 200;
+  params.cx = 300;
+  params.cy = 200;
+  params.style = WS_VISIBLE;
+  params.frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX;
+  HWND frame = os2::pm::createWindow(params);
+  ASSERT_NE(frame, NULLHANDLE);
+  HWND client = WinCreateWindow(frame, WC_STATIC, "", WS_VISIBLE, 4, 4, 292, 171, frame, HWND_TOP, FID_CLIENT,
+                                nullptr, nullptr);
+  ASSERT_NE(client, NULLHANDLE);
+  const LONG border = 4, bar = os2::pm::titleBarHeight();
+  std::thread user([&] {
+    POINTL corner{100 + 300 - 2, 200 + 2};  // on the border at the lower right
+    mouse(frame, WM_BUTTON1DOWN, corner);
+    mouse(frame, WM_MOUSEMOVE, {corner.x + 50, corner.y - 30});
+    mouse(frame, WM_BUTTON1UP, {corner.x + 50, corner.y - 30});
+  });
+  joinPumping(user);
+  SWP sized = where(frame), inside = where(client);
+  EXPECT_EQ(sized.x, 100);
+  EXPECT_EQ(sized.y, 170);
+  EXPECT_EQ(sized.cx, 350);
+  EXPECT_EQ(sized.cy, 230);
+  EXPECT_EQ(inside.x, border);
+  EXPECT_EQ(inside.y, border);
+  EXPECT_EQ(inside.cx, 350 - 2 * border);
+  EXPECT_EQ(inside.cy, 230 - 2 * border - bar);
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+
+  std::thread clicker([&] {
+    POINTL maximise{100 + 350 - border - bar / 2, 170 + 230 - border - bar / 2};
+    mouse(frame, WM_BUTTON1DOWN, maximise);
+    mouse(frame, WM_BUTTON1UP, maximise);
+  });
+  joinPumping(clicker);
+  pumpUntil([&] { return (where(frame).fl & SWP_MAXIMIZE) != 0; }, std::chrono::seconds(2));
+  const RECTL screen = os2::gpi::desktopScreen().bounds();
+  EXPECT_TRUE(where(frame).fl & SWP_MAXIMIZE);
+  EXPECT_EQ(where(client).cx, where(frame).cx - 2 * border);
+  EXPECT_GE(where(frame).cx, screen.xRight);
+  WinDestroyWindow(frame);
+}
+
 TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReachesTheFrame) {
   commands.clear();
   HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
@@ -372,6 +423,70 @@ TEST_F(FrameHandlingTest, OnlyTheActiveWindowShowsAnActiveTitleBar) {
   ASSERT_TRUE(settled());
   EXPECT_EQ(titleBarColour(second), kTitle);
   WinDestroyWindow(second);
+}
+
+// A frame's own system menu leaves it the active window, drawn active; once
+// the menu is gone the field that had the focus has it again, caret and all.
+TEST_F(FrameHandlingTest, AFramesOwnSystemMenuKeepsItActiveAndGivesTheFocusBack) {
+  using os2::pm::colour::kTitle;
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND entry = WinWindowFromID(dialog, IDC_ENTRY);
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+  auto settled = [this] { return pumpUntil([] { return os2::pm::paintIdle(); }, kWait); };
+  // The field's pixels: its text line with the caret.
+  auto field = [&] {
+    SWP swp = where(entry);
+    POINTL at = os2::pm::screenOriginOf(entry);
+    std::vector<uint32_t> pixels;
+    for (LONG y = at.y; y < at.y + swp.cy; ++y) {
+      for (LONG x = at.x; x < at.x + swp.cx; ++x) pixels.push_back(os2::gpi::desktopScreen().pixel(x, y));
+    }
+    return pixels;
+  };
+  ASSERT_TRUE(settled());
+  const std::vector<uint32_t> before = field();
+  std::thread open([&] { pressKey(dialog, "Alt+Space"); });
+  joinPumping(open);
+  ASSERT_TRUE(pumpUntil([&] { return popupOf(dialog) != NULLHANDLE && os2::pm::paintIdle(); }, kWait));
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dialog);
+  EXPECT_EQ(titleBarColour(dialog), kTitle);
+  EXPECT_NE(field(), before);  // no caret while the menu has the keys
+  std::thread close([&] { pressKey(dialog, "Esc"); });
+  joinPumping(close);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+  EXPECT_EQ(field(), before);
+  WinDestroyWindow(dialog);
+}
+
+// A modal dialog ended by Alt+F4 (WM_CLOSE: dismissed with DID_CANCEL) gives
+// the focus back to the field of the dialog beside it that had it.
+TEST_F(FrameHandlingTest, AModalDialogGivesTheFocusBackWhenItEnds) {
+  using os2::pm::colour::kTitle;
+  DLGDEF def = kAsk;
+  def.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU;
+  def.cx = 400;
+  def.cy = 200;
+  HWND outer = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, def, nullptr);
+  def.x = 60;
+  def.cx = kAsk.cx;
+  def.cy = kAsk.cy;
+  def.flCreateFlags = FCF_TITLEBAR;
+  HWND inner = os2::pm::buildDialog(outer, outer, frameDlgProc, NULLHANDLE, def, nullptr);
+  ASSERT_TRUE(outer && inner);
+  HWND entry = WinWindowFromID(inner, IDC_ENTRY);
+  WinSetFocus(HWND_DESKTOP, entry);
+  std::thread user([&] {
+    HWND modal = waitForWindow("Child Dialog");
+    if (modal) pressKey(modal, "Alt+F4");
+  });
+  ULONG result = WinDlgBox(outer, outer, frameDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
+  user.join();
+  EXPECT_EQ(result, ULONG(DID_CANCEL));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+  ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); }, kWait));
+  EXPECT_EQ(titleBarColour(inner), kTitle);
+  WinDestroyWindow(outer);
 }
 
 TEST_F(FrameHandlingTest, AMinimisedFrameIsAnIconWithItsTitleAndADoubleClickRestoresIt) {
