@@ -28,11 +28,14 @@ const char* kindOfFile(unsigned mode) {
 }
 
 void reportOnce(const std::string& line) {
-  static std::mutex lock;
-  static std::set<std::string>& said = *new std::set<std::string>;  // threads may outlive static destructors
+  struct Said {
+    std::mutex lock;
+    std::set<std::string> lines;
+  };
+  static Said& said = *new Said;  // never destroyed: threads may outlive static destructors
   {
-    std::lock_guard guard(lock);
-    if (!said.insert(line).second) return;
+    std::lock_guard guard(said.lock);
+    if (!said.lines.insert(line).second) return;
   }
   std::fprintf(stderr, "%s\n", line.c_str());
 }

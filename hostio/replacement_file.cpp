@@ -45,7 +45,7 @@ void takeOwnerAndMode(int fd, const struct stat& replaced) {
 // written at the end (written_file_systems.h) finds little left to wait for.
 // Small files are left to the flush, which writes them together.
 void startWriteback(int fd) {
-  constexpr off_t kLarge = 256 << 10;
+  constexpr off_t kLarge = 32 << 10;
   struct stat info;
   if (fstat(fd, &info) == 0 && info.st_size >= kLarge) (void)!sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }

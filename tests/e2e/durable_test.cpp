@@ -88,9 +88,10 @@ TEST_F(Durable, TheFileSystemOfTheInstallationIsSyncedBeforeTheBoxShows) {
   ASSERT_GE(lastFile, 0) << readHost(log);
   ASSERT_GE(store, 0) << readHost(log);
   ASSERT_GE(box, 0) << readHost(log);
+  // The line where a syncfs returned 0: its own, or its "resumed" line when another thread's call came between.
   long synced = -1;
-  for (long at = store; (at = find(calls, "syncfs(", size_t(at + 1))) >= 0 && at < box;)
-    if (contains(calls[size_t(at)], "= 0")) synced = at;
+  for (long at = store; (at = find(calls, "syncfs", size_t(at + 1))) >= 0 && at < box;)
+    if (contains(calls[size_t(at)], ") = 0")) synced = at;
   EXPECT_GT(synced, lastFile) << readHost(log);
   EXPECT_GT(synced, store) << readHost(log);
 }
