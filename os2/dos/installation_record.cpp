@@ -195,13 +195,22 @@ std::string renderRecord(const InstallationRecord& record) {
 }
 
 void addFile(InstallationRecord* record, RecordedFile file) {
-  for (RecordedFile& known : record->files) {
-    if (sameName(known.path, file.path)) {
-      known = std::move(file);
-      return;
-    }
+  // An index, not a walk: an installation of many files would be quadratic.
+  auto folded = [](const std::string& path) {
+    std::string key = path;
+    for (char& c : key)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return key;
+  };
+  if (record->fileIndex.size() != record->files.size()) {
+    record->fileIndex.clear();
+    for (size_t i = 0; i < record->files.size(); ++i) record->fileIndex[folded(record->files[i].path)] = i;
   }
-  record->files.push_back(std::move(file));
+  auto [place, added] = record->fileIndex.try_emplace(folded(file.path), record->files.size());
+  if (added)
+    record->files.push_back(std::move(file));
+  else
+    record->files[place->second] = std::move(file);
 }
 
 void addDirectory(InstallationRecord* record, const std::string& path) {

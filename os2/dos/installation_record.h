@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hostio/process_identity.h"
@@ -56,6 +57,8 @@ struct InstallationRecord {
   std::vector<RecordedFile> files;
   std::vector<std::string> directories;
   std::vector<RecordedObject> objects;
+  // The files' places by their folded names, for addFile (rebuilt when the files changed otherwise).
+  std::unordered_map<std::string, size_t> fileIndex;
 };
 
 // The text of a record, as above.
