@@ -9,9 +9,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 #include "hostio/unique_fd.h"
 #include "os2/dos/content_digest.h"
@@ -20,8 +23,24 @@
 namespace os2::dos {
 namespace {
 
+// A file put in place whose digest is still to be taken: open, so that what
+// is hashed is the file as installed even if its name is taken again.
+struct PendingFile {
+  RecordedFile file;
+  hostio::UniqueFd content;
+};
+
+// At most this much waits for its digest: a kill loses the entries of no more.
+constexpr size_t kMostPendingFiles = 64;
+constexpr long long kMostPendingBytes = 64ll << 20;
+
 struct Recorder {
   std::mutex lock;
+  std::condition_variable changed;  // the queue of pending files
+  std::deque<PendingFile> pending;
+  long long pendingBytes = 0;
+  bool hashing = false;
+  pid_t digestOwner = 0;  // the process whose thread takes the digests
   std::atomic<bool> armed{false};  // a script was read
   bool open = false;
   bool failed = false;
@@ -150,22 +169,62 @@ void noteInstallationScript(const std::string& hostPath) {
   r.armed = true;
 }
 
+namespace {
+
+// Takes the digests of the pending files in their order, on a thread of its
+// own, so that hashing runs beside the installation instead of in its way.
+void takeDigests() {
+  Recorder& r = recorder();
+  std::unique_lock guard(r.lock);
+  for (;;) {
+    r.changed.wait(guard, [&] { return !r.pending.empty(); });
+    PendingFile next = std::move(r.pending.front());
+    r.pending.pop_front();
+    r.hashing = true;
+    guard.unlock();
+    const bool hashed = digestOfDescriptor(next.content.get(), &next.file.sha256);
+    next.content.reset();
+    guard.lock();
+    r.hashing = false;
+    r.pendingBytes -= next.file.size;
+    if (hashed) {
+      addEntry(parentOf(next.file.path), renderFileEntry(next.file));
+      if (r.open) addFile(&r.record, std::move(next.file));
+    }
+    r.changed.notify_all();
+  }
+}
+
+// Waits until every pending file has its entry. Called with the lock held.
+void awaitDigests(Recorder& r, std::unique_lock<std::mutex>& guard) {
+  if (r.digestOwner != getpid()) return;  // a forked child: its parent's thread is not here
+  r.changed.wait(guard, [&] { return r.pending.empty() && !r.hashing; });
+}
+
+}  // namespace
+
 void recordInstalledFile(const std::string& hostPath) {
   if (!recordingInstallation()) return;
-  RecordedFile file;
-  file.path = os2PathOfHost(hostPath);
-  hostio::UniqueFd content(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  PendingFile next;
+  next.file.path = os2PathOfHost(hostPath);
+  next.content = hostio::UniqueFd(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info;
-  if (file.path.empty() || !content || fstat(content.get(), &info) != 0 ||
-      !digestOfDescriptor(content.get(), &file.sha256))
-    return;
-  file.size = info.st_size;
-  file.seconds = info.st_mtim.tv_sec;
-  file.nanoseconds = info.st_mtim.tv_nsec;
+  if (next.file.path.empty() || !next.content || fstat(next.content.get(), &info) != 0) return;
+  next.file.size = info.st_size;
+  next.file.seconds = info.st_mtim.tv_sec;
+  next.file.nanoseconds = info.st_mtim.tv_nsec;
   Recorder& r = recorder();
-  std::lock_guard guard(r.lock);
-  addEntry(parentOf(file.path), renderFileEntry(file));
-  if (r.open) addFile(&r.record, std::move(file));
+  std::unique_lock guard(r.lock);
+  if (r.digestOwner != getpid()) {
+    r.digestOwner = getpid();
+    std::thread(takeDigests).detach();
+  }
+  r.changed.wait(guard, [&] {
+    return r.pending.size() < kMostPendingFiles && (r.pendingBytes < kMostPendingBytes || r.pending.empty());
+  });
+  r.pendingBytes += next.file.size;
+  r.pending.push_back(std::move(next));
+  r.changed.notify_all();
 }
 
 void recordPlacement(const std::string& hostPath, bool placed) {
@@ -211,11 +270,18 @@ void noteThreadKilled() {
 
 void closeInstallationRecord() { closeRecord(false); }
 
+void awaitInstalledFiles() {
+  Recorder& r = recorder();
+  std::unique_lock guard(r.lock);
+  awaitDigests(r, guard);
+}
+
 namespace {
 
 void closeRecord(bool failedExit) {
   Recorder& r = recorder();
-  std::lock_guard guard(r.lock);
+  std::unique_lock guard(r.lock);
+  awaitDigests(r, guard);
   // A child forked from the installer ends without closing its parent's record.
   if (r.open && r.record.process == hostio::selfIdentity()) {
     r.record.outcome = r.aborted ? "aborted" : r.failed || failedExit ? "failed" : "completed";

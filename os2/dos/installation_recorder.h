@@ -27,7 +27,12 @@ void noteInstallationScript(const std::string& hostPath);
 bool recordingInstallation();
 
 // A file that is now in place at `hostPath` with the content it was given.
+// Its SHA-256 is taken on a thread of the recorder's, beside the
+// installation; its entry is written once it has it (at most 64 files or 64
+// MiB wait, the most a kill can leave unrecorded).
 void recordInstalledFile(const std::string& hostPath);
+// Waits until every file recorded so far has its entry.
+void awaitInstalledFiles();
 // The end of putting a file in place: recorded when `placed`, else a failure.
 void recordPlacement(const std::string& hostPath, bool placed);
 // A directory this process has just made.
