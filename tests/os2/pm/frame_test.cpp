@@ -286,11 +286,13 @@ TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReache
   });
   joinPumping(user);
   pumpUntil([] { return !commands.empty(); }, std::chrono::seconds(2));
-  ASSERT_EQ(items.size(), 4u);
-  EXPECT_EQ(items[0].first, ULONG(SC_RESTORE));
-  EXPECT_EQ(items[1].first, ULONG(SC_MOVE));
-  EXPECT_EQ(items[2].first, ULONG(SC_MINIMIZE));
-  EXPECT_EQ(items[3].second, "~Close\tAlt+F4");
+  const std::vector<std::pair<ULONG, std::string>> all = {
+      {SC_RESTORE, "~Restore\tAlt+F5"},    {SC_MOVE, "~Move\tAlt+F7"},
+      {SC_SIZE, "~Size\tAlt+F8"},          {SC_MINIMIZE, "Mi~nimize\tAlt+F9"},
+      {SC_MAXIMIZE, "Ma~ximize\tAlt+F10"}, {SC_CLOSE, "~Close\tAlt+F4"},
+      {SC_TASKMANAGER, "Window ~list\tCtrl+Esc"},
+  };
+  EXPECT_EQ(items, all);
   EXPECT_TRUE(goneAfterEsc);
   EXPECT_EQ(focusAfterEsc, entry);
   std::vector<std::string> lines = Recorder::instance().take();
