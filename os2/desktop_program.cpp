@@ -9,8 +9,9 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "hostio/command_line.h"
+#include "hostio/last_resort.h"
 #include "os2/os2.h"
-#include "tools/common/command_line.h"
 
 namespace {
 
@@ -30,16 +31,14 @@ void printUsage() {
       "cannot be opened, 2 for a wrong command line.\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
   argv[0] = const_cast<char*>(kProgram);  // getopt_long's messages start with it
   for (int option; (option = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1;) {
-    return tools::endWithCommonOption(option, kProgram, printUsage);
+    return hostio::endWithCommonOption(option, kProgram, printUsage);
   }
-  if (optind != argc) return tools::refuseCommandLine(kProgram, "takes no arguments");
+  if (optind != argc) return hostio::refuseCommandLine(kProgram, "takes no arguments");
   // Every thread the platform starts inherits the mask, so only sigwait sees these.
   sigset_t ending;
   sigemptyset(&ending);
@@ -53,4 +52,10 @@ int main(int argc, char** argv) {
   // The shell's threads are still at work: end without tearing down what they use.
   std::fflush(nullptr);
   _exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return hostio::guardedMain(kProgram, [&] { return run(argc, argv); });
 }

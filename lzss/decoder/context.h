@@ -10,9 +10,11 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "lzss/format.h"
+#include "os2/os2def.h"
 
 class LzssContext {
  public:

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "os2/dos.h"
 #include "os2/crt.h"
+#include "os2/dos.h"
 
 namespace expand {
 

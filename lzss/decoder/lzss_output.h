@@ -80,7 +80,7 @@ class Output {
   uint64_t sent_ = 0;
   UCHAR* buffer_ = nullptr;
   const UCHAR* unsent_ = nullptr;
-  size_t slotBias_ = 0;  // window index of buffer_[i] is (i + slotBias_) mod 16384
+  size_t slotBias_ = 0;                  // window index of buffer_[i] is (i + slotBias_) mod 16384
   std::unique_ptr<WriteBehind> writer_;  // from the first chunk of an output written behind
 };
 

@@ -2,6 +2,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <map>
@@ -11,10 +13,14 @@
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/trace.h"
+#include "os2/dos/waiting_work.h"
 
 namespace os2::dos {
 
 namespace {
+
+std::atomic<WaitingWork> waitingWork{nullptr};
+constexpr std::chrono::milliseconds kWorkInterval{20};
 
 // Requested sizes are a minimum; small requests that suited the original
 // system's frames are raised to what host libraries and sanitizers need.
@@ -84,7 +90,8 @@ using os2::dos::cancelPoint;
 using os2::dos::table;
 using os2::dos::ThreadRecord;
 
-OS2_TRACED(dos, APIRET, DosCreateThread, (PTID ptid, PFNTHREAD pfn, PVOID param, ULONG flag, ULONG cbStack), (ptid, pfn, param, flag, cbStack)) {
+APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, PVOID param, ULONG flag, ULONG cbStack) {
+  OS2_TRACE(dos, DosCreateThread, ptid, pfn, param, flag, cbStack);
   cancelPoint();
   if (!ptid || !pfn || (flag & ~static_cast<ULONG>(STACK_COMMITTED)) != CREATE_READY)
     return ERROR_INVALID_PARAMETER;
@@ -110,7 +117,8 @@ OS2_TRACED(dos, APIRET, DosCreateThread, (PTID ptid, PFNTHREAD pfn, PVOID param,
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosKillThread, (TID tid), (tid)) {
+APIRET DosKillThread(TID tid) {
+  OS2_TRACE(dos, DosKillThread, tid);
   cancelPoint();
   auto& t = table();
   std::lock_guard guard(t.lock);
@@ -120,7 +128,8 @@ OS2_TRACED(dos, APIRET, DosKillThread, (TID tid), (tid)) {
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosWaitThread, (PTID ptid, ULONG option), (ptid, option)) {
+APIRET DosWaitThread(PTID ptid, ULONG option) {
+  OS2_TRACE(dos, DosWaitThread, ptid, option);
   cancelPoint();
   if (!ptid || (option != DCWW_WAIT && option != DCWW_NOWAIT)) return ERROR_INVALID_PARAMETER;
   auto& t = table();
@@ -146,7 +155,14 @@ OS2_TRACED(dos, APIRET, DosWaitThread, (PTID ptid, ULONG option), (ptid, option)
     if (!candidate()) {
       if (option == DCWW_NOWAIT) return ERROR_THREAD_NOT_TERMINATED;
       std::stop_token token = os2::dos::currentStopToken();
-      t.endedSignal.wait(lock, token, [&] { return candidate() || !waitable(); });
+      auto over = [&] { return candidate() || !waitable(); };
+      while (!t.endedSignal.wait_for(lock, token, os2::dos::kWorkInterval, over) && !token.stop_requested()) {
+        if (os2::dos::WaitingWork work = os2::dos::waitingWork.load()) {
+          lock.unlock();
+          work();
+          lock.lock();
+        }
+      }
       if (!done) {
         lock.unlock();
         cancelPoint();
@@ -160,4 +176,9 @@ OS2_TRACED(dos, APIRET, DosWaitThread, (PTID ptid, ULONG option), (ptid, option)
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, VOID, DosTestCancel, (), ()) { cancelPoint(); }
+void os2::dos::setWaitingWork(WaitingWork work) { waitingWork.store(work); }
+
+VOID DosTestCancel() {
+  OS2_TRACE(dos, DosTestCancel);
+  cancelPoint();
+}

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "os2/win.h"
+#include "os2/win_keys.h"
 
 namespace os2::drivers {
 

@@ -2,25 +2,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "os2/dos/trace.h"
 #include "os2/gpi.h"
 #include "os2/gpi/error_hook.h"
 #include "os2/gpi/font.h"
 #include "os2/gpi/handles.h"
-#include "os2/win.h"
-#include "os2/dos/trace.h"
+#include "os2/pm_errors.h"
 
 using os2::gpi::bitmaps;
 using os2::gpi::presentationSpaces;
 using os2::gpi::reportError;
 
-// PMERR_ values of the graphics engine.
-#define PMERR_INV_HBITMAP 0x207B
-#define PMERR_INV_LENGTH_OR_COUNT 0x2092
-#define PMERR_INV_COLOR_ATTR 0x2018
-#define PMERR_FONT_NOT_LOADED 0x203F
-#define CLR_ERROR (-255)
-
-OS2_TRACED(gpi, BOOL, GpiQueryBitmapParameters, (HBITMAP hbm, PBITMAPINFOHEADER pbmpData), (hbm, pbmpData)) {
+BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) {
+  OS2_TRACE(gpi, GpiQueryBitmapParameters, hbm, pbmpData);
   auto bitmap = bitmaps().find(hbm);
   if (!bitmap) {
     reportError(PMERR_INV_HBITMAP);
@@ -39,7 +33,8 @@ OS2_TRACED(gpi, BOOL, GpiQueryBitmapParameters, (HBITMAP hbm, PBITMAPINFOHEADER 
   return TRUE;
 }
 
-OS2_TRACED(gpi, BOOL, GpiQueryFontMetrics, (HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics), (hps, lMetricsLength, pfmMetrics)) {
+BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
+  OS2_TRACE(gpi, GpiQueryFontMetrics, hps, lMetricsLength, pfmMetrics);
   auto ps = presentationSpaces().find(hps);
   if (!ps) {
     reportError(PMERR_INVALID_HPS);
@@ -60,7 +55,8 @@ OS2_TRACED(gpi, BOOL, GpiQueryFontMetrics, (HPS hps, LONG lMetricsLength, PFONTM
   return TRUE;
 }
 
-OS2_TRACED(gpi, BOOL, GpiSetColor, (HPS hps, LONG lColor), (hps, lColor)) {
+BOOL GpiSetColor(HPS hps, LONG lColor) {
+  OS2_TRACE(gpi, GpiSetColor, hps, lColor);
   auto ps = presentationSpaces().find(hps);
   if (!ps) {
     reportError(PMERR_INVALID_HPS);
@@ -73,7 +69,8 @@ OS2_TRACED(gpi, BOOL, GpiSetColor, (HPS hps, LONG lColor), (hps, lColor)) {
   return TRUE;
 }
 
-OS2_TRACED(gpi, LONG, GpiQueryColor, (HPS hps), (hps)) {
+LONG GpiQueryColor(HPS hps) {
+  OS2_TRACE(gpi, GpiQueryColor, hps);
   auto ps = presentationSpaces().find(hps);
   if (!ps) {
     reportError(PMERR_INVALID_HPS);
@@ -82,7 +79,8 @@ OS2_TRACED(gpi, LONG, GpiQueryColor, (HPS hps), (hps)) {
   return ps->color();
 }
 
-OS2_TRACED(gpi, BOOL, GpiDeleteBitmap, (HBITMAP hbm), (hbm)) {
+BOOL GpiDeleteBitmap(HBITMAP hbm) {
+  OS2_TRACE(gpi, GpiDeleteBitmap, hbm);
   if (!bitmaps().remove(hbm)) {
     reportError(PMERR_INV_HBITMAP);
     return FALSE;

@@ -17,12 +17,13 @@ struct Predefined {
   ClassTraits traits;
 };
 
-// Traits: frame-like, shows its text, takes the focus.
-constexpr ClassTraits kFrame{true, true, true};
-constexpr ClassTraits kTextControl{false, true, true};
-constexpr ClassTraits kLabel{false, true, false};
-constexpr ClassTraits kControl{false, false, true};
-constexpr ClassTraits kDecoration{false, false, false};
+// Traits: frame-like, shows its text, takes the focus, what it paints.
+constexpr ClassTraits kFrame{true, true, true, Coverage::whole};
+constexpr ClassTraits kTextControl{false, true, true, Coverage::part};
+constexpr ClassTraits kLabel{false, true, false, Coverage::wholeUnlessBitmap};
+constexpr ClassTraits kControl{false, false, true, Coverage::part};
+constexpr ClassTraits kWholeControl{false, false, true, Coverage::whole};
+constexpr ClassTraits kDecoration{false, false, false, Coverage::part};
 
 }  // namespace
 
@@ -46,7 +47,7 @@ const Predefined kPredefined[] = {
     {WC_ENTRYFIELD, "entryfield", entryFieldWndProc, kTextControl},
     {WC_LISTBOX, "listbox", listBoxWndProc, kControl},
     {WC_SCROLLBAR, "scrollbar", scrollBarWndProc, kControl},
-    {WC_SLIDER, "slider", sliderWndProc, kControl},
+    {WC_SLIDER, "slider", sliderWndProc, kWholeControl},
     {WC_MENU, "menu", menuWndProc, kControl},
     {WC_TITLEBAR, "titlebar", titleBarWndProc, kDecoration},
 };
@@ -85,7 +86,8 @@ bool findClass(PCSZ pszClass, WindowClass& out) {
 
 using namespace os2::pm;
 
-OS2_TRACED(pm, BOOL, WinRegisterClass, (HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData), (hab, pszClassName, pfnWndProc, flStyle, cbWindowData)) {
+BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
+  OS2_TRACE(pm, WinRegisterClass, hab, pszClassName, pfnWndProc, flStyle, cbWindowData);
   if (hab == NULLHANDLE || !pszClassName || isAtom(pszClassName) || !*pszClassName || !pfnWndProc ||
       cbWindowData > 4096) {
     setLastError(PMERR_INVALID_PARAMETERS);

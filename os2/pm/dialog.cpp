@@ -27,9 +27,23 @@ bool takeDismissed(HWND hwnd, ULONG* result) {
   return window->dismissed;
 }
 
+// Whether `window` may have the focus again once `dialog` has ended: it is
+// there, outside the dialog, shown and enabled up to the desktop.
+bool takesFocusBack(HWND window, HWND dialog) {
+  Locked tree;
+  Window* w = tree->find(window);
+  if (!w || w->hwnd == dialog || tree->isDescendant(window, dialog) || !tree->visible(*w)) return false;
+  for (; w; w = tree->find(w->parent)) {
+    if (w->style & WS_DISABLED) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-OS2_TRACED(pm, HWND, WinLoadDlg, (HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams), (hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams)) {
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                PVOID pCreateParams) {
+  OS2_TRACE(pm, WinLoadDlg, hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
   const RESOURCEDEF* res = findResource(hmod, RT_DIALOG, idDlg);
   if (!res) return NULLHANDLE;
   if (res->cbData < sizeof(DLGDEF)) {
@@ -46,14 +60,21 @@ namespace {
 // thread, gives back the owner it disabled unless the dismissal already did.
 class ModalScope {
  public:
-  explicit ModalScope(HWND dialog) : dialog_(dialog) { ++modalDepth; }
+  explicit ModalScope(HWND dialog) : dialog_(dialog) {
+    ++modalDepth;
+    Locked tree;
+    if (Window* window = tree->find(dialog_)) window->modal = true;
+  }
   ~ModalScope() {
     --modalDepth;
     if (MessageQueue* queue = currentQueue()) queue->settleInput();
     HWND stillDisabled = NULLHANDLE;
     {
       Locked tree;
-      if (Window* window = tree->find(dialog_)) std::swap(stillDisabled, window->disabledOwner);
+      if (Window* window = tree->find(dialog_)) {
+        window->modal = false;
+        std::swap(stillDisabled, window->disabledOwner);
+      }
     }
     if (stillDisabled) WinEnableWindow(stillDisabled, TRUE);  // ended by WM_QUIT or a kill
   }
@@ -66,16 +87,20 @@ class ModalScope {
 
 }  // namespace
 
-OS2_TRACED(pm, ULONG, WinProcessDlg, (HWND hwndDlg), (hwndDlg)) { return processDialog(hwndDlg, NULLHANDLE); }
+ULONG WinProcessDlg(HWND hwndDlg) {
+  OS2_TRACE(pm, WinProcessDlg, hwndDlg);
+  return processDialog(hwndDlg, NULLHANDLE);
+}
 
 ULONG os2::pm::processDialog(HWND hwndDlg, HWND focus) {
-  HWND owner;
+  HWND owner, before;
   bool ownerWasEnabled = false;
   {
     Locked tree;
     Window* window = tree->find(hwndDlg);
     if (!window || !window->dialog || window->tid != currentTid()) return badWindow(ULONG(DID_ERROR));
     owner = window->owner;
+    before = window->focusBefore;
     if (Window* o = tree->find(owner)) ownerWasEnabled = !(o->style & WS_DISABLED);
   }
   if (ownerWasEnabled) {
@@ -102,11 +127,19 @@ ULONG os2::pm::processDialog(HWND hwndDlg, HWND focus) {
       WinDispatchMsg(NULLHANDLE, &qmsg);
     }
   }
-  if (ownerWasEnabled && WinIsWindow(NULLHANDLE, owner)) WinSetActiveWindow(HWND_DESKTOP, owner);
+  // The focus goes back to the window that had it before the dialog, where
+  // that can still take it; else the owner becomes active again.
+  if (takesFocusBack(before, hwndDlg)) {
+    WinSetFocus(HWND_DESKTOP, before);
+  } else if (ownerWasEnabled && WinIsWindow(NULLHANDLE, owner)) {
+    WinSetActiveWindow(HWND_DESKTOP, owner);
+  }
   return result;
 }
 
-OS2_TRACED(pm, ULONG, WinDlgBox, (HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams), (hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams)) {
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                PVOID pCreateParams) {
+  OS2_TRACE(pm, WinDlgBox, hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
   HWND hwnd = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
   if (!hwnd) return DID_ERROR;
   ULONG result = WinProcessDlg(hwnd);
@@ -114,7 +147,8 @@ OS2_TRACED(pm, ULONG, WinDlgBox, (HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgP
   return result;
 }
 
-OS2_TRACED(pm, BOOL, WinDismissDlg, (HWND hwndDlg, ULONG usResult), (hwndDlg, usResult)) {
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+  OS2_TRACE(pm, WinDismissDlg, hwndDlg, usResult);
   std::shared_ptr<MessageQueue> queue;
   HWND owner = NULLHANDLE;
   RECTL shown{};
@@ -136,12 +170,14 @@ OS2_TRACED(pm, BOOL, WinDismissDlg, (HWND hwndDlg, ULONG usResult), (hwndDlg, us
   return TRUE;
 }
 
-OS2_TRACED(pm, MRESULT, WinSendDlgItemMsg, (HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2), (hwndDlg, idItem, msg, mp1, mp2)) {
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  OS2_TRACE(pm, WinSendDlgItemMsg, hwndDlg, idItem, msg, mp1, mp2);
   HWND item = WinWindowFromID(hwndDlg, idItem);
   return item ? WinSendMsg(item, msg, mp1, mp2) : nullptr;
 }
 
-OS2_TRACED(pm, ULONG, WinQueryDlgItemText, (HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText), (hwndDlg, idItem, lMaxText, pszText)) {
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText) {
+  OS2_TRACE(pm, WinQueryDlgItemText, hwndDlg, idItem, lMaxText, pszText);
   HWND item = WinWindowFromID(hwndDlg, idItem);
   if (!item) {
     if (pszText && lMaxText > 0) pszText[0] = '\0';
@@ -150,7 +186,8 @@ OS2_TRACED(pm, ULONG, WinQueryDlgItemText, (HWND hwndDlg, ULONG idItem, LONG lMa
   return ULONG(WinQueryWindowText(item, lMaxText, pszText));
 }
 
-OS2_TRACED(pm, BOOL, WinSetDlgItemText, (HWND hwndDlg, ULONG idItem, PCSZ pszText), (hwndDlg, idItem, pszText)) {
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+  OS2_TRACE(pm, WinSetDlgItemText, hwndDlg, idItem, pszText);
   HWND item = WinWindowFromID(hwndDlg, idItem);
   return item ? WinSetWindowText(item, pszText) : FALSE;
 }

@@ -101,6 +101,9 @@ MRESULT messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (WinWindowFromID(hwnd, id)) WinDismissDlg(hwnd, id);
       return nullptr;
     }
+    case WM_CLOSE:
+      WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      return nullptr;
     default:
       return WinDefDlgProc(hwnd, msg, mp1, mp2);
   }
@@ -125,7 +128,9 @@ HWND addControl(HWND box, PCSZ cls, const std::string& text, ULONG style, RECTL 
 
 }  // namespace
 
-OS2_TRACED(pm, ULONG, WinMessageBox, (HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle), (hwndParent, hwndOwner, pszText, pszCaption, idWindow, flStyle)) {
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle) {
+  OS2_TRACE(pm, WinMessageBox, hwndParent, hwndOwner, pszText, pszCaption, idWindow, flStyle);
   if (hwndParent != HWND_DESKTOP && !WinIsWindow(NULLHANDLE, hwndParent)) return badWindow(ULONG(MBID_ERROR));
   if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !WinIsWindow(NULLHANDLE, hwndOwner)) {
     return badWindow(ULONG(MBID_ERROR));
@@ -166,11 +171,14 @@ OS2_TRACED(pm, ULONG, WinMessageBox, (HWND hwndParent, HWND hwndOwner, PCSZ pszT
   frame.dlgProc = messageBoxProc;
   frame.frameFlags = FCF_TITLEBAR | FCF_SYSMENU;
   frame.font = kDialogFont;
+  const HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
   HWND box = createWindow(frame);
   if (!box) return MBID_ERROR;
   {
     Locked tree;
-    tree->find(box)->messageBox = true;
+    Window* window = tree->find(box);
+    window->messageBox = true;
+    window->focusBefore = focusBefore;
   }
   setFrameMovable(box, flStyle & MB_MOVEABLE);
   LONG textTop = cy - parts.border - parts.titleBar - kMargin;

@@ -103,11 +103,17 @@ bool overlaps(const RECTL& a, const RECTL& b) {
 }
 
 // Whether the window paints every pixel of its rectangle, so that it can
-// paint again alone: a frame or dialog, a slider, a static other than a
-// bitmap (which may be smaller than the control, or transparent).
+// paint again alone: its class says (classes.cpp).
 bool paintsWhole(const Window& window) {
-  if (isFrameLike(window) || window.classAtom == WC_SLIDER) return true;
-  return window.classAtom == WC_STATIC && (window.style & 0x7F & ~SS_AUTOSIZE) != SS_BITMAP;
+  switch (window.traits.paints) {
+    case Coverage::whole:
+      return true;
+    case Coverage::wholeUnlessBitmap:
+      return (window.style & 0x7F & ~SS_AUTOSIZE) != SS_BITMAP;
+    case Coverage::part:
+      return false;
+  }
+  return false;
 }
 
 // The window nearest to hwnd (itself included) below the top-level window
@@ -434,21 +440,27 @@ bool paintDirty(ULONG tid) {
 
 using namespace os2::pm;
 
-OS2_TRACED(pm, HPS, WinBeginPaint, (HWND hwnd, [[maybe_unused]] HPS hpsPaint, PRECTL prclPaint), (hwnd, hpsPaint, prclPaint)) {
+HPS WinBeginPaint(HWND hwnd, [[maybe_unused]] HPS hpsPaint, PRECTL prclPaint) {
+  OS2_TRACE(pm, WinBeginPaint, hwnd, hpsPaint, prclPaint);
   HPS hps = makePS(hwnd);
   if (!hps) return badWindow(NULLHANDLE);
   if (prclPaint) WinQueryWindowRect(hwnd, prclPaint);
   return hps;
 }
 
-OS2_TRACED(pm, BOOL, WinEndPaint, (HPS hps), (hps)) { return WinReleasePS(hps); }
+BOOL WinEndPaint(HPS hps) {
+  OS2_TRACE(pm, WinEndPaint, hps);
+  return WinReleasePS(hps);
+}
 
-OS2_TRACED(pm, HPS, WinGetPS, (HWND hwnd), (hwnd)) {
+HPS WinGetPS(HWND hwnd) {
+  OS2_TRACE(pm, WinGetPS, hwnd);
   HPS hps = makePS(hwnd);
   return hps ? hps : badWindow(NULLHANDLE);
 }
 
-OS2_TRACED(pm, BOOL, WinReleasePS, (HPS hps), (hps)) {
+BOOL WinReleasePS(HPS hps) {
+  OS2_TRACE(pm, WinReleasePS, hps);
   if (os2::gpi::presentationSpaces().remove(hps)) return TRUE;
   setLastError(PMERR_INVALID_HPS);
   return FALSE;
@@ -456,9 +468,13 @@ OS2_TRACED(pm, BOOL, WinReleasePS, (HPS hps), (hps)) {
 
 // Graphics reports its errors through the hook WinInitialize sets, so they
 // reach WinGetLastError as well.
-OS2_TRACED(pm, BOOL, WinFillRect, (HPS hps, PRECTL prcl, LONG lColor), (hps, prcl, lColor)) { return os2::gpi::fillRect(hps, prcl, lColor); }
+BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
+  OS2_TRACE(pm, WinFillRect, hps, prcl, lColor);
+  return os2::gpi::fillRect(hps, prcl, lColor);
+}
 
-OS2_TRACED(pm, BOOL, WinInvalidateRect, (HWND hwnd, [[maybe_unused]] PRECTL prcl, [[maybe_unused]] BOOL fIncludeChildren), (hwnd, prcl, fIncludeChildren)) {
+BOOL WinInvalidateRect(HWND hwnd, [[maybe_unused]] PRECTL prcl, [[maybe_unused]] BOOL fIncludeChildren) {
+  OS2_TRACE(pm, WinInvalidateRect, hwnd, prcl, fIncludeChildren);
   if (hwnd == HWND_DESKTOP) {
     invalidate(NULLHANDLE);
     return TRUE;

@@ -5,9 +5,11 @@
 #include "os2/pm/display.h"
 #include "os2/pm/foreground.h"
 #include "os2/pm/last_error.h"
+#include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/windows.h"
 #include "os2/dos/trace.h"
+#include "os2/dos/waiting_work.h"
 #include "os2/tasklist/switch_claim.h"
 
 using namespace os2::pm;
@@ -19,11 +21,19 @@ std::atomic<ULONG> nextHandle{0x100};
 
 bool validHab(HAB hab) { return hab != NULLHANDLE && hab == tlsHab; }
 
+// A thread with windows that waits for another thread to end (the abort waits
+// for the worker) still paints what became visible of its windows meanwhile.
+void paintWhileWaiting() {
+  if (MessageQueue* queue = currentQueue()) paintDirty(queue->tid());
+}
+
 }  // namespace
 
-OS2_TRACED(pm, HAB, WinInitialize, ([[maybe_unused]] ULONG flOptions), (flOptions)) {
+HAB WinInitialize([[maybe_unused]] ULONG flOptions) {
+  OS2_TRACE(pm, WinInitialize, flOptions);
   if (tlsHab) return tlsHab;
   os2::gpi::setErrorHook(setLastError);
+  os2::dos::setWaitingWork(paintWhileWaiting);
   if (!openDisplay()) {
     setLastError(PMERR_NOT_IN_A_PM_SESSION);
     return NULLHANDLE;
@@ -33,7 +43,8 @@ OS2_TRACED(pm, HAB, WinInitialize, ([[maybe_unused]] ULONG flOptions), (flOption
   return tlsHab;
 }
 
-OS2_TRACED(pm, BOOL, WinTerminate, (HAB hab), (hab)) {
+BOOL WinTerminate(HAB hab) {
+  OS2_TRACE(pm, WinTerminate, hab);
   if (!validHab(hab)) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return FALSE;
@@ -45,9 +56,13 @@ OS2_TRACED(pm, BOOL, WinTerminate, (HAB hab), (hab)) {
   return TRUE;
 }
 
-OS2_TRACED(pm, ERRORID, WinGetLastError, ([[maybe_unused]] HAB hab), (hab)) { return takeLastError(); }
+ERRORID WinGetLastError([[maybe_unused]] HAB hab) {
+  OS2_TRACE(pm, WinGetLastError, hab);
+  return takeLastError();
+}
 
-OS2_TRACED(pm, HMQ, WinCreateMsgQueue, (HAB hab, [[maybe_unused]] LONG cmsg), (hab, cmsg)) {
+HMQ WinCreateMsgQueue(HAB hab, [[maybe_unused]] LONG cmsg) {
+  OS2_TRACE(pm, WinCreateMsgQueue, hab, cmsg);
   if (!validHab(hab)) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return NULLHANDLE;
@@ -61,7 +76,8 @@ OS2_TRACED(pm, HMQ, WinCreateMsgQueue, (HAB hab, [[maybe_unused]] LONG cmsg), (h
   return queue->handle();
 }
 
-OS2_TRACED(pm, BOOL, WinDestroyMsgQueue, (HMQ hmq), (hmq)) {
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+  OS2_TRACE(pm, WinDestroyMsgQueue, hmq);
   MessageQueue* queue = currentQueue();
   if (!queue || hmq == NULLHANDLE || queue->handle() != hmq) {
     setLastError(PMERR_INVALID_HMQ);

@@ -23,10 +23,19 @@ struct ControlData {
 // What the window manager needs to know of a window's class. The class table
 // (classes.cpp) gives it; every window carries its class's traits from its
 // creation on, so no code compares class names.
+// How much of its rectangle a window of the class paints: all of it can paint
+// again alone; one that leaves pixels to what lies below cannot.
+enum class Coverage {
+  part,              // leaves some pixels as they were (a button's corners, a bitmap)
+  whole,             // every pixel
+  wholeUnlessBitmap  // every pixel but with SS_BITMAP, which may be smaller or transparent
+};
+
 struct ClassTraits {
   bool frameLike = false;  // a frame or a dialog: holds controls, the focus and a title
   bool showsText = false;  // a person sees its text: changes are reported to the driver
   bool takesFocus = true;  // false for a label, whose mnemonic hands on to what it labels
+  Coverage paints = Coverage::part;
 };
 
 struct Window {
@@ -62,6 +71,8 @@ struct Window {
   PFNWP dlgProc = nullptr;
   bool dialog = false;
   bool dismissed = false;
+  bool modal = false;            // inside its modal loop (WinProcessDlg)
+  HWND focusBefore = NULLHANDLE;  // the focus when it was made, which its modal loop gives back
   HWND disabledOwner = NULLHANDLE;  // the owner its modal loop disabled, enabled again on dismissal
   ULONG result = 0;
 };

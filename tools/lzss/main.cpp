@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/common/command_line.h"
+#include "hostio/command_line.h"
+#include "hostio/last_resort.h"
 #include "tools/lzss/commands.h"
 
 namespace {
@@ -29,9 +30,7 @@ void printUsage() {
       "2 for a wrong command line.\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   static const option kOptions[] = {
       {"compress", no_argument, nullptr, 'c'}, {"decompress", no_argument, nullptr, 'd'},
       {"expand", no_argument, nullptr, 'd'},   {"help", no_argument, nullptr, 'h'},
@@ -42,15 +41,16 @@ int main(int argc, char** argv) {
     switch (option) {
       case 'c':
       case 'd':
-        if (mode != 0 && mode != option) return tools::refuseCommandLine(kProgram, "choose one of -c and -d");
+        if (mode != 0 && mode != option)
+          return hostio::refuseCommandLine(kProgram, "choose one of -c and -d");
         mode = static_cast<char>(option);
         break;
       default:  // --help, --version or a wrong option: the run ends here
-        return tools::endWithCommonOption(option, kProgram, printUsage);
+        return hostio::endWithCommonOption(option, kProgram, printUsage);
     }
   }
-  if (mode == 0) return tools::refuseCommandLine(kProgram, "choose one of -c and -d");
-  if (argc - optind != 2) return tools::refuseCommandLine(kProgram, "give IN and OUT");
+  if (mode == 0) return hostio::refuseCommandLine(kProgram, "choose one of -c and -d");
+  if (argc - optind != 2) return hostio::refuseCommandLine(kProgram, "give IN and OUT");
   std::string error;
   const char* in = argv[optind];
   const char* out = argv[optind + 1];
@@ -60,4 +60,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return hostio::guardedMain(kProgram, [&] { return run(argc, argv); });
 }

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/command_line.h"
+#include "hostio/command_line.h"
+#include "hostio/last_resort.h"
 #include "tools/mkmedia/medium.h"
 
 namespace {
@@ -77,9 +78,7 @@ class ProgressLine {
   Clock::time_point last_{};
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   enum { kNoCopy = 256, kNoCompression, kDebug, kLargeSections, kReplace };
   static const option kOptions[] = {
       {"no-copy", no_argument, nullptr, kNoCopy},  {"no-compression", no_argument, nullptr, kNoCompression},
@@ -106,10 +105,10 @@ int main(int argc, char** argv) {
         settings.replaceDestination = true;
         break;
       default:  // --help, --version or a wrong option: the run ends here
-        return tools::endWithCommonOption(option, kProgram, printUsage);
+        return hostio::endWithCommonOption(option, kProgram, printUsage);
     }
   }
-  if (argc - optind != 2) return tools::refuseCommandLine(kProgram, "give SRC and DEST");
+  if (argc - optind != 2) return hostio::refuseCommandLine(kProgram, "give SRC and DEST");
   const std::string destination = argv[optind + 1];
 
   auto start = Clock::now();
@@ -128,4 +127,10 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(summary.bytesOut), summary.compressed,
               seconds(Clock::now() - start).c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return hostio::guardedMain(kProgram, [&] { return run(argc, argv); });
 }
