@@ -40,7 +40,7 @@ EXPANDRESULT expandStream(PBITFILE input, FILE* output);
 // The same on `context` (on this thread; other contexts may expand meanwhile).
 EXPANDRESULT expandStream(LzssContext& context, PBITFILE input, FILE* output);
 
-// expandStream for a program that expands one large stream: a thread of its
+// expandStream for large streams (the tool, CopyExpand): a thread of its
 // own writes each chunk of the output while the next is decoded. Nothing else
 // may use `output` until it returns. After a failed write a few more chunks
 // (2 MiB at most) may be decoded, and kept in the window, before the
