@@ -73,12 +73,11 @@ void AheadFile::drop() {
 }
 
 AheadFile copyAhead(PCSZ source, PCSZ target) {
-  AheadOutcome why;
-  if (!targetFree(target, &why)) return outcome(why);
+  // A target that is there already costs only this copy: its turn finds it there and drops the copy.
   AheadFile made;
   made.file = os2::openReplacementCopy(source, target, &made.source);
   if (!made.file) {
-    // A changed target or source, or a failed copy: its turn finds out which.
+    // No directory or no source, or a target that is not a file, or a failed copy.
     made.outcome = errno == ENOENT ? failedOpen(source) : AheadOutcome::kAtTurn;
     return made;
   }

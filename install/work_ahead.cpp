@@ -50,6 +50,14 @@ bool WorkAhead::isCompressed(size_t index) const {
          isExpanded(source);
 }
 
+size_t WorkAhead::directoryMadeAt(size_t index) const {
+  size_t first = index;
+  while (first > 0 && (long long)first > position_ &&
+         strcmp(entries_[first - 1]->SubDirectory, entries_[index]->SubDirectory) == 0)
+    --first;
+  return first;
+}
+
 void WorkAhead::reached(PFILEENTRY entry) {
   {
     std::lock_guard guard(lock_);
@@ -59,8 +67,8 @@ void WorkAhead::reached(PFILEENTRY entry) {
       turnAt_ = i;
       break;
     }
-    // The jobs before the worker's entry are done with.
-    while (!jobs_.empty() && (long long)first_ < position_) {
+    // The jobs before the worker's entry are done with, once no thread makes them.
+    while (!jobs_.empty() && (long long)first_ < position_ && jobs_.front().state != JobState::kRunning) {
       jobs_.pop_front();
       ++first_;
     }
@@ -109,7 +117,7 @@ long long WorkAhead::nextJob() {
   }
   // A new job, for the next entry.
   const size_t index = std::max(next, from);
-  if (index >= entries_.size() || blocked(index)) return -1;
+  if (index >= entries_.size() || blocked(index) || jobs_.size() >= kTableSpan) return -1;
   if (filesAhead_ >= filesAheadLimit_ || bytesAhead_ >= kBytesAhead) return -1;
   if (jobs_.empty()) first_ = std::min(index, turnAt_);
   while (first_ + jobs_.size() < index) addJob(first_ + jobs_.size(), JobState::kAtTurn);  // the worker's own
@@ -161,6 +169,7 @@ void WorkAhead::run() {
     Job& done = job(index);
     done.fromKnownWindow = knownWindow;
     done.retry = Retry::kNone;
+    if (done.overtaken) made.outcome = AheadOutcome::kAtTurn;
     // Made from a window that went through a file not used since: made again.
     if (made.outcome == AheadOutcome::kMade && knownWindow && done.chainEpoch != chainEpoch_)
       made.outcome = AheadOutcome::kWindowNeeded;
@@ -171,7 +180,7 @@ void WorkAhead::run() {
       case AheadOutcome::kNoDirectory:
         done.state = JobState::kWaiting;
         done.retry = Retry::kDirectory;
-        done.retryPast = position_;
+        done.retryPast = std::max(position_, (long long)directoryMadeAt(index));
         break;
       case AheadOutcome::kWindowNeeded:
         done.state = JobState::kWaiting;
@@ -198,6 +207,13 @@ void WorkAhead::run() {
 
 WorkAhead::Job* WorkAhead::turnJob(std::unique_lock<std::mutex>& guard) {
   if (position_ < (long long)first_ || position_ >= (long long)(first_ + jobs_.size())) return nullptr;
+  Job& running = job(size_t(position_));
+  if (running.state == JobState::kRunning && entries_[size_t(position_)]->FileSize < kWaitedSize) {
+    // A small file is made sooner by the worker than the worker would be
+    // woken for it: the thread's file is dropped, and the threads go on ahead.
+    running.overtaken = true;
+    return nullptr;
+  }
   done_.wait(guard, [&] { return job(size_t(position_)).state != JobState::kRunning; });
   Job& turn = job(size_t(position_));
   if (turn.state == JobState::kReady) {

@@ -22,6 +22,7 @@
 // discards what was not used.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -78,6 +79,7 @@ class WorkAhead {
     bool fromKnownWindow = false;  // an expansion made from the window of the jobs before it
     long long retryPast = -1;      // kDirectory: again once the worker is past this entry
     unsigned chainEpoch = 0;       // chainEpoch_ when it started
+    bool overtaken = false;        // kRunning: the worker makes it itself, what the thread makes is dropped
     AheadFile made;
   };
 
@@ -99,14 +101,20 @@ class WorkAhead {
   // after it that were made from its window are made again.
   void redoAfter(size_t index);
   bool isCompressed(size_t index) const;
+  // The first entry of the run of entries before `index` that go into its directory, which the worker makes
+  // at that entry's turn.
+  size_t directoryMadeAt(size_t index) const;
   // Under the lock: a job for the next entry, which is `index`.
   void addJob(size_t index, JobState state);
   // Ends the threads and discards what is ready; true when something was.
   bool end();
 
+  static constexpr unsigned long long kWaitedSize = 256ull << 10;  // a smaller file's job is not waited for
   static constexpr size_t kFilesAheadPerThread = 4;
   static constexpr unsigned long long kBytesAhead = 64ull << 20;
   static constexpr unsigned long long kLargestFile = 16ull << 20;  // larger ones are made at their turn
+  static constexpr size_t kTableSpan =
+      1024;  // entries from the table's first to its last (jobs left behind running)
 
   const std::vector<PFILEENTRY> entries_;
   const std::string installDirectory_;
