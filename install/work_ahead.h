@@ -1,13 +1,14 @@
 // The worker's work made ahead of its turns: while the worker installs one
 // entry, threads of this object (one for each further core the process may
 // use, up to a few) copy and expand the next entries into new files beside
-// their targets, and the worker at each one's turn only puts the file in place. Whatever the worker
-// sees and shows -- its messages, prompts, log records and results -- is that
-// of a serial run: nothing is started past a source that is missing (the disc
-// may be changed at its prompt) or a stream that would end the process, no
-// entry whose target directory is yet to be made or whose target is there
-// already, at most a few files and MiB ahead, and a file is used only when
-// its source is unchanged and its target still free at its turn.
+// their targets, and the worker at each one's turn only puts the file in
+// place. Whatever the worker sees and shows -- its messages, prompts, log
+// records and results -- is that of a serial run: nothing is started past a
+// source that is missing (the disc may be changed at its prompt) or a stream
+// that would end the process, nor for an entry whose target directory is yet
+// to be made or (an expansion) whose target is there already; at most a few
+// files and MiB are ahead, and a file is used only when its source is
+// unchanged and its target still free at its turn.
 //
 // The state is a table of jobs, one for each entry between the worker and
 // the furthest one started, each in one state (JobState). Expansions carry
