@@ -150,7 +150,6 @@ int cookieClose(void* raw) {
   } else if (!cookie->commit || cookie->writeFailed) {
     forgetReplacement(cookie);  // closed without commitReplacementStream
     cookie->replacement->discard();
-    os2::dos::noteInstallationFailure();
     if (cookie->commit) {
       errno = EIO;
       result = -1;

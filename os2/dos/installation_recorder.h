@@ -10,8 +10,10 @@
 // Everything before the script is read, and every process that reads none,
 // records nothing and pays one flag test a call. The record closes when the
 // process ends (exit): "aborted" when a thread of it was killed meanwhile
-// (the installer's abort), "failed" when a creating call failed, "completed"
-// otherwise; a process that ends without exit (kill -9) leaves it "running",
+// (the installer's abort), "failed" when a creating call failed (a copy's or
+// a stream's commit, a directory, an object) or the exit status is not 0,
+// "completed" otherwise (an output given up is not a failure: work made
+// ahead and not needed is given up so); a process that ends without exit (kill -9) leaves it "running",
 // which the reader tells as "killed".
 #pragma once
 

@@ -10,6 +10,7 @@
 
 #include "os2/crt.h"
 #include "os2/dos.h"
+#include "os2/wp.h"
 #include "os2/dos/installation_record.h"
 #include "os2/dos/installation_recorder.h"
 #include "os2/installed/verification.h"
@@ -128,13 +129,14 @@ TEST_F(Recorder, AKilledThreadMakesItAbortedAndAnInstallationAgainContinuesTheRe
   ASSERT_EQ(record.directories.size(), 1u);  // made by the first run, still the installation's
 }
 
-TEST_F(Recorder, AnOutputGivenUpMakesItFailed) {
+TEST_F(Recorder, AnOutputGivenUpIsNotRecordedAndAFailedCreationFailsIt) {
   readScript();
   ASSERT_EQ(DosCopy("C:\\MEDIUM\\A.DAT", "C:\\A.DAT", 0), NO_ERROR);
-  std::FILE* out = os2::openReplacement("C:\\B.DAT", "wb");  // an expansion that fails half-way
+  std::FILE* out = os2::openReplacement("C:\\B.DAT", "wb");  // made ahead and not needed, or cut short
   ASSERT_NE(out, nullptr);
   std::fputs("ab", out);
   std::fclose(out);
+  EXPECT_EQ(WinCreateObject("WPNothing", "X", "", "<WP_DESKTOP>", CO_FAILIFEXISTS), NULLHANDLE);
   InstallationRecord record = closedRecord("C_ROOT");
   EXPECT_EQ(record.outcome, "failed");
   EXPECT_EQ(record.directory, "C:\\");
