@@ -40,7 +40,7 @@ struct Recorder {
   std::deque<PendingFile> pending;
   long long pendingBytes = 0;
   bool hashing = false;
-  pid_t digestOwner = 0;  // the process whose thread takes the digests
+  pid_t digestOwner = 0;           // the process whose thread takes the digests
   std::atomic<bool> armed{false};  // a script was read
   bool open = false;
   bool failed = false;

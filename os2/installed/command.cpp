@@ -191,15 +191,18 @@ int remove(const std::string& name, bool yes, bool dryRun) {
   for (const std::string& other : os2::dos::recordNames()) {
     InstallationRecord loaded;
     std::string ignored;
-    if (other != record.name && os2::dos::loadRecord(other, &loaded, &ignored)) others.push_back(std::move(loaded));
+    if (other != record.name && os2::dos::loadRecord(other, &loaded, &ignored))
+      others.push_back(std::move(loaded));
   }
   const os2::installed::RemovalPlan plan = os2::installed::planRemoval(record, others);
   for (const auto& path : plan.files) std::printf("remove   %s\n", path.c_str());
-  for (const auto& path : plan.changedFiles) std::printf("keep     %s (changed since it was installed)\n", path.c_str());
+  for (const auto& path : plan.changedFiles)
+    std::printf("keep     %s (changed since it was installed)\n", path.c_str());
   for (const auto& path : plan.missingFiles) std::printf("gone     %s\n", path.c_str());
   for (const auto& path : plan.directories) std::printf("remove   %s (when empty)\n", path.c_str());
   for (const auto& object : plan.objects)
-    std::printf("remove   %s %s \"%s\"\n", object.className.c_str(), object.objectId.c_str(), object.title.c_str());
+    std::printf("remove   %s %s \"%s\"\n", object.className.c_str(), object.objectId.c_str(),
+                object.title.c_str());
   for (const auto& kept : plan.keptObjects) std::printf("keep     %s\n", kept.c_str());
   if (dryRun) return 0;
   if (!yes && !confirmed(record)) {
@@ -233,10 +236,10 @@ int remove(const std::string& name, bool yes, bool dryRun) {
 
 int installedMain(int argc, char** argv) {
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
-                                     {"version", no_argument, nullptr, 'V'},
-                                     {"yes", no_argument, nullptr, 'y'},
-                                     {"dry-run", no_argument, nullptr, 'n'},
-                                     {nullptr, 0, nullptr, 0}};
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {"yes", no_argument, nullptr, 'y'},
+                                    {"dry-run", no_argument, nullptr, 'n'},
+                                    {nullptr, 0, nullptr, 0}};
   argv[0] = const_cast<char*>(kProgram);  // getopt_long's messages start with it
   bool yes = false, dryRun = false;
   for (int option; (option = getopt_long(argc, argv, "hVyn", kOptions, nullptr)) != -1;) {

@@ -77,7 +77,8 @@ std::string unsafePath(const dos::InstallationRecord& record) {
   return {};
 }
 
-RemovalPlan planRemoval(const dos::InstallationRecord& record, const std::vector<dos::InstallationRecord>& others) {
+RemovalPlan planRemoval(const dos::InstallationRecord& record,
+                        const std::vector<dos::InstallationRecord>& others) {
   RemovalPlan plan;
   for (const auto& file : record.files) {
     switch (fileState(file)) {
@@ -119,9 +120,10 @@ RemovalPlan planRemoval(const dos::InstallationRecord& record, const std::vector
         const std::string insideId = wp::recordedId(inside.objectId, inside.handle);
         const bool kept = std::any_of(plan.handedOver.begin(), plan.handedOver.end(),
                                       [&](const auto& handed) { return sameName(handed.second, insideId); });
-        foreign = foreign || kept || std::none_of(record.objects.begin(), record.objects.end(), [&](const auto& own) {
-                   return own.created && handleOf(store, own) == inside.handle;
-                 });
+        foreign = foreign || kept ||
+                  std::none_of(record.objects.begin(), record.objects.end(), [&](const auto& own) {
+                    return own.created && handleOf(store, own) == inside.handle;
+                  });
       }
     }
     if (foreign)
@@ -170,8 +172,9 @@ RemovalResult carryOut(const RemovalPlan& plan, dos::InstallationRecord* record)
     }
     if (!gone && rmdir(mapped.hostPath.c_str()) != 0) {
       result.failed = result.failed || (errno != ENOTEMPTY && errno != EEXIST);
-      result.kept.push_back(path + (errno == ENOTEMPTY || errno == EEXIST ? std::string(" (not empty)")
-                                                                          : " (" + std::string(std::strerror(errno)) + ")"));
+      result.kept.push_back(path + (errno == ENOTEMPTY || errno == EEXIST
+                                        ? std::string(" (not empty)")
+                                        : " (" + std::string(std::strerror(errno)) + ")"));
       continue;
     }
     if (!gone) result.removed.push_back(path);

@@ -36,7 +36,8 @@ TEST_F(Installed, TheDemoIsListedAndVerifiedAndAChangedAndADeletedFileAreReporte
   EXPECT_TRUE(contains(list.output, "completed  5\n")) << list.output;
   ProgramRun show = command({"show", "VNDRL"});
   EXPECT_TRUE(contains(show.output, "Medium:    D:\\\n")) << show.output;
-  EXPECT_TRUE(contains(show.output, "created WPFolder <WP_VNDFOLDER> \"Vandrel\" in <WP_DESKTOP>")) << show.output;
+  EXPECT_TRUE(contains(show.output, "created WPFolder <WP_VNDFOLDER> \"Vandrel\" in <WP_DESKTOP>"))
+      << show.output;
 
   ProgramRun verify = command({"verify", "c:\\vndrl\\"});
   EXPECT_EQ(verify.status, 0) << verify.output;
@@ -104,7 +105,8 @@ TEST_F(Installed, RemoveKeepsTheUsersEditAndLeavesAnotherInstallationAlone) {
   writeHostFile(installed("README"), "my own notes\n");
   ProgramRun dry = command({"remove", "--dry-run", "VNDRL"});
   EXPECT_EQ(dry.status, 0) << dry.output;
-  EXPECT_TRUE(contains(dry.output, "keep     C:\\VNDRL\\README (changed since it was installed)")) << dry.output;
+  EXPECT_TRUE(contains(dry.output, "keep     C:\\VNDRL\\README (changed since it was installed)"))
+      << dry.output;
   EXPECT_TRUE(hostExists(installed("VANDREL.EXE")));
   EXPECT_EQ(tools::testing::runCommand("echo n | " + toolPath("installed") + " remove VNDRL").status, 0);
   EXPECT_TRUE(hostExists(installed("VANDREL.EXE")));  // not confirmed: nothing goes
@@ -164,8 +166,9 @@ TEST_F(Installed, ADamagedOrHostileRecordRemovesNothing) {
   const std::string sha = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
   const std::string head = "[Installation]\nName=APP\nDirectory=C:\\APP\nOutcome=completed\n[Entries]\n";
   const std::string good = "File=3 0.000000000 " + sha + " C:\\APP\\A\n";
-  for (const std::string& bad : {"File=3 0.0 " + sha + "\n", "File=3 0.000000000 " + sha + " C:\\APP\\..\\USER.TXT\n",
-                                 "File=3 0.000000000 " + sha + " C:\\USER.TXT\n"}) {
+  for (const std::string& bad :
+       {"File=3 0.0 " + sha + "\n", "File=3 0.000000000 " + sha + " C:\\APP\\..\\USER.TXT\n",
+        "File=3 0.000000000 " + sha + " C:\\USER.TXT\n"}) {
     writeHostFile(prefix() + "/installed/APP.ini", head + good + bad);
     ProgramRun removal = command({"remove", "--yes", "APP"});
     EXPECT_EQ(removal.status, 3) << bad << removal.output;
@@ -174,8 +177,8 @@ TEST_F(Installed, ADamagedOrHostileRecordRemovesNothing) {
   }
   // Two removals at once: the one that finds the other's lock refuses.
   writeHostFile(prefix() + "/installed/APP.ini", head + good);
-  ProgramRun held = tools::testing::runCommand("flock " + prefix() + "/installed/APP.lock " + toolPath("installed") +
-                                               " remove --yes APP");
+  ProgramRun held = tools::testing::runCommand("flock " + prefix() + "/installed/APP.lock " +
+                                               toolPath("installed") + " remove --yes APP");
   EXPECT_EQ(held.status, 3) << held.output;
   EXPECT_TRUE(contains(held.output, "another removal")) << held.output;
   EXPECT_TRUE(hostExists(hostC("APP/A")));
@@ -190,7 +193,8 @@ TEST_F(Installed, ADamagedRecordIsNamedWithItsLine) {
   ProgramRun list = command({"list"});
   EXPECT_EQ(list.status, 3);
   EXPECT_TRUE(contains(list.output, "BROKEN.ini: line 4")) << list.output;
-  for (const auto& wrong : std::vector<std::vector<std::string>>{{}, {"verify"}, {"list", "X"}, {"undo", "X"}})
+  for (const auto& wrong :
+       std::vector<std::vector<std::string>>{{}, {"verify"}, {"list", "X"}, {"undo", "X"}})
     EXPECT_EQ(command(wrong).status, 2);
 }
 

@@ -10,10 +10,10 @@
 
 #include "os2/crt.h"
 #include "os2/dos.h"
-#include "os2/wp.h"
 #include "os2/dos/installation_record.h"
 #include "os2/dos/installation_recorder.h"
 #include "os2/installed/verification.h"
+#include "os2/wp.h"
 #include "support/temp_prefix.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // Removal by a record: only what the record names and is still as installed
 // goes; a record that leads elsewhere is refused whole.
+#include "os2/installed/removal.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "os2/dos/installation_record.h"
-#include "os2/installed/removal.h"
 #include "support/temp_prefix.h"
 
 namespace {
