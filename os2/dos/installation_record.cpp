@@ -340,8 +340,7 @@ bool loadRecord(const std::string& name, InstallationRecord* record, std::string
   return true;
 }
 
-int saveRecord(const InstallationRecord& record) {
-  const std::string directory = recordsDirectory();
+int saveRecord(const InstallationRecord& record, const std::string& directory) {
   if (mkdir(directory.c_str(), 0755) != 0 && errno != EEXIST) return errno;
   hostio::ReplacementFile file;
   if (int error = file.create(directory + '/' + record.name + ".ini", 0644)) return error;

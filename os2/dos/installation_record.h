@@ -90,8 +90,9 @@ std::string recordsDirectory();
 // tells a running one whose program has gone as "killed". false with a
 // message naming the record's file and line.
 bool loadRecord(const std::string& name, InstallationRecord* record, std::string* error);
-// Writes the record whole through a replacement file: 0 or the errno value.
-int saveRecord(const InstallationRecord& record);
+// Writes the record whole through a replacement file into `directory` (the
+// prefix's records unless given): 0 or the errno value.
+int saveRecord(const InstallationRecord& record, const std::string& directory = recordsDirectory());
 // The names of the records there are, sorted.
 std::vector<std::string> recordNames();
 

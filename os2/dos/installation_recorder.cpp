@@ -47,6 +47,7 @@ struct Recorder {
   bool aborted = false;
   bool exitHandler = false;
   std::string medium, scriptSha256;
+  std::string directory;  // the records' directory of the prefix the record was opened in
   InstallationRecord record;
   hostio::UniqueFd journal;
 };
@@ -65,7 +66,9 @@ std::string utcNow() {
   return text;
 }
 
-std::string journalPath(const std::string& name) { return recordsDirectory() + '/' + name + ".journal"; }
+std::string journalPath(const std::string& directory, const std::string& name) {
+  return directory + '/' + name + ".journal";
+}
 
 bool under(const std::string& path, const std::string& directory) {
   if (directory.empty()) return false;
@@ -117,9 +120,10 @@ bool openRecord(Recorder& r, const std::string& directory) {
   record.ended.clear();
   record.outcome = "running";
   record.process = hostio::selfIdentity();
-  if (saveRecord(record) != 0) return false;
-  r.journal = hostio::UniqueFd(
-      open(journalPath(record.name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644));
+  r.directory = recordsDirectory();
+  if (saveRecord(record, r.directory) != 0) return false;
+  r.journal = hostio::UniqueFd(open(journalPath(r.directory, record.name).c_str(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644));
   if (!r.journal) return false;
   r.record = std::move(record);
   r.open = true;
@@ -287,7 +291,7 @@ void closeRecord(bool failedExit) {
     r.record.outcome = r.aborted ? "aborted" : r.failed || failedExit ? "failed" : "completed";
     r.record.ended = utcNow();
     if (std::string common = commonDirectory(r.record); !common.empty()) r.record.directory = common;
-    if (saveRecord(r.record) == 0) unlink(journalPath(r.record.name).c_str());
+    if (saveRecord(r.record, r.directory) == 0) unlink(journalPath(r.directory, r.record.name).c_str());
   }
   r.journal.reset();
   r.open = r.failed = r.aborted = false;
