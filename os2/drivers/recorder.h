@@ -14,6 +14,7 @@
 
 #include "os2/drivers/desktop.h"
 #include "os2/drivers/event.h"
+#include "os2/drivers/step_table.h"
 
 namespace os2::drivers {
 
@@ -45,15 +46,18 @@ class Recorder {
     bool clicked = false;
   };
 
-  void onMouse(const Windows& all, const WindowInfo& target, MPARAM mp1);
+  void onMouse(const Windows& all, const WindowInfo& target, ULONG msg, MPARAM mp1);
   void onKey(const Windows& all, const WindowInfo& target, MPARAM mp1, MPARAM mp2);
   void onCommand(const Windows& all, const WindowInfo& target, ULONG msg, MPARAM mp1);
   // Writes the wait for the window that holds `target` unless it is current.
   bool enter(const Windows& all, const WindowInfo& target);
-  void finishEditing(const Windows& all);
+  // Writes the typing; a click into the field that typed nothing only when
+  // `focusMatters` (a key for the field comes next).
+  void finishEditing(const Windows& all, bool focusMatters = false);
   // Three times the slowest wait seen, and five seconds more; at least 10.
   int timeoutSeconds() const;
-  void add(const std::string& step);
+  // Writes the steps the step table gives for what was seen.
+  void add(const Seen& seen);
   // Rewrites the file; false with the reason in *error when it cannot.
   bool save(std::string* error = nullptr);
 

@@ -3,6 +3,7 @@
 #include "os2/drivers/recorder.h"
 #include "os2/pm/desktop_shell.h"
 #include "os2/pm/focus.h"
+#include "os2/pm/menu_popup.h"
 #include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
@@ -121,7 +122,11 @@ class View : public os2::drivers::Desktop {
     info.focused = hwnd == focus;
     POINTL origin = tree->screenOrigin(*w);
     info.rect = {origin.x, origin.y, origin.x + w->cx, origin.y + w->cy};
-    info.items = w->items;
+    if (!w->items.empty()) {
+      std::vector<RECTL> rects = menuItemRects(*w);
+      for (size_t i = 0; i < w->items.size(); ++i)
+        info.items.push_back({w->items[i].first, w->items[i].second, i < rects.size() ? rects[i] : RECTL{}});
+    }
     out.push_back(std::move(info));
     for (HWND child : w->children) add(tree, child, depth + 1, focus, out);
   }

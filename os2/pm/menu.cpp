@@ -30,16 +30,27 @@ void choose(HWND hwnd, ULONG id) {
   WinPostMsg(WinQueryWindow(hwnd, QW_OWNER), WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, TRUE));
 }
 
+// The items side by side from the left, each as wide as its text and the padding.
+std::vector<RECTL> barLayout(const std::vector<std::pair<ULONG, std::string>>& items, LONG height) {
+  std::vector<RECTL> out;
+  LONG left = 0;
+  for (auto& [id, text] : items) {
+    LONG width = textWidth(kSystemFont, withoutMnemonic(text)) + 2 * kItemPadding;
+    out.push_back({left, 0, left + width, height});
+    left += width;
+  }
+  return out;
+}
+
 MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
   LONG x = SHORT(SHORT1FROMMP(mp1));
-  LONG left = 0;
-  for (auto& [id, text] : itemsOf(hwnd)) {
-    LONG width = textWidth(kSystemFont, withoutMnemonic(text)) + 2 * kItemPadding;
-    if (x >= left && x < left + width) {
-      choose(hwnd, id);
+  auto items = itemsOf(hwnd);
+  std::vector<RECTL> rects = barLayout(items, 1);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (x >= rects[i].xLeft && x < rects[i].xRight) {
+      choose(hwnd, items[i].first);
       break;
     }
-    left += width;
   }
   return MRFROMSHORT(TRUE);
 }
@@ -61,6 +72,11 @@ void onPaint(HWND hwnd) {
 }
 
 }  // namespace
+
+std::vector<RECTL> menuItemRects(const Window& menu) {
+  if (menu.style & MS_ACTIONBAR) return barLayout(menu.items, menu.cy);
+  return popupItemRects(menu.items.size(), menu.cx, menu.cy);
+}
 
 MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!(WinQueryWindowULong(hwnd, QWL_STYLE) & MS_ACTIONBAR)) return popupMenuProc(hwnd, msg, mp1, mp2);

@@ -39,6 +39,20 @@ int itemAt(const PopupData& data, HWND hwnd, LONG x, LONG y) {
   return row < int(data.items.size()) ? row : -1;
 }
 
+}  // namespace
+
+// The rows itemAt finds and onPaint fills, across the whole width.
+std::vector<RECTL> popupItemRects(size_t count, LONG cx, LONG cy) {
+  std::vector<RECTL> out;
+  for (size_t i = 0; i < count; ++i) {
+    LONG top = cy - kEdge - LONG(i) * rowHeight();
+    out.push_back({0, top - rowHeight(), cx, top});
+  }
+  return out;
+}
+
+namespace {
+
 void end(HWND hwnd) {
   auto* data = controlData<PopupData>(hwnd);
   HWND focus = data->restoreFocus;

@@ -89,7 +89,8 @@ TEST_F(RecorderTest, InputBecomesStepsAimedAtControls) {
   d.add(5, 1, "button", 5, "Help", {170, 110, 220, 130});
   d.add(6, 1, "button", 6, "Help", {230, 110, 280, 130});
   d.add(7, 1, "static", 20, "Path:", {110, 280, 200, 290});
-  d.add(8, 1, "menu", 30, "", {100, 290, 400, 300}).items = {{31, "~Open"}};
+  d.add(8, 1, "menu", 30, "", {100, 290, 400, 300}).items = {{31, "~Open", {0, 0, 40, 10}},
+                                                             {32, "~About...", {40, 0, 90, 10}}};
   d.add(9, 0, "messagebox", 0, "", {150, 150, 250, 200});
   d.add(10, 9, "static", 0, "Sure?", {160, 180, 240, 190});
   d.add(11, 9, "button", MBID_NO, "~No", {160, 160, 200, 170});
@@ -120,10 +121,27 @@ TEST_F(RecorderTest, InputBecomesStepsAimedAtControls) {
   click(r, d, 7, 4, 5);  // no control a script aims at: a point of the dialog
   r.input(d, 8, MM_SELECTITEM, MPFROM2SHORT(31, FALSE), nullptr);
   key(r, d, 4, {KC_VIRTUALKEY, 0, VK_F1});
-  key(r, d, 4, {KC_CHAR | KC_KEYUP, 'q', 0});
+  key(r, d, 4, {KC_CHAR | KC_KEYUP, 'q', 0});  // a release: no step
+  click(r, d, 8, 50, 5);                       // the menu bar's second item, by the mouse
+  click(r, d, 8, 200, 5);                      // the bar beyond its items: nothing chosen
+  // The system menu: a pop-up the dialog owns, which chooses on the release.
+  WindowInfo& popup = d.add(12, 0, "menu", FID_SYSMENU, "", {100, 200, 180, 240});
+  popup.owner = 1;
+  popup.items = {{SC_MINIMIZE, "Mi~nimize\tAlt+F9", {0, 20, 80, 40}},
+                 {SC_CLOSE, "~Close\tAlt+F4", {0, 0, 80, 20}}};
+  r.input(d, 12, WM_BUTTON1DOWN, MPFROM2SHORT(5, 30), nullptr);
+  r.input(d, 12, WM_BUTTON1UP, MPFROM2SHORT(5, 10), nullptr);  // pressed on one item, released on another
+  d.all.pop_back();
+  click(r, d, 3);  // into the second field, nothing typed, then away: no step
+  click(r, d, 2);  // into the first, nothing typed, and a key for it: the click gave it the focus
+  key(r, d, 2, enter);
+  key(r, d, 2, {KC_VIRTUALKEY | KC_ALT, 0, VK_F1 + 8});
+  key(r, d, 2, {KC_VIRTUALKEY | KC_SHIFT, 0, VK_END});  // selects in the field: typing, not a step
+  key(r, d, 2, characterKey(0x81));                     // a character no key name gives
   click(r, d, 11);
   r.input(d, 1, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
   r.input(d, 1, WM_COMMAND, MPFROMSHORT(77), nullptr);
+  r.input(d, 1, WM_CLOSE, nullptr, nullptr);  // the X window's close button
 
   std::string recorded = readFile(path);
   EXPECT_EQ(recorded,
@@ -140,12 +158,18 @@ TEST_F(RecorderTest, InputBecomesStepsAimedAtControls) {
             "press id 5\n"
             "click 14 185\n"
             "menu \"Open\"\n"
-            "# a key the script has no name for was left out here\n"
+            "key F1\n"
+            "menu \"About...\"\n"
+            "menu \"Close\"\n"
+            "focus 10\n"
+            "key Enter\n"
+            "key Alt+F9\n"
             "wait msgbox \"Sure?\"\n"
             "reply no\n"
             "wait window \"Options\"\n"
             "close\n"
-            "post 77\n");
+            "post 77\n"
+            "close\n");
   std::vector<Step> steps;
   std::string error;
   EXPECT_TRUE(parseScript(recorded, &steps, &error)) << error;

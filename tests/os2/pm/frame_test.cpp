@@ -217,7 +217,7 @@ TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReache
   commands.clear();
   HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   HWND entry = WinWindowFromID(dialog, IDC_ENTRY);
-  std::vector<std::pair<ULONG, std::string>> items;
+  std::vector<os2::drivers::MenuItemInfo> items;
   HWND focusAfterEsc = NULLHANDLE;
   bool goneAfterEsc = false;
   std::thread user([&] {
@@ -236,10 +236,10 @@ TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReache
   joinPumping(user);
   pumpUntil([] { return !commands.empty(); }, std::chrono::seconds(2));
   ASSERT_EQ(items.size(), 4u);
-  EXPECT_EQ(items[0].first, ULONG(SC_RESTORE));
-  EXPECT_EQ(items[1].first, ULONG(SC_MOVE));
-  EXPECT_EQ(items[2].first, ULONG(SC_MINIMIZE));
-  EXPECT_EQ(items[3].second, "~Close\tAlt+F4");
+  EXPECT_EQ(items[0].id, ULONG(SC_RESTORE));
+  EXPECT_EQ(items[1].id, ULONG(SC_MOVE));
+  EXPECT_EQ(items[2].id, ULONG(SC_MINIMIZE));
+  EXPECT_EQ(items[3].text, "~Close\tAlt+F4");
   EXPECT_TRUE(goneAfterEsc);
   EXPECT_EQ(focusAfterEsc, entry);
   std::vector<std::string> lines = Recorder::instance().take();
