@@ -1,37 +1,39 @@
-// The installer, headless and scripted, as a user runs it, side by side in
-// every round with the host's tools doing the same work:
-//   - `cp -r` of the plain files plus `lzss -d` of each compressed one,
-//   - `cp -r` of the expanded tree (what the installer ends with),
-//   - `tar -x` of an uncompressed tar of that tree,
-// on a medium of large files, half compressed, and `cp -r` on one of many
-// small files; each ratio taken within one round, min and median over the
-// rounds. The installations run as a user's repeated runs do: in a prefix
-// used before, where what the platform keeps between runs (the fonts found,
-// the desktop objects made) stays from one round to the next, with the
-// installation itself removed after each run; the first run of each medium, in a new prefix that has to fill
-// that cache, is timed apart and printed on its own line. Then the installer's peak memory; its start-up, from the command to its
-// end, on an empty medium (in a prefix used before, and in a new one); and the share of its CPU time spent drawing during
-// the large installation, sampled by perf where perf can sample.
+// The installer, headless and scripted, as a user runs it, against the host's
+// tools doing the same work, on media made of the machine's own binaries,
+// text and already-compressed files (real_medium.h). Every row runs two whole
+// commands side by side, in turns of which goes first, each after `sync`,
+// and prints the median of the per-round ratios of their wall times with the
+// least and greatest beside it, the median ratio of their CPU times, and the
+// peak memory of each (taken in a first run apart, which also checks the
+// installed tree byte for byte against the source):
+//   - the whole installation vs `cp -r` of the tree it installs, in a prefix
+//     used before (what the platform keeps between runs stays), in a new
+//     prefix each run, and made durable vs `cp -r` then `sync`;
+//   - the same on 10,000 small files, both pinned to 2 cores;
+//   - one large compressed file vs `lzss -d` of it;
+//   - 1,000 files of 8 KiB and 100,000 files of 1-16 KiB vs `cp -r`;
+//   - `lzss -d` vs `lz4 -d` of the same 256 MiB;
+// then the start-up on an empty medium in a new prefix, in ms.
 //
-//   install_bench           1,000 files, 1 GiB; 1,000 files of 8 KiB; 5 rounds
-//   install_bench --quick   40 files, 16 MiB; 100 files of 8 KiB; 2 rounds
+//   install_bench           1,000 files, 1 GiB and the sizes above; 5 rounds
+//   install_bench --quick   the same rows, small; 3 rounds
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "bench/command_line.h"
+#include "bench/corpus.h"
+#include "bench/real_medium.h"
 #include "bench/spread.h"
 
 namespace fs = std::filesystem;
@@ -40,97 +42,64 @@ using bench::spreadOf;
 
 namespace {
 
-struct Sizes {
-  int files;
-  size_t fileBytes;
+struct Command {
+  std::vector<std::string> args;
+  std::vector<std::string> env;  // NAME=value, added to this process's environment
+  fs::path directory;            // where it runs, if not here
+  fs::path errors;               // its standard error, if not ours
 };
 
-struct Child {
+struct Outcome {
   int status = -1;
   double seconds = 0;
-  long peakKiB = 0;
+  double cpuSeconds = 0;  // user and system, with the children it waited for
 };
 
-// Runs a command line, returning its exit status, wall time and peak resident
-// size; with `errors`, its standard error goes to that file.
-Child run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-          const fs::path& directory = {}, const fs::path& errors = {}) {
+Outcome run(const Command& command) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
-    if (!errors.empty()) {
-      int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (!command.directory.empty() && chdir(command.directory.c_str()) != 0) _exit(126);
+    if (!command.errors.empty()) {
+      int fd = open(command.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
     }
-    for (const std::string& pair : env) putenv(strdup(pair.c_str()));
+    for (const std::string& pair : command.env) putenv(strdup(pair.c_str()));
     std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(strdup(arg.c_str()));
+    for (const std::string& arg : command.args) argv.push_back(strdup(arg.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  Child child;
+  Outcome outcome;
   int status = 0;
   struct rusage usage = {};
-  wait4(pid, &status, 0, &usage);
-  child.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  child.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  child.peakKiB = usage.ru_maxrss;
-  return child;
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return outcome;
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return outcome;
 }
 
-// Text-like content: words from a small vocabulary, so the compressor has work to do.
-std::string content(size_t bytes, unsigned seed) {
-  static const char* words[] = {
-      "vandrel ", "note ",  "table ", "map ",  "north ", "south ", "record ", "entry ",
-      "0x1f ",    "value=", "\r\n",   "data ", "index ", "12345 ", "link "};
-  std::mt19937 random(seed);
-  std::string text;
-  text.reserve(bytes + 16);
-  while (text.size() < bytes) text += words[random() % (sizeof words / sizeof words[0])];
-  text.resize(bytes);
-  return text;
+// The command's peak resident memory in MiB, or -1. A child of this process
+// would count this process's own peak as its own (it survives fork and exec),
+// so a small process in between, GNU time, starts the command.
+double peakMiB(Command command, const fs::path& scratch, int& status) {
+  command.args.insert(command.args.begin(), {"/usr/bin/time", "-f", "%M", "-o", scratch.string()});
+  status = run(command).status;
+  std::ifstream in(scratch);
+  long kib = -1;
+  for (std::string line; std::getline(in, line);) kib = atol(line.c_str());  // the last line
+  fs::remove(scratch);
+  return kib < 0 ? -1 : kib / 1024.0;
 }
 
 void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// The medium: setup.ini, plain files F0000.DAT.., and compressed ones C0000.DA_.
-// Compressed contents repeat every few files, so making the medium stays quick.
-bool makeMedium(const fs::path& medium, const fs::path& expanded, const Sizes& sizes,
-                const std::string& bin) {
-  if (fs::exists(medium / "setup.ini")) return true;
-  fs::remove_all(medium);
-  fs::remove_all(expanded);
-  fs::create_directories(medium);
-  fs::create_directories(expanded);
-  const int distinct = 8;
-  std::string script = "[SETTINGS]\nRequiredSpace=0\n[BASE]\n";
-  for (int i = 0; i < sizes.files; i++) {
-    char name[32];
-    if (i % 2 == 0) {
-      snprintf(name, sizeof name, "F%04d.DAT", i);
-      write(medium / name, content(sizes.fileBytes, i));
-      script += std::string(name) + "=\n";
-      continue;
-    }
-    char source[32];
-    snprintf(name, sizeof name, "C%04d.DAT", i);
-    snprintf(source, sizeof source, "C%04d.DA_", i);
-    if (i / 2 < distinct) {
-      write(expanded / name, content(sizes.fileBytes, 1000 + i));
-      if (run({bin + "/lzss", "-c", (expanded / name).string(), (medium / source).string()}).status != 0) {
-        return false;
-      }
-    } else {
-      char first[32];
-      snprintf(first, sizeof first, "C%04d.DA_", (i / 2) % distinct * 2 + 1);
-      fs::copy_file(medium / first, medium / source);
-    }
-    script += std::string(name) + "=" + source + "\n";
-  }
-  write(medium / "setup.ini", script);
-  return true;
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 const char kAnswers[] =
@@ -142,276 +111,248 @@ const char kAnswers[] =
     "wait msgbox \"Installation of Vandrel for OS/2 completed successfully!\"\n"
     "reply ok\n";
 
-// With `usedBefore`, the prefix is a user's that was installed into before:
-// what the platform keeps there between runs (cache/: the fonts found;
-// desktop/: the objects an earlier run made) stays, and only the
-// installation itself (C:\\VNDRL) and the run's own files go; else the
-// prefix is made anew.
-Child runInstaller(const fs::path& medium, const fs::path& prefix, const std::string& bin,
-                   bool usedBefore = false) {
-  if (usedBefore) {
-    for (const char* item : {"drive_c/VNDRL", "transcript", "errors"}) fs::remove_all(prefix / item);
-  } else {
-    fs::remove_all(prefix);
-  }
-  fs::create_directories(prefix / "drive_c");
-  write(prefix / "drives", "D: " + medium.string() + "\n");
-  write(prefix / "answers", kAnswers);
-  return run(
-      {bin + "/install"},
-      {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless", "OS2_SCRIPT=" + (prefix / "answers").string(),
-       "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
-      medium, prefix / "errors");
-}
-
-// Waits until what was written to the file system holding `directory` is on the disk.
-void settleDisk(const fs::path& directory) {
-  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  syncfs(fd);
-  close(fd);
-}
-
-// The same work by the host's tools: cp -r of the plain files, lzss -d of the others.
-double runCopyAndExpand(const fs::path& medium, const fs::path& target, const std::string& bin) {
-  fs::remove_all(target);
-  fs::create_directories(target);
-  fs::path plain = target.string() + "-plain";
-  fs::remove_all(plain);
-  fs::create_directories(plain);
-  for (const auto& item : fs::directory_iterator(medium)) {
-    if (item.path().extension() == ".DAT") fs::create_hard_link(item.path(), plain / item.path().filename());
-  }
-  double seconds = run({"cp", "-r", plain.string(), (target / "plain").string()}).seconds;
-  for (const auto& item : fs::directory_iterator(medium)) {
-    if (item.path().extension() != ".DA_") continue;
-    fs::path out = target / item.path().filename().replace_extension(".DAT");
-    seconds += run({bin + "/lzss", "-d", item.path().string(), out.string()}).seconds;
-  }
-  fs::remove_all(plain);
-  fs::remove_all(target);
-  return seconds;
-}
-
-double runCopyTree(const fs::path& tree, const fs::path& target) {
-  fs::remove_all(target);
-  double seconds = run({"cp", "-r", tree.string(), target.string()}).seconds;
-  fs::remove_all(target);
-  return seconds;
-}
-
-double runUntar(const fs::path& tar, const fs::path& target) {
-  fs::remove_all(target);
-  fs::create_directories(target);
-  double seconds = run({"tar", "-x", "-f", tar.string(), "-C", target.string()}).seconds;
-  fs::remove_all(target);
-  return seconds;
-}
-
-// A medium ready to install, with the tree the installer makes of it and an
-// uncompressed tar of that tree, all kept between runs of the benchmark.
-struct Prepared {
-  fs::path work, medium, tree, tar;
+// One side of a row: `setUp` makes its place and gives the command, which
+// leaves its result at `result` (checked against `expected` in the first
+// run, when given); `tearDown` removes what it made.
+struct Side {
+  std::function<Command()> setUp;
+  std::function<void()> tearDown;
+  fs::path result;
+  fs::path expected;
 };
 
-bool prepare(Prepared& prepared, const fs::path& work, const Sizes& sizes, const std::string& bin) {
-  prepared = {work, work / "medium", work / "tree", work / "tree.tar"};
-  if (!makeMedium(prepared.medium, work / "expanded", sizes, bin)) {
-    fprintf(stderr, "install_bench: the compressor failed\n");
-    return false;
-  }
-  if (fs::exists(prepared.tar)) return true;
-  Child installer = runInstaller(prepared.medium, work / "prefix", bin);
-  if (installer.status != 0) {
-    fprintf(stderr, "install_bench: the installer ended with status %d; see %s\n", installer.status,
-            (work / "prefix" / "transcript").c_str());
-    return false;
-  }
-  fs::remove_all(prepared.tree);
-  fs::rename(work / "prefix" / "drive_c" / "VNDRL", prepared.tree);
-  fs::remove_all(work / "prefix");
-  if (run({"tar", "-c", "-f", prepared.tar.string(), "-C", prepared.tree.string(), "."}).status != 0) {
-    fprintf(stderr, "install_bench: tar could not make %s\n", prepared.tar.c_str());
-    return false;
-  }
-  return true;
-}
-
-// Installs from a prepared medium into a prefix used before (see
-// runInstaller) and removes what was installed; with `newPrefix`, in a
-// prefix made anew. False, with a message and the installation kept, when the installer failed.
-bool installAndRemove(const Prepared& prepared, const std::string& bin, Child& installer, bool newPrefix = false) {
-  const fs::path prefix = prepared.work / "prefix";
-  if (newPrefix) fs::remove_all(prefix);
-  installer = runInstaller(prepared.medium, prefix, bin, true);
-  if (installer.status != 0) {
-    fprintf(stderr, "install_bench: the installer ended with status %d; see %s\n", installer.status,
-            (prefix / "transcript").c_str());
-    return false;
-  }
-  fs::remove_all(prefix / "drive_c" / "VNDRL");
-  return true;
-}
-
-// The share (0 to 1) of the installer's samples spent in painting and
-// invalidating windows, from `perf record` with call graphs; -1 when perf is
-// missing or may not sample here.
-double drawingShare(const fs::path& medium, const fs::path& prefix, const std::string& bin) {
-  fs::path data = prefix.string() + ".perf";
-  fs::path report = prefix.string() + ".report";
-  fs::remove_all(prefix);
-  fs::create_directories(prefix / "drive_c");
-  write(prefix / "drives", "D: " + medium.string() + "\n");
-  write(prefix / "answers", kAnswers);
-  Child recorded = run(
-      {"perf", "record", "-q", "-F", "1000", "--call-graph", "dwarf", "-o", data.string(), "--",
-       bin + "/install"},
-      {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless", "OS2_SCRIPT=" + (prefix / "answers").string(),
-       "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
-      medium, prefix.string() + ".errors");
-  fs::remove(prefix.string() + ".errors");
-  fs::remove_all(prefix);
-  if (recorded.status != 0) {
-    fs::remove(data);
-    return -1;
-  }
-  std::string command = "perf report -q -i '" + data.string() + "' --children --sort sym -g none > '" +
-                        report.string() + "' 2>/dev/null";
-  int status = system(command.c_str());
-  fs::remove(data);
-  double share = 0;
-  bool found = false;
-  std::ifstream in(report);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("os2::pm::paintDirty") == std::string::npos &&
-        line.find("os2::pm::invalidate") == std::string::npos) {
-      continue;
+// The installer on `medium` with `prefix` as its OS/2 prefix. In a prefix
+// used before, what the platform keeps there between a user's runs (cache/:
+// the fonts found; desktop/: the objects an earlier run made) stays, and
+// only the installation (C:\VNDRL) and the run's own files go; otherwise the
+// prefix is made anew for every run.
+Side installer(const fs::path& medium, const fs::path& prefix, const fs::path& bin, bool usedBefore,
+               const fs::path& tree, const std::vector<std::string>& launcher = {}) {
+  Side side;
+  side.setUp = [=] {
+    if (usedBefore) {
+      for (const char* item : {"drive_c/VNDRL", "transcript", "errors"}) fs::remove_all(prefix / item);
+    } else {
+      fs::remove_all(prefix);
     }
-    share += atof(line.c_str()) / 100;  // the first column: the share with what it calls
-    found = true;
+    fs::create_directories(prefix / "drive_c");
+    write(prefix / "drives", "D: " + medium.string() + "\n");
+    write(prefix / "answers", kAnswers);
+    Command command{launcher,
+                    {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless",
+                     "OS2_SCRIPT=" + (prefix / "answers").string(),
+                     "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
+                    medium,
+                    prefix / "errors"};
+    command.args.push_back((bin / "install").string());
+    return command;
+  };
+  side.tearDown = [=] { fs::remove_all(prefix / "drive_c" / "VNDRL"); };
+  side.result = prefix / "drive_c" / "VNDRL";
+  side.expected = tree;
+  return side;
+}
+
+// A host command that makes `target`, removed after each run.
+Side host(const std::vector<std::string>& args, const fs::path& target) {
+  Side side;
+  side.setUp = [=] {
+    fs::remove_all(target);
+    return Command{args, {}, {}, {}};
+  };
+  side.tearDown = [=] { fs::remove_all(target); };
+  side.result = target;
+  return side;
+}
+
+struct Row {
+  std::string what;
+  std::string goal;
+  std::vector<double> ratios, cpuRatios, ours, theirs;
+  double oursPeakMiB = -1, theirsPeakMiB = -1;
+};
+
+bool failed(const char* who, const Command& command, const Outcome& outcome) {
+  if (outcome.status == 0) return false;
+  std::fprintf(stderr, "install_bench: %s (%s) ended with status %d\n", who, command.args.back().c_str(),
+               outcome.status);
+  if (!command.errors.empty()) std::fprintf(stderr, "%s", readAll(command.errors).c_str());
+  return true;
+}
+
+// Runs the two sides `rounds` times in turns, each after `sync`, and their
+// first runs apart for their peak memory and the check of what was installed.
+bool compare(Row& row, const Side& ours, const Side& theirs, int rounds, const fs::path& scratch) {
+  for (const Side* side : {&ours, &theirs}) {
+    Command command = side->setUp();
+    sync();
+    int status = -1;
+    double peak = peakMiB(command, scratch, status);
+    if (failed(side == &ours ? "the installer" : "the host's command", command, Outcome{status})) return false;
+    (side == &ours ? row.oursPeakMiB : row.theirsPeakMiB) = peak;
+    std::string why;
+    if (!side->expected.empty() && !bench::sameTree(side->expected, side->result, why)) {
+      std::fprintf(stderr, "install_bench: %s: %s\n", row.what.c_str(), why.c_str());
+      return false;
+    }
+    side->tearDown();
   }
-  fs::remove(report);
-  return status == 0 && found ? std::min(share, 1.0) : -1;
+  for (int round = 0; round < rounds; round++) {
+    Outcome a, b;
+    for (int turn = 0; turn < 2; turn++) {
+      const bool oursNow = (turn == 0) == (round % 2 == 0);
+      const Side& side = oursNow ? ours : theirs;
+      Command command = side.setUp();
+      sync();
+      Outcome outcome = run(command);
+      if (failed(oursNow ? "the installer" : "the host's command", command, outcome)) return false;
+      side.tearDown();
+      (oursNow ? a : b) = outcome;
+    }
+    row.ours.push_back(a.seconds);
+    row.theirs.push_back(b.seconds);
+    row.ratios.push_back(a.seconds / b.seconds);
+    row.cpuRatios.push_back(a.cpuSeconds / std::max(b.cpuSeconds, 1e-6));
+  }
+  return true;
 }
 
-void printRow(const char* what, const std::vector<double>& ratios, const char* goal) {
-  Spread spread = spreadOf(ratios);
-  printf("%-58s min %5.2f  median %5.2f  (goal %s)\n", what, spread.min, spread.median, goal);
+void printRow(const Row& row) {
+  Spread ratio = spreadOf(row.ratios), cpu = spreadOf(row.cpuRatios);
+  std::printf("%-62s %5.2f  (min %5.2f, max %5.2f)  goal %s\n", row.what.c_str(), ratio.median, ratio.min,
+              ratio.max, row.goal.c_str());
+  std::printf("    %.3f s vs %.3f s (medians); CPU time ratio %.2f; peak memory %.1f MiB vs %.1f MiB\n",
+              spreadOf(row.ours).median, spreadOf(row.theirs).median, cpu.median, row.oursPeakMiB,
+              row.theirsPeakMiB);
+  std::fflush(stdout);
 }
 
-void printSeconds(const char* what, const std::vector<double>& seconds) {
-  Spread spread = spreadOf(seconds);
-  printf("  %-56s min %6.3f s  median %6.3f s\n", what, spread.min, spread.median);
+std::string loadAverage() {
+  std::string line = readAll("/proc/loadavg");
+  return line.substr(0, line.find(' ', line.find(' ', line.find(' ') + 1) + 1));
+}
+
+void describe(const char* what, const bench::RealMedium& medium) {
+  std::printf("medium %s: %d files, %.1f MiB; the compressible %.1f MiB stored in %.1f MiB (%.2f:1)\n", what,
+              medium.files, medium.bytes / double(bench::kMiB), medium.compressibleBytes / double(bench::kMiB),
+              medium.storedCompressedBytes / double(bench::kMiB),
+              medium.compressibleBytes / std::max(1.0, double(medium.storedCompressedBytes)));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick =
-      bench::parseCommandLine(argc, argv,
-                              "The whole installation, headless and scripted, against cp -r + lzss -d,\n"
-                              "cp -r and tar -x doing the same work, on large and on small files; its peak\n"
-                              "memory, its start-up on an empty medium and its share of CPU spent drawing.",
-                              bench::OtherArguments::kRefuse)
-          .quick;
-  Sizes large = quick ? Sizes{40, 400 * 1024} : Sizes{1000, 1024 * 1024};
-  Sizes small = quick ? Sizes{100, 8 * 1024} : Sizes{1000, 8 * 1024};
-  int rounds = quick ? 2 : 5;
-  std::string bin = fs::canonical("/proc/self/exe").parent_path().string();
-  fs::path cache = fs::path(bin).parent_path() / "bench-cache";
-  Prepared big, many;
-  if (!prepare(big, cache / (quick ? "install-quick" : "install"), large, bin) ||
-      !prepare(many, cache / (quick ? "install-small-quick" : "install-small"), small, bin)) {
+  bench::Options options = bench::parseOptions(
+      argc, argv,
+      "The whole installation, headless and scripted, against cp -r, lzss -d and lz4 -d doing the same work\n"
+      "on media of the machine's own files: median paired ratios of wall and CPU time, peak memory, and\n"
+      "the start-up on an empty medium in a new prefix.",
+      bench::OtherArguments::kRefuse);
+  const bool quick = options.quick;
+  const uint64_t KiB = 1024, MiB = bench::kMiB;
+  const int rounds = quick ? 3 : 5;
+  const fs::path bin = options.binDir;
+  const fs::path work = bin.parent_path() / "bench-cache" / "real";
+  fs::create_directories(work);
+  const fs::path prefix = work / "prefix", baseline = work / "baseline", scratch = work / "peak";
+  std::printf("install_bench%s: %d rounds; load average at start %s\n", quick ? " --quick" : "", rounds,
+              loadAverage().c_str());
+
+  const fs::path text = bench::corpus(options, (quick ? 64 : 512) * MiB);
+  const fs::path packed = bench::compressedPool(options, (quick ? 64 : 256) * MiB);
+  auto medium = [&](const bench::MediumPlan& plan, bench::RealMedium& made) {
+    return bench::makeRealMedium(plan, work / plan.name, options, text, packed, made);
+  };
+  bench::RealMedium large, pinned, big, eight, many;
+  if (!medium(quick ? bench::MediumPlan{"large-quick", 100, 16 * KiB, 304 * KiB}
+                    : bench::MediumPlan{"large", 1000, 64 * KiB, 2048 * KiB - 64 * KiB},
+              large) ||
+      !medium({quick ? "small-quick" : "small", quick ? 1000 : 10000, 1 * KiB, 16 * KiB}, pinned) ||
+      !medium({quick ? "one-quick" : "one", 1, (quick ? 32 : 256) * MiB, (quick ? 32 : 256) * MiB}, big) ||
+      !medium({quick ? "eight-quick" : "eight", quick ? 200 : 1000, 8 * KiB, 8 * KiB}, eight) ||
+      !medium({quick ? "many-quick" : "many", quick ? 5000 : 100000, 1 * KiB, 16 * KiB}, many)) {
     return 1;
   }
-  fs::path empty = cache / "install-empty";
-  if (!makeMedium(empty / "medium", empty / "expanded", Sizes{0, 0}, bin)) return 1;
-  const int startsPerRound = 10;
+  describe("large", large);
+  describe("small", pinned);
+  describe("one file", big);
+  describe("8 KiB", eight);
+  describe("many", many);
+  std::fflush(stdout);
 
-  std::vector<double> installs, copyAndExpand, copies, untars, smallInstalls, smallCopies;
-  std::vector<double> vsCopyAndExpand, vsCopy, vsUntar, smallVsCopy;
-  std::vector<double> starts, firstStarts, drawing;
-  long peakKiB = 0;
-  // Each medium's first run, in a new prefix; the rounds then find its cache/ filled.
-  Child firstSmall, firstLarge;
-  if (!installAndRemove(many, bin, firstSmall, true) || !installAndRemove(big, bin, firstLarge, true)) return 1;
-  for (int round = 0; round < rounds; round++) {
-    // The first run in a new prefix, then runs in a prefix used before, on a
-    // quiet disk as a user starts it: the last round's gigabyte is written
-    // out first, or the desktop store's flushes would wait behind it.
-    settleDisk(cache);
-    for (int i = 0; i <= startsPerRound; i++) {
-      Child start = runInstaller(empty / "medium", empty / "prefix", bin, i > 0);
-      if (start.status != 0) {
-        fprintf(stderr, "install_bench: the installer failed on the empty medium; see %s\n",
-                (empty / "prefix" / "transcript").c_str());
-        return 1;
-      }
-      (i == 0 ? firstStarts : starts).push_back(start.seconds * 1000);
-    }
-    // Each installation is removed as soon as it has ended, as the baselines'
-    // trees are, and each run starts once the disk has written (and
-    // discarded) what the runs before it left, so that no run meets the
-    // writeback of an earlier one's files; the small files' pair runs side by
-    // side, in turns of which goes first.
-    Child smallInstaller, installer;
-    for (int turn = 0; turn < 2; turn++) {
-      sync();
-      if ((turn == 0) != (round % 2 == 0)) {
-        smallCopies.push_back(runCopyTree(many.tree, many.work / "baseline"));
-      } else if (!installAndRemove(many, bin, smallInstaller)) {
-        return 1;
-      }
-    }
-    sync();
-    if (!installAndRemove(big, bin, installer)) return 1;
-    peakKiB = std::max(peakKiB, installer.peakKiB);
-    installs.push_back(installer.seconds);
-    smallInstalls.push_back(smallInstaller.seconds);
-    sync();
-    copyAndExpand.push_back(runCopyAndExpand(big.medium, big.work / "baseline", bin));
-    sync();
-    copies.push_back(runCopyTree(big.tree, big.work / "baseline"));
-    sync();
-    untars.push_back(runUntar(big.tar, big.work / "baseline"));
-    vsCopyAndExpand.push_back(installs.back() / copyAndExpand.back());
-    vsCopy.push_back(installs.back() / copies.back());
-    vsUntar.push_back(installs.back() / untars.back());
-    smallVsCopy.push_back(smallInstalls.back() / smallCopies.back());
-    double share = drawingShare(big.medium, big.work / "perf-prefix", bin);
-    if (share >= 0) drawing.push_back(share);
-  }
+  auto copy = [&](const bench::RealMedium& from, const std::vector<std::string>& launcher = {}) {
+    std::vector<std::string> args = launcher;
+    args.insert(args.end(), {"cp", "-r", from.tree.string(), baseline.string()});
+    return host(args, baseline);
+  };
+  std::vector<Row> rows;
+  auto row = [&](const std::string& what, const char* goal, const Side& ours, const Side& theirs) {
+    rows.push_back({what, goal});
+    if (!compare(rows.back(), ours, theirs, rounds, scratch)) std::exit(1);
+    printRow(rows.back());
+  };
+  const std::string largeSize = quick ? "16 MiB / 100 files" : "1 GiB / 1,000 files";
+  row("whole installation vs cp -r, prefix used before (" + largeSize + ")", "at most 1.0",
+      installer(large.medium, prefix, bin, true, large.tree), copy(large));
+  const Row usedPrefix = rows.back();
+  row("the same, a new prefix each run", "at most 1.05", installer(large.medium, prefix, bin, false, large.tree),
+      copy(large));
+  row("the same, durable: vs cp -r then sync", "at most 1.1",
+      installer(large.medium, prefix, bin, true, large.tree),
+      host({"sh", "-c", "cp -r \"$0\" \"$1\" && sync", large.tree.string(), baseline.string()}, baseline));
+  const std::vector<std::string> twoCores = {"taskset", "-c", "0,1"};
+  row(std::to_string(pinned.files) + " files of 1-16 KiB pinned to 2 cores vs cp -r pinned", "at most 1.3",
+      installer(pinned.medium, prefix, bin, true, pinned.tree, twoCores), copy(pinned, twoCores));
+  const fs::path bigStored = big.medium / "F000000.BI_";
+  row("one compressed file of " + std::to_string(big.bytes / MiB) + " MiB vs lzss -d of it", "at most 1.05",
+      installer(big.medium, prefix, bin, true, big.tree),
+      host({(bin / "lzss").string(), "-d", bigStored.string(), baseline.string()}, baseline));
+  row(std::to_string(eight.files) + " files of 8 KiB vs cp -r", "at most 1.2",
+      installer(eight.medium, prefix, bin, true, eight.tree), copy(eight));
+  row(std::to_string(many.files) + " files of 1-16 KiB vs cp -r", "at most 1.1",
+      installer(many.medium, prefix, bin, true, many.tree), copy(many));
 
-  double mib = large.files * (double)large.fileBytes / (1024 * 1024);
-  printf("medium: %d files, %.0f MiB, half compressed; and %d files of %zu KiB, half compressed; %d rounds\n",
-         large.files, mib, small.files, small.fileBytes / 1024, rounds);
-  printSeconds("installer", installs);
-  printSeconds("cp -r of the plain files + lzss -d of each other one", copyAndExpand);
-  printSeconds("cp -r of the expanded tree", copies);
-  printSeconds("tar -x of an uncompressed tar of the expanded tree", untars);
-  printSeconds("installer, small files", smallInstalls);
-  printSeconds("cp -r of the expanded tree, small files", smallCopies);
-  printRow("ratio installer / (cp -r + lzss -d)", vsCopyAndExpand, "at most 1.3");
-  printRow("ratio installer / cp -r of the expanded tree", vsCopy, "at most 1.5");
-  printRow("ratio installer / tar -x of the expanded tree", vsUntar, "at most 0.8");
-  printRow("ratio installer / cp -r, small files", smallVsCopy, "at most 2.0");
-  printf("  first run in a new prefix (its cache to fill): %.3f s, %.2f of the median cp -r; small files: %.3f s, %.2f\n",
-         firstLarge.seconds, firstLarge.seconds / spreadOf(copies).median, firstSmall.seconds,
-         firstSmall.seconds / spreadOf(smallCopies).median);
-  printf("installer peak memory: %.1f MiB (goal at most 32 MiB)\n", peakKiB / 1024.0);
-  if (drawing.empty()) {
-    printf("share of the installer's CPU spent drawing: not measured (perf cannot sample here)\n");
-  } else {
-    Spread share = spreadOf(drawing);
-    printf("share of the installer's CPU spent drawing (perf): min %.1f %%  median %.1f %% (goal at most 10 %%)\n",
-           share.min * 100, share.median * 100);
+  // lzss -d against lz4 -d of the same bytes, the corpus alone.
+  const fs::path corpus = bench::corpus(options, (quick ? 32 : 256) * MiB);
+  const fs::path lzs = bench::derived(corpus, ".lzs", [&](const std::string& in, const std::string& out) {
+    return bench::quote(bin / "lzss") + " -c " + in + " " + out;
+  });
+  const fs::path lz4 = bench::derived(corpus, ".lz4", [](const std::string& in, const std::string& out) {
+    return "lz4 -1 -q -c < " + in + " > " + out;
+  });
+  row("lzss -d vs lz4 -d, " + std::to_string(fs::file_size(corpus) / MiB) + " MiB", "at most 0.8",
+      host({(bin / "lzss").string(), "-d", lzs.string(), baseline.string()}, baseline),
+      host({"lz4", "-d", "-q", "-f", lz4.string(), baseline.string()}, baseline));
+
+  // The start-up: the installer on an empty medium, from the command to its end.
+  const fs::path empty = work / "empty";
+  fs::create_directories(empty);
+  write(empty / "setup.ini", "[SETTINGS]\r\nRequiredSpace=0\r\n[BASE]\r\n");
+  std::vector<double> fresh, used;
+  double startPeak = -1;
+  for (int i = 0; i < (quick ? 6 : 21) * 2; i++) {
+    const bool usedBefore = i % 2 == 1;
+    Side side = installer(empty, prefix, bin, usedBefore, {});
+    Command command = side.setUp();
+    sync();
+    Outcome outcome = run(command);
+    if (failed("the installer", command, outcome)) return 1;
+    (usedBefore ? used : fresh).push_back(outcome.seconds * 1000);
   }
-  Spread start = spreadOf(starts);
-  Spread first = spreadOf(firstStarts);
-  printf("start-up on an empty medium, scripted to the end: min %.1f ms  median %.1f ms; "
-         "ratio to the goal of 12 ms: min %.2f  median %.2f (goal at most 1)\n",
-         start.min, start.median, start.min / 12, start.median / 12);
-  printf("  the same, first run in a new prefix (no font cache): min %.1f ms  median %.1f ms\n", first.min,
-         first.median);
+  {
+    Command command = installer(empty, prefix, bin, false, {}).setUp();
+    int status = -1;
+    startPeak = peakMiB(command, scratch, status);
+  }
+  fs::remove_all(prefix);
+  Spread start = spreadOf(fresh), again = spreadOf(used);
+  std::printf("%-62s %5.1f ms (min %5.1f, max %5.1f)  goal at most 9 ms\n",
+              "start-up on an empty medium in a new prefix", start.median, start.min, start.max);
+  std::printf("    in a prefix used before %.1f ms (min %.1f, max %.1f); peak memory %.1f MiB\n", again.median,
+              again.min, again.max, startPeak);
+  Spread cpu = spreadOf(usedPrefix.cpuRatios);
+  std::printf("%-62s %5.2f  (min %5.2f, max %5.2f)  goal at most 1.5\n",
+              "CPU time of the whole installation vs cp -r's (first row)", cpu.median, cpu.min, cpu.max);
+  std::printf("load average at the end %s\n", loadAverage().c_str());
   return 0;
 }

@@ -1,4 +1,4 @@
-// The minimum and the median of a benchmark's repeated measurements.
+// The minimum, median and maximum of a benchmark's repeated measurements.
 #pragma once
 
 #include <algorithm>
@@ -9,12 +9,13 @@ namespace bench {
 struct Spread {
   double min = 0;
   double median = 0;
+  double max = 0;
 };
 
 inline Spread spreadOf(std::vector<double> values) {
   if (values.empty()) return {};
   std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2]};
+  return {values.front(), values[values.size() / 2], values.back()};
 }
 
 }  // namespace bench

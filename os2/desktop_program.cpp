@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "hostio/last_resort.h"
 #include "os2/os2.h"
 #include "tools/common/command_line.h"
 
@@ -30,9 +31,7 @@ void printUsage() {
       "cannot be opened, 2 for a wrong command line.\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
   argv[0] = const_cast<char*>(kProgram);  // getopt_long's messages start with it
@@ -53,4 +52,10 @@ int main(int argc, char** argv) {
   // The shell's threads are still at work: end without tearing down what they use.
   std::fflush(nullptr);
   _exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return hostio::guardedMain(kProgram, [&] { return run(argc, argv); });
 }

@@ -67,7 +67,8 @@ bool readOnly(const struct stat& info) { return (info.st_mode & 0222) == 0; }
 
 }  // namespace
 
-OS2_TRACED(dos, APIRET, DosCopy, (PCSZ pszSource, PCSZ pszTarget, ULONG ulOption), (pszSource, pszTarget, ulOption)) {
+APIRET DosCopy(PCSZ pszSource, PCSZ pszTarget, ULONG ulOption) {
+  OS2_TRACE(dos, DosCopy, pszSource, pszTarget, ulOption);
   os2::dos::cancelPoint();
   if (ulOption & ~static_cast<ULONG>(DCPY_EXISTING | DCPY_APPEND | DCPY_FAILEAS))
     return ERROR_INVALID_PARAMETER;

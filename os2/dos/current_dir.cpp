@@ -9,7 +9,8 @@
 
 using os2::dos::cancelPoint;
 
-OS2_TRACED(dos, APIRET, DosQueryCurrentDisk, (PULONG pdisknum, PULONG plogical), (pdisknum, plogical)) {
+APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical) {
+  OS2_TRACE(dos, DosQueryCurrentDisk, pdisknum, plogical);
   cancelPoint();
   if (!pdisknum || !plogical) return ERROR_INVALID_PARAMETER;
   *pdisknum = ULONG(os2::dos::currentDrive());
@@ -17,7 +18,8 @@ OS2_TRACED(dos, APIRET, DosQueryCurrentDisk, (PULONG pdisknum, PULONG plogical),
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosQueryCurrentDir, (ULONG disknum, PBYTE pBuf, PULONG pcbBuf), (disknum, pBuf, pcbBuf)) {
+APIRET DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf) {
+  OS2_TRACE(dos, DosQueryCurrentDir, disknum, pBuf, pcbBuf);
   cancelPoint();
   if (!pcbBuf) return ERROR_INVALID_PARAMETER;
   int drive = disknum == 0 ? os2::dos::currentDrive() : int(disknum > 26 ? 0 : disknum);
@@ -32,13 +34,15 @@ OS2_TRACED(dos, APIRET, DosQueryCurrentDir, (ULONG disknum, PBYTE pBuf, PULONG p
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosSetDefaultDisk, (ULONG disknum), (disknum)) {
+APIRET DosSetDefaultDisk(ULONG disknum) {
+  OS2_TRACE(dos, DosSetDefaultDisk, disknum);
   cancelPoint();
   if (disknum < 1 || disknum > 26 || !os2::dos::setCurrentDrive(int(disknum))) return ERROR_INVALID_DRIVE;
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosSetCurrentDir, (PCSZ pszDir), (pszDir)) {
+APIRET DosSetCurrentDir(PCSZ pszDir) {
+  OS2_TRACE(dos, DosSetCurrentDir, pszDir);
   cancelPoint();
   os2::dos::MappedPath mapped;
   APIRET rc = os2::dos::mapPath(pszDir, mapped);

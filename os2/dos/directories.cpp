@@ -26,7 +26,8 @@ bool isCurrentDirectory(const os2::dos::MappedPath& mapped) {
 
 }  // namespace
 
-OS2_TRACED(dos, APIRET, DosCreateDir, (PCSZ pszDirName, [[maybe_unused]] PEAOP2 peaop2), (pszDirName, peaop2)) {
+APIRET DosCreateDir(PCSZ pszDirName, [[maybe_unused]] PEAOP2 peaop2) {
+  OS2_TRACE(dos, DosCreateDir, pszDirName, peaop2);
   os2::dos::cancelPoint();
   os2::dos::MappedPath mapped;
   APIRET rc = os2::dos::mapPath(pszDirName, mapped);
@@ -41,7 +42,8 @@ OS2_TRACED(dos, APIRET, DosCreateDir, (PCSZ pszDirName, [[maybe_unused]] PEAOP2 
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosDeleteDir, (PCSZ pszDirName), (pszDirName)) {
+APIRET DosDeleteDir(PCSZ pszDirName) {
+  OS2_TRACE(dos, DosDeleteDir, pszDirName);
   os2::dos::cancelPoint();
   os2::dos::MappedPath mapped;
   APIRET rc = os2::dos::mapPath(pszDirName, mapped);
@@ -57,7 +59,8 @@ OS2_TRACED(dos, APIRET, DosDeleteDir, (PCSZ pszDirName), (pszDirName)) {
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosDelete, (PCSZ pszFileName), (pszFileName)) {
+APIRET DosDelete(PCSZ pszFileName) {
+  OS2_TRACE(dos, DosDelete, pszFileName);
   os2::dos::cancelPoint();
   os2::dos::MappedPath mapped;
   APIRET rc = os2::dos::mapPath(pszFileName, mapped);

@@ -52,7 +52,8 @@ bool validName(const std::string& name) {
 
 using os2::dos::cancelPoint;
 
-OS2_TRACED(dos, APIRET, DosCreateEventSem, (PCSZ pszName, PHEV phev, ULONG flAttr, BOOL fState), (pszName, phev, flAttr, fState)) {
+APIRET DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG flAttr, BOOL fState) {
+  OS2_TRACE(dos, DosCreateEventSem, pszName, phev, flAttr, fState);
   cancelPoint();
   if (!phev || (flAttr & ~static_cast<ULONG>(DC_SEM_SHARED))) return ERROR_INVALID_PARAMETER;
   std::string name = pszName ? pszName : "";
@@ -71,7 +72,8 @@ OS2_TRACED(dos, APIRET, DosCreateEventSem, (PCSZ pszName, PHEV phev, ULONG flAtt
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosOpenEventSem, (PCSZ pszName, PHEV phev), (pszName, phev)) {
+APIRET DosOpenEventSem(PCSZ pszName, PHEV phev) {
+  OS2_TRACE(dos, DosOpenEventSem, pszName, phev);
   cancelPoint();
   if (!phev) return ERROR_INVALID_PARAMETER;
   SemTable& t = table();
@@ -92,7 +94,8 @@ OS2_TRACED(dos, APIRET, DosOpenEventSem, (PCSZ pszName, PHEV phev), (pszName, ph
   return ERROR_SEM_NOT_FOUND;
 }
 
-OS2_TRACED(dos, APIRET, DosPostEventSem, (HEV hev), (hev)) {
+APIRET DosPostEventSem(HEV hev) {
+  OS2_TRACE(dos, DosPostEventSem, hev);
   cancelPoint();
   auto sem = find(hev);
   if (!sem) return ERROR_INVALID_HANDLE;
@@ -107,7 +110,8 @@ OS2_TRACED(dos, APIRET, DosPostEventSem, (HEV hev), (hev)) {
   return already ? ERROR_ALREADY_POSTED : NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosResetEventSem, (HEV hev, PULONG pulPostCt), (hev, pulPostCt)) {
+APIRET DosResetEventSem(HEV hev, PULONG pulPostCt) {
+  OS2_TRACE(dos, DosResetEventSem, hev, pulPostCt);
   cancelPoint();
   auto sem = find(hev);
   if (!sem) return ERROR_INVALID_HANDLE;
@@ -119,7 +123,8 @@ OS2_TRACED(dos, APIRET, DosResetEventSem, (HEV hev, PULONG pulPostCt), (hev, pul
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosWaitEventSem, (HEV hev, ULONG ulTimeout), (hev, ulTimeout)) {
+APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout) {
+  OS2_TRACE(dos, DosWaitEventSem, hev, ulTimeout);
   cancelPoint();
   auto sem = find(hev);
   if (!sem) return ERROR_INVALID_HANDLE;
@@ -141,7 +146,8 @@ OS2_TRACED(dos, APIRET, DosWaitEventSem, (HEV hev, ULONG ulTimeout), (hev, ulTim
   return posted ? NO_ERROR : ERROR_TIMEOUT;
 }
 
-OS2_TRACED(dos, APIRET, DosCloseEventSem, (HEV hev), (hev)) {
+APIRET DosCloseEventSem(HEV hev) {
+  OS2_TRACE(dos, DosCloseEventSem, hev);
   cancelPoint();
   SemTable& t = table();
   std::lock_guard guard(t.lock);

@@ -116,7 +116,9 @@ APIRET fill(Search& search, PVOID buffer, ULONG size, PULONG count) {
 
 }  // namespace
 
-OS2_TRACED(dos, APIRET, DosFindFirst, (PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames, ULONG ulInfoLevel), (pszFileSpec, phdir, flAttribute, pfindbuf, cbBuf, pcFileNames, ulInfoLevel)) {
+APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf,
+                    PULONG pcFileNames, ULONG ulInfoLevel) {
+  OS2_TRACE(dos, DosFindFirst, pszFileSpec, phdir, flAttribute, pfindbuf, cbBuf, pcFileNames, ulInfoLevel);
   os2::dos::cancelPoint();
   // Level 0 is taken as the standard level.
   if (ulInfoLevel != 0 && ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
@@ -143,7 +145,8 @@ OS2_TRACED(dos, APIRET, DosFindFirst, (PCSZ pszFileSpec, PHDIR phdir, ULONG flAt
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosFindNext, (HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames), (hDir, pfindbuf, cbfindbuf, pcFilenames)) {
+APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {
+  OS2_TRACE(dos, DosFindNext, hDir, pfindbuf, cbfindbuf, pcFilenames);
   os2::dos::cancelPoint();
   SearchTable& t = table();
   std::lock_guard guard(t.lock);
@@ -157,7 +160,8 @@ OS2_TRACED(dos, APIRET, DosFindNext, (HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf
   return fill(found->second, pfindbuf, cbfindbuf, pcFilenames);
 }
 
-OS2_TRACED(dos, APIRET, DosFindClose, (HDIR hDir), (hDir)) {
+APIRET DosFindClose(HDIR hDir) {
+  OS2_TRACE(dos, DosFindClose, hDir);
   os2::dos::cancelPoint();
   SearchTable& t = table();
   std::lock_guard guard(t.lock);

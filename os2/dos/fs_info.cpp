@@ -36,7 +36,8 @@ FSALLOCATE allocationFor(unsigned long long totalBytes, unsigned long long freeB
 
 }  // namespace os2::dos
 
-OS2_TRACED(dos, APIRET, DosQueryFSInfo, (ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf), (disknum, infolevel, pBuf, cbBuf)) {
+APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
+  OS2_TRACE(dos, DosQueryFSInfo, disknum, infolevel, pBuf, cbBuf);
   os2::dos::cancelPoint();
   if (infolevel != FSIL_ALLOC) return ERROR_INVALID_LEVEL;
   if (!pBuf) return ERROR_INVALID_PARAMETER;

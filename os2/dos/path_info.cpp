@@ -7,7 +7,8 @@
 #include "os2/dos/pathmap.h"
 #include "os2/dos/trace.h"
 
-OS2_TRACED(dos, APIRET, DosQueryPathInfo, (PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf), (pszPathName, ulInfoLevel, pInfoBuf, cbInfoBuf)) {
+APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf) {
+  OS2_TRACE(dos, DosQueryPathInfo, pszPathName, ulInfoLevel, pInfoBuf, cbInfoBuf);
   os2::dos::cancelPoint();
   if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_QUERYFULLNAME) return ERROR_INVALID_LEVEL;
   if (!pInfoBuf) return ERROR_INVALID_PARAMETER;

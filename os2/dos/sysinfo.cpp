@@ -73,7 +73,8 @@ ULONG sysValue(ULONG index) {
 
 }  // namespace
 
-OS2_TRACED(dos, APIRET, DosQuerySysInfo, (ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf), (iStart, iLast, pBuf, cbBuf)) {
+APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf) {
+  OS2_TRACE(dos, DosQuerySysInfo, iStart, iLast, pBuf, cbBuf);
   os2::dos::cancelPoint();
   if (!pBuf || iStart < 1 || iLast < iStart || iLast > QSV_MAX) return ERROR_INVALID_PARAMETER;
   ULONG count = iLast - iStart + 1;
@@ -85,7 +86,8 @@ OS2_TRACED(dos, APIRET, DosQuerySysInfo, (ULONG iStart, ULONG iLast, PVOID pBuf,
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosSleep, (ULONG msec), (msec)) {
+APIRET DosSleep(ULONG msec) {
+  OS2_TRACE(dos, DosSleep, msec);
   os2::dos::cancelPoint();
   if (msec == 0) {
     sched_yield();

@@ -84,7 +84,8 @@ using os2::dos::cancelPoint;
 using os2::dos::table;
 using os2::dos::ThreadRecord;
 
-OS2_TRACED(dos, APIRET, DosCreateThread, (PTID ptid, PFNTHREAD pfn, PVOID param, ULONG flag, ULONG cbStack), (ptid, pfn, param, flag, cbStack)) {
+APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, PVOID param, ULONG flag, ULONG cbStack) {
+  OS2_TRACE(dos, DosCreateThread, ptid, pfn, param, flag, cbStack);
   cancelPoint();
   if (!ptid || !pfn || (flag & ~static_cast<ULONG>(STACK_COMMITTED)) != CREATE_READY)
     return ERROR_INVALID_PARAMETER;
@@ -110,7 +111,8 @@ OS2_TRACED(dos, APIRET, DosCreateThread, (PTID ptid, PFNTHREAD pfn, PVOID param,
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosKillThread, (TID tid), (tid)) {
+APIRET DosKillThread(TID tid) {
+  OS2_TRACE(dos, DosKillThread, tid);
   cancelPoint();
   auto& t = table();
   std::lock_guard guard(t.lock);
@@ -120,7 +122,8 @@ OS2_TRACED(dos, APIRET, DosKillThread, (TID tid), (tid)) {
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, APIRET, DosWaitThread, (PTID ptid, ULONG option), (ptid, option)) {
+APIRET DosWaitThread(PTID ptid, ULONG option) {
+  OS2_TRACE(dos, DosWaitThread, ptid, option);
   cancelPoint();
   if (!ptid || (option != DCWW_WAIT && option != DCWW_NOWAIT)) return ERROR_INVALID_PARAMETER;
   auto& t = table();
@@ -160,4 +163,7 @@ OS2_TRACED(dos, APIRET, DosWaitThread, (PTID ptid, ULONG option), (ptid, option)
   return NO_ERROR;
 }
 
-OS2_TRACED(dos, VOID, DosTestCancel, (), ()) { cancelPoint(); }
+VOID DosTestCancel() {
+  OS2_TRACE(dos, DosTestCancel);
+  cancelPoint();
+}

@@ -8,12 +8,17 @@
 // written as #n, pointers and numbers from 65536 on in hex. Unset, a call
 // costs one test of a flag.
 //
-// A platform call is traced by defining it with OS2_TRACED in place of its
-// signature, the body unchanged:
+// A platform call is traced by a first statement in its body that names its
+// room, itself and its arguments:
 //
-//   OS2_TRACED(dos, APIRET, DosDelete, (PCSZ pszFile), (pszFile)) {
+//   APIRET DosDelete(PCSZ pszFile) {
+//     OS2_TRACE(dos, DosDelete, pszFile);
 //     ...
 //   }
+//
+// With the room traced, the statement calls the function once more, untraced,
+// for its result, writes the line and returns that result; the body runs only
+// in the inner call.
 #pragma once
 
 #include <cstdlib>
@@ -96,6 +101,17 @@ class Call {
   std::string line_;
 };
 
+// Set by a traced call just before it calls itself for its result; the inner
+// call takes it and runs its body untraced. Per thread: nothing runs in the
+// thread between the set and the take.
+inline thread_local bool innerCallPending = false;
+
+inline bool takeInnerCall() {
+  bool inner = innerCallPending;
+  innerCallPending = false;
+  return inner;
+}
+
 // A one-line note of the room (for calls that are not functions of ours, such
 // as the window manager's calls into its driver).
 template <class... Args>
@@ -106,10 +122,11 @@ void note(Room room, const char* name, const Args&... args) {
 
 }  // namespace os2::trace
 
-#define OS2_TRACED(room, type, name, params, args)                                   \
-  static type name##Untraced params;                                                 \
-  type name params {                                                                 \
-    if (!::os2::trace::on(::os2::trace::room)) return name##Untraced args;           \
-    return ::os2::trace::Call(::os2::trace::room, #name) args.run([&] { return name##Untraced args; }); \
-  }                                                                                  \
-  static type name##Untraced params
+#define OS2_TRACE(room, name, ...)                                                           \
+  do {                                                                                       \
+    if (::os2::trace::on(::os2::trace::room) && !::os2::trace::takeInnerCall())              \
+      return ::os2::trace::Call(::os2::trace::room, #name)(__VA_ARGS__).run([&] {            \
+        ::os2::trace::innerCallPending = true;                                               \
+        return name(__VA_ARGS__);                                                            \
+      });                                                                                    \
+  } while (false)

@@ -87,10 +87,11 @@ bool readPalette(ByteReader& in, const InfoHeader& info, std::vector<uint32_t>* 
   return !in.failed() || fail(error, "colour table cut short");
 }
 
-bool readUncompressed(std::span<const uint8_t> bits, const InfoHeader& info, std::vector<uint32_t>* values,
-                      std::string* error) {
-  const uint64_t rowBytes = (info.width * info.bitCount + 31) / 32 * 4;
-  if (bits.size() < rowBytes * info.height) return fail(error, "bits cut short");
+uint64_t rowBytesOf(const InfoHeader& info) { return (info.width * info.bitCount + 31) / 32 * 4; }
+
+// The rows of `bits`, which readHeaders found long enough.
+void readUncompressed(std::span<const uint8_t> bits, const InfoHeader& info, std::vector<uint32_t>* values) {
+  const uint64_t rowBytes = rowBytesOf(info);
   values->resize(info.width * info.height);
   for (uint64_t y = 0; y < info.height; ++y) {
     const uint8_t* row = bits.data() + y * rowBytes;
@@ -111,12 +112,11 @@ bool readUncompressed(std::span<const uint8_t> bits, const InfoHeader& info, std
       }
     }
   }
-  return true;
 }
 
-}  // namespace
-
-bool readStoredImage(std::span<const uint8_t> file, size_t offset, StoredImage* image, std::string* error) {
+// The headers and colour table of the bitmap at `offset`, and where its bits are.
+bool readHeaders(std::span<const uint8_t> file, size_t offset, StoredImage* image, InfoHeader* info,
+                 std::span<const uint8_t>* bits, std::string* error) {
   ByteReader in(file, offset);
   image->type = in.u16();
   in.skip(4);  // cbSize: the file's size, or the header's inside an array
@@ -126,19 +126,37 @@ bool readStoredImage(std::span<const uint8_t> file, size_t offset, StoredImage* 
   if (in.failed()) return fail(error, "file header cut short");
   if (!isKnownType(image->type))
     return fail(error, "not an OS/2 bitmap (type " + std::to_string(image->type) + ")");
-  InfoHeader info;
-  if (!readInfoHeader(in, &info, error) || !readPalette(in, info, &image->palette, error)) return false;
+  if (!readInfoHeader(in, info, error) || !readPalette(in, *info, &image->palette, error)) return false;
   image->headerEnd = in.offset();
-  image->width = static_cast<ULONG>(info.width);
-  image->height = static_cast<ULONG>(info.height);
-  image->bitCount = info.bitCount;
+  image->width = static_cast<ULONG>(info->width);
+  image->height = static_cast<ULONG>(info->height);
+  image->bitCount = info->bitCount;
   if (offBits >= file.size()) return fail(error, "bits offset " + std::to_string(offBits) + " past the end");
-  std::span<const uint8_t> bits = file.subspan(offBits);
-  if (info.compression == BCA_UNCOMP) return readUncompressed(bits, info, &image->values, error);
-  if (info.imageSize != 0) {
-    if (info.imageSize > bits.size()) return fail(error, "compressed bits cut short");
-    bits = bits.first(info.imageSize);
+  *bits = file.subspan(offBits);
+  if (info->compression == BCA_UNCOMP && bits->size() < rowBytesOf(*info) * info->height)
+    return fail(error, "bits cut short");
+  if (info->compression == BCA_RLE8 && info->imageSize > bits->size())
+    return fail(error, "compressed bits cut short");
+  return true;
+}
+
+}  // namespace
+
+bool readStoredHeader(std::span<const uint8_t> file, size_t offset, StoredImage* image, std::string* error) {
+  InfoHeader info;
+  std::span<const uint8_t> bits;
+  return readHeaders(file, offset, image, &info, &bits, error);
+}
+
+bool readStoredImage(std::span<const uint8_t> file, size_t offset, StoredImage* image, std::string* error) {
+  InfoHeader info;
+  std::span<const uint8_t> bits;
+  if (!readHeaders(file, offset, image, &info, &bits, error)) return false;
+  if (info.compression == BCA_UNCOMP) {
+    readUncompressed(bits, info, &image->values);
+    return true;
   }
+  if (info.imageSize != 0) bits = bits.first(info.imageSize);
   return decodeRle8(bits, image->width, image->height, &image->indices, error);
 }
 

@@ -51,6 +51,10 @@ constexpr size_t kArrayHeaderSize = 14;
 // are at the header's offset from the start of `file`.
 bool readStoredImage(std::span<const uint8_t> file, size_t offset, StoredImage* image, std::string* error);
 
+// The same without decoding the bits: the sizes, the colour table, and
+// whether the bits are there (the whole rows of an uncompressed image).
+bool readStoredHeader(std::span<const uint8_t> file, size_t offset, StoredImage* image, std::string* error);
+
 // A whole bitmap file or "BM" resource.
 bool decodeBitmap(std::span<const uint8_t> file, Bitmap* bitmap, std::string* error);
 

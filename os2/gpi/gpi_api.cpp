@@ -20,7 +20,8 @@ using os2::gpi::reportError;
 #define PMERR_FONT_NOT_LOADED 0x203F
 #define CLR_ERROR (-255)
 
-OS2_TRACED(gpi, BOOL, GpiQueryBitmapParameters, (HBITMAP hbm, PBITMAPINFOHEADER pbmpData), (hbm, pbmpData)) {
+BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) {
+  OS2_TRACE(gpi, GpiQueryBitmapParameters, hbm, pbmpData);
   auto bitmap = bitmaps().find(hbm);
   if (!bitmap) {
     reportError(PMERR_INV_HBITMAP);
@@ -39,7 +40,8 @@ OS2_TRACED(gpi, BOOL, GpiQueryBitmapParameters, (HBITMAP hbm, PBITMAPINFOHEADER 
   return TRUE;
 }
 
-OS2_TRACED(gpi, BOOL, GpiQueryFontMetrics, (HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics), (hps, lMetricsLength, pfmMetrics)) {
+BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
+  OS2_TRACE(gpi, GpiQueryFontMetrics, hps, lMetricsLength, pfmMetrics);
   auto ps = presentationSpaces().find(hps);
   if (!ps) {
     reportError(PMERR_INVALID_HPS);
@@ -60,7 +62,8 @@ OS2_TRACED(gpi, BOOL, GpiQueryFontMetrics, (HPS hps, LONG lMetricsLength, PFONTM
   return TRUE;
 }
 
-OS2_TRACED(gpi, BOOL, GpiSetColor, (HPS hps, LONG lColor), (hps, lColor)) {
+BOOL GpiSetColor(HPS hps, LONG lColor) {
+  OS2_TRACE(gpi, GpiSetColor, hps, lColor);
   auto ps = presentationSpaces().find(hps);
   if (!ps) {
     reportError(PMERR_INVALID_HPS);
@@ -73,7 +76,8 @@ OS2_TRACED(gpi, BOOL, GpiSetColor, (HPS hps, LONG lColor), (hps, lColor)) {
   return TRUE;
 }
 
-OS2_TRACED(gpi, LONG, GpiQueryColor, (HPS hps), (hps)) {
+LONG GpiQueryColor(HPS hps) {
+  OS2_TRACE(gpi, GpiQueryColor, hps);
   auto ps = presentationSpaces().find(hps);
   if (!ps) {
     reportError(PMERR_INVALID_HPS);
@@ -82,7 +86,8 @@ OS2_TRACED(gpi, LONG, GpiQueryColor, (HPS hps), (hps)) {
   return ps->color();
 }
 
-OS2_TRACED(gpi, BOOL, GpiDeleteBitmap, (HBITMAP hbm), (hbm)) {
+BOOL GpiDeleteBitmap(HBITMAP hbm) {
+  OS2_TRACE(gpi, GpiDeleteBitmap, hbm);
   if (!bitmaps().remove(hbm)) {
     reportError(PMERR_INV_HBITMAP);
     return FALSE;

@@ -86,7 +86,8 @@ bool findClass(PCSZ pszClass, WindowClass& out) {
 
 using namespace os2::pm;
 
-OS2_TRACED(pm, BOOL, WinRegisterClass, (HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData), (hab, pszClassName, pfnWndProc, flStyle, cbWindowData)) {
+BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
+  OS2_TRACE(pm, WinRegisterClass, hab, pszClassName, pfnWndProc, flStyle, cbWindowData);
   if (hab == NULLHANDLE || !pszClassName || isAtom(pszClassName) || !*pszClassName || !pfnWndProc ||
       cbWindowData > 4096) {
     setLastError(PMERR_INVALID_PARAMETERS);

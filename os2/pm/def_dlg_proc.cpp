@@ -124,7 +124,8 @@ MRESULT dialogKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-OS2_TRACED(pm, MRESULT, WinDefDlgProc, (HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2), (hwndDlg, msg, mp1, mp2)) {
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  OS2_TRACE(pm, WinDefDlgProc, hwndDlg, msg, mp1, mp2);
   switch (msg) {
     case WM_INITDLG:
       return MRFROMSHORT(FALSE);

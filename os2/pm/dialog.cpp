@@ -29,7 +29,9 @@ bool takeDismissed(HWND hwnd, ULONG* result) {
 
 }  // namespace
 
-OS2_TRACED(pm, HWND, WinLoadDlg, (HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams), (hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams)) {
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                PVOID pCreateParams) {
+  OS2_TRACE(pm, WinLoadDlg, hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
   const RESOURCEDEF* res = findResource(hmod, RT_DIALOG, idDlg);
   if (!res) return NULLHANDLE;
   if (res->cbData < sizeof(DLGDEF)) {
@@ -66,7 +68,10 @@ class ModalScope {
 
 }  // namespace
 
-OS2_TRACED(pm, ULONG, WinProcessDlg, (HWND hwndDlg), (hwndDlg)) { return processDialog(hwndDlg, NULLHANDLE); }
+ULONG WinProcessDlg(HWND hwndDlg) {
+  OS2_TRACE(pm, WinProcessDlg, hwndDlg);
+  return processDialog(hwndDlg, NULLHANDLE);
+}
 
 ULONG os2::pm::processDialog(HWND hwndDlg, HWND focus) {
   HWND owner;
@@ -106,7 +111,9 @@ ULONG os2::pm::processDialog(HWND hwndDlg, HWND focus) {
   return result;
 }
 
-OS2_TRACED(pm, ULONG, WinDlgBox, (HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams), (hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams)) {
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                PVOID pCreateParams) {
+  OS2_TRACE(pm, WinDlgBox, hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
   HWND hwnd = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
   if (!hwnd) return DID_ERROR;
   ULONG result = WinProcessDlg(hwnd);
@@ -114,7 +121,8 @@ OS2_TRACED(pm, ULONG, WinDlgBox, (HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgP
   return result;
 }
 
-OS2_TRACED(pm, BOOL, WinDismissDlg, (HWND hwndDlg, ULONG usResult), (hwndDlg, usResult)) {
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+  OS2_TRACE(pm, WinDismissDlg, hwndDlg, usResult);
   std::shared_ptr<MessageQueue> queue;
   HWND owner = NULLHANDLE;
   RECTL shown{};
@@ -136,12 +144,14 @@ OS2_TRACED(pm, BOOL, WinDismissDlg, (HWND hwndDlg, ULONG usResult), (hwndDlg, us
   return TRUE;
 }
 
-OS2_TRACED(pm, MRESULT, WinSendDlgItemMsg, (HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2), (hwndDlg, idItem, msg, mp1, mp2)) {
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  OS2_TRACE(pm, WinSendDlgItemMsg, hwndDlg, idItem, msg, mp1, mp2);
   HWND item = WinWindowFromID(hwndDlg, idItem);
   return item ? WinSendMsg(item, msg, mp1, mp2) : nullptr;
 }
 
-OS2_TRACED(pm, ULONG, WinQueryDlgItemText, (HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText), (hwndDlg, idItem, lMaxText, pszText)) {
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText) {
+  OS2_TRACE(pm, WinQueryDlgItemText, hwndDlg, idItem, lMaxText, pszText);
   HWND item = WinWindowFromID(hwndDlg, idItem);
   if (!item) {
     if (pszText && lMaxText > 0) pszText[0] = '\0';
@@ -150,7 +160,8 @@ OS2_TRACED(pm, ULONG, WinQueryDlgItemText, (HWND hwndDlg, ULONG idItem, LONG lMa
   return ULONG(WinQueryWindowText(item, lMaxText, pszText));
 }
 
-OS2_TRACED(pm, BOOL, WinSetDlgItemText, (HWND hwndDlg, ULONG idItem, PCSZ pszText), (hwndDlg, idItem, pszText)) {
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+  OS2_TRACE(pm, WinSetDlgItemText, hwndDlg, idItem, pszText);
   HWND item = WinWindowFromID(hwndDlg, idItem);
   return item ? WinSetWindowText(item, pszText) : FALSE;
 }

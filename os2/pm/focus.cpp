@@ -184,13 +184,14 @@ MRESULT queryFocusChain(HWND hwnd, ULONG request) {
 
 using namespace os2::pm;
 
-OS2_TRACED(pm, HWND, WinQueryActiveWindow, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
+HWND WinQueryActiveWindow([[maybe_unused]] HWND hwndDesktop) {
+  OS2_TRACE(pm, WinQueryActiveWindow, hwndDesktop);
   Locked tree;
   return tree->find(activeWindow) ? activeWindow : NULLHANDLE;
 }
 
-OS2_TRACED(pm, BOOL, WinSetActiveWindow, ([[maybe_unused]] HWND hwndDesktop, HWND hwnd),
-           (hwndDesktop, hwnd)) {
+BOOL WinSetActiveWindow([[maybe_unused]] HWND hwndDesktop, HWND hwnd) {
+  OS2_TRACE(pm, WinSetActiveWindow, hwndDesktop, hwnd);
   HWND target;
   {
     Locked tree;
@@ -202,8 +203,8 @@ OS2_TRACED(pm, BOOL, WinSetActiveWindow, ([[maybe_unused]] HWND hwndDesktop, HWN
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinSetFocus, ([[maybe_unused]] HWND hwndDesktop, HWND hwndSetFocus),
-           (hwndDesktop, hwndSetFocus)) {
+BOOL WinSetFocus([[maybe_unused]] HWND hwndDesktop, HWND hwndSetFocus) {
+  OS2_TRACE(pm, WinSetFocus, hwndDesktop, hwndSetFocus);
   HWND old;
   ActiveChange change;
   {
@@ -221,12 +222,14 @@ OS2_TRACED(pm, BOOL, WinSetFocus, ([[maybe_unused]] HWND hwndDesktop, HWND hwndS
   return TRUE;
 }
 
-OS2_TRACED(pm, HWND, WinQueryFocus, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
+HWND WinQueryFocus([[maybe_unused]] HWND hwndDesktop) {
+  OS2_TRACE(pm, WinQueryFocus, hwndDesktop);
   Locked tree;
   return tree->find(focusWindow) ? focusWindow : NULLHANDLE;
 }
 
-OS2_TRACED(pm, BOOL, WinSetCapture, ([[maybe_unused]] HWND hwndDesktop, HWND hwnd), (hwndDesktop, hwnd)) {
+BOOL WinSetCapture([[maybe_unused]] HWND hwndDesktop, HWND hwnd) {
+  OS2_TRACE(pm, WinSetCapture, hwndDesktop, hwnd);
   Locked tree;
   if (hwnd == NULLHANDLE) {
     captureWindow = NULLHANDLE;
@@ -237,7 +240,8 @@ OS2_TRACED(pm, BOOL, WinSetCapture, ([[maybe_unused]] HWND hwndDesktop, HWND hwn
   return TRUE;
 }
 
-OS2_TRACED(pm, HWND, WinQueryCapture, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
+HWND WinQueryCapture([[maybe_unused]] HWND hwndDesktop) {
+  OS2_TRACE(pm, WinQueryCapture, hwndDesktop);
   Locked tree;
   return tree->find(captureWindow) ? captureWindow : NULLHANDLE;
 }

@@ -105,7 +105,8 @@ MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 using namespace os2::pm;
 
-OS2_TRACED(pm, HWND, WinLoadMenu, (HWND hwndFrame, HMODULE hmod, ULONG idMenu), (hwndFrame, hmod, idMenu)) {
+HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
+  OS2_TRACE(pm, WinLoadMenu, hwndFrame, hmod, idMenu);
   if (!WinIsWindow(NULLHANDLE, hwndFrame)) return badWindow(NULLHANDLE);
   const RESOURCEDEF* res = findResource(hmod, RT_MENU, idMenu);
   if (!res) return NULLHANDLE;

@@ -125,7 +125,9 @@ HWND addControl(HWND box, PCSZ cls, const std::string& text, ULONG style, RECTL 
 
 }  // namespace
 
-OS2_TRACED(pm, ULONG, WinMessageBox, (HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle), (hwndParent, hwndOwner, pszText, pszCaption, idWindow, flStyle)) {
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle) {
+  OS2_TRACE(pm, WinMessageBox, hwndParent, hwndOwner, pszText, pszCaption, idWindow, flStyle);
   if (hwndParent != HWND_DESKTOP && !WinIsWindow(NULLHANDLE, hwndParent)) return badWindow(ULONG(MBID_ERROR));
   if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !WinIsWindow(NULLHANDLE, hwndOwner)) {
     return badWindow(ULONG(MBID_ERROR));

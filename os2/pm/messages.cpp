@@ -16,7 +16,8 @@ std::shared_ptr<MessageQueue> queueOf(HWND hwnd, ULONG* tid);
 
 }  // namespace
 
-OS2_TRACED(pm, BOOL, WinPostMsg, (HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2), (hwnd, msg, mp1, mp2)) {
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  OS2_TRACE(pm, WinPostMsg, hwnd, msg, mp1, mp2);
   QMSG qmsg{hwnd, msg, mp1, mp2, 0, {0, 0}, 0};
   if (hwnd == NULLHANDLE) {
     MessageQueue* queue = currentQueue();
@@ -32,7 +33,8 @@ OS2_TRACED(pm, BOOL, WinPostMsg, (HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2),
   return queue->post(qmsg) ? TRUE : badWindow(FALSE);
 }
 
-OS2_TRACED(pm, MRESULT, WinSendMsg, (HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2), (hwnd, msg, mp1, mp2)) {
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  OS2_TRACE(pm, WinSendMsg, hwnd, msg, mp1, mp2);
   ULONG tid = 0;
   auto queue = queueOf(hwnd, &tid);
   if (!queue) return badWindow(MRESULT(nullptr));
@@ -41,7 +43,9 @@ OS2_TRACED(pm, MRESULT, WinSendMsg, (HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
   return queue->send(message, currentQueue());
 }
 
-OS2_TRACED(pm, BOOL, WinGetMsg, ([[maybe_unused]] HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast), (hab, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast)) {
+BOOL WinGetMsg([[maybe_unused]] HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
+               ULONG msgFilterLast) {
+  OS2_TRACE(pm, WinGetMsg, hab, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast);
   MessageQueue* queue = currentQueue();
   if (!queue || !pqmsg) {
     setLastError(queue ? PMERR_INVALID_PARAMETERS : PMERR_NO_MSG_QUEUE);
@@ -51,13 +55,15 @@ OS2_TRACED(pm, BOOL, WinGetMsg, ([[maybe_unused]] HAB hab, PQMSG pqmsg, HWND hwn
   return pqmsg->msg != WM_QUIT;
 }
 
-OS2_TRACED(pm, MRESULT, WinDispatchMsg, ([[maybe_unused]] HAB hab, PQMSG pqmsg), (hab, pqmsg)) {
+MRESULT WinDispatchMsg([[maybe_unused]] HAB hab, PQMSG pqmsg) {
+  OS2_TRACE(pm, WinDispatchMsg, hab, pqmsg);
   if (!pqmsg) return nullptr;
   if (pqmsg->hwnd == NULLHANDLE) return nullptr;
   return dispatchPosted(*pqmsg);
 }
 
-OS2_TRACED(pm, MRESULT, WinDefWindowProc, (HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2), (hwnd, msg, mp1, mp2)) {
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  OS2_TRACE(pm, WinDefWindowProc, hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_CHAR:
       // Keys a control does not use go to its owner, as far as a dialog.

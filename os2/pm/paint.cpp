@@ -440,21 +440,27 @@ bool paintDirty(ULONG tid) {
 
 using namespace os2::pm;
 
-OS2_TRACED(pm, HPS, WinBeginPaint, (HWND hwnd, [[maybe_unused]] HPS hpsPaint, PRECTL prclPaint), (hwnd, hpsPaint, prclPaint)) {
+HPS WinBeginPaint(HWND hwnd, [[maybe_unused]] HPS hpsPaint, PRECTL prclPaint) {
+  OS2_TRACE(pm, WinBeginPaint, hwnd, hpsPaint, prclPaint);
   HPS hps = makePS(hwnd);
   if (!hps) return badWindow(NULLHANDLE);
   if (prclPaint) WinQueryWindowRect(hwnd, prclPaint);
   return hps;
 }
 
-OS2_TRACED(pm, BOOL, WinEndPaint, (HPS hps), (hps)) { return WinReleasePS(hps); }
+BOOL WinEndPaint(HPS hps) {
+  OS2_TRACE(pm, WinEndPaint, hps);
+  return WinReleasePS(hps);
+}
 
-OS2_TRACED(pm, HPS, WinGetPS, (HWND hwnd), (hwnd)) {
+HPS WinGetPS(HWND hwnd) {
+  OS2_TRACE(pm, WinGetPS, hwnd);
   HPS hps = makePS(hwnd);
   return hps ? hps : badWindow(NULLHANDLE);
 }
 
-OS2_TRACED(pm, BOOL, WinReleasePS, (HPS hps), (hps)) {
+BOOL WinReleasePS(HPS hps) {
+  OS2_TRACE(pm, WinReleasePS, hps);
   if (os2::gpi::presentationSpaces().remove(hps)) return TRUE;
   setLastError(PMERR_INVALID_HPS);
   return FALSE;
@@ -462,9 +468,13 @@ OS2_TRACED(pm, BOOL, WinReleasePS, (HPS hps), (hps)) {
 
 // Graphics reports its errors through the hook WinInitialize sets, so they
 // reach WinGetLastError as well.
-OS2_TRACED(pm, BOOL, WinFillRect, (HPS hps, PRECTL prcl, LONG lColor), (hps, prcl, lColor)) { return os2::gpi::fillRect(hps, prcl, lColor); }
+BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
+  OS2_TRACE(pm, WinFillRect, hps, prcl, lColor);
+  return os2::gpi::fillRect(hps, prcl, lColor);
+}
 
-OS2_TRACED(pm, BOOL, WinInvalidateRect, (HWND hwnd, [[maybe_unused]] PRECTL prcl, [[maybe_unused]] BOOL fIncludeChildren), (hwnd, prcl, fIncludeChildren)) {
+BOOL WinInvalidateRect(HWND hwnd, [[maybe_unused]] PRECTL prcl, [[maybe_unused]] BOOL fIncludeChildren) {
+  OS2_TRACE(pm, WinInvalidateRect, hwnd, prcl, fIncludeChildren);
   if (hwnd == HWND_DESKTOP) {
     invalidate(NULLHANDLE);
     return TRUE;

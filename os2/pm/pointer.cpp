@@ -81,15 +81,23 @@ std::string nameOf(Pointers& all, HPOINTER hptr) {
   return it == all.loaded.end() ? "" : it->second;
 }
 
-// Every image of the icon array by its height; the pictures a handle shows.
+// The images of the icon array chosen for each height, each decoded once; the pictures a handle shows.
 std::map<ULONG, std::shared_ptr<const os2::gpi::Bitmap>> picturesOf(std::span<const uint8_t> file) {
   std::vector<os2::gpi::IconImage> images;
   std::string error;
   std::map<ULONG, std::shared_ptr<const os2::gpi::Bitmap>> pictures;
-  if (!os2::gpi::decodeBitmapArray(file, &images, &error)) return pictures;
+  if (!os2::gpi::listIconImages(file, &images, &error)) return pictures;
+  std::map<const os2::gpi::IconImage*, std::shared_ptr<const os2::gpi::Bitmap>> decoded;
   for (ULONG size : {16u, 20u, 32u, 40u}) {
-    if (const os2::gpi::IconImage* image = os2::gpi::pickIcon(images, size, 0, 0))
-      pictures[size] = std::make_shared<const os2::gpi::Bitmap>(image->image);
+    const os2::gpi::IconImage* image = os2::gpi::pickIcon(images, size, 0, 0);
+    if (!image) continue;
+    auto& picture = decoded[image];
+    if (!picture) {
+      os2::gpi::IconImage chosen = *image;
+      if (!os2::gpi::decodeIconImage(file, &chosen, &error)) continue;
+      picture = std::make_shared<const os2::gpi::Bitmap>(std::move(chosen.image));
+    }
+    pictures[size] = picture;
   }
   return pictures;
 }
@@ -114,7 +122,8 @@ std::shared_ptr<const os2::gpi::Bitmap> pointerPicture(HPOINTER hptr, ULONG size
 
 }  // namespace os2::pm
 
-OS2_TRACED(pm, HPOINTER, WinQuerySysPointer, ([[maybe_unused]] HWND hwndDesktop, LONG iptr, [[maybe_unused]] BOOL fCopy), (hwndDesktop, iptr, fCopy)) {
+HPOINTER WinQuerySysPointer([[maybe_unused]] HWND hwndDesktop, LONG iptr, [[maybe_unused]] BOOL fCopy) {
+  OS2_TRACE(pm, WinQuerySysPointer, hwndDesktop, iptr, fCopy);
   if (!systemName(iptr)) {
     setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
     return NULLHANDLE;
@@ -122,7 +131,8 @@ OS2_TRACED(pm, HPOINTER, WinQuerySysPointer, ([[maybe_unused]] HWND hwndDesktop,
   return kSystemPointerTag | ULONG(iptr);
 }
 
-OS2_TRACED(pm, BOOL, WinSetPointer, ([[maybe_unused]] HWND hwndDesktop, HPOINTER hptrNew), (hwndDesktop, hptrNew)) {
+BOOL WinSetPointer([[maybe_unused]] HWND hwndDesktop, HPOINTER hptrNew) {
+  OS2_TRACE(pm, WinSetPointer, hwndDesktop, hptrNew);
   Pointers& all = pointers();
   std::string name;
   {
@@ -143,12 +153,14 @@ OS2_TRACED(pm, BOOL, WinSetPointer, ([[maybe_unused]] HWND hwndDesktop, HPOINTER
   return TRUE;
 }
 
-OS2_TRACED(pm, HPOINTER, WinQueryPointer, ([[maybe_unused]] HWND hwndDesktop), (hwndDesktop)) {
+HPOINTER WinQueryPointer([[maybe_unused]] HWND hwndDesktop) {
+  OS2_TRACE(pm, WinQueryPointer, hwndDesktop);
   std::lock_guard guard(pointers().lock);
   return pointers().current;
 }
 
-OS2_TRACED(pm, HPOINTER, WinLoadPointer, ([[maybe_unused]] HWND hwndDesktop, HMODULE hmod, ULONG idres), (hwndDesktop, hmod, idres)) {
+HPOINTER WinLoadPointer([[maybe_unused]] HWND hwndDesktop, HMODULE hmod, ULONG idres) {
+  OS2_TRACE(pm, WinLoadPointer, hwndDesktop, hmod, idres);
   const RESOURCEDEF* res = findResource(hmod, RT_POINTER, idres);
   if (!res) return NULLHANDLE;
   auto pictures = picturesOf({static_cast<const uint8_t*>(res->pData), res->cbData});
@@ -164,7 +176,8 @@ OS2_TRACED(pm, HPOINTER, WinLoadPointer, ([[maybe_unused]] HWND hwndDesktop, HMO
   return hptr;
 }
 
-OS2_TRACED(pm, BOOL, WinDestroyPointer, (HPOINTER hptr), (hptr)) {
+BOOL WinDestroyPointer(HPOINTER hptr) {
+  OS2_TRACE(pm, WinDestroyPointer, hptr);
   Pointers& all = pointers();
   std::lock_guard guard(all.lock);
   all.pictures.erase(hptr);
@@ -175,7 +188,8 @@ OS2_TRACED(pm, BOOL, WinDestroyPointer, (HPOINTER hptr), (hptr)) {
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinAlarm, ([[maybe_unused]] HWND hwndDesktop, ULONG rgfType), (hwndDesktop, rgfType)) {
+BOOL WinAlarm([[maybe_unused]] HWND hwndDesktop, ULONG rgfType) {
+  OS2_TRACE(pm, WinAlarm, hwndDesktop, rgfType);
   if (rgfType > WA_ERROR) {
     setLastError(PMERR_PARAMETER_OUT_OF_RANGE);
     return FALSE;

@@ -59,7 +59,8 @@ POINTL freeIconSlot(Tree* tree, const Window& window) {
 
 }  // namespace
 
-OS2_TRACED(pm, BOOL, WinSetWindowPos, (HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl), (hwnd, hwndInsertBehind, x, y, cx, cy, fl)) {
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+  OS2_TRACE(pm, WinSetWindowPos, hwnd, hwndInsertBehind, x, y, cx, cy, fl);
   SWP swp{};
   bool minmax = false;
   SIZEL oldSize{}, newSize{};
@@ -137,7 +138,8 @@ OS2_TRACED(pm, BOOL, WinSetWindowPos, (HWND hwnd, HWND hwndInsertBehind, LONG x,
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinQueryWindowPos, (HWND hwnd, PSWP pswp), (hwnd, pswp)) {
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+  OS2_TRACE(pm, WinQueryWindowPos, hwnd, pswp);
   if (!pswp) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return FALSE;
@@ -157,7 +159,8 @@ OS2_TRACED(pm, BOOL, WinQueryWindowPos, (HWND hwnd, PSWP pswp), (hwnd, pswp)) {
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinQueryWindowRect, (HWND hwnd, PRECTL prclDest), (hwnd, prclDest)) {
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
+  OS2_TRACE(pm, WinQueryWindowRect, hwnd, prclDest);
   SWP swp;
   if (!prclDest) {
     setLastError(PMERR_INVALID_PARAMETERS);
@@ -168,7 +171,8 @@ OS2_TRACED(pm, BOOL, WinQueryWindowRect, (HWND hwnd, PRECTL prclDest), (hwnd, pr
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinCalcFrameRect, (HWND hwndFrame, PRECTL prcl, BOOL fClient), (hwndFrame, prcl, fClient)) {
+BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
+  OS2_TRACE(pm, WinCalcFrameRect, hwndFrame, prcl, fClient);
   if (!prcl) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return FALSE;

@@ -39,7 +39,8 @@ const RESOURCEDEF* findResource(HMODULE hmod, ULONG type, ULONG id) {
 
 using namespace os2::pm;
 
-OS2_TRACED(pm, BOOL, WinRegisterResources, (HMODULE hmod, const RESOURCEDEF* pResources, ULONG cResources), (hmod, pResources, cResources)) {
+BOOL WinRegisterResources(HMODULE hmod, const RESOURCEDEF* pResources, ULONG cResources) {
+  OS2_TRACE(pm, WinRegisterResources, hmod, pResources, cResources);
   if (!pResources && cResources) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return FALSE;

@@ -21,7 +21,8 @@ bool validHab(HAB hab) { return hab != NULLHANDLE && hab == tlsHab; }
 
 }  // namespace
 
-OS2_TRACED(pm, HAB, WinInitialize, ([[maybe_unused]] ULONG flOptions), (flOptions)) {
+HAB WinInitialize([[maybe_unused]] ULONG flOptions) {
+  OS2_TRACE(pm, WinInitialize, flOptions);
   if (tlsHab) return tlsHab;
   os2::gpi::setErrorHook(setLastError);
   if (!openDisplay()) {
@@ -33,7 +34,8 @@ OS2_TRACED(pm, HAB, WinInitialize, ([[maybe_unused]] ULONG flOptions), (flOption
   return tlsHab;
 }
 
-OS2_TRACED(pm, BOOL, WinTerminate, (HAB hab), (hab)) {
+BOOL WinTerminate(HAB hab) {
+  OS2_TRACE(pm, WinTerminate, hab);
   if (!validHab(hab)) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return FALSE;
@@ -45,9 +47,13 @@ OS2_TRACED(pm, BOOL, WinTerminate, (HAB hab), (hab)) {
   return TRUE;
 }
 
-OS2_TRACED(pm, ERRORID, WinGetLastError, ([[maybe_unused]] HAB hab), (hab)) { return takeLastError(); }
+ERRORID WinGetLastError([[maybe_unused]] HAB hab) {
+  OS2_TRACE(pm, WinGetLastError, hab);
+  return takeLastError();
+}
 
-OS2_TRACED(pm, HMQ, WinCreateMsgQueue, (HAB hab, [[maybe_unused]] LONG cmsg), (hab, cmsg)) {
+HMQ WinCreateMsgQueue(HAB hab, [[maybe_unused]] LONG cmsg) {
+  OS2_TRACE(pm, WinCreateMsgQueue, hab, cmsg);
   if (!validHab(hab)) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return NULLHANDLE;
@@ -61,7 +67,8 @@ OS2_TRACED(pm, HMQ, WinCreateMsgQueue, (HAB hab, [[maybe_unused]] LONG cmsg), (h
   return queue->handle();
 }
 
-OS2_TRACED(pm, BOOL, WinDestroyMsgQueue, (HMQ hmq), (hmq)) {
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+  OS2_TRACE(pm, WinDestroyMsgQueue, hmq);
   MessageQueue* queue = currentQueue();
   if (!queue || hmq == NULLHANDLE || queue->handle() != hmq) {
     setLastError(PMERR_INVALID_HMQ);

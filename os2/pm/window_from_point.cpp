@@ -26,7 +26,8 @@ HWND childAt(Tree* tree, HWND parent, LONG x, LONG y, bool deep) {
 
 }  // namespace
 
-OS2_TRACED(pm, HWND, WinWindowFromPoint, (HWND hwnd, PPOINTL pptl, BOOL fChildren), (hwnd, pptl, fChildren)) {
+HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
+  OS2_TRACE(pm, WinWindowFromPoint, hwnd, pptl, fChildren);
   if (!pptl) {
     setLastError(PMERR_INVALID_PARAMETERS);
     return NULLHANDLE;

@@ -9,7 +9,8 @@
 
 using namespace os2::pm;
 
-OS2_TRACED(pm, HWND, WinWindowFromID, (HWND hwndParent, ULONG id), (hwndParent, id)) {
+HWND WinWindowFromID(HWND hwndParent, ULONG id) {
+  OS2_TRACE(pm, WinWindowFromID, hwndParent, id);
   Locked tree;
   if (!tree->find(hwndParent) && hwndParent != HWND_DESKTOP) return badWindow(NULLHANDLE);
   for (HWND child : tree->childrenOf(hwndParent)) {
@@ -18,7 +19,8 @@ OS2_TRACED(pm, HWND, WinWindowFromID, (HWND hwndParent, ULONG id), (hwndParent, 
   return NULLHANDLE;
 }
 
-OS2_TRACED(pm, HWND, WinQueryWindow, (HWND hwnd, LONG cmd), (hwnd, cmd)) {
+HWND WinQueryWindow(HWND hwnd, LONG cmd) {
+  OS2_TRACE(pm, WinQueryWindow, hwnd, cmd);
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(NULLHANDLE);
@@ -44,7 +46,8 @@ OS2_TRACED(pm, HWND, WinQueryWindow, (HWND hwnd, LONG cmd), (hwnd, cmd)) {
   return NULLHANDLE;
 }
 
-OS2_TRACED(pm, BOOL, WinQueryWindowProcess, (HWND hwnd, PPID ppid, PTID ptid), (hwnd, ppid, ptid)) {
+BOOL WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {
+  OS2_TRACE(pm, WinQueryWindowProcess, hwnd, ppid, ptid);
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);

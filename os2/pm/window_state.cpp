@@ -65,13 +65,15 @@ bool setText(HWND hwnd, const std::string& text, bool announce) {
 
 }  // namespace os2::pm
 
-OS2_TRACED(pm, BOOL, WinSetWindowText, (HWND hwnd, PCSZ pszText), (hwnd, pszText)) {
+BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
+  OS2_TRACE(pm, WinSetWindowText, hwnd, pszText);
   if (!setText(hwnd, pszText ? pszText : "", true)) return badWindow(FALSE);
   WinSendMsg(hwnd, WM_SETWINDOWPARAMS, nullptr, nullptr);  // the control hears it on its own thread
   return TRUE;
 }
 
-OS2_TRACED(pm, LONG, WinQueryWindowText, (HWND hwnd, LONG cchBufferMax, PCH pchBuffer), (hwnd, cchBufferMax, pchBuffer)) {
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
+  OS2_TRACE(pm, WinQueryWindowText, hwnd, cchBufferMax, pchBuffer);
   Window window;
   if (!snapshotWindow(hwnd, window)) return badWindow(0);
   if (!pchBuffer || cchBufferMax <= 0) return 0;
@@ -81,13 +83,15 @@ OS2_TRACED(pm, LONG, WinQueryWindowText, (HWND hwnd, LONG cchBufferMax, PCH pchB
   return LONG(n);
 }
 
-OS2_TRACED(pm, LONG, WinQueryWindowTextLength, (HWND hwnd), (hwnd)) {
+LONG WinQueryWindowTextLength(HWND hwnd) {
+  OS2_TRACE(pm, WinQueryWindowTextLength, hwnd);
   Window window;
   if (!snapshotWindow(hwnd, window)) return badWindow(0);
   return LONG(window.text.size());
 }
 
-OS2_TRACED(pm, BOOL, WinShowWindow, (HWND hwnd, BOOL fShow), (hwnd, fShow)) {
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+  OS2_TRACE(pm, WinShowWindow, hwnd, fShow);
   bool changed;
   RECTL shown{};
   {
@@ -112,14 +116,16 @@ OS2_TRACED(pm, BOOL, WinShowWindow, (HWND hwnd, BOOL fShow), (hwnd, fShow)) {
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinIsWindowVisible, (HWND hwnd), (hwnd)) {
+BOOL WinIsWindowVisible(HWND hwnd) {
+  OS2_TRACE(pm, WinIsWindowVisible, hwnd);
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);
   return tree->visible(*window);
 }
 
-OS2_TRACED(pm, BOOL, WinEnableWindow, (HWND hwnd, BOOL fEnable), (hwnd, fEnable)) {
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
+  OS2_TRACE(pm, WinEnableWindow, hwnd, fEnable);
   bool changed;
   bool looksAlike;
   {
@@ -142,14 +148,16 @@ OS2_TRACED(pm, BOOL, WinEnableWindow, (HWND hwnd, BOOL fEnable), (hwnd, fEnable)
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinIsWindowEnabled, (HWND hwnd), (hwnd)) {
+BOOL WinIsWindowEnabled(HWND hwnd) {
+  OS2_TRACE(pm, WinIsWindowEnabled, hwnd);
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);
   return !(window->style & WS_DISABLED);
 }
 
-OS2_TRACED(pm, USHORT, WinQueryWindowUShort, (HWND hwnd, LONG index), (hwnd, index)) {
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
+  OS2_TRACE(pm, WinQueryWindowUShort, hwnd, index);
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(USHORT(0));
@@ -161,7 +169,8 @@ OS2_TRACED(pm, USHORT, WinQueryWindowUShort, (HWND hwnd, LONG index), (hwnd, ind
   return value;
 }
 
-OS2_TRACED(pm, BOOL, WinSetWindowUShort, (HWND hwnd, LONG index, USHORT us), (hwnd, index, us)) {
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
+  OS2_TRACE(pm, WinSetWindowUShort, hwnd, index, us);
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);
@@ -175,7 +184,8 @@ OS2_TRACED(pm, BOOL, WinSetWindowUShort, (HWND hwnd, LONG index, USHORT us), (hw
   return TRUE;
 }
 
-OS2_TRACED(pm, ULONG, WinQueryWindowULong, (HWND hwnd, LONG index), (hwnd, index)) {
+ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
+  OS2_TRACE(pm, WinQueryWindowULong, hwnd, index);
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(ULONG(0));
@@ -187,7 +197,8 @@ OS2_TRACED(pm, ULONG, WinQueryWindowULong, (HWND hwnd, LONG index), (hwnd, index
   return value;
 }
 
-OS2_TRACED(pm, BOOL, WinSetWindowULong, (HWND hwnd, LONG index, ULONG ul), (hwnd, index, ul)) {
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
+  OS2_TRACE(pm, WinSetWindowULong, hwnd, index, ul);
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);
@@ -201,7 +212,8 @@ OS2_TRACED(pm, BOOL, WinSetWindowULong, (HWND hwnd, LONG index, ULONG ul), (hwnd
   return TRUE;
 }
 
-OS2_TRACED(pm, PVOID, WinQueryWindowPtr, (HWND hwnd, LONG index), (hwnd, index)) {
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
+  OS2_TRACE(pm, WinQueryWindowPtr, hwnd, index);
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(PVOID(nullptr));
@@ -209,7 +221,8 @@ OS2_TRACED(pm, PVOID, WinQueryWindowPtr, (HWND hwnd, LONG index), (hwnd, index))
   return it == window->pointers.end() ? nullptr : it->second;
 }
 
-OS2_TRACED(pm, BOOL, WinSetWindowPtr, (HWND hwnd, LONG index, PVOID p), (hwnd, index, p)) {
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
+  OS2_TRACE(pm, WinSetWindowPtr, hwnd, index, p);
   Locked tree;
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(FALSE);

@@ -188,7 +188,11 @@ void destroyWindowsOfThread(ULONG tid) {
 
 using namespace os2::pm;
 
-OS2_TRACED(pm, HWND, WinCreateWindow, (HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams), (hwndParent, pszClass, pszName, flStyle, x, y, cx, cy, hwndOwner, hwndInsertBehind, id, pCtlData, pPresParams)) {
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
+                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
+                     PVOID pPresParams) {
+  OS2_TRACE(pm, WinCreateWindow, hwndParent, pszClass, pszName, flStyle, x, y, cx, cy, hwndOwner,
+            hwndInsertBehind, id, pCtlData, pPresParams);
   CreateParams params;
   params.parent = hwndParent;
   params.pszClass = pszClass;
@@ -206,7 +210,8 @@ OS2_TRACED(pm, HWND, WinCreateWindow, (HWND hwndParent, PCSZ pszClass, PCSZ pszN
   return createWindow(params);
 }
 
-OS2_TRACED(pm, BOOL, WinDestroyWindow, (HWND hwnd), (hwnd)) {
+BOOL WinDestroyWindow(HWND hwnd) {
+  OS2_TRACE(pm, WinDestroyWindow, hwnd);
   std::vector<HWND> doomed;
   bool wasVisible = false;
   RECTL shown{};
@@ -245,7 +250,8 @@ OS2_TRACED(pm, BOOL, WinDestroyWindow, (HWND hwnd), (hwnd)) {
   return TRUE;
 }
 
-OS2_TRACED(pm, BOOL, WinIsWindow, ([[maybe_unused]] HAB hab, HWND hwnd), (hab, hwnd)) {
+BOOL WinIsWindow([[maybe_unused]] HAB hab, HWND hwnd) {
+  OS2_TRACE(pm, WinIsWindow, hab, hwnd);
   Locked tree;
   return tree->find(hwnd) && !tree->find(hwnd)->destroying;
 }

@@ -12,7 +12,8 @@
 
 using namespace os2::tasklist;
 
-OS2_TRACED(tasklist, ULONG, WinQuerySwitchList, ([[maybe_unused]] HAB hab, PSWBLOCK pswblk, ULONG usDataLength), (hab, pswblk, usDataLength)) {
+ULONG WinQuerySwitchList([[maybe_unused]] HAB hab, PSWBLOCK pswblk, ULONG usDataLength) {
+  OS2_TRACE(tasklist, WinQuerySwitchList, hab, pswblk, usDataLength);
   claimSwitchList();
   const std::vector<SwitchRecord> records = liveRecords();
   if (!pswblk) return static_cast<ULONG>(records.size());
@@ -29,13 +30,15 @@ OS2_TRACED(tasklist, ULONG, WinQuerySwitchList, ([[maybe_unused]] HAB hab, PSWBL
   return static_cast<ULONG>(count);
 }
 
-OS2_TRACED(tasklist, ULONG, WinSwitchToProgram, (HSWITCH hswitch), (hswitch)) {
+ULONG WinSwitchToProgram(HSWITCH hswitch) {
+  OS2_TRACE(tasklist, WinSwitchToProgram, hswitch);
   SwitchRecord record;
   if (!readRecord(hswitch, &record) || !isAlive(record.owner)) return ERROR_INVALID_HANDLE;
   return sendSwitchRequest(record.owner, hswitch) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
 
-OS2_TRACED(tasklist, HSWITCH, WinAddSwitchEntry, (PSWCNTRL pswctl), (pswctl)) {
+HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
+  OS2_TRACE(tasklist, WinAddSwitchEntry, pswctl);
   if (!pswctl) return NULLHANDLE;
   SwitchRecord record;
   record.control = *pswctl;
@@ -49,6 +52,7 @@ OS2_TRACED(tasklist, HSWITCH, WinAddSwitchEntry, (PSWCNTRL pswctl), (pswctl)) {
   return added ? record.handle : NULLHANDLE;
 }
 
-OS2_TRACED(tasklist, ULONG, WinRemoveSwitchEntry, (HSWITCH hswitch), (hswitch)) {
+ULONG WinRemoveSwitchEntry(HSWITCH hswitch) {
+  OS2_TRACE(tasklist, WinRemoveSwitchEntry, hswitch);
   return removeRecord(hswitch) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }

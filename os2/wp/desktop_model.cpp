@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "os2/dos/pathmap.h"
+#include "os2/drivers/transcript.h"
 #include "os2/wp/object_icons.h"
 #include "os2/wp/program_start.h"
 
@@ -35,6 +36,26 @@ std::string programProblem(const ShellObject& object) {
   return {};
 }
 
+// Control characters as the transcript writes them, so that nothing a store
+// holds forges a line or reaches the terminal as an escape sequence.
+std::string controlsEscaped(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20 || c == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ShellObject::setup(const char* key) const {
@@ -45,7 +66,8 @@ std::string ShellObject::setup(const char* key) const {
 void ProblemLog::name(const DesktopObject& object, const std::string& why) {
   char handle[16];
   std::snprintf(handle, sizeof handle, "0x%08X", object.handle);
-  std::string line = std::string("desktop: object ") + handle + " \"" + object.title + "\": " + why;
+  std::string line = std::string("desktop: object ") + handle + " " + os2::drivers::quoted(object.title) +
+                     ": " + controlsEscaped(why);
   if (!named_.insert(line).second) return;
   std::fprintf(stderr, "%s\n", line.c_str());
 }

@@ -70,7 +70,9 @@ void removeObject(ObjectStore& store, HOBJECT handle) {
 
 }  // namespace
 
-OS2_TRACED(wp, HOBJECT, WinCreateObject, (PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation, ULONG ulFlags), (pszClassName, pszTitle, pszSetupString, pszLocation, ulFlags)) {
+HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation,
+                        ULONG ulFlags) {
+  OS2_TRACE(wp, WinCreateObject, pszClassName, pszTitle, pszSetupString, pszLocation, ulFlags);
   if (!pszClassName || !isCreatableClass(pszClassName)) return fail(WPERR_INVALID_CLASS);
   if (ulFlags > CO_UPDATEIFEXISTS) return fail(PMERR_INVALID_FLAG);
   DesktopObject wanted;
@@ -108,7 +110,8 @@ OS2_TRACED(wp, HOBJECT, WinCreateObject, (PCSZ pszClassName, PCSZ pszTitle, PCSZ
   return saveAndShow(store) ? wanted.handle : fail(WPERR_INI_FILE_WRITE);
 }
 
-OS2_TRACED(wp, BOOL, WinDestroyObject, (HOBJECT hObject), (hObject)) {
+BOOL WinDestroyObject(HOBJECT hObject) {
+  OS2_TRACE(wp, WinDestroyObject, hObject);
   ObjectStore store;
   if (!store.ok()) return refuse(WPERR_INI_FILE_WRITE);
   const DesktopObject* object = store.findByHandle(hObject);
@@ -117,7 +120,8 @@ OS2_TRACED(wp, BOOL, WinDestroyObject, (HOBJECT hObject), (hObject)) {
   return saveAndShow(store) ? TRUE : refuse(WPERR_INI_FILE_WRITE);
 }
 
-OS2_TRACED(wp, HOBJECT, WinQueryObject, (PCSZ pszObjectID), (pszObjectID)) {
+HOBJECT WinQueryObject(PCSZ pszObjectID) {
+  OS2_TRACE(wp, WinQueryObject, pszObjectID);
   ObjectStore store;
   const DesktopObject* object = store.ok() && pszObjectID ? store.findById(pszObjectID) : nullptr;
   return object ? object->handle : fail(WPERR_OBJECT_NOT_FOUND);

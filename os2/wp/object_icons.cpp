@@ -16,16 +16,22 @@ constexpr size_t kMostIconBytes = 1 << 20;  // icon files are a few KiB
 std::shared_ptr<const os2::gpi::Bitmap> decode(std::span<const uint8_t> bytes, std::string* why) {
   std::vector<os2::gpi::IconImage> images;
   std::string error;
-  if (!os2::gpi::decodeBitmapArray(bytes, &images, &error)) {
+  if (!os2::gpi::listIconImages(bytes, &images, &error)) {
     *why = "not an icon (" + error + ")";
     return nullptr;
   }
+  // Only the image shown is decoded.
   const os2::gpi::IconImage* best = os2::gpi::pickIcon(images, kIconSize, 1024, 768);
   if (!best) {
     *why = "not an icon (no image)";
     return nullptr;
   }
-  return std::make_shared<os2::gpi::Bitmap>(best->image);
+  os2::gpi::IconImage chosen = *best;
+  if (!os2::gpi::decodeIconImage(bytes, &chosen, &error)) {
+    *why = "not an icon (" + error + ")";
+    return nullptr;
+  }
+  return std::make_shared<os2::gpi::Bitmap>(std::move(chosen.image));
 }
 
 std::shared_ptr<const os2::gpi::Bitmap> builtIn(const unsigned char* bytes, size_t size) {

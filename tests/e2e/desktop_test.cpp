@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/fixture.h"
+#include "tests/os2/gpi/bitmap_bytes.h"
 #include "os2/wp.h"
 
 namespace {
@@ -156,6 +157,9 @@ TEST_F(DesktopTest, BadObjectsAreNamedOnceAndTheRestWorks) {
   std::filesystem::create_directories(prefix() + "/desktop");
   writeHostFile(hostC("OLD/OLD.EXE"), std::string("MZ") + std::string(200, '\0'));
   writeHostFile(hostC("OLD/NOTICON.ICO"), "this is no icon\n");
+  // 64 headers sharing one mask: 4 M pixels from 19 KiB.
+  const gpitest::Bytes bomb = gpitest::iconArray(64, 256);
+  writeHostFile(hostC("OLD/BOMB.ICO"), std::string(bomb.begin(), bomb.end()));
   writeHostFile(hostC("OLD/NOTES.TXT"),
                 "first line\r\nsecond\tline\r\n\x1A"
                 "after the end\r\n");
@@ -183,6 +187,11 @@ TEST_F(DesktopTest, BadObjectsAreNamedOnceAndTheRestWorks) {
                   "Setup.EXENAME=C:\\OS2\\E.EXE\nSetup.PARAMETERS=C:\\OLD\\NOTES.TXT\n");
   store += object("0x0002000D", "WPProgram", "No notes", "", "<GOOD>",
                   "Setup.EXENAME=C:\\OS2\\E.EXE\nSetup.PARAMETERS=C:\\OLD\\NONE.TXT\n");
+  store += object("0x0002000E", "WPProgram", "Bomb", "", "<WP_DESKTOP>",
+                  "Setup.EXENAME=C:\\OLD\\OLD.EXE\nSetup.ICON=C:\\OLD\\BOMB.ICO\n");
+  // Line ends and escape sequences from the store reach no terminal.
+  store += object("0x0002000F", "WPShredder", "Forged%0Adesktop: object 0x0002000E \"Bomb\": ok\x1B[2J", "",
+                  "<WP_DESKTOP>", "");
   writeHostFile(prefix() + "/desktop/objects.ini", store);
 
   UserScript script;
@@ -207,15 +216,19 @@ TEST_F(DesktopTest, BadObjectsAreNamedOnceAndTheRestWorks) {
         "0x00030006 \"Pong\": inside a loop", "0x00030007 \"Inside the loop\": inside a loop",
         "0x00020008 \"Ghost\": program C:\\NOWHERE\\GHOST.EXE not found",
         "0x0002000A \"Painted\": C:\\OLD\\NOTICON.ICO is not an icon",
-        "0x0002000B \"Lost icon\": cannot read the icon C:\\OLD\\NONE.ICO"}) {
+        "0x0002000B \"Lost icon\": cannot read the icon C:\\OLD\\NONE.ICO",
+        "0x0002000E \"Bomb\": C:\\OLD\\BOMB.ICO is not an icon (icon: images of more than 1048576 pixels)",
+        "0x0002000F \"Forged\\ndesktop: object 0x0002000E \"\"Bomb\"\": ok\\x1B[2J\": unknown class WPShredder"}) {
     std::string line = std::string("desktop: object ") + bad;
     size_t at = run.errors.find(line);
     EXPECT_NE(at, std::string::npos) << line << "\n" << run.errors;
     EXPECT_EQ(run.errors.find(line, at + 1), std::string::npos) << "twice: " << line << "\n" << run.errors;
   }
-  size_t named = 0;
-  for (size_t at = 0; (at = run.errors.find("desktop: object", at)) != std::string::npos; ++at) ++named;
-  EXPECT_EQ(named, 8u) << run.errors;
+  size_t named = 0;  // lines that start so; a forged one would be one more
+  std::istringstream lines(run.errors);
+  for (std::string line; std::getline(lines, line);) named += line.rfind("desktop: object", 0) == 0;
+  EXPECT_EQ(named, 10u) << run.errors;
+  EXPECT_EQ(run.errors.find('\x1B'), std::string::npos) << run.errors;
 }
 
 TEST_F(DesktopTest, HostProgramsStartInTheirDirectoryWithTheirWordsAndNoShell) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hostio/last_resort.h"
 #include "tools/common/command_line.h"
 #include "tools/lzss/commands.h"
 
@@ -29,9 +30,7 @@ void printUsage() {
       "2 for a wrong command line.\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   static const option kOptions[] = {
       {"compress", no_argument, nullptr, 'c'}, {"decompress", no_argument, nullptr, 'd'},
       {"expand", no_argument, nullptr, 'd'},   {"help", no_argument, nullptr, 'h'},
@@ -60,4 +59,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return hostio::guardedMain(kProgram, [&] { return run(argc, argv); });
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hostio/last_resort.h"
 #include "tools/common/command_line.h"
 #include "tools/mkmedia/medium.h"
 
@@ -77,9 +78,7 @@ class ProgressLine {
   Clock::time_point last_{};
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   enum { kNoCopy = 256, kNoCompression, kDebug, kLargeSections, kReplace };
   static const option kOptions[] = {
       {"no-copy", no_argument, nullptr, kNoCopy},  {"no-compression", no_argument, nullptr, kNoCompression},
@@ -128,4 +127,10 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(summary.bytesOut), summary.compressed,
               seconds(Clock::now() - start).c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return hostio::guardedMain(kProgram, [&] { return run(argc, argv); });
 }

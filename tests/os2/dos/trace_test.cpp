@@ -3,9 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "os2/win.h"
 
 namespace {
+
+// Traced calls of the test's own: a recursive one, so that traced calls run
+// inside a traced call, and one without result or arguments.
+ULONG countDown(ULONG from) {
+  OS2_TRACE(dos, countDown, from);
+  return from == 0 ? 7 : countDown(from - 1) + 1;
+}
+
+VOID pinged() {
+  OS2_TRACE(dos, pinged);
+}
 
 TEST(Trace, RoomsNamed) {
   using namespace os2::trace;
@@ -43,6 +56,34 @@ TEST(Trace, ALineHoldsTheCallItsArgumentsAndItsResult) {
   EXPECT_EQ(lines.find("garbage"), std::string::npos) << lines;
   EXPECT_EQ(lines.rfind("os2 pm [", 0), 0u) << lines;
   EXPECT_NE(lines.find("] DosNothing()\n"), std::string::npos) << lines;
+}
+
+// Whether a room is traced is read once per process: each case runs in a
+// process of its own, which sets OS2_DEBUG before the first call.
+class TracedCall : public testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void TearDown() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+
+  [[noreturn]] static void runWith(const char* debug) {
+    setenv("OS2_DEBUG", debug, 1);
+    ULONG result = countDown(2);
+    pinged();
+    std::exit(result == 9 ? 0 : 1);
+  }
+};
+
+TEST_F(TracedCall, WritesOneLineWhenItReturnsWithItsResult) {
+  // The inner calls return, and so are written, first; each call once.
+  EXPECT_EXIT(runWith("dos"), testing::ExitedWithCode(0),
+              "^os2 dos \\[[0-9]+\\] countDown\\(0\\) = 7\n"
+              "os2 dos \\[[0-9]+\\] countDown\\(1\\) = 8\n"
+              "os2 dos \\[[0-9]+\\] countDown\\(2\\) = 9\n"
+              "os2 dos \\[[0-9]+\\] pinged\\(\\)\n$");
+}
+
+TEST_F(TracedCall, WritesNothingForARoomNotNamed) {
+  EXPECT_EXIT(runWith("pm"), testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace

@@ -53,4 +53,47 @@ TEST(BitmapArray, RefusesLoopsAndTruncation) {
   }
 }
 
+// The images of a whole file are bounded together, so that a small file of
+// headers sharing one large mask cannot ask for gigabytes.
+TEST(BitmapArray, BoundsThePixelsOfTheWholeFile) {
+  const struct {
+    uint32_t count, size;
+    bool accepted;
+  } cases[] = {
+      {64, 128, true},    // exactly the bound
+      {1, 1024, true},    // one large image
+      {64, 129, false},   // just past it
+      {1, 1025, false},   // one image past it
+      {64, 1024, false},  // 64 M pixels from 128 KiB of bits
+  };
+  for (const auto& c : cases) {
+    const Bytes file = gpitest::iconArray(c.count, c.size);
+    std::vector<os2::gpi::IconImage> images;
+    std::string error;
+    EXPECT_EQ(os2::gpi::listIconImages(file, &images, &error), c.accepted) << c.count << " x " << c.size;
+    EXPECT_EQ(os2::gpi::decodeBitmapArray(file, &images, &error), c.accepted) << c.count << " x " << c.size;
+    if (c.accepted) {
+      ASSERT_EQ(images.size(), c.count);
+      EXPECT_EQ(images.back().image.pixel(c.size - 1, c.size - 1), 0xFF000000u);
+    } else {
+      EXPECT_TRUE(images.empty());
+      EXPECT_NE(error.find("more than 1048576 pixels"), std::string::npos) << error;
+    }
+  }
+}
+
+// Listing reads headers only; the one image decoded is the one asked for.
+TEST(BitmapArray, DecodesOnlyTheImageAskedFor) {
+  const Bytes icon = gpitest::resourceFile("vandrel.ico");
+  std::vector<os2::gpi::IconImage> images;
+  std::string error;
+  ASSERT_TRUE(os2::gpi::listIconImages(icon, &images, &error)) << error;
+  ASSERT_EQ(images.size(), 4u);
+  for (const os2::gpi::IconImage& listed : images) EXPECT_TRUE(listed.andMask.empty() && listed.image.width() == 0);
+  os2::gpi::IconImage chosen = *os2::gpi::pickIcon(images, 40, 1024, 768);
+  ASSERT_TRUE(os2::gpi::decodeIconImage(icon, &chosen, &error)) << error;
+  EXPECT_EQ(chosen.image.width(), 40u);
+  EXPECT_EQ(chosen.image.pixel(20, 20) >> 24, 0xFFu);
+}
+
 }  // namespace

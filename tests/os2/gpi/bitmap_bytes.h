@@ -69,6 +69,36 @@ inline Bytes bitmap2(uint32_t width, uint32_t height, uint16_t bitCount, uint32_
   return b;
 }
 
+// A bitmap array of `count` monochrome icons of `size` x `size`, whose
+// headers all point at one set of mask bits: a small file whose images
+// together have count x size x size pixels.
+inline Bytes iconArray(uint32_t count, uint32_t size) {
+  constexpr uint32_t kEntry = 14 + 14 + 12 + 2 * 3;  // array header, file header, 1.x header, 2 colours
+  const uint32_t bitsAt = count * kEntry;
+  Bytes b;
+  for (uint32_t i = 0; i < count; ++i) {
+    put16(b, 0x4142);  // "BA"
+    put32(b, kEntry);
+    put32(b, i + 1 < count ? (i + 1) * kEntry : 0);
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, 0x4349);  // "IC"
+    put32(b, kEntry - 14);
+    put16(b, 0);
+    put16(b, 0);
+    put32(b, bitsAt);
+    put32(b, 12);
+    put16(b, static_cast<uint16_t>(size));
+    put16(b, static_cast<uint16_t>(2 * size));
+    put16(b, 1);
+    put16(b, 1);
+    for (uint8_t c : {0, 0, 0, 255, 255, 255}) b.push_back(c);
+  }
+  const uint32_t rowBytes = (size + 31) / 32 * 4;
+  b.resize(b.size() + size_t{rowBytes} * 2 * size, 0);  // XOR 0 below, AND 0 above: black, opaque
+  return b;
+}
+
 // A file of the installer's resources, empty when it cannot be read.
 inline Bytes resourceFile(const std::string& name) {
   const char* source = std::getenv("OS2_TEST_SOURCE_DIR");
