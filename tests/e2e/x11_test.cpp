@@ -1,16 +1,17 @@
 // The installer on a real X server: an Xvfb of the test's own, input from
 // xdotool as a person gives it, pictures taken from the X window.
+#include <X11/cursorfont.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <X11/cursorfont.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "e2e/fixture.h"
@@ -61,6 +62,16 @@ size_t count(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
+}
+
+// A transcript less the lines of the progress, which depend on the machine's speed.
+std::string withoutProgress(const std::string& transcript) {
+  std::string out;
+  std::istringstream lines(transcript);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("text \"Installation Status\"")) out += line + "\n";
+  }
+  return out;
 }
 
 class X11 : public InstallerTest {
@@ -220,6 +231,63 @@ TEST_F(X11, RecordedKeysAndClicksReplayHeadless) {
   EXPECT_EQ(readHostFile(fresh + "/drive_c/APPS/README"), "x");
   EXPECT_EQ(readHostFile(fresh + "/desktop/objects.ini"), objects);
   std::filesystem::remove_all(fresh);
+}
+
+// What a person chose, recorded in the script's own steps: About chosen
+// from the menu bar with the mouse, keys a script names (End, Alt+F9,
+// Alt+F5), a click into the field. The recording replays headless to the
+// same transcript.
+TEST_F(X11, ARecordingOfMenuChoiceAndSystemKeysReplaysWithTheSameTranscript) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  const std::string recording = prefix() + "/x11.script";
+  setenv("OS2_RECORD", recording.c_str(), 1);
+  StartedInstaller run = start();
+  unsetenv("OS2_RECORD");
+  Picture shown = see(run, kInstallDialog);
+  std::vector<Box> bars = titleBars(shown);
+  ASSERT_FALSE(bars.empty());
+  const Box main = bars.front();  // the main window's; its menu bar, with About first, is below it
+  click(main.x0 + 20, main.y1 + 8);
+  see(run, "shown \"About Vandrel for OS/2 Installation\"");
+  keys({"Escape"});
+  see(run, "destroyed \"About Vandrel for OS/2 Installation\"");
+  std::vector<Box> dialogBars = titleBars(shown);
+  const Box dialog = dialogBars.back();    // the path dialog's, the lowest
+  click(dialog.x1 - 100, dialog.y1 + 57);  // into the entry field, right of its label
+  keys({"End"});
+  keys({"alt+F9"});  // minimises the main window
+  see(run, "text \"Vandrel Install");
+  keys({"alt+F5"});  // restores it
+  see(run, "text \"Vandrel for OS/2 Installation\" 256 \"Vandrel for OS/2 Installation\"");
+  clickDefaultButton(see(run, kInstallDialog));  // Install
+  see(run, "msgbox \"Warning\"");
+  keys({"Return"});                        // Yes: create C:\VNDRL
+  clickDefaultButton(see(run, kSuccess));  // OK
+  InstallerRun first = finishInstaller(run, 30);
+  ASSERT_EQ(first.status, 0) << first.transcript << first.errors;
+
+  const std::string recorded = readHostFile(recording);
+  EXPECT_TRUE(contains(recorded, "menu \"About...\"\n")) << recorded;
+  EXPECT_TRUE(contains(recorded, "key Alt+F9\n")) << recorded;
+  EXPECT_TRUE(contains(recorded, "key Alt+F5\n")) << recorded;
+  EXPECT_FALSE(contains(recorded, "click")) << recorded;
+  EXPECT_FALSE(contains(recorded, "\"\"\n")) << recorded;           // no empty typing
+  EXPECT_EQ(recorded.find("#", 1), std::string::npos) << recorded;  // nothing left out
+
+  char pattern[] = "/tmp/os2-replay-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string fresh = pattern;
+  std::filesystem::copy_file(prefix() + "/drives", fresh + "/drives");
+  setenv("OS2_PREFIX", fresh.c_str(), 1);
+  InstallerOptions options;
+  options.hostDirectory = medium_.host();
+  options.script = recorded;
+  InstallerRun replayed = runInstaller(options);
+  setenv("OS2_PREFIX", prefix().c_str(), 1);
+  std::filesystem::remove_all(fresh);
+  EXPECT_EQ(replayed.status, 0) << replayed.transcript << replayed.errors;
+  EXPECT_EQ(withoutProgress(replayed.transcript), withoutProgress(first.transcript));
 }
 
 TEST_F(X11, KeyboardMovesTheFocusTypesAndAnswersByMnemonic) {
