@@ -18,6 +18,7 @@ struct MenuItemInfo {
   ULONG id = 0;
   std::string text;  // mnemonic tildes kept; a pop-up's item has its key after a tab: "~Close\tAlt+F4"
   RECTL rect{};      // where it shows, in the menu's coordinates
+  bool enabled = true;
 };
 
 struct WindowInfo {

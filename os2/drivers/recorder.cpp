@@ -38,11 +38,12 @@ const WindowInfo* holder(const std::vector<WindowInfo>& all, const WindowInfo& w
   return nullptr;
 }
 
-// The item of a menu at a point of it; null for none.
+// The item of a menu at a point of it; null for none, or for a disabled one,
+// which a click does not choose.
 const MenuItemInfo* itemAt(const WindowInfo& menu, LONG x, LONG y) {
   for (const MenuItemInfo& item : menu.items) {
     const RECTL& r = item.rect;
-    if (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop) return &item;
+    if (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop) return item.enabled ? &item : nullptr;
   }
   return nullptr;
 }
@@ -77,17 +78,21 @@ bool Recorder::start(std::string* reason) {
 void Recorder::input(Desktop& desktop, HWND target, ULONG msg, MPARAM mp1, MPARAM mp2) {
   // Moves and releases of the mouse are no steps: a click stands for both.
   // A pop-up menu chooses on the release.
-  bool recorded = msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP || msg == WM_CHAR || msg == WM_COMMAND ||
-                  msg == WM_SYSCOMMAND || msg == MM_SELECTITEM || msg == WM_CLOSE;
+  // A double click opens what is under it.
+  bool recorded = msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP || msg == WM_BUTTON1DBLCLK || msg == WM_CHAR ||
+                  msg == WM_COMMAND || msg == WM_SYSCOMMAND || msg == MM_SELECTITEM || msg == WM_CLOSE;
   if (!recorded) return;
   // The snapshot is taken before the lock: the window manager may report an
   // event, which takes the lock, while it holds its own.
   Windows all = desktop.windows();
+  std::vector<IconInfo> icons = msg == WM_BUTTON1DBLCLK ? desktop.icons() : std::vector<IconInfo>{};
   std::lock_guard guard(lock_);
   lastInput_ = Clock::now();
   const WindowInfo* window = byHandle(all, target);
   if (!window) return;
-  if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP) {
+  if (msg == WM_BUTTON1DBLCLK) {
+    onDoubleClick(all, icons, *window, mp1);
+  } else if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP) {
     onMouse(all, *window, msg, mp1);
   } else if (msg == WM_CHAR) {
     onKey(all, *window, mp1, mp2);
@@ -99,6 +104,8 @@ void Recorder::input(Desktop& desktop, HWND target, ULONG msg, MPARAM mp1, MPARA
 void Recorder::seen(const Event& event) {
   if (event.kind != Event::Kind::windowShown && event.kind != Event::Kind::messageBox) return;
   std::lock_guard guard(lock_);
+  lastShown_ = event.kind == Event::Kind::windowShown ? event.title : std::string();
+  if (!lastShown_.empty()) shownTitles_.insert(lastShown_);
   Clock::duration waited = Clock::now() - lastInput_;
   if (waited <= slowest_) return;
   int before = timeoutSeconds();
@@ -152,6 +159,33 @@ void Recorder::onMouse(const Windows& all, const WindowInfo& target, ULONG msg, 
   add(point);
 }
 
+// A double click on an icon opens its object: the script's open, which
+// double-clicks it wherever it shows. Elsewhere it is a doubleclick step.
+void Recorder::onDoubleClick(const Windows& all, const std::vector<IconInfo>& icons, const WindowInfo& target,
+                             MPARAM mp1) {
+  LONG x = SHORT(SHORT1FROMMP(mp1)) + target.rect.xLeft, y = SHORT(SHORT2FROMMP(mp1)) + target.rect.yBottom;
+  for (const IconInfo& icon : icons) {
+    const RECTL& r = icon.rect;
+    bool here = icon.window == target.hwnd || (icon.window && isInside(all, target, icon.window)) ||
+                (!icon.window && !holder(all, target));
+    if (!here || x < r.xLeft || x >= r.xRight || y < r.yBottom || y >= r.yTop) continue;
+    finishEditing(all);
+    if (icon.window) enter(all, target);  // one in this window is the one open looks for first
+    add({Seen::What::opened, icon.title});
+    return;
+  }
+  // Elsewhere the click before it, at the same point, is its first half.
+  const WindowInfo* top = enter(all, target) ? byHandle(all, current_) : nullptr;
+  if (!top) return;
+  Seen point{Seen::What::point};
+  point.x = x - top->rect.xLeft;
+  point.y = y - top->rect.yBottom;
+  std::vector<std::string> single = recordSteps(point);
+  if (!steps_.empty() && single.size() == 1 && steps_.back() == single[0]) steps_.pop_back();
+  point.what = Seen::What::doublePoint;
+  add(point);
+}
+
 void Recorder::onKey(const Windows& all, const WindowInfo& target, MPARAM mp1, MPARAM mp2) {
   KeyStroke stroke{SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)};
   if (stroke.flags & KC_KEYUP) return;
@@ -188,26 +222,43 @@ void Recorder::onCommand(const Windows& all, const WindowInfo& target, ULONG msg
 bool Recorder::enter(const Windows& all, const WindowInfo& target) {
   const WindowInfo* top = holder(all, target);
   if (!top) return false;
+  // The person saw the window shown last before acting on another shown
+  // before it: the replay waits for it too, so that it acts at the same
+  // moment. (A window whose showing is not reported yet is the newer one.)
+  std::string shown = std::move(lastShown_);
+  lastShown_.clear();
+  if (!shown.empty() && shown != top->text && shownTitles_.contains(top->text)) {
+    for (const WindowInfo& other : all) {
+      if (isTopWindow(other) && other.visible && other.text == shown && other.hwnd != current_) {
+        waitFor(all, other);
+        break;
+      }
+    }
+  }
   if (top->hwnd == current_) return true;
-  current_ = top->hwnd;
-  if (top->className == "messagebox") {
-    std::string pattern = top->text;
+  waitFor(all, *top);
+  return true;
+}
+
+void Recorder::waitFor(const Windows& all, const WindowInfo& top) {
+  current_ = top.hwnd;
+  if (top.className == "messagebox") {
+    std::string pattern = top.text;
     for (const WindowInfo& inner : all) {
-      if (pattern.empty() && inner.parent == top->hwnd && inner.className == "static") pattern = inner.text;
+      if (pattern.empty() && inner.parent == top.hwnd && inner.className == "static") pattern = inner.text;
     }
     Seen box{Seen::What::entered, pattern};
     box.messageBox = true;
     add(box);
-    return true;
+    return;
   }
   int same = 0;
   for (const WindowInfo& other : all) {
-    if (isTopWindow(other) && other.visible && other.text == top->text) same++;
+    if (isTopWindow(other) && other.visible && other.text == top.text) same++;
   }
-  Seen window{Seen::What::entered, top->text, top->id};
-  window.unique = !top->text.empty() && same == 1 && top->text.back() != '*';
+  Seen window{Seen::What::entered, top.text, top.id};
+  window.unique = !top.text.empty() && same == 1 && top.text.back() != '*';
   add(window);
-  return true;
 }
 
 void Recorder::finishEditing(const Windows& all, bool focusMatters) {

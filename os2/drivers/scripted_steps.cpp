@@ -131,21 +131,39 @@ template bool ScriptedUser::onSystemCommand<SC_CLOSE>(const Step&, const Here&);
 // window there that the current window holds; the middle of the window, or a
 // point outside it (a click that dismisses a box holding the mouse), to the
 // current window itself.
+const WindowInfo* ScriptedUser::windowAtPoint(const Step& step, const Here& here, POINTL* local) {
+  const WindowInfo& window = *here.window;
+  *local = {LONG(number(step.words[0])), LONG(number(step.words[1]))};
+  POINTL inside{};
+  HWND at = desktop_->windowAt({window.rect.xLeft + local->x, window.rect.yBottom + local->y}, &inside);
+  const WindowInfo* inner = byHandle(here.all, at);
+  if (!inner || !isInside(here.all, *inner, window.hwnd)) return &window;
+  *local = inside;
+  return inner;
+}
+
 bool ScriptedUser::onClick(const Step& step, const Here& here) {
   const WindowInfo& window = *here.window;
   if (step.words.empty())
     return click(window, width(window) / 2, height(window) / 2) ||
            fail(step, "the window takes no input", kStepFailed);
-  LONG x = LONG(number(step.words[0])), y = LONG(number(step.words[1]));
-  const WindowInfo* target = &window;
-  POINTL local{x, y};
-  POINTL local_at{};
-  HWND at = desktop_->windowAt({window.rect.xLeft + x, window.rect.yBottom + y}, &local_at);
-  if (const WindowInfo* inner = byHandle(here.all, at); inner && isInside(here.all, *inner, window.hwnd)) {
-    target = inner;
-    local = local_at;
-  }
+  POINTL local;
+  const WindowInfo* target = windowAtPoint(step, here, &local);
   return click(*target, local.x, local.y) || fail(step, "the window takes no input", kStepFailed);
+}
+
+// Two clicks as one double click: the second press is PM's WM_BUTTON1DBLCLK.
+bool ScriptedUser::onDoubleClick(const Step& step, const Here& here) {
+  POINTL local;
+  const WindowInfo* target = windowAtPoint(step, here, &local);
+  MPARAM at = MPFROM2SHORT(local.x, local.y), none = MPFROM2SHORT(0, KC_NONE);
+  if (!desktop_->deliver(target->hwnd, WM_BUTTON1DOWN, at, none, timeout_))
+    return fail(step, "the window takes no input", kStepFailed);
+  // The first click may have closed or covered the window already: the rest
+  // then goes where the mouse is held, or nowhere, as a person's would.
+  for (ULONG msg : {WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP})
+    desktop_->deliver(target->hwnd, msg, at, none, timeout_);
+  return true;
 }
 
 bool ScriptedUser::onSnapshot(const Step& step, const Here&) {

@@ -50,6 +50,7 @@ class ScriptedUser {
   template <USHORT command>
   bool onSystemCommand(const Step& step, const Here& here);
   bool onClick(const Step& step, const Here& here);
+  bool onDoubleClick(const Step& step, const Here& here);
   bool onSnapshot(const Step& step, const Here& here);
   bool onOpen(const Step& step, const Here& here);
   bool onEnd(const Step& step, const Here& here);
@@ -61,6 +62,9 @@ class ScriptedUser {
   // The visible control `step.words[0]` names, clicked into as a person
   // gives it the focus; null after failing the step.
   const WindowInfo* clickInto(const Step& step, const Here& here);
+  // The window at point X Y (the step's words) of the current window that
+  // the current window holds, else the current window; *local the point in it.
+  const WindowInfo* windowAtPoint(const Step& step, const Here& here, POINTL* local);
   // Clicks the button and, for a message box, waits until it is gone.
   bool pressButton(const Step& step, const Here& here, ULONG id, const std::string& text);
   // Looks at the desktop whenever it changes until `found` says yes, or the time-out.

@@ -76,8 +76,16 @@ Recorded systemCommandOf(const Seen& s) {
   if (s.what == What::systemCommand && s.id == command) return Words{};
   return {};
 }
+Recorded openOf(const Seen& s) {
+  if (s.what == What::opened) return Words{s.text};
+  return {};
+}
 Recorded clickAtOf(const Seen& s) {
   if (s.what == What::point) return Words{std::to_string(s.x), std::to_string(s.y)};
+  return {};
+}
+Recorded doubleClickAtOf(const Seen& s) {
+  if (s.what == What::doublePoint) return Words{std::to_string(s.x), std::to_string(s.y)};
   return {};
 }
 
@@ -105,8 +113,9 @@ const StepRow kSteps[] = {
     {"close", "", kCurrent, &U::onSystemCommand<SC_CLOSE>, systemCommandOf<SC_CLOSE>},
     {"click", "", kCurrent, &U::onClick, notRecorded},
     {"click", "X Y", kCurrent, &U::onClick, clickAtOf},
+    {"doubleclick", "X Y", kCurrent, &U::onDoubleClick, doubleClickAtOf},
     {"snapshot", "\"file.png\"", kNone, &U::onSnapshot, notRecorded},
-    {"open", "\"Title\"", kNone, &U::onOpen, notRecorded},
+    {"open", "\"Title\"", kNone, &U::onOpen, openOf},
     {"end", "", kNone, &U::onEnd, notRecorded},
 };
 

@@ -35,6 +35,8 @@ struct Seen {
     menuItem,       // an item of a menu chosen: text as shown
     edited,         // typing into entry field id ended: before, after
     focused,        // a click gave entry field id the focus, and keys for it follow
+    opened,         // a double click on a desktop object's icon: text = its title
+    doublePoint,    // a double click on no icon: x, y in the window
   };
   What what;
   std::string text;

@@ -125,7 +125,8 @@ class View : public os2::drivers::Desktop {
     if (!w->items.empty()) {
       std::vector<RECTL> rects = menuItemRects(*w);
       for (size_t i = 0; i < w->items.size(); ++i)
-        info.items.push_back({w->items[i].first, w->items[i].second, i < rects.size() ? rects[i] : RECTL{}});
+        info.items.push_back(
+            {w->items[i].id, w->items[i].text, i < rects.size() ? rects[i] : RECTL{}, w->items[i].enabled});
     }
     out.push_back(std::move(info));
     for (HWND child : w->children) add(tree, child, depth + 1, focus, out);

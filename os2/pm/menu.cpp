@@ -20,10 +20,10 @@ namespace {
 
 constexpr LONG kItemPadding = 8;
 
-std::vector<std::pair<ULONG, std::string>> itemsOf(HWND hwnd) {
+std::vector<MenuItem> itemsOf(HWND hwnd) {
   Locked tree;
   Window* window = tree->find(hwnd);
-  return window ? window->items : std::vector<std::pair<ULONG, std::string>>{};
+  return window ? window->items : std::vector<MenuItem>{};
 }
 
 void choose(HWND hwnd, ULONG id) {
@@ -31,11 +31,11 @@ void choose(HWND hwnd, ULONG id) {
 }
 
 // The items side by side from the left, each as wide as its text and the padding.
-std::vector<RECTL> barLayout(const std::vector<std::pair<ULONG, std::string>>& items, LONG height) {
+std::vector<RECTL> barLayout(const std::vector<MenuItem>& items, LONG height) {
   std::vector<RECTL> out;
   LONG left = 0;
-  for (auto& [id, text] : items) {
-    LONG width = textWidth(kSystemFont, withoutMnemonic(text)) + 2 * kItemPadding;
+  for (const MenuItem& item : items) {
+    LONG width = textWidth(kSystemFont, withoutMnemonic(item.text)) + 2 * kItemPadding;
     out.push_back({left, 0, left + width, height});
     left += width;
   }
@@ -48,7 +48,7 @@ MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
   std::vector<RECTL> rects = barLayout(items, 1);
   for (size_t i = 0; i < items.size(); ++i) {
     if (x >= rects[i].xLeft && x < rects[i].xRight) {
-      choose(hwnd, items[i].first);
+      choose(hwnd, items[i].id);
       break;
     }
   }
@@ -61,7 +61,8 @@ void onPaint(HWND hwnd) {
   RECTL r = painter.bounds();
   painter.fill(r, colour::kFace);
   LONG left = 0;
-  for (auto& [id, text] : itemsOf(hwnd)) {
+  for (const MenuItem& item : itemsOf(hwnd)) {
+    const std::string& text = item.text;
     std::string shown = withoutMnemonic(text);
     LONG width =
         (painter.font() ? painter.font()->textWidth(shown) : LONG(shown.size()) * 6) + 2 * kItemPadding;
@@ -83,8 +84,8 @@ MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case MM_SELECTITEM:
       for (auto& item : itemsOf(hwnd)) {
-        if (item.first == SHORT1FROMMP(mp1)) {
-          choose(hwnd, item.first);
+        if (item.id == SHORT1FROMMP(mp1)) {
+          choose(hwnd, item.id);
           return MRFROMSHORT(TRUE);
         }
       }
@@ -125,7 +126,7 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
     for (ULONG i = 0; i < menu->cItems; ++i) {
       const MENUITEMDEF& item = menu->pItems[i];
       if (item.afStyle & MIS_SEPARATOR) continue;
-      window->items.emplace_back(item.id, item.pszText ? item.pszText : "");
+      window->items.push_back({item.id, item.pszText ? item.pszText : ""});
     }
   }
   WinSendMsg(hwndFrame, WM_UPDATEFRAME, nullptr, nullptr);

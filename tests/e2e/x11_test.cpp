@@ -290,6 +290,61 @@ TEST_F(X11, ARecordingOfMenuChoiceAndSystemKeysReplaysWithTheSameTranscript) {
   EXPECT_EQ(withoutProgress(replayed.transcript), withoutProgress(first.transcript));
 }
 
+// The system menu by the mouse: a click on the icon, Move chosen from the
+// menu (its second item: the row below the one the pointer lights first),
+// Esc to end the move; then a double click on the icon, which closes the
+// window. The recording replays headless to the same transcript.
+TEST_F(X11, ASystemMenuChoiceAndADoubleClickOnItsIconReplay) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  const std::string recording = prefix() + "/x11.script";
+  setenv("OS2_RECORD", recording.c_str(), 1);
+  StartedInstaller run = start();
+  unsetenv("OS2_RECORD");
+  std::vector<Box> bars = titleBars(see(run, kInstallDialog));
+  ASSERT_FALSE(bars.empty());
+  const Box main = bars.front();
+  const int iconX = main.x0 + 8;
+  click(iconX, main.cy());
+  see(run, "sysmenu \"Vandrel for OS/2 Installation\"");
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(iconX + 20), std::to_string(main.y1 + 4)}), 0);
+  // The first row lit (it may be disabled, and lights all the same): its height gives the second's place.
+  Picture menu;
+  std::string why;
+  int top = -1, bottom = -1;
+  for (int tries = 0; tries < 50 && bottom < 0; ++tries) {
+    ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &menu, &why)) << why;
+    for (int y = main.y1; y < main.y1 + 60 && y < menu.height; ++y) {
+      bool lit = menu.at(main.x0 + 4, y) == 0x000080u;  // left of the texts
+      if (lit && top < 0) top = y;
+      if (!lit && top >= 0) {
+        bottom = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GT(bottom, top) << "no row of the system menu lit under the pointer";
+  click(iconX + 20, bottom + (bottom - top) / 2);  // Move
+  keys({"Escape"});                                // ends the move where it began
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(iconX), std::to_string(main.cy()), "click",
+                                  "--repeat", "2", "--delay", "80", "1"}),
+            0);
+  InstallerRun first = finishInstaller(run, 30);
+  ASSERT_TRUE(contains(first.transcript, "destroyed \"Vandrel for OS/2 Installation\"")) << first.transcript;
+
+  const std::string recorded = readHostFile(recording);
+  EXPECT_TRUE(contains(recorded, "menu \"Move\"\n")) << recorded;
+  EXPECT_TRUE(contains(recorded, "key Esc\n")) << recorded;
+  EXPECT_TRUE(contains(recorded, "doubleclick ")) << recorded;
+  InstallerOptions options;
+  options.hostDirectory = medium_.host();
+  options.script = recorded;
+  InstallerRun replayed = runInstaller(options);
+  EXPECT_EQ(replayed.status, first.status) << replayed.transcript << replayed.errors;
+  EXPECT_EQ(replayed.transcript, first.transcript);
+}
+
 TEST_F(X11, KeyboardMovesTheFocusTypesAndAnswersByMnemonic) {
   medium_.put("README", "x");
   medium_.script("[BASE]\nREADME=\n");

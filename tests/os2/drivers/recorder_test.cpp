@@ -33,6 +33,8 @@ class FakeDesktop : public Desktop {
     then();
     return true;
   }
+  std::vector<IconInfo> iconList;
+  std::vector<IconInfo> icons() override { return iconList; }
   unsigned long changes() override { return 0; }  // the windows never change by themselves
   void waitForChange(unsigned long, std::chrono::steady_clock::time_point) override {}
   WindowInfo& add(HWND hwnd, HWND parent, const char* className, ULONG id, const char* text, RECTL rect) {
@@ -175,6 +177,35 @@ TEST_F(RecorderTest, InputBecomesStepsAimedAtControls) {
   EXPECT_TRUE(parseScript(recorded, &steps, &error)) << error;
   ASSERT_GT(steps.size(), 5u);
   EXPECT_EQ(steps[4].words, (std::vector<std::string>{"11", "a \"b\""}));
+}
+
+// A double click on an icon is the object opened, in a folder window or on
+// the desktop; the click before it, as a person's first, selects.
+TEST_F(RecorderTest, ADoubleClickOnAnIconOpensItsObject) {
+  FakeDesktop d;
+  d.add(1, 0, "desktop", 0, "", {0, 0, 1024, 768});  // the desktop's own window: no frame holds it
+  d.add(2, 0, "frame", 32777, "Vandrel", {300, 300, 600, 500});
+  d.add(3, 2, "folder", 32776, "", {304, 304, 596, 480});
+  d.iconList = {{NULLHANDLE, "Vandrel", {20, 700, 92, 760}}, {3, "Readme", {320, 400, 380, 460}}};
+  const std::string path = dir_ + "/recorded.script";
+  Recorder r(path);
+  ASSERT_TRUE(r.start(nullptr));
+  auto doubleClick = [&](HWND target, SHORT x, SHORT y) {
+    for (ULONG msg : {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP})
+      r.input(d, target, msg, MPFROM2SHORT(x, y), nullptr);
+  };
+  doubleClick(1, 50, 730);   // the folder's icon on the desktop
+  doubleClick(3, 40, 120);   // Readme in the folder window (at 344, 424 on the screen)
+  doubleClick(3, 200, 20);   // the folder window beside its icons: nothing opened
+  doubleClick(1, 500, 100);  // the bare desktop: nothing
+  EXPECT_EQ(readFile(path),
+            "# Recorded with OS2_RECORD; replay it with OS2_SCRIPT (see docs/script.md).\n"
+            "timeout 10\n"
+            "open \"Vandrel\"\n"
+            "wait window \"Vandrel\"\n"
+            "click 44 124\n"
+            "open \"Readme\"\n"
+            "doubleclick 204 24\n");
 }
 
 // The time-out allows for the slowest wait: from an input to the window it brought.
