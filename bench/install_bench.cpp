@@ -122,10 +122,11 @@ struct Side {
 };
 
 // The installer on `medium` with `prefix` as its OS/2 prefix. In a prefix
-// used before, what the platform keeps there between a user's runs (cache/:
-// the fonts found; desktop/: the objects an earlier run made) stays, and
-// only the installation (C:\VNDRL) and the run's own files go; otherwise the
-// prefix is made anew for every run.
+// used before, what the platform keeps there between a user's runs
+// (desktop/: the objects an earlier run made) stays, and only the
+// installation (C:\VNDRL) and the run's own files go; otherwise the prefix is
+// made anew for every run. Either way the user's own cache (the fonts found)
+// is kept from run to run, in the benchmark's directory.
 Side installer(const fs::path& medium, const fs::path& prefix, const fs::path& bin, bool usedBefore,
                const fs::path& tree, const std::vector<std::string>& launcher = {}) {
   Side side;
@@ -141,7 +142,8 @@ Side installer(const fs::path& medium, const fs::path& prefix, const fs::path& b
     Command command{launcher,
                     {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless",
                      "OS2_SCRIPT=" + (prefix / "answers").string(),
-                     "OS2_TRANSCRIPT=" + (prefix / "transcript").string()},
+                     "OS2_TRANSCRIPT=" + (prefix / "transcript").string(),
+                     "XDG_CACHE_HOME=" + (prefix.parent_path() / "user-cache").string()},
                     medium,
                     prefix / "errors"};
     command.args.push_back((bin / "install").string());

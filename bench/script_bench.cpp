@@ -7,6 +7,9 @@
 // the minimum and the median of several runs, the ratio of "read" to fgets
 // (goal: at most 5) and of the 100,000 case to the 10,000 case (goal: at most
 // 12). fgets, read and list take turns, run by run. --quick runs each once.
+// A third shape, "alike", is one-key sections named only with "@" and "`",
+// characters that differ as "A" and "a" do but are not letters: names a hash
+// that folded case loosely would take as one.
 //
 // Every timed run is a process of its own, forked before anything is read,
 // as the installer reads its script once in a new process: its memory is
@@ -81,17 +84,30 @@ std::string name(const char* stem, int i) {
   return name;
 }
 
+// The number's 17 bits as "@" for 0 and "`" for 1.
+std::string alikeName(int i) {
+  std::string name;
+  for (int bit = 16; bit >= 0; --bit) name += (i >> bit) & 1 ? '`' : '@';
+  return name;
+}
+
+enum class Shape { kKeys, kSections, kAlike };
+const char* shapeName(Shape shape) {
+  return shape == Shape::kKeys ? "keys" : shape == Shape::kSections ? "sections" : "alike";
+}
+
 // The medium of one shape and size: setup.ini and an empty file per source.
-bench::fs::path medium(bool sections, int entries) {
-  bench::fs::path dir = options.cacheDir / ("script-" + std::string(sections ? "sections-" : "keys-") +
-                                            std::to_string(entries));
+bench::fs::path medium(Shape shape, int entries) {
+  bench::fs::path dir =
+      options.cacheDir / ("script-" + std::string(shapeName(shape)) + "-" + std::to_string(entries));
   if (bench::fs::exists(dir / "setup.ini")) return dir;
   bench::fs::create_directories(dir);
   std::string text = "[SETTINGS]\nRequiredSpace=0\n";
-  if (!sections) text += "[BASE]\n";
+  if (shape == Shape::kKeys) text += "[BASE]\n";
   for (int i = 0; i < entries; ++i) {
     std::string source = name("S", i) + ".DA_";
-    if (sections) text += "[" + name("D", i) + "]\n";
+    if (shape == Shape::kSections) text += "[" + name("D", i) + "]\n";
+    if (shape == Shape::kAlike) text += "[" + alikeName(i) + "]\n";
     text += name("K", i) + ".DAT=" + source + "\n";
     std::FILE* file = std::fopen((dir / source).c_str(), "w");
     if (file) std::fclose(file);
@@ -133,8 +149,8 @@ struct Result {
   Figures fgets, read, list;
 };
 
-Result run(bool sections, int entries) {
-  bench::fs::path dir = medium(sections, entries);
+Result run(Shape shape, int entries) {
+  bench::fs::path dir = medium(shape, entries);
   std::string script = "D:\\setup.ini";
   std::FILE* drives = std::fopen((options.cacheDir / "prefix" / "drives").c_str(), "w");
   std::fprintf(drives, "D: %s\n", dir.c_str());
@@ -177,9 +193,9 @@ int main(int argc, char** argv) {
   getloadavg(load, 3);
   std::printf("seconds, min and median of %d runs (ratios likewise); load average %.2f %.2f %.2f\n",
               options.quick ? 1 : 7, load[0], load[1], load[2]);
-  for (bool sections : {false, true}) {
-    const char* shape = sections ? "sections" : "keys";
-    Result small = run(sections, 10000), large = run(sections, 100000);
+  for (Shape kind : {Shape::kKeys, Shape::kSections, Shape::kAlike}) {
+    const char* shape = shapeName(kind);
+    Result small = run(kind, 10000), large = run(kind, 100000);
     print(shape, 10000, small);
     print(shape, 100000, large);
     std::printf("%-9s 100,000 / 10,000: read %5.2f %5.2f  list %5.2f %5.2f\n", shape,

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "lzss/format.h"
+#include "os2/os2def.h"
 
 // The window's bytes from index 1 on, index 0 last: the order in which a file writes them.
 using ExpansionWindow = std::array<UCHAR, LZSS_WINDOW_SIZE>;

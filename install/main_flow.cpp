@@ -103,9 +103,12 @@ VOID flowInstall(HWND hwnd) {
     InsMsg(MainWndFrame, "System Error: %u", rc);
     return;
   }
-  WinDlgBox(hwnd, hwnd, StatusDlgProc, NULLHANDLE, IDD_STATUS, nullptr);
-  // A status dialog that never came up never posts StatusSem: end the waiting worker.
-  if (StatusDlg == NULLHANDLE) DosKillThread(Install);
+  ULONG ended = WinDlgBox(hwnd, hwnd, StatusDlgProc, NULLHANDLE, IDD_STATUS, nullptr);
+  // Only the worker ends the dialog with TRUE, and the abort ends the worker
+  // before it ends the dialog. Any other end (closed by the user, or a dialog
+  // that never came up and so never posted StatusSem) ends the worker here as
+  // the abort does, so that no installation goes on behind the final box.
+  if (ended != TRUE) DosKillThread(Install);
   // The worker may still be undoing its queue; after an abort it is gone already.
   TID worker = Install;
   DosWaitThread(&worker, DCWW_WAIT);

@@ -1,8 +1,12 @@
 #include "install/profile_index.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "os2/memory.h"
@@ -13,11 +17,17 @@ constexpr size_t kNameMax = 63;
 
 char foldLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
-// Eight bytes with the bit that tells a letter's case set in each: names
-// that the lookup rule takes as the same give the same bytes. So do a few
-// pairs of other characters (such as "[" and "{"), which the hash then
-// merely fails to tell apart; the comparison of the names does.
-uint64_t foldCase(uint64_t bytes) { return bytes | 0x2020202020202020ull; }
+// Eight bytes with the letters a to z made A to Z, as the lookup rule folds
+// them and nothing else: names it takes as different ("@" and "`", "[" and
+// "{", bytes from 0xC0) stay different to the hash.
+uint64_t foldCase(uint64_t bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t low = bytes & ~kHigh;                // each byte's low seven bits: no carry between bytes
+  const uint64_t fromA = low + (0x80 - 'a') * kOnes;  // high bit set where the byte is 'a' or more
+  const uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;
+  const uint64_t lower = fromA & ~pastZ & ~bytes & kHigh;
+  return bytes - (lower >> 2);  // 0x20 off each lower-case letter
+}
 
 uint64_t load(const char* at, size_t size) {
   uint64_t bytes = 0;
@@ -40,11 +50,12 @@ inline uint64_t tailOf(const char* name, size_t length) {
 // compares, each step a multiplication, and mixed through once at the end,
 // as the slot comes from the high bits and a probe compares all of them. The
 // length is part of the hash, so the overlapping loads of the last bytes
-// cannot make names of two lengths alike. Never 0, which marks a free slot.
-inline uint32_t hashOf(const char* name, size_t length = NameIndex::kUnknownLength) {
+// cannot make names of two lengths alike; so is the table's seed, which a
+// file cannot know. Never 0, which marks a free slot.
+inline uint32_t hashOf(const char* name, size_t length, uint64_t seed) {
   length = length == NameIndex::kUnknownLength ? strnlen(name, kNameMax) : std::min(length, kNameMax);
   constexpr uint64_t kOdd = 0x9e3779b97f4a7c15ull;
-  uint64_t hash = (length + 1) * kOdd;
+  uint64_t hash = (seed ^ (length + 1)) * kOdd;
   size_t at = 0;
   for (; at + 8 < length; at += 8) hash = (hash ^ foldCase(load(name + at, 8))) * kOdd;
   if (length > 0) hash = (hash ^ foldCase(tailOf(name, length))) * kOdd;
@@ -53,6 +64,22 @@ inline uint32_t hashOf(const char* name, size_t length = NameIndex::kUnknownLeng
   uint32_t high = uint32_t(hash >> 32);
   return high ? high : 1;
 }
+
+// A seed of this process's own, from the kernel's random bytes.
+uint64_t processSeed() {
+  static const uint64_t seed = [] {
+    uint64_t bytes = 0;
+    if (getrandom(&bytes, sizeof bytes, GRND_NONBLOCK) != sizeof bytes)
+      bytes = uint64_t(getpid()) << 32 ^ uint64_t(time(nullptr));
+    return bytes;
+  }();
+  return seed;
+}
+
+// Different names of one hash found on the way to a slot before the table
+// takes a new seed: a handful by chance in a file of millions, many only in
+// a file made to collide.
+constexpr unsigned kMostSameHash = 8;
 
 }  // namespace
 
@@ -76,9 +103,13 @@ class NameIndex::Table {
   Table& operator=(const Table&) = delete;
   ~Table() { std::free(memory_); }
 
-  PVOID find(const char* name, uint32_t hash) const {
+  uint32_t hash(const char* name, size_t length = kUnknownLength) const { return hashOf(name, length, seed_); }
+  uint64_t seed() const { return seed_; }
+
+  PVOID find(const char* name) const {
     if (size_ == 0) return nullptr;
-    size_t i = slotOf(name, hash);
+    unsigned alike = 0;
+    size_t i = slotOf(name, hash(name), &alike);
     return hashes_[i] ? entries_[i] : nullptr;
   }
   // Room for `more` names besides those placed and waiting.
@@ -98,17 +129,23 @@ class NameIndex::Table {
     __builtin_prefetch(&hashes_[home], 1);
     __builtin_prefetch(&entries_[home], 1);
   }
-  // Puts a waiting name in; the room for it is there. A name indexed
-  // already keeps its earlier entry.
-  void place(PVOID entry, uint32_t hash) {
+  // Puts a waiting name in, hashed with `seed`; the room for it is there. A
+  // name indexed already keeps its earlier entry. A probe that met too many
+  // other names of its hash gives the table a new seed.
+  void place(PVOID entry, uint32_t hash, uint64_t seed) {
     waiting--;
-    size_t i = slotOf(static_cast<const char*>(entry), hash);
+    const char* name = static_cast<const char*>(entry);
+    if (seed != seed_) hash = this->hash(name);  // hashed before the table took a new seed
+    unsigned alike = 0;
+    size_t i = slotOf(name, hash, &alike);
     if (hashes_[i]) return;
     hashes_[i] = hash;
     entries_[i] = entry;
     used_++;
+    placedSinceSeed_++;
+    if (alike > kMostSameHash) reseed();
   }
-  void remove(PVOID entry, PVOID next, uint32_t hash);
+  void remove(PVOID entry, PVOID next);
   size_t count() const { return used_ + waiting; }
 
   size_t waiting = 0;  // names added and not yet placed
@@ -118,25 +155,42 @@ class NameIndex::Table {
   // Where a probe for the hash begins.
   size_t homeOf(uint32_t hash) const { return size_t((uint64_t(hash) * size_) >> 32); }
   size_t nextSlot(size_t i) const { return i + 1 == size_ ? 0 : i + 1; }
-  // The slot that holds the name, or the free slot where it would go.
-  size_t slotOf(const char* name, uint32_t hash) const {
+  // The slot that holds the name, or the free slot where it would go;
+  // *alike counts the other names of the same hash on the way.
+  size_t slotOf(const char* name, uint32_t hash, unsigned* alike) const {
     for (size_t i = homeOf(hash);; i = nextSlot(i)) {
       uint32_t there = hashes_[i];
-      if (!there || (there == hash && sameProfileName(static_cast<const char*>(entries_[i]), name))) return i;
+      if (!there) return i;
+      if (there == hash) {
+        if (sameProfileName(static_cast<const char*>(entries_[i]), name)) return i;
+        ++*alike;
+      }
     }
   }
-  bool resize(size_t size);
+  bool resize(size_t size) { return rebuild(size, seed_); }
+  // The names in a table of `size` slots hashed with `seed`; false, and the
+  // table as it was, without the memory.
+  bool rebuild(size_t size, uint64_t seed);
+  // A new seed, unless the names placed since the last one are few: a table
+  // rebuilt for every name would make reading quadratic again.
+  void reseed() {
+    if (placedSinceSeed_ * 2 < used_) return;
+    if (rebuild(size_, (seed_ + 1) * 0x9e3779b97f4a7c15ull)) placedSinceSeed_ = 0;
+  }
 
   void* memory_ = nullptr;      // the hashes, then the entries
   uint32_t* hashes_ = nullptr;  // 0: the slot is free
   PVOID* entries_ = nullptr;
   size_t size_ = 0, used_ = 0;
+  uint64_t seed_ = processSeed();
+  size_t placedSinceSeed_ = 0;
 };
 
-// Rehashing needs only the hashes: an entry moves with the hash of its name.
-// The memory comes zeroed, so that a large table costs no pass of its own,
-// and is committed at once, as names all over it will touch all of it.
-bool NameIndex::Table::resize(size_t size) {
+// Rehashing with the same seed needs only the hashes: an entry moves with
+// the hash of its name. The memory comes zeroed, so that a large table costs
+// no pass of its own, and is committed at once, as names all over it will
+// touch all of it.
+bool NameIndex::Table::rebuild(size_t size, uint64_t seed) {
   if (size > UINT32_MAX) return false;
   size_t hashBytes = (size * sizeof(uint32_t) + alignof(PVOID) - 1) / alignof(PVOID) * alignof(PVOID);
   void* memory = std::calloc(1, hashBytes + size * sizeof(PVOID));
@@ -150,20 +204,25 @@ bool NameIndex::Table::resize(size_t size) {
   hashes_ = static_cast<uint32_t*>(memory);
   entries_ = reinterpret_cast<PVOID*>(static_cast<char*>(memory) + hashBytes);
   size_ = size;
+  const bool sameSeed = seed == seed_;
+  seed_ = seed;
   for (size_t from = 0; from < oldSize; ++from) {
     if (!oldHashes[from]) continue;
-    size_t i = homeOf(oldHashes[from]);
+    const uint32_t hash = sameSeed ? oldHashes[from] : this->hash(static_cast<const char*>(oldEntries[from]));
+    size_t i = homeOf(hash);
     while (hashes_[i]) i = nextSlot(i);
-    hashes_[i] = oldHashes[from];
+    hashes_[i] = hash;
     entries_[i] = oldEntries[from];
   }
   std::free(oldMemory);
   return true;
 }
 
-void NameIndex::Table::remove(PVOID entry, PVOID next, uint32_t hash) {
+void NameIndex::Table::remove(PVOID entry, PVOID next) {
   if (size_ == 0) return;
-  size_t at = slotOf(static_cast<const char*>(entry), hash);
+  const char* name = static_cast<const char*>(entry);
+  unsigned alike = 0;
+  size_t at = slotOf(name, hash(name), &alike);
   if (!hashes_[at] || entries_[at] != entry) return;
   if (next) {
     entries_[at] = next;
@@ -216,21 +275,22 @@ NameIndex::Table* NameIndex::lookUpTable(PVOID owner, bool create) {
 PVOID NameIndex::find(PVOID owner, const char* name) {
   settle();
   Table* table = tableOf(owner, false);
-  return table ? table->find(name, hashOf(name)) : nullptr;
+  return table ? table->find(name) : nullptr;
 }
 
 bool NameIndex::add(PVOID owner, PVOID entry, size_t nameLength) {
   Table* table = tableOf(owner, true);
   if (!table || !table->makeRoom(1)) return false;
-  uint32_t hash = hashOf(static_cast<const char*>(entry), nameLength);
-  table->prefetch(hash);
+  // The seed with the hash: placing the oldest name may give the table a new one.
+  const Waiting added = {table, entry, table->hash(static_cast<const char*>(entry), nameLength), table->seed()};
+  table->prefetch(added.hash);
   if (waitingCount_ == kWaiting) {
     Waiting& oldest = waiting_[waitingFirst_];
-    oldest.table->place(oldest.entry, oldest.hash);
-    oldest = {table, entry, hash};
+    oldest.table->place(oldest.entry, oldest.hash, oldest.seed);
+    oldest = added;
     waitingFirst_ = (waitingFirst_ + 1) % kWaiting;
   } else {
-    waiting_[(waitingFirst_ + waitingCount_++) % kWaiting] = {table, entry, hash};
+    waiting_[(waitingFirst_ + waitingCount_++) % kWaiting] = added;
   }
   table->waiting++;
   return true;
@@ -239,14 +299,14 @@ bool NameIndex::add(PVOID owner, PVOID entry, size_t nameLength) {
 void NameIndex::settle() {
   for (; waitingCount_ > 0; waitingCount_--) {
     const Waiting& oldest = waiting_[waitingFirst_];
-    oldest.table->place(oldest.entry, oldest.hash);
+    oldest.table->place(oldest.entry, oldest.hash, oldest.seed);
     waitingFirst_ = (waitingFirst_ + 1) % kWaiting;
   }
 }
 
 void NameIndex::remove(PVOID owner, PVOID entry, PVOID next) {
   settle();
-  if (Table* table = tableOf(owner, false)) table->remove(entry, next, hashOf(static_cast<const char*>(entry)));
+  if (Table* table = tableOf(owner, false)) table->remove(entry, next);
 }
 
 void NameIndex::forget(PVOID owner) {

@@ -44,6 +44,7 @@ class NameIndex {
     Table* table;
     PVOID entry;
     uint32_t hash;
+    uint64_t seed;  // of the table when the hash was taken
   };
   Table* tableOf(PVOID owner, bool create);
   Table* lookUpTable(PVOID owner, bool create);

@@ -20,18 +20,18 @@
 // during a run's first file and an earlier file's bytes afterwards.
 #pragma once
 
-#include "os2/os2def.h"
+#include <cstdint>
 
-inline constexpr ULONG LZSS_INDEX_BITS = 14;
-inline constexpr ULONG LZSS_LENGTH_BITS = 4;
-inline constexpr ULONG LZSS_WINDOW_SIZE = 1u << LZSS_INDEX_BITS;  // 16384
-inline constexpr ULONG LZSS_END_OF_STREAM = 0;                    // the position that ends the stream
-inline constexpr ULONG LZSS_START_POSITION = 1;                   // where each file starts writing
-inline constexpr ULONG LZSS_LITERAL_FLAG = 1;
-inline constexpr ULONG LZSS_MATCH_FLAG = 0;
-inline constexpr ULONG LZSS_BREAK_EVEN = 2;  // a match this long or shorter costs more than literals
-inline constexpr ULONG LZSS_MIN_MATCH = LZSS_BREAK_EVEN + 1;                            // length code 0
-inline constexpr ULONG LZSS_MAX_MATCH = LZSS_MIN_MATCH + (1u << LZSS_LENGTH_BITS) - 1;  // 18
-inline constexpr ULONG LZSS_LITERAL_BITS = 1 + 8;
-inline constexpr ULONG LZSS_MATCH_BITS = 1 + LZSS_INDEX_BITS + LZSS_LENGTH_BITS;
-inline constexpr ULONG LZSS_END_BITS = 1 + LZSS_INDEX_BITS;
+inline constexpr std::uint32_t LZSS_INDEX_BITS = 14;
+inline constexpr std::uint32_t LZSS_LENGTH_BITS = 4;
+inline constexpr std::uint32_t LZSS_WINDOW_SIZE = 1u << LZSS_INDEX_BITS;  // 16384
+inline constexpr std::uint32_t LZSS_END_OF_STREAM = 0;                    // the position that ends the stream
+inline constexpr std::uint32_t LZSS_START_POSITION = 1;                   // where each file starts writing
+inline constexpr std::uint32_t LZSS_LITERAL_FLAG = 1;
+inline constexpr std::uint32_t LZSS_MATCH_FLAG = 0;
+inline constexpr std::uint32_t LZSS_BREAK_EVEN = 2;  // a match this long or shorter costs more than literals
+inline constexpr std::uint32_t LZSS_MIN_MATCH = LZSS_BREAK_EVEN + 1;  // length code 0
+inline constexpr std::uint32_t LZSS_MAX_MATCH = LZSS_MIN_MATCH + (1u << LZSS_LENGTH_BITS) - 1;  // 18
+inline constexpr std::uint32_t LZSS_LITERAL_BITS = 1 + 8;
+inline constexpr std::uint32_t LZSS_MATCH_BITS = 1 + LZSS_INDEX_BITS + LZSS_LENGTH_BITS;
+inline constexpr std::uint32_t LZSS_END_BITS = 1 + LZSS_INDEX_BITS;

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "hostio/command_line.h"
 #include "hostio/last_resort.h"
 #include "os2/os2.h"
-#include "tools/common/command_line.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ int run(int argc, char** argv) {
       {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
   argv[0] = const_cast<char*>(kProgram);  // getopt_long's messages start with it
   for (int option; (option = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1;) {
-    return tools::endWithCommonOption(option, kProgram, printUsage);
+    return hostio::endWithCommonOption(option, kProgram, printUsage);
   }
-  if (optind != argc) return tools::refuseCommandLine(kProgram, "takes no arguments");
+  if (optind != argc) return hostio::refuseCommandLine(kProgram, "takes no arguments");
   // Every thread the platform starts inherits the mask, so only sigwait sees these.
   sigset_t ending;
   sigemptyset(&ending);

@@ -1,9 +1,7 @@
 # The `lzss` program over the compressed format's library, and the media builder.
-add_library(tools_common STATIC ${CMAKE_CURRENT_LIST_DIR}/common/output_file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/common/command_line.cpp)
+add_library(tools_common STATIC ${CMAKE_CURRENT_LIST_DIR}/common/output_file.cpp)
 target_link_libraries(tools_common PUBLIC hostio)
 target_include_directories(tools_common PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(tools_common PRIVATE OS2_VERSION="${PROJECT_VERSION}")
 
 add_executable(lzss ${CMAKE_CURRENT_LIST_DIR}/lzss/main.cpp ${CMAKE_CURRENT_LIST_DIR}/lzss/commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lzss/early_writeback.cpp)

@@ -2,6 +2,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <map>
@@ -11,10 +13,14 @@
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/trace.h"
+#include "os2/dos/waiting_work.h"
 
 namespace os2::dos {
 
 namespace {
+
+std::atomic<WaitingWork> waitingWork{nullptr};
+constexpr std::chrono::milliseconds kWorkInterval{20};
 
 // Requested sizes are a minimum; small requests that suited the original
 // system's frames are raised to what host libraries and sanitizers need.
@@ -149,7 +155,14 @@ APIRET DosWaitThread(PTID ptid, ULONG option) {
     if (!candidate()) {
       if (option == DCWW_NOWAIT) return ERROR_THREAD_NOT_TERMINATED;
       std::stop_token token = os2::dos::currentStopToken();
-      t.endedSignal.wait(lock, token, [&] { return candidate() || !waitable(); });
+      auto over = [&] { return candidate() || !waitable(); };
+      while (!t.endedSignal.wait_for(lock, token, os2::dos::kWorkInterval, over) && !token.stop_requested()) {
+        if (os2::dos::WaitingWork work = os2::dos::waitingWork.load()) {
+          lock.unlock();
+          work();
+          lock.lock();
+        }
+      }
       if (!done) {
         lock.unlock();
         cancelPoint();
@@ -162,6 +175,8 @@ APIRET DosWaitThread(PTID ptid, ULONG option) {
   *ptid = done->tid;
   return NO_ERROR;
 }
+
+void os2::dos::setWaitingWork(WaitingWork work) { waitingWork.store(work); }
 
 VOID DosTestCancel() {
   OS2_TRACE(dos, DosTestCancel);

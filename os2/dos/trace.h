@@ -122,11 +122,11 @@ void note(Room room, const char* name, const Args&... args) {
 
 }  // namespace os2::trace
 
-#define OS2_TRACE(room, name, ...)                                                           \
-  do {                                                                                       \
-    if (::os2::trace::on(::os2::trace::room) && !::os2::trace::takeInnerCall())              \
-      return ::os2::trace::Call(::os2::trace::room, #name)(__VA_ARGS__).run([&] {            \
-        ::os2::trace::innerCallPending = true;                                               \
-        return name(__VA_ARGS__);                                                            \
-      });                                                                                    \
+#define OS2_TRACE(room, name, ...)                                                \
+  do {                                                                            \
+    if (::os2::trace::on(::os2::trace::room) && !::os2::trace::takeInnerCall())   \
+      return ::os2::trace::Call(::os2::trace::room, #name)(__VA_ARGS__).run([&] { \
+        ::os2::trace::innerCallPending = true;                                    \
+        return name(__VA_ARGS__);                                                 \
+      });                                                                         \
   } while (false)

@@ -40,8 +40,8 @@ std::unique_ptr<Driver> makeUnattendedDriver();
 
 // The driver the environment asks for: OS2_DISPLAY=x11|headless|null; without
 // OS2_DISPLAY, x11 when DISPLAY is set, else headless when OS2_SCRIPT names a
-// script. Null with a one-line reason in *reason when none can run (no display
+// script. Null with a one-line reason in *error when none can run (no display
 // and no script, x11 not available, a script that cannot be read or parsed).
-std::unique_ptr<Driver> openDriver(std::string* reason);
+std::unique_ptr<Driver> openDriver(std::string* error);
 
 }  // namespace os2::drivers

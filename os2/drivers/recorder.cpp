@@ -14,7 +14,8 @@
 #include "os2/drivers/keys.h"
 #include "os2/drivers/step_table.h"
 #include "os2/drivers/window_match.h"
-#include "os2/win.h"
+#include "os2/win_keys.h"
+#include "os2/win_messages.h"
 
 namespace os2::drivers {
 namespace {

@@ -9,7 +9,8 @@
 #include "os2/drivers/window_match.h"
 #include "os2/gpi/png_writer.h"
 #include "os2/gpi/screen.h"
-#include "os2/win.h"
+#include "os2/win_keys.h"
+#include "os2/win_messages.h"
 
 namespace os2::drivers {
 namespace {

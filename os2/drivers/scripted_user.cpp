@@ -7,7 +7,8 @@
 
 #include "os2/drivers/transcript.h"
 #include "os2/drivers/window_match.h"
-#include "os2/win.h"
+#include "os2/win_keys.h"
+#include "os2/win_messages.h"
 
 namespace os2::drivers {
 

@@ -4,7 +4,7 @@
 
 #include "os2/drivers/keys.h"
 #include "os2/drivers/scripted_user.h"
-#include "os2/win.h"
+#include "os2/win_messages.h"
 
 namespace os2::drivers {
 namespace {

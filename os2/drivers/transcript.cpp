@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "os2/win.h"
+#include "os2/win_messages.h"
 
 namespace os2::drivers {
 namespace {

@@ -21,7 +21,8 @@
 #include "os2/drivers/x11_library.h"
 #include "os2/drivers/x11_surface.h"
 #include "os2/gpi/screen.h"
-#include "os2/win.h"
+#include "os2/win_keys.h"
+#include "os2/win_messages.h"
 
 namespace os2::drivers {
 namespace {

@@ -3,7 +3,7 @@
 #include <X11/keysym.h>
 
 #include "os2/gpi/codepage.h"
-#include "os2/win.h"
+#include "os2/win_keys.h"
 
 namespace os2::drivers {
 namespace {

@@ -40,10 +40,10 @@ bool load() {
 
 }  // namespace
 
-bool loadX11(std::string* reason) {
+bool loadX11(std::string* error) {
   static std::once_flag once;
   std::call_once(once, [] { loaded = load(); });
-  if (!loaded && reason) *reason = failure;
+  if (!loaded && error) *error = failure;
   return loaded;
 }
 

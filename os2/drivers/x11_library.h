@@ -35,7 +35,7 @@ struct X11Calls {
 
 // Loads the libraries once; false, with the loader's reason, when either
 // or any of the calls is missing.
-bool loadX11(std::string* reason);
+bool loadX11(std::string* error);
 
 // The calls; only after loadX11 succeeded.
 const X11Calls& x11();

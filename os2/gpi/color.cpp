@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "os2/win.h"
+#include "os2/gpi.h"
 
 namespace os2::gpi {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "os2/win.h"
+#include "os2/pm_errors.h"
 
 namespace os2::gpi {
 

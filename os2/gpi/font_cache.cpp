@@ -51,7 +51,21 @@ bool readCharacters(const std::string& text, Characters* characters) {
   return true;
 }
 
+// Makes the directories that lead to `path`'s file, private as a user's cache is.
+void makeDirectoriesFor(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
 }  // namespace
+
+std::string fontCachePath(const std::string& prefix) {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && cache[0] == '/') return std::string(cache) + "/vandrel_os2/fonts";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.cache/vandrel_os2/fonts";
+  return prefix + "/cache/fonts";
+}
 
 std::vector<std::string> userFontconfigPlaces() {
   const char* home = std::getenv("HOME");
@@ -129,8 +143,7 @@ void writeFontCache(const std::string& path, const FontCacheContents& contents) 
     if (storable(font.second))
       text += "open " + std::to_string(font.first) + "\t" + font.second + "\t" + used.to_string() + "\n";
   }
-  const size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0) mkdir(path.substr(0, slash).c_str(), 0755);
+  makeDirectoriesFor(path);
   hostio::ReplacementFile file;
   if (file.create(path, 0644) != 0) return;
   if (write(file.fd(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return;

@@ -39,6 +39,13 @@ FontCacheContents readFontCache(const std::string& path);
 // simply not there next time.
 void writeFontCache(const std::string& path, const FontCacheContents& contents);
 
+// Where the cache is kept: one for all of a user's prefixes, since its
+// answers are the host's and do not depend on the prefix, so that a program's
+// first run in a new prefix finds its fonts without loading fontconfig:
+// $XDG_CACHE_HOME/vandrel_os2/fonts, else ~/.cache/vandrel_os2/fonts; in
+// the prefix (`prefix`/cache/fonts) when neither names an absolute directory.
+std::string fontCachePath(const std::string& prefix);
+
 // The places fontconfig reads a user's own configuration and fonts from,
 // whether they exist or not: creating one changes what it answers.
 std::vector<std::string> userFontconfigPlaces();

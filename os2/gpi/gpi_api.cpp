@@ -2,23 +2,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "os2/dos/trace.h"
 #include "os2/gpi.h"
 #include "os2/gpi/error_hook.h"
 #include "os2/gpi/font.h"
 #include "os2/gpi/handles.h"
-#include "os2/win.h"
-#include "os2/dos/trace.h"
+#include "os2/pm_errors.h"
 
 using os2::gpi::bitmaps;
 using os2::gpi::presentationSpaces;
 using os2::gpi::reportError;
-
-// PMERR_ values of the graphics engine.
-#define PMERR_INV_HBITMAP 0x207B
-#define PMERR_INV_LENGTH_OR_COUNT 0x2092
-#define PMERR_INV_COLOR_ATTR 0x2018
-#define PMERR_FONT_NOT_LOADED 0x203F
-#define CLR_ERROR (-255)
 
 BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) {
   OS2_TRACE(gpi, GpiQueryBitmapParameters, hbm, pbmpData);

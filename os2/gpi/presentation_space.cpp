@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "os2/gpi.h"
 #include "os2/gpi/color.h"
 #include "os2/gpi/font.h"
 #include "os2/gpi/screen.h"
-#include "os2/win.h"
 
 namespace os2::gpi {
 

@@ -6,7 +6,7 @@
 #include "os2/gpi/byte_reader.h"
 #include "os2/gpi/error_hook.h"
 #include "os2/gpi/handles.h"
-#include "os2/win.h"
+#include "os2/pm_errors.h"
 
 namespace os2::gpi {
 

@@ -1,8 +1,11 @@
 // Buttons: push buttons (default, hidden, mnemonic) and check boxes.
 #include <algorithm>
 
+#include "os2/gpi/font.h"
 #include "os2/pm/classes.h"
+#include "os2/pm/mnemonic.h"
 #include "os2/pm/painter.h"
+#include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
 
 namespace os2::pm {
@@ -47,6 +50,38 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);  // on to the dialog
 }
 
+bool isPush(const Window& window) {
+  return window.classAtom == WC_BUTTON && (window.style & 0x000F) == BS_PUSHBUTTON;
+}
+
+// The default emphasis follows the focus among a dialog's push buttons: the
+// focused one shows it; while no push button there has the focus, the
+// BS_DEFAULT one does.
+bool showsDefault(HWND hwnd) {
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  Locked tree;
+  Window* self = tree->find(hwnd);
+  if (!self) return false;
+  Window* focused = tree->find(focus);
+  if (focused && focused->parent == self->parent && isPush(*focused)) return focus == hwnd;
+  return self->style & BS_DEFAULT;
+}
+
+// The push buttons beside hwnd (itself included) paint again: the emphasis may have moved.
+void repaintPushButtons(HWND hwnd) {
+  std::vector<HWND> buttons;
+  {
+    Locked tree;
+    Window* self = tree->find(hwnd);
+    Window* parent = self ? tree->find(self->parent) : nullptr;
+    if (!parent) return;
+    for (HWND child : parent->children) {
+      if (isPush(*tree->find(child))) buttons.push_back(child);
+    }
+  }
+  for (HWND button : buttons) WinInvalidateRect(button, nullptr, FALSE);
+}
+
 void onPaint(HWND hwnd) {
   Painter painter(hwnd);
   if (!painter.ok()) return;
@@ -68,12 +103,20 @@ void onPaint(HWND hwnd) {
   }
   bool down = controlData<ButtonData>(hwnd)->pressed;
   painter.fill(r, colour::kFace);
-  if (style & BS_DEFAULT) {
+  if (showsDefault(hwnd)) {
     painter.frame(r, colour::kBlack, colour::kBlack);
     r = {r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
   }
   painter.frame(r, down ? colour::kShadow : colour::kWhite, down ? colour::kWhite : colour::kShadow);
   painter.text(r, windowText(hwnd), DT_CENTER | DT_VCENTER | DT_MNEMONIC, ink);
+  if (WinQueryFocus(HWND_DESKTOP) == hwnd && painter.font()) {
+    // The focus: a dotted line around the text.
+    LONG width = painter.font()->textWidth(withoutMnemonic(windowText(hwnd))) + 6;
+    LONG height = painter.font()->metrics().lMaxBaselineExt + 2;
+    LONG x = std::max(r.xLeft + 2, (r.xLeft + r.xRight - width) / 2);
+    LONG y = std::max(r.yBottom + 2, (r.yBottom + r.yTop - height) / 2);
+    painter.dottedFrame({x, y, std::min(r.xRight - 2, x + width), std::min(r.yTop - 2, y + height)}, colour::kBlack);
+  }
 }
 
 }  // namespace
@@ -110,6 +153,9 @@ MRESULT buttonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMSHORT(TRUE);
     }
+    case WM_SETFOCUS:
+      if (!isCheck(hwnd)) repaintPushButtons(hwnd);
+      return nullptr;
     case WM_CHAR:
       return onChar(hwnd, mp1, mp2);
     case WM_PAINT:

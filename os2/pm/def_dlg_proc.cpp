@@ -46,6 +46,13 @@ void press(HWND dialog, const Item& button) {
   WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(button.id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
 }
 
+// The focus goes to a control by the keyboard: an entry field comes with its
+// whole text selected, as PM gives it.
+void focusByKey(const Item& item) {
+  WinSetFocus(HWND_DESKTOP, item.hwnd);
+  if (item.classAtom == WC_ENTRYFIELD) WinSendMsg(item.hwnd, EM_SETSEL, MPFROM2SHORT(0, 0x7FFF), nullptr);
+}
+
 void moveFocus(HWND dialog, bool backwards) {
   std::vector<Item> stops;
   for (Item& item : usableItems(dialog)) {
@@ -63,7 +70,7 @@ void moveFocus(HWND dialog, bool backwards) {
   } else {
     next = backwards ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
   }
-  WinSetFocus(HWND_DESKTOP, stops[next].hwnd);
+  focusByKey(stops[next]);
 }
 
 void enter(HWND dialog) {
@@ -85,13 +92,19 @@ bool mnemonic(HWND dialog, char letter) {
     if (isPushButton(items[i])) {
       press(dialog, items[i]);
     } else if (!items[i].traits.takesFocus && i + 1 < items.size()) {
-      WinSetFocus(HWND_DESKTOP, items[i + 1].hwnd);  // a label hands on to what it labels
+      focusByKey(items[i + 1]);  // a label hands on to what it labels
     } else {
-      WinSetFocus(HWND_DESKTOP, items[i].hwnd);
+      focusByKey(items[i]);
     }
     return true;
   }
   return false;
+}
+
+bool runsModally(HWND dialog) {
+  Locked tree;
+  Window* window = tree->find(dialog);
+  return window && window->modal;
 }
 
 MRESULT dialogKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
@@ -136,7 +149,13 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (MRESULT used = dialogKey(hwndDlg, mp1, mp2)) return used;
       return MRFROMSHORT(frameSystemKey(hwndDlg, mp1, mp2));
     case WM_CLOSE:
-      WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      // A dialog in its modal loop ends with DID_CANCEL. A modeless one has no
+      // loop to hand a result to: it gets the Cancel command that Esc gives.
+      if (runsModally(hwndDlg)) {
+        WinDismissDlg(hwndDlg, DID_CANCEL);
+      } else {
+        WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      }
       return nullptr;
     default:
       return frameWndProc(hwndDlg, msg, mp1, mp2);

@@ -27,6 +27,18 @@ bool takeDismissed(HWND hwnd, ULONG* result) {
   return window->dismissed;
 }
 
+// Whether `window` may have the focus again once `dialog` has ended: it is
+// there, outside the dialog, shown and enabled up to the desktop.
+bool takesFocusBack(HWND window, HWND dialog) {
+  Locked tree;
+  Window* w = tree->find(window);
+  if (!w || w->hwnd == dialog || tree->isDescendant(window, dialog) || !tree->visible(*w)) return false;
+  for (; w; w = tree->find(w->parent)) {
+    if (w->style & WS_DISABLED) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
@@ -48,14 +60,21 @@ namespace {
 // thread, gives back the owner it disabled unless the dismissal already did.
 class ModalScope {
  public:
-  explicit ModalScope(HWND dialog) : dialog_(dialog) { ++modalDepth; }
+  explicit ModalScope(HWND dialog) : dialog_(dialog) {
+    ++modalDepth;
+    Locked tree;
+    if (Window* window = tree->find(dialog_)) window->modal = true;
+  }
   ~ModalScope() {
     --modalDepth;
     if (MessageQueue* queue = currentQueue()) queue->settleInput();
     HWND stillDisabled = NULLHANDLE;
     {
       Locked tree;
-      if (Window* window = tree->find(dialog_)) std::swap(stillDisabled, window->disabledOwner);
+      if (Window* window = tree->find(dialog_)) {
+        window->modal = false;
+        std::swap(stillDisabled, window->disabledOwner);
+      }
     }
     if (stillDisabled) WinEnableWindow(stillDisabled, TRUE);  // ended by WM_QUIT or a kill
   }
@@ -74,13 +93,14 @@ ULONG WinProcessDlg(HWND hwndDlg) {
 }
 
 ULONG os2::pm::processDialog(HWND hwndDlg, HWND focus) {
-  HWND owner;
+  HWND owner, before;
   bool ownerWasEnabled = false;
   {
     Locked tree;
     Window* window = tree->find(hwndDlg);
     if (!window || !window->dialog || window->tid != currentTid()) return badWindow(ULONG(DID_ERROR));
     owner = window->owner;
+    before = window->focusBefore;
     if (Window* o = tree->find(owner)) ownerWasEnabled = !(o->style & WS_DISABLED);
   }
   if (ownerWasEnabled) {
@@ -107,7 +127,13 @@ ULONG os2::pm::processDialog(HWND hwndDlg, HWND focus) {
       WinDispatchMsg(NULLHANDLE, &qmsg);
     }
   }
-  if (ownerWasEnabled && WinIsWindow(NULLHANDLE, owner)) WinSetActiveWindow(HWND_DESKTOP, owner);
+  // The focus goes back to the window that had it before the dialog, where
+  // that can still take it; else the owner becomes active again.
+  if (takesFocusBack(before, hwndDlg)) {
+    WinSetFocus(HWND_DESKTOP, before);
+  } else if (ownerWasEnabled && WinIsWindow(NULLHANDLE, owner)) {
+    WinSetActiveWindow(HWND_DESKTOP, owner);
+  }
   return result;
 }
 

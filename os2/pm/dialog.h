@@ -8,8 +8,8 @@
 
 namespace os2::pm {
 
-// True when the template can be built; otherwise false and why.
-bool validTemplate(const DLGDEF& dlg, std::string* why);
+// True when the template can be built; otherwise false and why in *error.
+bool validTemplate(const DLGDEF& dlg, std::string* error);
 // Builds the dialog (hidden), sends WM_INITDLG, then shows it if its template
 // says so. NULLHANDLE with the error set, or when WM_INITDLG destroyed it.
 HWND buildDialog(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, const DLGDEF& dlg, PVOID createParams,

@@ -47,10 +47,10 @@ LONG titleBarOverlap(const DLGDEF& dlg, const DialogUnits& du, const CreateParam
 
 HMODULE loadingModule() { return tlsLoadingModule; }
 
-bool validTemplate(const DLGDEF& dlg, std::string* why) {
+bool validTemplate(const DLGDEF& dlg, std::string* error) {
   char buffer[96];
   auto fail = [&](const char* text) {
-    if (why) *why = text;
+    if (error) *error = text;
     return false;
   };
   if (dlg.cItems > kMaxItems) return fail("too many controls");
@@ -95,11 +95,14 @@ HWND buildDialog(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, const DLGDEF
   frame.frameFlags = dlg.flCreateFlags;
   frame.font = font;
   frame.cy += titleBarOverlap(dlg, du, frame);
+  const HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
   HWND hwnd = createWindow(frame);
   if (!hwnd) return NULLHANDLE;
   {
     Locked tree;
-    tree->find(hwnd)->messageBox = messageBox;
+    Window* window = tree->find(hwnd);
+    window->messageBox = messageBox;
+    window->focusBefore = focusBefore;
   }
   HMODULE saved = tlsLoadingModule;
   tlsLoadingModule = hmod;

@@ -6,6 +6,7 @@
 #include "os2/dos/platform.h"
 #include "os2/dos/trace.h"
 #include "os2/gpi/font.h"
+#include "os2/gpi/font_cache.h"
 #include "os2/gpi/font_locator.h"
 #include "os2/gpi/screen.h"
 #include "os2/drivers/recorder.h"
@@ -37,7 +38,7 @@ bool openDisplay() {
   opened = driver.release();  // lives as long as the process
   guard.unlock();
   // A program's fonts are those of its last run, unless the machine's changed.
-  os2::gpi::Font::openAhead(os2::gpi::useFontCache(os2::dos::prefixPath() + "/cache/fonts"));
+  os2::gpi::Font::openAhead(os2::gpi::useFontCache(os2::gpi::fontCachePath(os2::dos::prefixPath())));
   // The desktop shows on the display a person looks at, not on one a test
   // installs; it is there before the first input.
   if (DesktopShell* shell = desktopShell()) shell->start();

@@ -1,6 +1,7 @@
 // The entry field: one line of text with a limit, a cursor and a selection,
 // edited by the keys a person types.
 #include <algorithm>
+#include <cstdlib>
 
 #include "os2/gpi/font.h"
 #include "os2/pm/classes.h"
@@ -19,6 +20,7 @@ struct EntryData : ControlData {
   size_t anchor = 0;  // the other end of the selection
   bool changed = false;
   bool focused = false;
+  bool selecting = false;  // button 1 went down on the field and is held
 };
 
 ULONG styleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
@@ -117,32 +119,134 @@ MRESULT onCreate(HWND hwnd) {
   return nullptr;
 }
 
+// Where the text shows: the rectangle of its line, and the first character
+// shown (ES_AUTOSCROLL moves the text left far enough to show the cursor).
+struct Line {
+  RECTL inner{};
+  std::string text;  // as shown: '*' for each character of an ES_UNREADABLE field
+  size_t first = 0;
+};
+
+Line lineOf(HWND hwnd, const os2::gpi::Font* font, const RECTL& bounds, size_t cursor) {
+  Line line;
+  line.text = windowText(hwnd);
+  if (styleOf(hwnd) & ES_UNREADABLE) line.text.assign(line.text.size(), '*');
+  // The line of text takes the field's height inside the border lines.
+  bool margin = styleOf(hwnd) & ES_MARGIN;
+  LONG left = margin ? marginOf(font).cx : 2;
+  LONG down = margin ? 2 : 1;
+  line.inner = {bounds.xLeft + left, bounds.yBottom + down, bounds.xRight - left, bounds.yTop - down};
+  cursor = std::min(cursor, line.text.size());
+  if (font && (styleOf(hwnd) & ES_AUTOSCROLL)) {
+    const LONG width = line.inner.xRight - line.inner.xLeft - 1;
+    while (line.first < cursor && font->textWidth(line.text.substr(line.first, cursor - line.first)) > width)
+      ++line.first;
+  }
+  return line;
+}
+
+RECTL boundsOf(HWND hwnd) {
+  RECTL r{};
+  WinQueryWindowRect(hwnd, &r);
+  return r;
+}
+
+// The character boundary nearest to x (window coordinates).
+size_t indexAt(HWND hwnd, LONG x) {
+  auto font = fontNamed(windowFont(hwnd));
+  auto* data = controlData<EntryData>(hwnd);
+  Line line = lineOf(hwnd, font.get(), boundsOf(hwnd), data->cursor);
+  if (!font) return line.first;
+  size_t best = line.first;
+  LONG bestDistance = std::abs(x - line.inner.xLeft);
+  for (size_t i = line.first + 1; i <= line.text.size(); ++i) {
+    LONG at = line.inner.xLeft + font->textWidth(line.text.substr(line.first, i - line.first));
+    if (std::abs(x - at) < bestDistance) {
+      best = i;
+      bestDistance = std::abs(x - at);
+    }
+  }
+  return best;
+}
+
+bool isWordChar(char c) { return c != ' ' && c != '\t'; }
+
 void onPaint(HWND hwnd) {
   Painter painter(hwnd);
   if (!painter.ok()) return;
   auto* data = controlData<EntryData>(hwnd);
   RECTL r = painter.bounds();
   painter.fill(r, colour::kWhite);
-  painter.frame(r, colour::kShadow, colour::kWhite);
-  std::string text = windowText(hwnd);
-  if (styleOf(hwnd) & ES_UNREADABLE) text.assign(text.size(), '*');
-  // The line of text takes the field's height inside the border lines.
-  LONG left = (styleOf(hwnd) & ES_MARGIN) ? marginOf(painter.font()).cx : 2;
-  RECTL inner{r.xLeft + left, r.yBottom + 1, r.xRight - left, r.yTop - 1};
+  if (styleOf(hwnd) & ES_MARGIN) {
+    // A sunken border two lines deep around the margin.
+    painter.frame(r, colour::kShadow, colour::kWhite);
+    painter.frame({r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1}, colour::kBlack, colour::kFace);
+  } else {
+    painter.frame(r, colour::kShadow, colour::kWhite);
+  }
   const os2::gpi::Font* font = painter.font();
-  size_t cursor = std::min(data->cursor, text.size());
-  // ES_AUTOSCROLL: the text moves left far enough to show the cursor.
-  size_t first = 0;
-  if (font && (styleOf(hwnd) & ES_AUTOSCROLL)) {
-    while (first < cursor && font->textWidth(text.substr(first, cursor - first)) > inner.xRight - inner.xLeft - 1)
-      ++first;
+  Line line = lineOf(hwnd, font, r, data->cursor);
+  const size_t size = line.text.size();
+  size_t cursor = std::min(data->cursor, size);
+  size_t from = std::max(std::min({data->cursor, data->anchor, size}), line.first);
+  size_t to = std::max(std::min(std::max(data->cursor, data->anchor), size), from);
+  if (!font || from == to) {
+    painter.text(line.inner, line.text.substr(line.first), DT_LEFT | DT_VCENTER, colour::kBlack);
+  } else {
+    // Before, in and after the selection: the selection in the highlight colours.
+    auto xOf = [&](size_t i) { return line.inner.xLeft + font->textWidth(line.text.substr(line.first, i - line.first)); };
+    const LONG a = xOf(from), b = xOf(to);
+    painter.text(line.inner, line.text.substr(line.first, from - line.first), DT_LEFT | DT_VCENTER, colour::kBlack);
+    painter.fill({a, line.inner.yBottom, std::min(b, line.inner.xRight), line.inner.yTop}, colour::kHighlight);
+    painter.text({a, line.inner.yBottom, line.inner.xRight, line.inner.yTop}, line.text.substr(from, to - from),
+                 DT_LEFT | DT_VCENTER, colour::kHighlightText);
+    if (b < line.inner.xRight) {
+      painter.text({b, line.inner.yBottom, line.inner.xRight, line.inner.yTop}, line.text.substr(to),
+                   DT_LEFT | DT_VCENTER, colour::kBlack);
+    }
   }
-  std::string shown = text.substr(first);
-  painter.text(inner, shown, DT_LEFT | DT_VCENTER, colour::kBlack);
   if (data->focused && font) {
-    LONG x = inner.xLeft + font->textWidth(shown.substr(0, cursor - first));
-    painter.fill({x, inner.yBottom + 1, x + 1, inner.yTop - 1}, colour::kBlack);
+    LONG x = line.inner.xLeft + font->textWidth(line.text.substr(line.first, cursor - line.first));
+    painter.fill({x, line.inner.yBottom + 1, x + 1, line.inner.yTop - 1}, colour::kBlack);
   }
+}
+
+// Button 1 puts the cursor where it goes down (Shift keeps the anchor) and,
+// held, selects up to where the pointer goes; a double click selects the word.
+MRESULT onMouse(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  auto* data = controlData<EntryData>(hwnd);
+  const size_t at = indexAt(hwnd, SHORT(SHORT1FROMMP(mp1)));
+  switch (msg) {
+    case WM_BUTTON1DOWN:
+      WinSetFocus(HWND_DESKTOP, hwnd);
+      data->cursor = at;
+      if (!(SHORT2FROMMP(mp2) & KC_SHIFT)) data->anchor = at;
+      data->selecting = true;
+      WinSetCapture(HWND_DESKTOP, hwnd);
+      break;
+    case WM_MOUSEMOVE:
+      if (!data->selecting) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      if (data->cursor == at) return MRFROMSHORT(TRUE);
+      data->cursor = at;
+      break;
+    case WM_BUTTON1UP:
+      if (!data->selecting) return MRFROMSHORT(TRUE);
+      data->selecting = false;
+      data->cursor = at;
+      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+      break;
+    case WM_BUTTON1DBLCLK: {
+      const std::string text = windowText(hwnd);
+      size_t from = std::min(at, text.size()), to = from;
+      while (from > 0 && isWordChar(text[from - 1])) --from;
+      while (to < text.size() && isWordChar(text[to])) ++to;
+      data->anchor = from;
+      data->cursor = to;
+      break;
+    }
+  }
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return MRFROMSHORT(TRUE);
 }
 
 }  // namespace
@@ -193,8 +297,10 @@ MRESULT entryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return nullptr;
     case WM_BUTTON1DOWN:
-      WinSetFocus(HWND_DESKTOP, hwnd);
-      return MRFROMSHORT(TRUE);
+    case WM_MOUSEMOVE:
+    case WM_BUTTON1UP:
+    case WM_BUTTON1DBLCLK:
+      return onMouse(hwnd, msg, mp1, mp2);
     case WM_PAINT:
       onPaint(hwnd);
       return nullptr;

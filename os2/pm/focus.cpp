@@ -16,6 +16,10 @@ namespace {
 HWND focusWindow = NULLHANDLE;
 HWND activeWindow = NULLHANDLE;
 HWND captureWindow = NULLHANDLE;
+// The window last told by WM_SETFOCUS that it has the focus. The focus may
+// move without a word (a destroyed window's frame takes it over): the next
+// change tells the window that has it then.
+HWND toldWindow = NULLHANDLE;
 // Whether the screen's own window has the host's keyboard focus: when another
 // program has it, no frame shows itself active.
 bool screenFocused = true;
@@ -62,33 +66,42 @@ struct ActiveChange {
   }
 };
 
-// Records the focus in every frame up the tree, and answers the window that
-// lost it.
-HWND setFocusLocked(Tree* tree, HWND hwnd, ActiveChange* change) {
+// Records the focus in every frame up the tree.
+void setFocusLocked(Tree* tree, HWND hwnd, ActiveChange* change) {
   change->was = activeWindow;
   change->wasFrame = frameOf(tree, focusWindow);
-  HWND old = focusWindow;
   focusWindow = hwnd;
   for (Window* window = tree->find(tree->find(hwnd)->parent); window; window = tree->find(window->parent)) {
     if (isFrameLike(*window)) window->focus = hwnd;
   }
-  if (Window* top = topLevel(tree, hwnd)) activeWindow = top->hwnd;
+  Window* top = topLevel(tree, hwnd);
+  // A menu that pops up takes the keys, not the activation: the frame it
+  // belongs to stays the active window and looks it.
+  if (top && top->classAtom == WC_MENU && tree->find(top->owner)) top = topLevel(tree, top->owner);
+  if (top) activeWindow = top->hwnd;
   change->now = activeWindow;
   change->nowFrame = frameOf(tree, hwnd);
-  return old;
 }
 
-void tellFocus(HWND old, HWND now) {
+void tellFocus(HWND now) {
   // Only windows of this thread hear of it; another thread's window will see
   // the state when it next looks.
   ULONG me = currentTid();
+  HWND old;
+  {
+    Locked tree;
+    old = toldWindow;
+    Window* w = tree->find(now);
+    if (old == now || (now && (!w || w->tid != me))) return;
+    toldWindow = now;
+  }
   auto mine = [&](HWND h) {
     Locked tree;
     Window* w = tree->find(h);
     return w && w->tid == me;
   };
-  if (old && old != now && mine(old)) callWindowProc(old, WM_SETFOCUS, MPFROMHWND(now), MPFROMSHORT(FALSE));
-  if (now && old != now && mine(now)) callWindowProc(now, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+  if (old && mine(old)) callWindowProc(old, WM_SETFOCUS, MPFROMHWND(now), MPFROMSHORT(FALSE));
+  if (now) callWindowProc(now, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
 }
 
 }  // namespace
@@ -99,6 +112,7 @@ void forgetFocus(const std::vector<HWND>& destroyed) {
     Locked tree;
     auto gone = [&](HWND h) { return std::find(destroyed.begin(), destroyed.end(), h) != destroyed.end(); };
     if (gone(captureWindow)) captureWindow = NULLHANDLE;
+    if (gone(toldWindow)) toldWindow = NULLHANDLE;
     if (gone(focusWindow)) focusWindow = NULLHANDLE;
     if (!gone(activeWindow)) return;
     activeWindow = NULLHANDLE;
@@ -117,16 +131,15 @@ void forgetFocus(const std::vector<HWND>& destroyed) {
 }
 
 void activate(HWND frame, HWND focus) {
-  HWND old;
   HWND now = focus ? focus : frame;
   ActiveChange change;
   {
     Locked tree;
     if (!tree->find(now)) return;
-    old = setFocusLocked(tree.get(), now, &change);
+    setFocusLocked(tree.get(), now, &change);
   }
   change.repaint();
-  tellFocus(old, now);
+  tellFocus(now);
 }
 
 void setScreenFocus(bool focused) {
@@ -205,20 +218,18 @@ BOOL WinSetActiveWindow([[maybe_unused]] HWND hwndDesktop, HWND hwnd) {
 
 BOOL WinSetFocus([[maybe_unused]] HWND hwndDesktop, HWND hwndSetFocus) {
   OS2_TRACE(pm, WinSetFocus, hwndDesktop, hwndSetFocus);
-  HWND old;
   ActiveChange change;
   {
     Locked tree;
     if (hwndSetFocus == NULLHANDLE || hwndSetFocus == HWND_DESKTOP) {
-      old = focusWindow;
       focusWindow = NULLHANDLE;
     } else {
       if (!tree->find(hwndSetFocus)) return badWindow(FALSE);
-      old = setFocusLocked(tree.get(), hwndSetFocus, &change);
+      setFocusLocked(tree.get(), hwndSetFocus, &change);
     }
   }
   change.repaint();
-  tellFocus(old, hwndSetFocus == HWND_DESKTOP ? NULLHANDLE : hwndSetFocus);
+  tellFocus(hwndSetFocus == HWND_DESKTOP ? NULLHANDLE : hwndSetFocus);
   return TRUE;
 }
 

@@ -240,36 +240,57 @@ bool frameMovable(HWND frame) {
   return !data || !data->immovable;
 }
 
+namespace {
+
+// Whether the frame offers a system command: what its flags and state allow.
+bool offers(const Window& frame, USHORT command) {
+  switch (command) {
+    case SC_RESTORE:
+      return frame.style & WS_MINIMIZED;
+    case SC_MOVE:
+      return frame.frameFlags & FCF_TITLEBAR;
+    case SC_MINIMIZE:
+      return frame.frameFlags & FCF_MINBUTTON;
+    case SC_SYSMENU:
+      return frame.frameFlags & FCF_SYSMENU;
+    default:
+      return true;  // every frame can be closed
+  }
+}
+
+}  // namespace
+
+HWND frameForCommand(HWND frame, USHORT command) {
+  // From the frame that has the key out to the one on the desktop: the first
+  // that offers the command takes it, unless it is disabled (the owner of a
+  // modal dialog, which takes no input until the dialog ends).
+  Locked tree;
+  for (Window* window = tree->find(frame); window; window = tree->find(window->parent)) {
+    if (!isFrameLike(*window) || !offers(*window, command)) continue;
+    return (window->style & WS_DISABLED) ? NULLHANDLE : window->hwnd;
+  }
+  return NULLHANDLE;
+}
+
 bool frameSystemKey(HWND frame, MPARAM mp1, MPARAM mp2) {
   USHORT flags = SHORT1FROMMP(mp1);
   USHORT ch = SHORT1FROMMP(mp2);
   USHORT vk = SHORT2FROMMP(mp2);
   if (flags & KC_KEYUP) return false;
-  ULONG frameFlags = 0;
-  bool minimized = false;
-  {
-    // The keys are the active window's: the frame on the desktop that holds
-    // this one (a dialog inside the main window hands them on to it).
-    Locked tree;
-    Window* window = tree->find(frame);
-    while (window && window->parent != HWND_DESKTOP && tree->find(window->parent))
-      window = tree->find(window->parent);
-    if (!window) return false;
-    frame = window->hwnd;
-    frameFlags = window->frameFlags;
-    minimized = window->style & WS_MINIMIZED;
-  }
   USHORT command = 0;
   bool alt = flags & KC_ALT;
-  if ((flags & KC_VIRTUALKEY) && alt && vk == VK_F4) command = SC_CLOSE;
-  if ((flags & KC_VIRTUALKEY) && alt && vk == VK_F5 && minimized) command = SC_RESTORE;
-  if ((flags & KC_VIRTUALKEY) && alt && vk == VK_F7 && (frameFlags & FCF_TITLEBAR)) command = SC_MOVE;
-  if ((flags & KC_VIRTUALKEY) && alt && vk == VK_F9 && (frameFlags & FCF_MINBUTTON)) command = SC_MINIMIZE;
-  bool space = ((flags & KC_VIRTUALKEY) && vk == VK_SPACE) || ((flags & KC_CHAR) && ch == ' ');
-  bool shiftEsc = (flags & KC_VIRTUALKEY) && vk == VK_ESC && (flags & KC_SHIFT);
-  if (((alt && space) || shiftEsc) && (frameFlags & FCF_SYSMENU)) command = SC_SYSMENU;
+  bool virtualKey = flags & KC_VIRTUALKEY;
+  if (virtualKey && alt && vk == VK_F4) command = SC_CLOSE;
+  if (virtualKey && alt && vk == VK_F5) command = SC_RESTORE;
+  if (virtualKey && alt && vk == VK_F7) command = SC_MOVE;
+  if (virtualKey && alt && vk == VK_F9) command = SC_MINIMIZE;
+  bool space = (virtualKey && vk == VK_SPACE) || ((flags & KC_CHAR) && ch == ' ');
+  bool shiftEsc = virtualKey && vk == VK_ESC && (flags & KC_SHIFT);
+  if ((alt && space) || shiftEsc) command = SC_SYSMENU;
   if (!command) return false;
-  WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+  HWND target = frameForCommand(frame, command);
+  if (!target) return false;
+  WinPostMsg(target, WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
   return true;
 }
 

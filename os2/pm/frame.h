@@ -9,10 +9,13 @@
 namespace os2::pm {
 
 // Alt+F4 (close), Alt+F5 (restore), Alt+F7 (move), Alt+F9 (minimise),
-// Alt+Space and Shift+Esc (system menu), as the flags of the frame on the
-// desktop that holds `frame` allow: the key becomes that frame's
-// WM_SYSCOMMAND. False for any other key.
+// Alt+Space and Shift+Esc (system menu): the key becomes the WM_SYSCOMMAND
+// of frameForCommand. False for any other key, or when no frame takes it.
 bool frameSystemKey(HWND frame, MPARAM mp1, MPARAM mp2);
+// The frame that a system command given in `frame` acts on: `frame` or the
+// nearest frame holding it that offers the command (its flags and state
+// allow it); NULLHANDLE when that one is disabled or there is none.
+HWND frameForCommand(HWND frame, USHORT command);
 // A frame with a title bar can be moved by it unless this says otherwise
 // (a message box without MB_MOVEABLE).
 void setFrameMovable(HWND frame, bool movable);

@@ -101,6 +101,9 @@ MRESULT messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (WinWindowFromID(hwnd, id)) WinDismissDlg(hwnd, id);
       return nullptr;
     }
+    case WM_CLOSE:
+      WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      return nullptr;
     default:
       return WinDefDlgProc(hwnd, msg, mp1, mp2);
   }
@@ -168,11 +171,14 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   frame.dlgProc = messageBoxProc;
   frame.frameFlags = FCF_TITLEBAR | FCF_SYSMENU;
   frame.font = kDialogFont;
+  const HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
   HWND box = createWindow(frame);
   if (!box) return MBID_ERROR;
   {
     Locked tree;
-    tree->find(box)->messageBox = true;
+    Window* window = tree->find(box);
+    window->messageBox = true;
+    window->focusBefore = focusBefore;
   }
   setFrameMovable(box, flStyle & MB_MOVEABLE);
   LONG textTop = cy - parts.border - parts.titleBar - kMargin;

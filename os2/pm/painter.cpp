@@ -68,6 +68,18 @@ void Painter::frame(const RECTL& r, uint32_t light, uint32_t dark) {
   fill({r.xRight - 1, r.yBottom, r.xRight, r.yTop}, dark);
 }
 
+void Painter::dottedFrame(const RECTL& r, uint32_t rgb) {
+  // Every other pixel along the edge, counted from the bottom left corner.
+  for (LONG x = r.xLeft; x < r.xRight; x += 2) {
+    fill({x, r.yBottom, x + 1, r.yBottom + 1}, rgb);
+    if (((x - r.xLeft) + (r.yTop - 1 - r.yBottom)) % 2 == 0) fill({x, r.yTop - 1, x + 1, r.yTop}, rgb);
+  }
+  for (LONG y = r.yBottom; y < r.yTop; y += 2) {
+    fill({r.xLeft, y, r.xLeft + 1, y + 1}, rgb);
+    if (((r.xRight - 1 - r.xLeft) + (y - r.yBottom)) % 2 == 0) fill({r.xRight - 1, y, r.xRight, y + 1}, rgb);
+  }
+}
+
 void Painter::text(const RECTL& rect, const std::string& raw, ULONG flags, uint32_t rgb) {
   if (!ps_ || !font_) return;
   std::string shown = (flags & DT_MNEMONIC) ? withoutMnemonic(raw) : raw;

@@ -25,6 +25,8 @@ inline constexpr uint32_t kShadow = 0x808080;
 inline constexpr uint32_t kTitle = 0x000080;  // the active window's title bar
 inline constexpr uint32_t kInactiveTitle = 0x808080;
 inline constexpr uint32_t kDisabledText = 0x808080;
+inline constexpr uint32_t kHighlight = 0x808080;      // a selection's background
+inline constexpr uint32_t kHighlightText = 0xFFFFFF;  // and its text
 inline constexpr uint32_t kDesktop = os2::gpi::kDesktopColour;  // the screen's own first colour
 }  // namespace colour
 
@@ -46,6 +48,7 @@ class Painter {
 
   void fill(const RECTL& rect, uint32_t rgb);
   void frame(const RECTL& rect, uint32_t light, uint32_t dark);  // a 1-pixel raised or sunken edge
+  void dottedFrame(const RECTL& rect, uint32_t rgb);             // the focus: every other pixel of the edge
   // Draws with this font from now on ("points.Face"; empty: the system font).
   void setFont(const std::string& nameSize);
 

@@ -5,9 +5,11 @@
 #include "os2/pm/display.h"
 #include "os2/pm/foreground.h"
 #include "os2/pm/last_error.h"
+#include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/windows.h"
 #include "os2/dos/trace.h"
+#include "os2/dos/waiting_work.h"
 #include "os2/tasklist/switch_claim.h"
 
 using namespace os2::pm;
@@ -19,12 +21,19 @@ std::atomic<ULONG> nextHandle{0x100};
 
 bool validHab(HAB hab) { return hab != NULLHANDLE && hab == tlsHab; }
 
+// A thread with windows that waits for another thread to end (the abort waits
+// for the worker) still paints what became visible of its windows meanwhile.
+void paintWhileWaiting() {
+  if (MessageQueue* queue = currentQueue()) paintDirty(queue->tid());
+}
+
 }  // namespace
 
 HAB WinInitialize([[maybe_unused]] ULONG flOptions) {
   OS2_TRACE(pm, WinInitialize, flOptions);
   if (tlsHab) return tlsHab;
   os2::gpi::setErrorHook(setLastError);
+  os2::dos::setWaitingWork(paintWhileWaiting);
   if (!openDisplay()) {
     setLastError(PMERR_NOT_IN_A_PM_SESSION);
     return NULLHANDLE;

@@ -77,6 +77,8 @@ struct Window {
   PFNWP dlgProc = nullptr;
   bool dialog = false;
   bool dismissed = false;
+  bool modal = false;            // inside its modal loop (WinProcessDlg)
+  HWND focusBefore = NULLHANDLE;  // the focus when it was made, which its modal loop gives back
   HWND disabledOwner = NULLHANDLE;  // the owner its modal loop disabled, enabled again on dismissal
   ULONG result = 0;
 };

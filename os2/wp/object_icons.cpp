@@ -13,22 +13,22 @@ namespace {
 
 constexpr size_t kMostIconBytes = 1 << 20;  // icon files are a few KiB
 
-std::shared_ptr<const os2::gpi::Bitmap> decode(std::span<const uint8_t> bytes, std::string* why) {
+std::shared_ptr<const os2::gpi::Bitmap> decode(std::span<const uint8_t> bytes, std::string* error) {
   std::vector<os2::gpi::IconImage> images;
-  std::string error;
-  if (!os2::gpi::listIconImages(bytes, &images, &error)) {
-    *why = "not an icon (" + error + ")";
+  std::string imageError;
+  if (!os2::gpi::listIconImages(bytes, &images, &imageError)) {
+    *error = "not an icon (" + imageError + ")";
     return nullptr;
   }
   // Only the image shown is decoded.
   const os2::gpi::IconImage* best = os2::gpi::pickIcon(images, kIconSize, 1024, 768);
   if (!best) {
-    *why = "not an icon (no image)";
+    *error = "not an icon (no image)";
     return nullptr;
   }
   os2::gpi::IconImage chosen = *best;
-  if (!os2::gpi::decodeIconImage(bytes, &chosen, &error)) {
-    *why = "not an icon (" + error + ")";
+  if (!os2::gpi::decodeIconImage(bytes, &chosen, &imageError)) {
+    *error = "not an icon (" + imageError + ")";
     return nullptr;
   }
   return std::make_shared<os2::gpi::Bitmap>(std::move(chosen.image));
@@ -50,22 +50,22 @@ std::shared_ptr<const os2::gpi::Bitmap> builtInIcon(bool folder) {
   return folder ? *folderIcon : *programIcon;
 }
 
-std::shared_ptr<const os2::gpi::Bitmap> iconFromFile(const std::string& path, std::string* why) {
+std::shared_ptr<const os2::gpi::Bitmap> iconFromFile(const std::string& path, std::string* error) {
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file(os2::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
-    *why = "cannot read the icon " + path;
+    *error = "cannot read the icon " + path;
     return nullptr;
   }
   std::vector<uint8_t> bytes(kMostIconBytes + 1);
   size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
   file.reset();
   if (got > kMostIconBytes) {
-    *why = "the icon " + path + " is too large";
+    *error = "the icon " + path + " is too large";
     return nullptr;
   }
   bytes.resize(got);
-  auto icon = decode(bytes, why);
-  if (!icon) *why = path + " is " + *why;
+  auto icon = decode(bytes, error);
+  if (!icon) *error = path + " is " + *error;
   return icon;
 }
 

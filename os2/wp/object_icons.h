@@ -15,8 +15,8 @@ inline constexpr unsigned kIconSize = 32;
 
 // The built-in icon of a folder or of any other object.
 std::shared_ptr<const os2::gpi::Bitmap> builtInIcon(bool folder);
-// The icon file at the OS/2 path; null with the reason in *why when it
+// The icon file at the OS/2 path; null with the reason in *error when it
 // cannot be read or is no icon.
-std::shared_ptr<const os2::gpi::Bitmap> iconFromFile(const std::string& path, std::string* why);
+std::shared_ptr<const os2::gpi::Bitmap> iconFromFile(const std::string& path, std::string* error);
 
 }  // namespace os2::wp

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -73,21 +74,30 @@ TEST_F(Startup, SecondCopyBringsTheFirstForward) {
 }
 
 // Once a run has found its fonts, the next one headless maps neither
-// fontconfig (the font cache answers) nor the X11 libraries.
+// fontconfig (the font cache answers) nor the X11 libraries, in the same
+// prefix or in a new one (the user's cache serves every prefix).
 TEST_F(Startup, ASecondRunMapsNeitherFontconfigNorX11) {
   InstallerRun first = runScript(cancelAtInstallPath());
   ASSERT_EQ(first.status, 0) << first.transcript << first.errors;
-  UserScript waiting;
-  waiting.waitWindow("Select Installation Directory").waitMessage("never shown");
-  StartedInstaller running = startInstaller({medium_.host(), {}, waiting.text(), 90});
-  ASSERT_TRUE(waitForText(running.transcriptPath, "Select Installation Directory", 30));
-  std::ifstream in("/proc/" + std::to_string(running.pid) + "/maps");
-  std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  kill(running.pid, SIGKILL);
-  finishInstaller(running, 10);
-  EXPECT_TRUE(contains(maps, "libc.so")) << maps;  // the control: shared libraries show
-  EXPECT_FALSE(contains(maps, "libfontconfig")) << maps;
-  EXPECT_FALSE(contains(maps, "libX11")) << maps;
+  const std::string fresh = prefix() + "/second";
+  std::filesystem::create_directories(fresh + "/drive_c");
+  std::filesystem::copy_file(prefix() + "/drives", fresh + "/drives");
+  for (const std::string& where : {prefix(), fresh}) {
+    setenv("OS2_PREFIX", where.c_str(), 1);
+    UserScript waiting;
+    waiting.waitWindow("Select Installation Directory").waitMessage("never shown");
+    StartedInstaller running = startInstaller({medium_.host(), {}, waiting.text(), 90});
+    const bool shown = waitForText(running.transcriptPath, "Select Installation Directory", 30);
+    std::ifstream in("/proc/" + std::to_string(running.pid) + "/maps");
+    std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    kill(running.pid, SIGKILL);
+    finishInstaller(running, 10);
+    setenv("OS2_PREFIX", prefix().c_str(), 1);
+    ASSERT_TRUE(shown) << where;
+    EXPECT_TRUE(contains(maps, "libc.so")) << maps;  // the control: shared libraries show
+    EXPECT_FALSE(contains(maps, "libfontconfig")) << where << "\n" << maps;
+    EXPECT_FALSE(contains(maps, "libX11")) << where << "\n" << maps;
+  }
 }
 
 TEST_F(Startup, MinimiseAndRestoreTitles) {

@@ -559,6 +559,231 @@ TEST_F(X11, ADisplayThatCannotBeOpenedIsOneLine) {
   EXPECT_EQ(result.errors, "PM: cannot open the X display '" + display + "'\n");
 }
 
+// A status dialog closed by the person (Alt+F4, or the X window's close
+// button, which closes the frame that holds the focus) ends the installation
+// at once as failed: the dialog leaves the screen with the window tree, the
+// worker stops, and the failure box waits for its answer.
+TEST_F(X11, ClosingTheStatusDialogEndsTheInstallationWithABoxToAnswer) {
+  // One file whose wait lasts half a minute: the close comes while the worker runs.
+  medium_.put("BIG.DAT", std::string(8'000'000, 'x'));
+  medium_.script("[SETTINGS]\nCopy=FALSE\n[BASE]\nBIG.DAT=\n");
+  for (const char* how : {"Alt+F4", "close button"}) {
+    SCOPED_TRACE(how);
+    std::filesystem::remove_all(hostC("VNDRL"));
+    StartedInstaller run = start();
+    see(run, kInstallDialog);
+    keys({"Return"});  // Install
+    see(run, "msgbox \"Warning\"");
+    keys({"Return"});  // Yes: create C:\VNDRL
+    Picture status = see(run, "text \"Installation Status\" 1540 \"Installing BIG.DAT\"");
+    std::vector<Box> bars = titleBars(status);
+    ASSERT_EQ(bars.size(), 2u);  // the main window's, the status dialog's
+    const Box statusBar = bars[1];
+    if (std::string(how) == "Alt+F4") {
+      keys({"alt+F4"});
+    } else {
+      ASSERT_TRUE(sendDeleteWindow(xvfb_.display(), window_));
+    }
+    ASSERT_TRUE(waitForText(run.transcriptPath, "destroyed \"Installation Status\"\nmsgbox \"Information...\" \"" +
+                                                    std::string(kFailure),
+                            10));
+    Picture failure = see(run, kFailure);
+    // Where the status dialog's title bar was, beside the box, the main window shows.
+    std::vector<Box> now = titleBars(failure);
+    ASSERT_EQ(now.size(), 2u);  // the main window's, the box's
+    const Box& box = now[1];
+    for (int y = statusBar.y0; y < statusBar.y1; ++y) {
+      for (int x = statusBar.x0; x < statusBar.x1; ++x) {
+        if (x >= box.x0 - 8 && x < box.x1 + 8) continue;
+        ASSERT_EQ(failure.at(x, y), failure.at(statusBar.x1 - 1, statusBar.y1 + 4)) << x << "," << y;
+      }
+    }
+    // The box stays until it is answered.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(contains(readHostFile(run.transcriptPath), "reply \"Information...\""));
+    keys({"Return"});
+    InstallerRun result = finishInstaller(run, 10);
+    EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+    EXPECT_EQ(count(result.transcript, "msgbox "), 2u) << result.transcript;
+    EXPECT_TRUE(contains(result.transcript, "reply \"Information...\" ok\n")) << result.transcript;
+    EXPECT_TRUE(desktopObjects().empty());
+  }
+}
+
+// Tab moves the focus and the default emphasis along the push buttons, in
+// the dialog and in a message box: the screen shows which one Space presses.
+TEST_F(X11, TheDefaultEmphasisFollowsTheFocusedPushButton) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  auto now = [&] {
+    Picture picture;
+    std::string why;
+    EXPECT_TRUE(grabSettled(xvfb_.display(), window_, &picture, &why)) << why;
+    return picture;
+  };
+  auto emphasised = [](const Picture& picture) {
+    Box button;
+    EXPECT_TRUE(defaultButton(picture, {0, 0, picture.width, picture.height}, &button));
+    return button.x0;
+  };
+  Picture inField = see(run, kInstallDialog);
+  const int install = emphasised(inField);
+  keys({"Tab"});  // Install: the same emphasis, and the focus drawn on it
+  Picture onInstall = now();
+  EXPECT_EQ(emphasised(onInstall), install);
+  EXPECT_FALSE(onInstall == inField);
+  keys({"Tab"});  // Cancel takes the emphasis
+  EXPECT_GT(emphasised(now()), install);
+  keys({"shift+Tab", "Return"});  // Install
+  Picture box = see(run, "msgbox \"Warning\"");
+  const int yes = emphasised(box);
+  keys({"Tab"});  // No
+  EXPECT_GT(emphasised(now()), yes);
+  keys({"space"});
+  see(run, "reply \"Warning\" no");
+  keys({"Escape"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+}
+
+// The installation directory field shows its selection, however it is made,
+// in the highlight colours: Shift+Home, Tab into the field, a drag, a double click.
+TEST_F(X11, TheEntryFieldShowsItsSelection) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  auto now = [&] {
+    Picture picture;
+    std::string why;
+    EXPECT_TRUE(grabSettled(xvfb_.display(), window_, &picture, &why)) << why;
+    return picture;
+  };
+  // The field: the longest run of white on the picture with white above and
+  // below its middle (not a frame's light edge), widened to the white rows
+  // around it and to the left end of the top one.
+  auto field = [](const Picture& picture) {
+    Box best;
+    for (int y = 1; y + 1 < picture.height; ++y) {
+      for (int x = 0; x < picture.width;) {
+        int end = x;
+        while (end < picture.width && picture.at(end, y) == 0xFFFFFF) ++end;
+        const int mid = (x + end) / 2;
+        const bool inside = picture.at(mid, y - 1) == 0xFFFFFF && picture.at(mid, y + 1) == 0xFFFFFF;
+        if (inside && end - x > best.x1 - best.x0) best = {x, y, end, y + 1};
+        x = end + 1;
+      }
+    }
+    while (best.y0 > 0 && picture.at(best.x1 - 1, best.y0 - 1) == 0xFFFFFF) --best.y0;
+    while (best.y1 < picture.height && picture.at(best.x1 - 1, best.y1) == 0xFFFFFF) ++best.y1;
+    // The top row is the margin above the text: white from end to end.
+    while (best.x0 > 0 && picture.at(best.x0 - 1, best.y0) == 0xFFFFFF) --best.x0;
+    return best;
+  };
+  Box line;
+  // The highlight's grey inside the field.
+  auto highlighted = [&](const Picture& picture) {
+    int count = 0;
+    for (int y = line.y0; y < line.y1; ++y) {
+      for (int x = line.x0; x < line.x1; ++x) count += picture.at(x, y) == 0x808080;
+    }
+    return count;
+  };
+  Picture plain = see(run, kInstallDialog);
+  line = field(plain);
+  const int none = highlighted(plain);
+  keys({"shift+Home"});
+  EXPECT_GT(highlighted(now()), none + 20) << "Shift+Home";
+  keys({"End"});
+  EXPECT_EQ(highlighted(now()), none) << "End";
+  keys({"Tab", "shift+Tab"});
+  EXPECT_GT(highlighted(now()), none + 20) << "Tab into the field";
+  keys({"End"});
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(line.x0 + 2), std::to_string(line.cy()), "mousedown",
+                                  "1", "mousemove", std::to_string(line.x0 + 30), std::to_string(line.cy()),
+                                  "mouseup", "1"}),
+            0);
+  EXPECT_GT(highlighted(now()), none + 10) << "a drag";
+  keys({"End"});
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(line.x0 + 20), std::to_string(line.cy()), "click",
+                                  "--repeat", "2", "--delay", "50", "1"}),
+            0);
+  EXPECT_GT(highlighted(now()), none + 20) << "a double click";
+  keys({"Escape"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+}
+
+// When the About box ends (by Esc or by a click) or the system menu does,
+// the focus is back in the installation directory field: its dialog's title
+// is active, typing goes on where it was, and its mnemonics work.
+TEST_F(X11, TheFocusComesBackAfterTheAboutBoxAndTheSystemMenu) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  const std::string about = "About Vandrel for OS/2 Installation";
+  auto seen = [&](const std::string& line, size_t times) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (count(readHostFile(run.transcriptPath), line) < times) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  };
+  Picture dialog = see(run, kInstallDialog);
+  const Box mainBar = titleBars(dialog)[0];
+  const int menuX = mainBar.x0 + 33, menuY = mainBar.y1 + 10;  // "About..." on the menu bar
+  click(menuX, menuY);
+  see(run, "shown \"" + about + "\"");
+  keys({"Escape"});
+  ASSERT_TRUE(seen("destroyed \"" + about + "\"", 1));
+  typeText("X");
+  // Not so soon after the first click at that place that the two make a double click.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  click(menuX, menuY);
+  ASSERT_TRUE(seen("shown \"" + about + "\"", 2));
+  Picture box;
+  std::string why;
+  ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &box, &why)) << why;
+  const Box aboutBar = titleBars(box).back();  // the lowest: the box's, over the dialog's
+  click(aboutBar.cx(), aboutBar.y1 + 30);       // a click anywhere ends it
+  ASSERT_TRUE(seen("destroyed \"" + about + "\"", 2));
+  typeText("Y");
+  keys({"alt+space"});
+  ASSERT_TRUE(seen("sysmenu \"Vandrel for OS/2 Installation\"", 1));
+  keys({"Escape"});
+  typeText("Z");
+  Picture back;
+  ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &back, &why)) << why;
+  std::vector<Box> bars = titleBars(back);
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(back.at(bars[1].cx(), bars[1].y0), 0x000080u) << "the installation directory dialog is active";
+  keys({"alt+i"});  // ~Install
+  see(run, "msgbox \"Warning\"");
+  keys({"Return"});
+  see(run, kSuccess);
+  keys({"Return"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+  EXPECT_EQ(readHostFile(hostC("VNDRLXYZ/README")), "x");
+}
+
+// A frame's own system menu does not make it look inactive.
+TEST_F(X11, TheSystemMenuLeavesItsFrameActive) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
+  keys({"alt+space"});
+  Picture open = see(run, "sysmenu \"Vandrel for OS/2 Installation\"");
+  std::vector<Box> bars = titleBars(open);
+  ASSERT_FALSE(bars.empty());
+  EXPECT_EQ(open.at(bars[0].x1 - 30, bars[0].y0), 0x000080u) << "the main window's title bar";
+  keys({"Escape", "Escape"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+}
+
 // The same state shown by both drivers: the X window holds exactly the
 // pixels of the headless snapshot.
 struct SameScreenCase {

@@ -193,4 +193,34 @@ TEST_F(ProfileTest, LookupsKeepTheFirstOfANameThroughUpdates) {
   EXPECT_EQ(value("a", "K"), "new");
 }
 
+// Only A to Z fold: names that differ in the same bit elsewhere ("@" and
+// "`", "[" and "{", bytes from 0xC0) are names of their own, also by the
+// thousand, sharing a prefix, and through deletions.
+TEST_F(ProfileTest, NamesThatDifferOnlyWhereLettersFoldStayApart) {
+  const struct {
+    char lower, upper;
+    bool same;
+  } pairs[] = {{'a', 'A', true},       {'z', 'Z', true},     {'`', '@', false},
+               {'{', '[', false},      {'~', '^', false},    {'\x7F', '_', false},
+               {'\xE0', '\xC0', false}, {'\xFE', '\xDE', false}};
+  for (const auto& p : pairs) {
+    const std::string low = "[x"s + p.lower + "]\nk=low\n", high = "[x"s + p.upper + "]\nk=high\n";
+    reread(low + high);
+    EXPECT_EQ(value(("x"s + p.lower).c_str(), "k"), "low") << p.lower;
+    EXPECT_EQ(value(("x"s + p.upper).c_str(), "k"), p.same ? "low" : "high") << p.upper;
+  }
+  // 4096 sections named with the twelve bits of their number, as "@" and "`".
+  auto name = [](int i) {
+    std::string text = "prefix of the names ";
+    for (int bit = 11; bit >= 0; --bit) text += (i >> bit) & 1 ? '`' : '@';
+    return text;
+  };
+  std::string text;
+  for (int i = 0; i < 4096; ++i) text += "[" + name(i) + "]\nk=" + std::to_string(i) + "\n";
+  reread(text);
+  for (int i = 0; i < 4096; i += 3) ASSERT_EQ(WritePrivateProfileString(name(i).c_str(), nullptr, nullptr), 0);
+  for (int i = 0; i < 4096; ++i)
+    ASSERT_EQ(value(name(i).c_str(), "k"), i % 3 == 0 ? "<none>" : std::to_string(i)) << name(i);
+}
+
 }  // namespace

@@ -38,7 +38,7 @@ grep -q '^.*: 122 files, .* bytes in, .* bytes on the medium, .* compressed, ' "
   fail "mkmedia summary: $(cat "$work/summary")"
 
 # The installer, headless, with the installed example answers.
-export OS2_PREFIX=$work/os2
+export OS2_PREFIX=$work/os2 XDG_CACHE_HOME=$work/cache
 mkdir -p "$OS2_PREFIX"
 echo "D: $work/medium" > "$OS2_PREFIX/drives"
 (cd "$work/medium" &&

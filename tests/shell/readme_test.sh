@@ -26,7 +26,7 @@ for block in "${blocks[@]}"; do
     continue
   fi
   if (cd "$work/tree" && env -u OS2_PREFIX -u OS2_DISPLAY -u OS2_SCRIPT -u OS2_TRANSCRIPT -u OS2_RECORD \
-        -u DISPLAY HOME="$work/home" TMPDIR="$work/tmp" timeout 300 bash -euo pipefail "$block") \
+        -u DISPLAY -u XDG_CACHE_HOME HOME="$work/home" TMPDIR="$work/tmp" timeout 300 bash -euo pipefail "$block") \
         > "$block.log" 2>&1; then
     echo "ok: $(sed -n 2p "$block")"
   else

@@ -11,7 +11,8 @@ fail() { echo "FAIL: $*" >&2; cat "$work/out" >&2; exit 1; }
 
 run() {
   env -u DISPLAY -u OS2_DISPLAY -u OS2_SCRIPT -u OS2_TRANSCRIPT -u OS2_RECORD \
-    OS2_PREFIX="$work/prefix-$1" BUILD_DIR="$build" DEMO_ANSWERS="$2" TMPDIR="$work" \
+    OS2_PREFIX="$work/prefix-$1" XDG_CACHE_HOME="$work/cache" BUILD_DIR="$build" DEMO_ANSWERS="$2" \
+    TMPDIR="$work" \
     timeout 120 "$source/scripts/run-demo" > "$work/out" 2>&1 || fail "run-demo ended with $?"
 }
 

@@ -40,6 +40,11 @@ void TempPrefix::SetUp() {
   activePrefix = prefix_;
   activeOwner = getpid();
   setenv("OS2_PREFIX", prefix_.c_str(), 1);
+  // The programs keep a user's caches (the fonts found) here, not in the home directory.
+  const char* cache = getenv("XDG_CACHE_HOME");
+  hadCache_ = cache != nullptr;
+  savedCache_ = cache ? cache : "";
+  setenv("XDG_CACHE_HOME", (prefix_ + "/host-cache").c_str(), 1);
   ASSERT_EQ(mkdir(hostC().c_str(), 0755), 0);
   os2::dos::resetPlatform();
   setCurrentDir("\\");
@@ -53,6 +58,11 @@ void TempPrefix::TearDown() {
     setenv("OS2_PREFIX", savedPrefix_.c_str(), 1);
   } else {
     unsetenv("OS2_PREFIX");
+  }
+  if (hadCache_) {
+    setenv("XDG_CACHE_HOME", savedCache_.c_str(), 1);
+  } else {
+    unsetenv("XDG_CACHE_HOME");
   }
   os2::dos::resetPlatform();
 }

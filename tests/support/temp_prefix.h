@@ -1,8 +1,10 @@
 // TempPrefix: a GoogleTest fixture that gives each test a platform of its own.
 //
-// SetUp makes a temporary directory, points OS2_PREFIX at it, creates
-// drive_c/ and makes C:\ the current drive and directory. TearDown removes
-// it all and restores OS2_PREFIX. Use it as the base of TEST_F:
+// SetUp makes a temporary directory, points OS2_PREFIX at it (and
+// XDG_CACHE_HOME at its host-cache/, where the programs keep a user's font
+// cache), creates drive_c/ and makes C:\ the current drive and directory.
+// TearDown removes it all and restores both variables. Use it as the base of
+// TEST_F:
 //
 //   class MyTest : public TempPrefix {};
 //   TEST_F(MyTest, Writes) { writeHostFile(hostC("A.TXT"), "x"); ... }
@@ -40,4 +42,6 @@ class TempPrefix : public ::testing::Test {
   std::string prefix_;
   std::string savedPrefix_;
   bool hadPrefix_ = false;
+  std::string savedCache_;
+  bool hadCache_ = false;
 };

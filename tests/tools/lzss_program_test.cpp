@@ -84,6 +84,32 @@ TEST_F(LzssProgramTest, FailuresLeaveOutputUntouched) {
   EXPECT_EQ(listing(root()), (std::vector<std::string>{"empty", "out", "plain", "truncated"}));
 }
 
+// OUT naming IN itself, by any name or link, is refused before anything is
+// written: IN stays as it was.
+TEST_F(LzssProgramTest, InputAndOutputThatAreOneFileAreRefused) {
+  const auto packed = lzss::compressBytes(lzss::testing::text(5000, 16));
+  const std::string in = root() / "in";
+  ASSERT_EQ(mkdir((root() / "sub").c_str(), 0755), 0);
+  for (const char* mode : {"-c", "-d"}) {
+    for (const std::string& out : {in, std::string(root() / "sub" / ".." / "in"), std::string(root() / "hard"),
+                                   std::string(root() / "soft")}) {
+      write(in, packed);
+      std::filesystem::remove(root() / "hard");
+      std::filesystem::remove(root() / "soft");
+      ASSERT_EQ(link(in.c_str(), (root() / "hard").c_str()), 0);
+      ASSERT_EQ(symlink(in.c_str(), (root() / "soft").c_str()), 0);
+      auto run = runProgram("lzss", {mode, in, out});
+      EXPECT_EQ(run.status, 1) << mode << " " << out;
+      EXPECT_NE(run.output.find("lzss: " + in + " and " + out + " are the same file"), std::string::npos)
+          << mode << " " << out << ": " << run.output;
+      EXPECT_TRUE(readBytes(root() / "in") == packed) << mode << " " << out;
+    }
+  }
+  std::filesystem::remove(root() / "hard");
+  std::filesystem::remove(root() / "soft");
+  EXPECT_EQ(listing(root()), (std::vector<std::string>{"in", "sub"})) << "no temporary file";
+}
+
 // A write that fails while the expansion goes on (here beyond a file size
 // limit) ends the run with the reason; OUT stays as it was.
 TEST_F(LzssProgramTest, AFailedWriteEndsTheExpansion) {

@@ -272,6 +272,50 @@ TEST_F(MkmediaTest, RefusesToOverwriteADirectoryThatIsNoMedium) {
   EXPECT_EQ(listing(dest()), (std::vector<std::string>{"A.TXT", "setup.ini"}));
 }
 
+// A DEST with a setup.ini is a medium only when it holds nothing else than
+// the files the script names, the directories they are in and setup.log:
+// anything else is refused and kept, the old medium replaced.
+TEST_F(MkmediaTest, ADirectoryIsAMediumOnlyWhenItHoldsNothingElse) {
+  write(src() / "A.TXT", std::string("a"));
+  const std::string script = "[SETTINGS]\r\nCopy=TRUE\r\n[BASE]\r\nREADME=README._\r\nX.EXE=\r\n"
+                             "[DATA]\r\nP.DAT=DATA\\SUB\\P.DA_\r\n";
+  const struct {
+    std::vector<std::string> files;  // besides setup.ini; a name ending in / is a directory
+    std::string stranger;            // what the refusal names; empty for a medium
+  } cases[] = {
+      {{"README._", "X.EXE", "DATA/SUB/P.DA_", "setup.log"}, ""},
+      {{"README._"}, ""},  // a medium may lack files it names
+      {{"README._", "thesis.tex"}, "thesis.tex"},
+      {{"README._", "DATA/SUB/notes.txt"}, "DATA/SUB/notes.txt"},
+      {{"DATA/OTHER/"}, "DATA/OTHER/"},
+      {{"README._/", "README._/inside"}, "README._/"},  // a directory where a file is named
+      {{"X.EXE", "x.exe"}, "x.exe"},
+      {{"SETTINGS/Copy"}, "SETTINGS/"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dest());
+    write(dest() / "setup.ini", script);
+    for (const std::string& file : c.files) {
+      if (file.back() == '/')
+        std::filesystem::create_directories(dest() / file);
+      else
+        write(dest() / file, std::string("old"));
+    }
+    auto run = runProgram("mkmedia", {src(), dest()});
+    const std::string first = c.files.back();
+    if (c.stranger.empty()) {
+      EXPECT_EQ(run.status, 0) << first << ": " << run.output;
+      EXPECT_EQ(listing(dest()), (std::vector<std::string>{"A.TXT", "setup.ini"})) << first;
+      continue;
+    }
+    EXPECT_EQ(run.status, 1) << first;
+    EXPECT_NE(run.output.find(dest().string() + " holds " + c.stranger + ", which its setup.ini does not name"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(readText(dest() / "setup.ini"), script) << first;
+  }
+}
+
 TEST_F(MkmediaTest, RefusesBadPlaces) {
   write(src() / "A.TXT", std::string("a"));
   struct Case {

@@ -1,5 +1,7 @@
 #include "tools/lzss/commands.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +19,22 @@ namespace {
 
 using Input = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
-Input openInput(const std::string& in, std::string* error) {
+// IN opened for reading; null, with the reason, when it cannot be, or when
+// OUT names the same file (by any name or link): its replacement would take
+// the input's place, as its direct writing would overwrite what is still to
+// be read.
+Input openInput(const std::string& in, const std::string& out, std::string* error) {
   Input stream(std::fopen(in.c_str(), "rb"), &std::fclose);
-  if (stream == nullptr && error != nullptr) *error = "cannot open " + in + ": " + std::strerror(errno);
+  if (stream == nullptr) {
+    if (error != nullptr) *error = "cannot open " + in + ": " + std::strerror(errno);
+    return stream;
+  }
+  struct stat input = {}, output = {};
+  if (fstat(fileno(stream.get()), &input) == 0 && stat(out.c_str(), &output) == 0 &&
+      input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
+    if (error != nullptr) *error = in + " and " + out + " are the same file";
+    stream.reset();
+  }
   return stream;
 }
 
@@ -52,7 +67,7 @@ constexpr Durability kDurability = Durability::kWhenReplacing;
 }  // namespace
 
 bool compressFile(const std::string& in, const std::string& out, std::string* error) {
-  const Input input = openInput(in, error);
+  const Input input = openInput(in, out, error);
   if (input == nullptr) return false;
   OutputFile output;
   bool ok = output.open(out, error, kDurability);
@@ -64,7 +79,7 @@ bool compressFile(const std::string& in, const std::string& out, std::string* er
 }
 
 bool expandFileTo(const std::string& in, const std::string& out, std::string* error) {
-  Input input = openInput(in, error);
+  Input input = openInput(in, out, error);
   if (input == nullptr) return false;
   OutputFile output;
   if (!output.open(out, error, kDurability)) return false;

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "hostio/command_line.h"
 #include "hostio/last_resort.h"
-#include "tools/common/command_line.h"
 #include "tools/lzss/commands.h"
 
 namespace {
@@ -41,15 +41,16 @@ int run(int argc, char** argv) {
     switch (option) {
       case 'c':
       case 'd':
-        if (mode != 0 && mode != option) return tools::refuseCommandLine(kProgram, "choose one of -c and -d");
+        if (mode != 0 && mode != option)
+          return hostio::refuseCommandLine(kProgram, "choose one of -c and -d");
         mode = static_cast<char>(option);
         break;
       default:  // --help, --version or a wrong option: the run ends here
-        return tools::endWithCommonOption(option, kProgram, printUsage);
+        return hostio::endWithCommonOption(option, kProgram, printUsage);
     }
   }
-  if (mode == 0) return tools::refuseCommandLine(kProgram, "choose one of -c and -d");
-  if (argc - optind != 2) return tools::refuseCommandLine(kProgram, "give IN and OUT");
+  if (mode == 0) return hostio::refuseCommandLine(kProgram, "choose one of -c and -d");
+  if (argc - optind != 2) return hostio::refuseCommandLine(kProgram, "give IN and OUT");
   std::string error;
   const char* in = argv[optind];
   const char* out = argv[optind + 1];

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "hostio/command_line.h"
 #include "hostio/last_resort.h"
-#include "tools/common/command_line.h"
 #include "tools/mkmedia/medium.h"
 
 namespace {
@@ -105,10 +105,10 @@ int run(int argc, char** argv) {
         settings.replaceDestination = true;
         break;
       default:  // --help, --version or a wrong option: the run ends here
-        return tools::endWithCommonOption(option, kProgram, printUsage);
+        return hostio::endWithCommonOption(option, kProgram, printUsage);
     }
   }
-  if (argc - optind != 2) return tools::refuseCommandLine(kProgram, "give SRC and DEST");
+  if (argc - optind != 2) return hostio::refuseCommandLine(kProgram, "give SRC and DEST");
   const std::string destination = argv[optind + 1];
 
   auto start = Clock::now();

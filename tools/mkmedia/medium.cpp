@@ -11,6 +11,7 @@
 #include "tools/common/failure.h"
 #include "tools/common/output_file.h"
 #include "tools/mkmedia/medium_writer.h"
+#include "tools/mkmedia/old_medium.h"
 #include "tools/mkmedia/setup_script.h"
 #include "tools/mkmedia/tree.h"
 
@@ -49,11 +50,17 @@ void checkPlaces(const fs::path& source, const fs::path& destination, const Sett
     problems.push_back(destination.string() + " is a symbolic link; name the directory itself");
   } else if (fs::exists(status) && !fs::is_directory(status)) {
     problems.push_back(destination.string() + " exists and is not a directory");
-  } else if (fs::is_directory(status) && !fs::is_empty(destination, error) &&
-             !fs::exists(destination / "setup.ini", error) && !settings.replaceDestination) {
-    problems.push_back(destination.string() +
-                       " is not empty and holds no setup.ini, so it is no medium: name another directory, "
-                       "or give --replace to empty it");
+  } else if (fs::is_directory(status) && !fs::is_empty(destination, error) && !settings.replaceDestination) {
+    const std::string stranger = strangerInMedium(destination);
+    if (stranger == "setup.ini") {
+      problems.push_back(destination.string() +
+                         " is not empty and holds no setup.ini, so it is no medium: name another directory, "
+                         "or give --replace to empty it");
+    } else if (!stranger.empty()) {
+      problems.push_back(destination.string() + " holds " + stranger +
+                         ", which its setup.ini does not name, so it is no medium: name another directory, "
+                         "or give --replace to empty it");
+    }
   }
 }
 

@@ -26,7 +26,7 @@ using ProgressCallback = std::function<void(const Summary& sofar)>;
 // Writes DEST from SRC; false when the tree or the places are refused, or
 // writing fails: DEST is then as it was. The medium is built in a directory
 // beside DEST that takes DEST's place when complete. A DEST that is neither
-// missing, empty nor a medium (it has a setup.ini) is refused unless
+// missing, empty nor a medium (old_medium.h) is refused unless
 // settings.replaceDestination.
 bool makeMedium(const std::filesystem::path& source, const std::filesystem::path& destination,
                 const Settings& settings, std::vector<std::string>& problems,

@@ -3,6 +3,28 @@
 
 #include "os2/os2def.h"
 
+// Colour indexes, of the graphics and the windows alike.
+#define CLR_BACKGROUND 0
+#define CLR_BLUE 1
+#define CLR_RED 2
+#define CLR_PINK 3
+#define CLR_GREEN 4
+#define CLR_CYAN 5
+#define CLR_YELLOW 6
+#define CLR_NEUTRAL 7
+#define CLR_DARKGRAY 8
+#define CLR_DARKBLUE 9
+#define CLR_DARKRED 10
+#define CLR_DARKPINK 11
+#define CLR_DARKGREEN 12
+#define CLR_DARKCYAN 13
+#define CLR_BROWN 14
+#define CLR_PALEGRAY 15
+#define CLR_BLACK (-1)
+#define CLR_WHITE (-2)
+#define CLR_DEFAULT (-3)
+#define CLR_ERROR (-255)
+
 // Bitmap header of the 1.x form (12 bytes) that GpiQueryBitmapParameters fills.
 typedef struct _BITMAPINFOHEADER {
   ULONG cbFix;

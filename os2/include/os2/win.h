@@ -1,84 +1,17 @@
 // The window manager (PMWIN): message queues, windows and dialogs, controls,
-// message boxes, pointers, focus and capture.
+// message boxes, pointers, focus and capture. What the rooms below the window
+// manager share of it has headers of its own, which this one includes: its
+// messages and replies (win_messages.h), key strokes (win_keys.h), errors
+// (pm_errors.h) and the graphics with their colours (gpi.h).
 #pragma once
 
+#include "os2/gpi.h"
 #include "os2/os2def.h"
+#include "os2/pm_errors.h"
+#include "os2/win_keys.h"
+#include "os2/win_messages.h"
 
 typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-
-// Predefined windows.
-#define HWND_DESKTOP ((HWND)1)
-#define HWND_OBJECT ((HWND)2)
-#define HWND_TOP ((HWND)3)
-#define HWND_BOTTOM ((HWND)4)
-
-// Messages.
-#define WM_NULL 0x0000
-#define WM_CREATE 0x0001
-#define WM_DESTROY 0x0002
-#define WM_ENABLE 0x0004
-#define WM_SETWINDOWPARAMS 0x000B
-#define WM_SHOW 0x0005
-#define WM_MOVE 0x0006
-#define WM_SIZE 0x0007
-#define WM_ADJUSTWINDOWPOS 0x0008
-#define WM_ACTIVATE 0x000D
-#define WM_SETFOCUS 0x000F
-#define WM_COMMAND 0x0020
-#define WM_SYSCOMMAND 0x0021
-#define WM_HELP 0x0022
-#define WM_PAINT 0x0023
-#define WM_TIMER 0x0024
-#define WM_CLOSE 0x0029
-#define WM_QUIT 0x002A
-#define WM_CONTROL 0x0030
-#define WM_VSCROLL 0x0031
-#define WM_HSCROLL 0x0032
-#define WM_INITMENU 0x0033
-#define WM_MENUSELECT 0x0034
-#define WM_MENUEND 0x0035
-#define WM_DRAWITEM 0x0036
-#define WM_MEASUREITEM 0x0037
-#define WM_QUERYDLGCODE 0x003A
-#define WM_INITDLG 0x003B
-#define WM_MATCHMNEMONIC 0x003D
-#define WM_UPDATEFRAME 0x0042
-#define WM_FOCUSCHANGE 0x0043
-#define WM_MINMAXFRAME 0x0046
-#define WM_SETICON 0x0047
-#define WM_QUERYICON 0x0048
-#define WM_ERASEBACKGROUND 0x004F
-#define WM_QUERYFOCUSCHAIN 0x0051
-#define WM_CALCFRAMERECT 0x0053
-#define WM_WINDOWPOSCHANGED 0x0055
-#define WM_MOUSEMOVE 0x0070
-#define WM_BUTTON1DOWN 0x0071
-#define WM_BUTTON1UP 0x0072
-#define WM_BUTTON1DBLCLK 0x0073
-#define WM_BUTTON2DOWN 0x0074
-#define WM_BUTTON2UP 0x0075
-#define WM_BUTTON2DBLCLK 0x0076
-#define WM_BUTTON3DOWN 0x0077
-#define WM_BUTTON3UP 0x0078
-#define WM_BUTTON3DBLCLK 0x0079
-#define WM_CHAR 0x007A
-#define WM_USER 0x1000
-
-// Command sources (low word of mp2 of WM_COMMAND).
-#define CMDSRC_OTHER 0
-#define CMDSRC_PUSHBUTTON 1
-#define CMDSRC_MENU 2
-#define CMDSRC_ACCELERATOR 3
-
-// System commands.
-#define SC_SIZE 0x8000
-#define SC_MOVE 0x8001
-#define SC_MINIMIZE 0x8002
-#define SC_MAXIMIZE 0x8003
-#define SC_CLOSE 0x8004
-#define SC_NEXT 0x8005
-#define SC_SYSMENU 0x8007
-#define SC_RESTORE 0x8008
 
 // Window styles.
 #define WS_VISIBLE 0x80000000u
@@ -211,41 +144,6 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define MIA_DISABLED 0x4000u
 #define MIT_END ((SHORT)-1)
 
-// Control messages.
-#define SM_SETHANDLE 0x0100
-#define SM_QUERYHANDLE 0x0101
-#define BM_CLICK 0x0120
-#define BM_QUERYHILITE 0x0122
-#define BM_SETHILITE 0x0123
-#define BM_QUERYCHECK 0x0124
-#define BM_SETCHECK 0x0125
-#define BM_SETDEFAULT 0x0126
-#define EM_QUERYCHANGED 0x0140
-#define EM_QUERYSEL 0x0141
-#define EM_SETSEL 0x0142
-#define EM_SETTEXTLIMIT 0x0143
-#define EM_QUERYREADONLY 0x014A
-#define EM_SETREADONLY 0x014B
-#define LM_QUERYITEMCOUNT 0x0160
-#define LM_INSERTITEM 0x0161
-#define LM_SETTOPINDEX 0x0162
-#define LM_DELETEITEM 0x0163
-#define LM_SELECTITEM 0x0164
-#define LM_QUERYSELECTION 0x0165
-#define LM_SETITEMTEXT 0x0166
-#define LM_QUERYITEMTEXTLENGTH 0x0167
-#define LM_QUERYITEMTEXT 0x0168
-#define LM_DELETEALL 0x016E
-#define MM_INSERTITEM 0x0180
-#define MM_QUERYITEMCOUNT 0x0184
-#define MM_SELECTITEM 0x0192
-#define SBM_SETSCROLLBAR 0x01A0
-#define SBM_SETPOS 0x01A1
-#define SBM_QUERYPOS 0x01A2
-#define SBM_QUERYRANGE 0x01A3
-#define SLM_QUERYSLIDERINFO 0x036C
-#define SLM_SETSLIDERINFO 0x0371
-
 // Control notification codes (high word of mp1 of WM_CONTROL).
 #define BN_CLICKED 1
 #define EN_SETFOCUS 0x0001
@@ -314,12 +212,7 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define QFC_SELECTACTIVE 4
 #define QFC_PARTOFCHAIN 5
 
-// Dialog results.
-#define DID_OK 1
-#define DID_CANCEL 2
-#define DID_ERROR 0xFFFF
-
-// Message box styles and replies.
+// Message box styles (the replies are in os2/win_messages.h).
 #define MB_OK 0x0000u
 #define MB_OKCANCEL 0x0001u
 #define MB_RETRYCANCEL 0x0002u
@@ -347,22 +240,6 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define MB_HELP 0x2000u
 #define MB_MOVEABLE 0x4000u
 
-#define MBID_OK 1
-#define MBID_CANCEL 2
-#define MBID_ABORT 3
-#define MBID_RETRY 4
-#define MBID_IGNORE 5
-#define MBID_YES 6
-#define MBID_NO 7
-#define MBID_HELP 8
-#define MBID_ENTER 9
-#define MBID_ERROR 0xFFFF
-
-// Alarms.
-#define WA_WARNING 0
-#define WA_NOTE 1
-#define WA_ERROR 2
-
 // System pointers.
 #define SPTR_ARROW 1
 #define SPTR_TEXT 2
@@ -379,98 +256,10 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define SPTR_ICONWARNING 14
 #define SPTR_ILLEGAL 18
 
-// Keyboard: WM_CHAR carries flags, repeat count and scan code in mp1 and
-// the character and virtual key in mp2.
-#define KC_NONE 0x0000
-#define KC_CHAR 0x0001
-#define KC_VIRTUALKEY 0x0002
-#define KC_SCANCODE 0x0004
-#define KC_SHIFT 0x0008
-#define KC_CTRL 0x0010
-#define KC_ALT 0x0020
-#define KC_KEYUP 0x0040
-#define KC_PREVDOWN 0x0080
-
-#define VK_BUTTON1 0x01
-#define VK_BUTTON2 0x02
-#define VK_BUTTON3 0x03
-#define VK_BREAK 0x04
-#define VK_BACKSPACE 0x05
-#define VK_TAB 0x06
-#define VK_BACKTAB 0x07
-#define VK_NEWLINE 0x08
-#define VK_SHIFT 0x09
-#define VK_CTRL 0x0A
-#define VK_ALT 0x0B
-#define VK_ESC 0x0F
-#define VK_SPACE 0x10
-#define VK_PAGEUP 0x11
-#define VK_PAGEDOWN 0x12
-#define VK_END 0x13
-#define VK_HOME 0x14
-#define VK_LEFT 0x15
-#define VK_UP 0x16
-#define VK_RIGHT 0x17
-#define VK_DOWN 0x18
-#define VK_INSERT 0x1A
-#define VK_DELETE 0x1B
-#define VK_ENTER 0x1E
-#define VK_F1 0x20
-#define VK_F2 0x21
-#define VK_F3 0x22
-#define VK_F4 0x23
-#define VK_F5 0x24
-#define VK_F6 0x25
-#define VK_F7 0x26
-#define VK_F8 0x27
-#define VK_F9 0x28
-#define VK_F10 0x29
-#define VK_F11 0x2A
-#define VK_F12 0x2B
-
-// Colours.
-#define CLR_BACKGROUND 0
-#define CLR_BLUE 1
-#define CLR_RED 2
-#define CLR_PINK 3
-#define CLR_GREEN 4
-#define CLR_CYAN 5
-#define CLR_YELLOW 6
-#define CLR_NEUTRAL 7
-#define CLR_DARKGRAY 8
-#define CLR_DARKBLUE 9
-#define CLR_DARKRED 10
-#define CLR_DARKPINK 11
-#define CLR_DARKGREEN 12
-#define CLR_DARKCYAN 13
-#define CLR_BROWN 14
-#define CLR_PALEGRAY 15
-#define CLR_BLACK (-1)
-#define CLR_WHITE (-2)
-#define CLR_DEFAULT (-3)
-
 // Presentation parameters.
 #define PP_FOREGROUNDCOLOR 1
 #define PP_BACKGROUNDCOLOR 3
 #define PP_FONTNAMESIZE 15
-
-// Error severities and window-manager errors, as WinGetLastError gives them.
-#define SEVERITY_NOERROR 0x0000
-#define SEVERITY_WARNING 0x0004
-#define SEVERITY_ERROR 0x0008
-#define SEVERITY_SEVERE 0x000C
-#define MAKEERRORID(sev, error) ((ERRORID)(((ULONG)(sev) << 16) | (USHORT)(error)))
-#define PMERR_INVALID_HWND 0x1001
-#define PMERR_INVALID_HMQ 0x1002
-#define PMERR_PARAMETER_OUT_OF_RANGE 0x1003
-#define PMERR_INVALID_FLAG 0x1019
-#define PMERR_RESOURCE_NOT_FOUND 0x101F
-#define PMERR_NOT_IN_A_PM_SESSION 0x1031
-#define PMERR_MSG_QUEUE_ALREADY_EXISTS 0x1032
-#define PMERR_NO_MSG_QUEUE 0x1036
-#define PMERR_INVALID_HPTR 0x101B
-#define PMERR_INVALID_HPS 0x207F
-#define PMERR_INVALID_PARAMETERS 0x1208
 
 // Predefined window classes.
 #define WC_FRAME ((PCSZ)(uintptr_t)0xFFFF0001u)

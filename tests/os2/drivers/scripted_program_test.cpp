@@ -155,6 +155,7 @@ class ScriptedProgramTest : public ::testing::Test {
     if (pid == 0) {
       setenv("OS2_TEST_PROGRAM", "1", 1);
       setenv("OS2_PREFIX", dir_.c_str(), 1);
+      setenv("XDG_CACHE_HOME", (dir_ + "/host-cache").c_str(), 1);
       unsetenv("DISPLAY");
       if (display) {
         setenv("OS2_DISPLAY", display, 1);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "os2/gpi/font.h"
@@ -156,6 +157,47 @@ TEST_F(FontCache, DamagedCacheIsIgnoredAndReplaced) {
     EXPECT_NE(familyOfHelv(), "Made Up Sans") << damaged;
     EXPECT_EQ(readFontCache(cache_).faces.count("Helv"), 1u) << "written anew";
   }
+}
+
+// The cache is the user's, in every prefix; where the environment names no
+// absolute place for it, the prefix keeps its own. Written there, its
+// missing directories are made.
+TEST_F(FontCache, KeptWhereTheUsersCachesAre) {
+  struct Case {
+    const char* cacheHome;  // null: unset
+    const char* home;
+    std::string expected;
+  } cases[] = {
+      {"/xdg", "/home/u", "/xdg/vandrel_os2/fonts"},
+      {"relative", "/home/u", "/home/u/.cache/vandrel_os2/fonts"},
+      {nullptr, "/home/u", "/home/u/.cache/vandrel_os2/fonts"},
+      {"", "", "/p/cache/fonts"},
+      {nullptr, nullptr, "/p/cache/fonts"},
+  };
+  auto saved = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  auto restore = [](const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  };
+  const auto cacheHome = saved("XDG_CACHE_HOME"), home = saved("HOME");
+  for (const Case& c : cases) {
+    restore("XDG_CACHE_HOME", c.cacheHome ? std::optional<std::string>(c.cacheHome) : std::nullopt);
+    restore("HOME", c.home ? std::optional<std::string>(c.home) : std::nullopt);
+    EXPECT_EQ(os2::gpi::fontCachePath("/p"), c.expected) << (c.cacheHome ? c.cacheHome : "unset");
+  }
+  restore("HOME", home);
+  setenv("XDG_CACHE_HOME", (dir_ / "made" / "here").c_str(), 1);
+  cache_ = os2::gpi::fontCachePath("/p");
+  restore("XDG_CACHE_HOME", cacheHome);
+  writeMadeUpAnswer();
+  EXPECT_EQ(readFontCache(cache_).faces.count("Helv"), 1u) << cache_;
+  EXPECT_EQ(fs::status(dir_ / "made" / "here" / "vandrel_os2").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Buttons: a push button's command goes to its owner, posted; check boxes
 // keep their state; scroll bars keep their position within the range.
+#include <map>
 #include <vector>
 
+#include "os2/gpi/screen.h"
+#include "os2/pm/paint.h"
 #include "pm_fixture.h"
 #include "test_program.h"
 
@@ -67,6 +70,51 @@ TEST_F(ButtonTest, ScrollBarsKeepThePositionInTheRange) {
   WinSendMsg(bar, SBM_SETPOS, MPFROMSHORT(USHORT(-3)), nullptr);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, nullptr, nullptr)), 0);
   EXPECT_EQ(LONGFROMMR(WinSendMsg(bar, SBM_QUERYRANGE, nullptr, nullptr)), MAKEULONG(0, 10));
+}
+
+// The default emphasis (a black frame) is on the focused push button, and on
+// the BS_DEFAULT one while the focus is elsewhere; the focused one alone
+// shows a dotted line around its text.
+TEST_F(ButtonTest, TheFocusedPushButtonShowsTheFocusAndTheDefaultEmphasis) {
+  auto place = [&](ULONG style, LONG x) {
+    return WinCreateWindow(owner_, WC_BUTTON, "~Go", WS_VISIBLE | WS_TABSTOP | style, x, 10, 60, 24, owner_,
+                           HWND_TOP, 1, nullptr, nullptr);
+  };
+  HWND first = place(BS_PUSHBUTTON | BS_DEFAULT, 10);
+  HWND second = place(BS_PUSHBUTTON, 100);
+  const os2::gpi::Screen& screen = os2::gpi::desktopScreen();
+  // The top-left corner of the button's frame, and black pixels inside its edges.
+  auto emphasised = [&](LONG x) { return screen.pixel(x, 10 + 23) == 0x000000; };
+  auto dotted = [&](LONG x) {
+    int black = 0;
+    for (LONG px = x + 3; px < x + 57; ++px) {
+      for (LONG py = 13; py < 31; ++py) black += screen.pixel(px, py) == 0x000000;
+    }
+    return black;
+  };
+  struct Case {
+    const char* name;
+    HWND focus;
+    bool firstEmphasised, secondEmphasised;
+  };
+  const Case cases[] = {
+      {"on the other push button", second, false, true},
+      {"on the default one", first, true, false},
+      {"on no push button", owner_, true, false},
+  };
+  std::map<HWND, int> inkOf;  // the black inside each button, with the focus
+  for (const Case& c : cases) {
+    WinSetFocus(HWND_DESKTOP, c.focus);
+    ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); })) << c.name;
+    EXPECT_EQ(emphasised(10), c.firstEmphasised) << c.name;
+    EXPECT_EQ(emphasised(100), c.secondEmphasised) << c.name;
+    if (c.focus != owner_) inkOf[c.focus] = c.focus == first ? dotted(10) : dotted(100);
+    if (c.focus == owner_) {
+      // Without the focus the text alone is black: less than with the dotted line.
+      EXPECT_LT(dotted(10), inkOf[first]) << c.name;
+      EXPECT_LT(dotted(100), inkOf[second]) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <atomic>
 
+#include "os2/gpi/screen.h"
+#include "os2/pm/desktop_view.h"
+#include "os2/pm/paint.h"
+#include "os2/pm/painter.h"
 #include "pm_fixture.h"
 #include "test_program.h"
 
@@ -79,6 +83,87 @@ TEST_F(EntryFieldTest, ReadOnlyTakesNoTyping) {
   keys({"x", "Backspace"});
   EXPECT_EQ(text(), "keep");
   EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(entry_, EM_QUERYREADONLY, nullptr, nullptr)));
+}
+
+// The selection, made by Shift and the arrows, a drag or a double click,
+// shows in the highlight colours, and only there; typing replaces it.
+TEST_F(EntryFieldTest, TheSelectionShowsInTheHighlightColours) {
+  using os2::pm::desktopView;
+  constexpr auto kWait = std::chrono::seconds(5);
+  auto shiftKey = [&](USHORT vk) {
+    return desktopView().deliver(entry_, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | KC_SHIFT, 1, 0), MPFROM2SHORT(0, vk),
+                                 kWait);
+  };
+  auto mouse = [&](ULONG msg, LONG x) {
+    return desktopView().deliver(entry_, msg, MPFROM2SHORT(x, 10), nullptr, kWait);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> select;
+    USHORT from, to;
+  };
+  const Case cases[] = {
+      {"Shift+Right three times from Home",
+       [&] {
+         pressKey(entry_, "Home");
+         for (int i = 0; i < 3; ++i) shiftKey(VK_RIGHT);
+       },
+       0, 3},
+      {"Shift+Home from the end", [&] { shiftKey(VK_HOME); }, 0, 8},
+      {"a drag from the left edge to the far right",
+       [&] {
+         mouse(WM_BUTTON1DOWN, 1);
+         mouse(WM_MOUSEMOVE, 60);
+         mouse(WM_MOUSEMOVE, 190);
+         mouse(WM_BUTTON1UP, 190);
+       },
+       0, 8},
+      {"a double click on the second word",
+       [&] {
+         clickAt(entry_, 190, 10);
+         mouse(WM_BUTTON1DBLCLK, 190);
+         mouse(WM_BUTTON1UP, 190);
+       },
+       4, 8},
+      {"End", [&] { pressKey(entry_, "End"); }, 8, 8},
+  };
+  const os2::gpi::Screen& screen = os2::gpi::desktopScreen();
+  for (const Case& c : cases) {
+    WinSetWindowText(entry_, "abc defg");
+    WinSetFocus(HWND_DESKTOP, entry_);
+    std::thread user(c.select);
+    joinPumping(user);
+    MRESULT sel = WinSendMsg(entry_, EM_QUERYSEL, nullptr, nullptr);
+    EXPECT_EQ(SHORT1FROMMR(sel), c.from) << c.name;
+    EXPECT_EQ(SHORT2FROMMR(sel), c.to) << c.name;
+    ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); })) << c.name;
+    // The highlighted columns of the middle row inside the border, and white text inside them.
+    LONG first = -1, last = -1;
+    int whiteInside = 0;
+    for (LONG x = 1; x < 199; ++x) {
+      if (screen.pixel(x, 10) != os2::pm::colour::kHighlight) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    for (LONG x = first; x >= 0 && x <= last; ++x) {
+      for (LONG y = 2; y < 18; ++y) whiteInside += screen.pixel(x, y) == os2::pm::colour::kHighlightText;
+    }
+    if (c.from == c.to) {
+      EXPECT_EQ(first, -1) << c.name;
+      continue;
+    }
+    EXPECT_GE(first, 0) << c.name;
+    EXPECT_GT(whiteInside, 0) << c.name;
+    EXPECT_EQ(first <= 3, c.from == 0) << c.name << ": starts at " << first;  // the text starts at 2
+    EXPECT_LT(last, 120) << c.name;  // the text is much shorter than the field
+  }
+  // Typing replaces the selection.
+  std::thread user([&] {
+    shiftKey(VK_HOME);
+    pressKey(entry_, "x");
+  });
+  joinPumping(user);
+  EXPECT_EQ(text(), "x");
 }
 
 }  // namespace

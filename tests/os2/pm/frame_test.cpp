@@ -374,6 +374,70 @@ TEST_F(FrameHandlingTest, OnlyTheActiveWindowShowsAnActiveTitleBar) {
   WinDestroyWindow(second);
 }
 
+// A frame's own system menu leaves it the active window, drawn active; once
+// the menu is gone the field that had the focus has it again, caret and all.
+TEST_F(FrameHandlingTest, AFramesOwnSystemMenuKeepsItActiveAndGivesTheFocusBack) {
+  using os2::pm::colour::kTitle;
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  HWND entry = WinWindowFromID(dialog, IDC_ENTRY);
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+  auto settled = [this] { return pumpUntil([] { return os2::pm::paintIdle(); }, kWait); };
+  // The field's pixels: its text line with the caret.
+  auto field = [&] {
+    SWP swp = where(entry);
+    POINTL at = os2::pm::screenOriginOf(entry);
+    std::vector<uint32_t> pixels;
+    for (LONG y = at.y; y < at.y + swp.cy; ++y) {
+      for (LONG x = at.x; x < at.x + swp.cx; ++x) pixels.push_back(os2::gpi::desktopScreen().pixel(x, y));
+    }
+    return pixels;
+  };
+  ASSERT_TRUE(settled());
+  const std::vector<uint32_t> before = field();
+  std::thread open([&] { pressKey(dialog, "Alt+Space"); });
+  joinPumping(open);
+  ASSERT_TRUE(pumpUntil([&] { return popupOf(dialog) != NULLHANDLE && os2::pm::paintIdle(); }, kWait));
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dialog);
+  EXPECT_EQ(titleBarColour(dialog), kTitle);
+  EXPECT_NE(field(), before);  // no caret while the menu has the keys
+  std::thread close([&] { pressKey(dialog, "Esc"); });
+  joinPumping(close);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+  EXPECT_EQ(field(), before);
+  WinDestroyWindow(dialog);
+}
+
+// A modal dialog ended by Alt+F4 (WM_CLOSE: dismissed with DID_CANCEL) gives
+// the focus back to the field of the dialog beside it that had it.
+TEST_F(FrameHandlingTest, AModalDialogGivesTheFocusBackWhenItEnds) {
+  using os2::pm::colour::kTitle;
+  DLGDEF def = kAsk;
+  def.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU;
+  def.cx = 400;
+  def.cy = 200;
+  HWND outer = os2::pm::buildDialog(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, def, nullptr);
+  def.x = 60;
+  def.cx = kAsk.cx;
+  def.cy = kAsk.cy;
+  def.flCreateFlags = FCF_TITLEBAR;
+  HWND inner = os2::pm::buildDialog(outer, outer, frameDlgProc, NULLHANDLE, def, nullptr);
+  ASSERT_TRUE(outer && inner);
+  HWND entry = WinWindowFromID(inner, IDC_ENTRY);
+  WinSetFocus(HWND_DESKTOP, entry);
+  std::thread user([&] {
+    HWND modal = waitForWindow("Child Dialog");
+    if (modal) pressKey(modal, "Alt+F4");
+  });
+  ULONG result = WinDlgBox(outer, outer, frameDlgProc, NULLHANDLE, IDD_CHILD, nullptr);
+  user.join();
+  EXPECT_EQ(result, ULONG(DID_CANCEL));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+  ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); }, kWait));
+  EXPECT_EQ(titleBarColour(inner), kTitle);
+  WinDestroyWindow(outer);
+}
+
 TEST_F(FrameHandlingTest, AMinimisedFrameIsAnIconWithItsTitleAndADoubleClickRestoresIt) {
   DLGDEF def = kAsk;
   def.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;

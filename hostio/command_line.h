@@ -2,7 +2,7 @@
 // messages for a wrong command line.
 #pragma once
 
-namespace tools {
+namespace hostio {
 
 // The options every tool takes, -h (--help) and -V (--version), and what
 // getopt_long refused (it names the option on stderr under argv[0], which the
@@ -14,4 +14,4 @@ int endWithCommonOption(int option, const char* program, void (*printUsage)());
 // A wrong command line that getopt_long took: the reason, then the pointer to --help. Returns 2.
 int refuseCommandLine(const char* program, const char* reason);
 
-}  // namespace tools
+}  // namespace hostio

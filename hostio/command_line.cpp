@@ -1,4 +1,4 @@
-#include "tools/common/command_line.h"
+#include "hostio/command_line.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #error "the build passes the project's version as OS2_VERSION"
 #endif
 
-namespace tools {
+namespace hostio {
 namespace {
 
 int pointAtHelp(const char* program) {
@@ -33,4 +33,4 @@ int refuseCommandLine(const char* program, const char* reason) {
   return pointAtHelp(program);
 }
 
-}  // namespace tools
+}  // namespace hostio

@@ -1,0 +1,2 @@
+// The platform reaching into the tools above it.
+#include "tools/common/command_line.h"
