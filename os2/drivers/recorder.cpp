@@ -248,6 +248,8 @@ void Recorder::waitFor(const Windows& all, const WindowInfo& top) {
     for (const WindowInfo& inner : all) {
       if (pattern.empty() && inner.parent == top.hwnd && inner.className == "static") pattern = inner.text;
     }
+    // A script's line holds no line end; the wait finds a message by a part of it.
+    pattern = pattern.substr(0, pattern.find_first_of("\r\n"));
     Seen box{Seen::What::entered, pattern};
     box.messageBox = true;
     add(box);
@@ -258,7 +260,8 @@ void Recorder::waitFor(const Windows& all, const WindowInfo& top) {
     if (isTopWindow(other) && other.visible && other.text == top.text) same++;
   }
   Seen window{Seen::What::entered, top.text, top.id};
-  window.unique = !top.text.empty() && same == 1 && top.text.back() != '*';
+  window.unique = !top.text.empty() && same == 1 && top.text.back() != '*' &&
+                  top.text.find_first_of("\r\n") == std::string::npos;
   add(window);
 }
 

@@ -154,11 +154,21 @@ const struct Reply {
                 {"no", MBID_NO},         {"retry", MBID_RETRY},   {"abort", MBID_ABORT},
                 {"ignore", MBID_IGNORE}, {"enter", MBID_ENTER}};
 
-std::string replyNames() {
+// "a, b or c".
+std::string oneOf(const Words& words) {
   std::string out;
-  for (const Reply& r : kReplies)
-    out += std::string(out.empty() ? "" : r.id == MBID_ENTER ? " or " : ", ") + r.name;
+  for (size_t i = 0; i < words.size(); ++i) {
+    out += words[i];
+    if (i + 2 < words.size()) out += ", ";
+    if (i + 2 == words.size()) out += " or ";
+  }
   return out;
+}
+
+std::string replyNames() {
+  Words names;
+  for (const Reply& r : kReplies) names.push_back(r.name);
+  return oneOf(names);
 }
 
 // Nothing when the word fits the token; else why not, or empty when the
@@ -193,13 +203,7 @@ std::string allForms(const std::string& name) {
   for (const StepRow& row : kSteps) {
     if (name == row.name) forms.push_back(row.form[0] ? row.form : "nothing");
   }
-  std::string out = name + " needs: ";
-  for (size_t i = 0; i < forms.size(); ++i) {
-    out += forms[i];
-    if (i + 2 < forms.size()) out += ", ";
-    if (i + 2 == forms.size()) out += " or ";
-  }
-  return out;
+  return name + " needs: " + oneOf(forms);
 }
 
 std::string quotedWord(const std::string& text) {

@@ -94,7 +94,7 @@ TEST_F(RecorderTest, InputBecomesStepsAimedAtControls) {
   d.add(8, 1, "menu", 30, "", {100, 290, 400, 300}).items = {{31, "~Open", {0, 0, 40, 10}},
                                                              {32, "~About...", {40, 0, 90, 10}}};
   d.add(9, 0, "messagebox", 0, "", {150, 150, 250, 200});
-  d.add(10, 9, "static", 0, "Sure?", {160, 180, 240, 190});
+  d.add(10, 9, "static", 0, "Sure?\nReally.", {160, 180, 240, 190});  // a line end no script line holds
   d.add(11, 9, "button", MBID_NO, "~No", {160, 160, 200, 170});
 
   const std::string path = dir_ + "/recorded.script";
