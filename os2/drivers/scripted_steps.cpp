@@ -41,13 +41,17 @@ bool ScriptedUser::onClear(const Step& step, const Here& here) {
   return ok || fail(step, "control " + step.words[0] + " did not take the keys", kStepFailed);
 }
 
+// The click puts the cursor where it goes down: End takes it after the
+// text, where the recorder saw the typing go.
 bool ScriptedUser::onType(const Step& step, const Here& here) {
   const WindowInfo* item = clickInto(step, here);
   if (!item) return false;
-  bool ok = true;
-  for (unsigned char ch : step.words[1]) {
-    KeyStroke k = characterKey(ch);
-    if (!(ok = key(item->hwnd, k.mp1(), k.mp2()))) break;
+  KeyStroke end;
+  keyNamed("End", &end);
+  bool ok = key(item->hwnd, end.mp1(), end.mp2());
+  for (size_t i = 0; ok && i < step.words[1].size(); ++i) {
+    KeyStroke k = characterKey(static_cast<unsigned char>(step.words[1][i]));
+    ok = key(item->hwnd, k.mp1(), k.mp2());
   }
   return ok || fail(step, "control " + step.words[0] + " did not take the keys", kStepFailed);
 }
