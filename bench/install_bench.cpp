@@ -77,8 +77,8 @@ Outcome run(const Command& command) {
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return outcome;
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  outcome.cpuSeconds =
+      usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return outcome;
 }
 
@@ -139,13 +139,13 @@ Side installer(const fs::path& medium, const fs::path& prefix, const fs::path& b
     fs::create_directories(prefix / "drive_c");
     write(prefix / "drives", "D: " + medium.string() + "\n");
     write(prefix / "answers", kAnswers);
-    Command command{launcher,
-                    {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless",
-                     "OS2_SCRIPT=" + (prefix / "answers").string(),
-                     "OS2_TRANSCRIPT=" + (prefix / "transcript").string(),
-                     "XDG_CACHE_HOME=" + (prefix.parent_path() / "user-cache").string()},
-                    medium,
-                    prefix / "errors"};
+    Command command{
+        launcher,
+        {"OS2_PREFIX=" + prefix.string(), "OS2_DISPLAY=headless",
+         "OS2_SCRIPT=" + (prefix / "answers").string(), "OS2_TRANSCRIPT=" + (prefix / "transcript").string(),
+         "XDG_CACHE_HOME=" + (prefix.parent_path() / "user-cache").string()},
+        medium,
+        prefix / "errors"};
     command.args.push_back((bin / "install").string());
     return command;
   };
@@ -190,7 +190,8 @@ bool compare(Row& row, const Side& ours, const Side& theirs, int rounds, const f
     sync();
     int status = -1;
     double peak = peakMiB(command, scratch, status);
-    if (failed(side == &ours ? "the installer" : "the host's command", command, Outcome{status})) return false;
+    if (failed(side == &ours ? "the installer" : "the host's command", command, Outcome{status}))
+      return false;
     (side == &ours ? row.oursPeakMiB : row.theirsPeakMiB) = peak;
     std::string why;
     if (!side->expected.empty() && !bench::sameTree(side->expected, side->result, why)) {
@@ -236,7 +237,8 @@ std::string loadAverage() {
 
 void describe(const char* what, const bench::RealMedium& medium) {
   std::printf("medium %s: %d files, %.1f MiB; the compressible %.1f MiB stored in %.1f MiB (%.2f:1)\n", what,
-              medium.files, medium.bytes / double(bench::kMiB), medium.compressibleBytes / double(bench::kMiB),
+              medium.files, medium.bytes / double(bench::kMiB),
+              medium.compressibleBytes / double(bench::kMiB),
               medium.storedCompressedBytes / double(bench::kMiB),
               medium.compressibleBytes / std::max(1.0, double(medium.storedCompressedBytes)));
 }
@@ -297,8 +299,8 @@ int main(int argc, char** argv) {
   row("whole installation vs cp -r, prefix used before (" + largeSize + ")", "at most 1.0",
       installer(large.medium, prefix, bin, true, large.tree), copy(large));
   const Row usedPrefix = rows.back();
-  row("the same, a new prefix each run", "at most 1.05", installer(large.medium, prefix, bin, false, large.tree),
-      copy(large));
+  row("the same, a new prefix each run", "at most 1.05",
+      installer(large.medium, prefix, bin, false, large.tree), copy(large));
   row("the same, durable: vs cp -r then sync", "at most 1.1",
       installer(large.medium, prefix, bin, true, large.tree),
       host({"sh", "-c", "cp -r \"$0\" \"$1\" && sync", large.tree.string(), baseline.string()}, baseline));
@@ -350,8 +352,8 @@ int main(int argc, char** argv) {
   Spread start = spreadOf(fresh), again = spreadOf(used);
   std::printf("%-62s %5.1f ms (min %5.1f, max %5.1f)  goal at most 9 ms\n",
               "start-up on an empty medium in a new prefix", start.median, start.min, start.max);
-  std::printf("    in a prefix used before %.1f ms (min %.1f, max %.1f); peak memory %.1f MiB\n", again.median,
-              again.min, again.max, startPeak);
+  std::printf("    in a prefix used before %.1f ms (min %.1f, max %.1f); peak memory %.1f MiB\n",
+              again.median, again.min, again.max, startPeak);
   Spread cpu = spreadOf(usedPrefix.cpuRatios);
   std::printf("%-62s %5.2f  (min %5.2f, max %5.2f)  goal at most 1.5\n",
               "CPU time of the whole installation vs cp -r's (first row)", cpu.median, cpu.min, cpu.max);

@@ -46,7 +46,8 @@ inline fs::path compressedPool(const Options& options, uint64_t size) {
     uint64_t written = 0;
     for (const auto& file : files) {
       std::ifstream in(file, std::ios::binary);
-      while (written < size && in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())).gcount() > 0) {
+      while (written < size &&
+             in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())).gcount() > 0) {
         uint64_t take = std::min<uint64_t>(static_cast<uint64_t>(in.gcount()), size - written);
         out.write(buffer.data(), static_cast<std::streamsize>(take));
         written += take;
@@ -101,7 +102,7 @@ struct RealMedium {
   fs::path tree;    // the files as installed
   fs::path medium;  // setup.ini and the stored files
   uint64_t bytes = 0;
-  uint64_t compressibleBytes = 0;  // of `bytes`, in the tree
+  uint64_t compressibleBytes = 0;      // of `bytes`, in the tree
   uint64_t storedCompressedBytes = 0;  // what those take on the medium
   int files = 0;
 };

@@ -65,13 +65,15 @@ BOOL takeName(PSZ field, size_t size, PCSZ name, PCSZ section, BOOL written) {
 // Refuses a name that the profile engine did not take as written: among the
 // section names (null section), the key names of a section (null key), or the
 // name of one key. Such a name would install a file under another name, or
-// not at all.
+// not at all. A line cut at a zero byte counts among the section names: what
+// it held is not known.
 VOID refuseFlaw(PCSZ section, PCSZ key) {
   CHAR name[256];
   ULONG line = 0;
   SHORT kind = queryProfileFlaw(section, key, name, sizeof name, &line);
   if (kind == PROFILE_NAME_CUT) refuseScript("The name '%s' in setup.ini is too long.", name);
   if (kind == PROFILE_NAME_SPLIT) refuseScript("Line %u of setup.ini is longer than 255 characters.", line);
+  if (kind == PROFILE_LINE_ZERO) refuseScript("Line %u of setup.ini holds a zero byte.", line);
 }
 
 // A value of the script into a VALUE_SIZE buffer; a longer one is refused.

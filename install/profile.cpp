@@ -255,6 +255,7 @@ struct ReadState {
   PVOID app = nullptr;     // the current section
   HLST keys = nullptr;     // its key list
   ULONG line = 1;          // the number of the line the piece belongs to
+  bool zeroNoted = false;  // a line with a zero byte has been noted (the first is enough)
   bool inLine = false;     // the piece continues a line longer than a piece
   size_t offset = 0;       // where the piece begins in the text
   size_t appOffset = 0;    // where the current section's header began
@@ -432,7 +433,11 @@ SHORT OpenProfile(PCSZ fileName) {
     size_t length = piece.length;
     bool ended = false;
     if (piece.hasZero) {
+      // The text ends at the zero, the line at its line feed still.
       length = strnlen(piece.text, length);
+      ended = piece.text[piece.length - 1] == '\n';
+      if (!state.zeroNoted) noteFlaw(nullptr, nullptr, PROFILE_LINE_ZERO, state.line, piece.text, length);
+      state.zeroNoted = true;
     } else if (piece.text[length - 1] == '\n') {
       ended = true;
       length--;

@@ -50,6 +50,7 @@ SHORT QueryProfileKeys(PCSZ section, PCH* buffer, PULONG size);
 // How a name read from the file was not taken as written.
 #define PROFILE_NAME_CUT 1    // longer than 63 characters, and cut
 #define PROFILE_NAME_SPLIT 2  // a section or key that began inside a line longer than a piece
+#define PROFILE_LINE_ZERO 3   // a line holding a zero byte, its text cut there; among the section names
 
 // The first name of the open profile's file, in file order, that was not
 // taken as written: with a null section, among the section names; with a

@@ -101,8 +101,6 @@ def draw_logo(width, height):
 
 def draw_about_logo(size):
     canvas = Canvas(size, size, BLUE_RAMP + 20)
-    canvas.rect(0, 0, size, 2, 1)
-    canvas.rect(0, size - 2, size, size, 1)
     canvas.thick_line(size // 5, size // 5, size // 2, size * 4 // 5, size // 12, 2)
     canvas.thick_line(size * 4 // 5, size // 5, size // 2, size * 4 // 5, size // 12, 2)
     return canvas

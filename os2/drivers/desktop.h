@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -45,6 +46,22 @@ struct IconInfo {
   RECTL rect{};  // the icon and its title, in screen coordinates
 };
 
+// What a host's task bar shows of the program: the title of the frame on
+// the desktop that the active window belongs to, and that frame's icon (an
+// HPOINTER; 0 for none), so a driver can tell when either changes.
+struct FrameLook {
+  std::string title;
+  ULONG icon = 0;
+  bool operator==(const FrameLook&) const = default;
+};
+
+// An icon's picture: `size` pixels a side, ARGB (alpha 0 where the screen
+// shows through), top row first.
+struct IconPicture {
+  ULONG size = 0;
+  std::vector<uint32_t> argb;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -71,6 +88,12 @@ class Desktop {
   // The frame or dialog a person works in: the innermost one that holds the
   // focus, else the active frame; NULLHANDLE when there is none.
   virtual HWND activeWindow() = 0;
+  // The look of the active top-level frame (the owner's where the active
+  // window is a box or dialog that a frame owns); empty when none.
+  virtual FrameLook activeFrameLook() { return {}; }
+  // The picture of an icon of FrameLook, as near `size` as it has; empty
+  // when it names none.
+  virtual IconPicture iconPicture(ULONG /*icon*/, ULONG /*size*/) { return {}; }
   // The screen's window gained or lost the host's keyboard focus.
   virtual void screenFocus(bool /*focused*/) {}
   // Waits up to `timeout` until no window waits to be painted and none is

@@ -61,9 +61,22 @@ std::unique_ptr<Driver> openHeadless(std::string* error) {
   return makeHeadlessDriver(out, std::move(steps));
 }
 
+// OS2_SCALE: a whole number of X pixels a side for each pixel of the
+// screen, 1 without it.
+bool scaleFrom(const std::string& text, int* scale, std::string* error) {
+  if (text.empty()) return true;
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= char('0' + kMaxScale)) {
+    *scale = text[0] - '0';
+    return true;
+  }
+  fail(error, "OS2_SCALE '" + text + "' is not a whole number from 1 to " + std::to_string(kMaxScale));
+  return false;
+}
+
 std::unique_ptr<Driver> openX11(std::string* error) {
   X11Options options;
   options.title = program_invocation_short_name;
+  if (!scaleFrom(env("OS2_SCALE"), &options.scale, error)) return nullptr;
   if (!scriptAndTranscript(&options.steps, &options.transcript, error)) return nullptr;
   return openX11Driver(std::move(options), error);
 }

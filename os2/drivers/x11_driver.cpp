@@ -20,6 +20,7 @@
 #include "os2/drivers/x11_keys.h"
 #include "os2/drivers/x11_library.h"
 #include "os2/drivers/x11_surface.h"
+#include "os2/gpi/codepage.h"
 #include "os2/gpi/screen.h"
 #include "os2/win_keys.h"
 #include "os2/win_messages.h"
@@ -138,7 +139,10 @@ class X11Driver : public Driver {
     std::lock_guard guard(xlock_);
     surface_->show(window_, gc_, screen, dirty.xLeft, height - dirty.yTop, dirty.xRight - dirty.xLeft,
                    dirty.yTop - dirty.yBottom);
-    wakeIfQueued();
+    // A frame activated or retitled repaints its title bar: the event
+    // thread looks whether the window's name and icon must follow (and
+    // takes the events Xlib read meanwhile).
+    if (!lookMayHaveChanged_.exchange(true)) (void)!write(wakeWrite_, "x", 1);
   }
 
   void notify(const Event& event) override {
@@ -159,6 +163,11 @@ class X11Driver : public Driver {
   void key(XKeyEvent& event);
   void toActive(ULONG msg, MPARAM mp1, MPARAM mp2);
   void setCursor(const std::string& name);
+  // Names the X window after the active frame and gives it that frame's
+  // icon, when they changed (event thread).
+  void followActiveFrame();
+  void setName(const std::string& title);
+  void setIcon(ULONG icon);
   // Events that Xlib read while it waited for a reply sit in its queue,
   // where poll() cannot see them: wake the loop. Needs xlock_.
   void wakeIfQueued() {
@@ -181,6 +190,8 @@ class X11Driver : public Driver {
   std::unique_ptr<X11Surface> surface_;
   std::map<std::string, Cursor> cursors_;
   bool focusTaken_ = false;
+  std::atomic<bool> lookMayHaveChanged_{false};
+  FrameLook shown_;  // what the X window's name and icon show (event thread)
 
   // The last press, for double clicks (event thread only).
   unsigned lastButton_ = 0;
@@ -211,6 +222,7 @@ bool X11Driver::open(std::string* reason) {
     return false;
   }
   const int width = int(screen_.width()), height = int(screen_.height());
+  const int scale = options_.scale;
   int screen = DefaultScreen(display_);
   Window root = RootWindow(display_, screen);
   XSetWindowAttributes attributes{};
@@ -219,19 +231,21 @@ bool X11Driver::open(std::string* reason) {
   attributes.border_pixel = 0;
   attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | FocusChangeMask | StructureNotifyMask;
-  window_ = x11().XCreateWindow(display_, root, 0, 0, unsigned(width), unsigned(height), 0, visual.depth,
+  window_ = x11().XCreateWindow(display_, root, 0, 0, unsigned(width * scale), unsigned(height * scale), 0,
+                                visual.depth,
                                 InputOutput, visual.visual,
                                 CWColormap | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
   gc_ = x11().XCreateGC(display_, window_, 0, nullptr);
   surface_ = std::make_unique<X11Surface>();
-  if (!surface_->create(display_, visual.visual, visual.depth, width, height, options_.shm, reason))
+  if (!surface_->create(display_, visual.visual, visual.depth, width, height, scale, options_.shm, reason))
     return false;
   surface_->share(screen_);
 
   XSizeHints* size = x11().XAllocSizeHints();
   size->flags = PMinSize | PMaxSize;
-  size->min_width = size->max_width = width;
-  size->min_height = size->max_height = height;
+  size->min_width = size->max_width = width * scale;
+  size->min_height = size->max_height = height * scale;
+  // The program's name and the platform's class, for a window manager's rules.
   XClassHint* names = x11().XAllocClassHint();
   std::string title = options_.title.empty() ? "PM" : options_.title;
   names->res_name = title.data();
@@ -285,15 +299,82 @@ void X11Driver::eventLoop() {
       char drain[64];
       (void)!read(wakeRead_, drain, sizeof drain);
     }
+    if (lookMayHaveChanged_.exchange(false)) followActiveFrame();
   }
+}
+
+// A title as one line of text: tabs and line ends as blanks, none at the end
+// (the installer's minimised title ends in tabs).
+std::string titleLine(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+void X11Driver::followActiveFrame() {
+  FrameLook look = desktop_->activeFrameLook();
+  look.title = titleLine(look.title);
+  // A frame whose title is blank for a moment (restoring), or one without
+  // an icon, leaves the name or the icon as it was.
+  if (!look.title.empty() && look.title != shown_.title) setName(look.title);
+  if (look.icon && look.icon != shown_.icon) setIcon(look.icon);
+}
+
+void X11Driver::setName(const std::string& title) {
+  shown_.title = title;
+  // WM_NAME in Latin-1, _NET_WM_NAME in UTF-8, from the code page 437 title.
+  std::string latin1, utf8;
+  for (unsigned char c : title) {
+    char32_t u = os2::gpi::unicodeFromCp437(c);
+    latin1 += u < 0x100 ? char(u) : '?';
+    if (u < 0x80) {
+      utf8 += char(u);
+    } else if (u < 0x800) {
+      utf8 += char(0xC0 | (u >> 6));
+      utf8 += char(0x80 | (u & 0x3F));
+    } else {
+      utf8 += char(0xE0 | (u >> 12));
+      utf8 += char(0x80 | ((u >> 6) & 0x3F));
+      utf8 += char(0x80 | (u & 0x3F));
+    }
+  }
+  std::lock_guard guard(xlock_);
+  x11().XChangeProperty(display_, window_, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
+  x11().XChangeProperty(display_, window_, x11().XInternAtom(display_, "_NET_WM_NAME", False),
+                        x11().XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
+  x11().XFlush(display_);
+}
+
+void X11Driver::setIcon(ULONG icon) {
+  shown_.icon = icon;
+  // _NET_WM_ICON: for each size its width, height and ARGB pixels, top row
+  // first, each a CARDINAL, which Xlib takes as a long.
+  std::vector<long> data;
+  for (ULONG size : {16u, 32u, 40u}) {
+    IconPicture picture = desktop_->iconPicture(icon, size);
+    if (picture.size != size) continue;  // a size it lacks would come scaled or twice
+    data.push_back(long(picture.size));
+    data.push_back(long(picture.size));
+    for (uint32_t argb : picture.argb) data.push_back(long(argb));
+  }
+  if (data.empty()) return;
+  std::lock_guard guard(xlock_);
+  x11().XChangeProperty(display_, window_, x11().XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+  x11().XFlush(display_);
 }
 
 void X11Driver::handle(const XEvent& event) {
   switch (event.type) {
     case Expose: {
       const XExposeEvent& e = event.xexpose;
+      const int s = options_.scale;  // the area in the screen's pixels, whole ones
       std::lock_guard guard(xlock_);
-      surface_->show(window_, gc_, screen_, e.x, e.y, e.width, e.height);
+      surface_->show(window_, gc_, screen_, e.x / s, e.y / s, (e.x + e.width + s - 1) / s - e.x / s,
+                     (e.y + e.height + s - 1) / s - e.y / s);
       wakeIfQueued();
       break;
     }
@@ -335,6 +416,8 @@ void X11Driver::handle(const XEvent& event) {
 }
 
 void X11Driver::mouse(ULONG msg, int x, int y, unsigned state) {
+  x /= options_.scale;
+  y /= options_.scale;
   POINTL at{x, LONG(screen_.height()) - 1 - y};
   POINTL local = at;
   HWND hwnd = desktop_->windowAt(at, &local);  // NULLHANDLE on the desktop: a capture may still take it

@@ -19,7 +19,10 @@ struct X11Options {
   std::FILE* transcript = nullptr;  // gets the transcript when set
   std::vector<Step> steps;          // a scripted user on top of the real input, when not empty
   bool shm = true;                  // shared memory images where the server has them
+  int scale = 1;                    // X pixels a side for each pixel of the screen
 };
+
+inline constexpr int kMaxScale = 4;
 
 // Opens the display and shows the window, the size of the desktop screen.
 // Null with a one-line reason when the display cannot be opened or used.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "os2/drivers/x11_errors.h"
 #include "os2/drivers/x11_library.h"
@@ -53,9 +54,12 @@ bool X11Surface::attachShm(Visual* visual, int depth, int width, int height) {
   return true;
 }
 
-bool X11Surface::create(Display* display, Visual* visual, int depth, int width, int height, bool wantShm,
-                        std::string* reason) {
+bool X11Surface::create(Display* display, Visual* visual, int depth, int width, int height, int scale,
+                        bool wantShm, std::string* reason) {
   display_ = display;
+  scale_ = scale;
+  width *= scale;
+  height *= scale;
   shm_ = wantShm && attachShm(visual, depth, width, height);
   if (!shm_) {
     image_ = x11().XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width),
@@ -84,8 +88,8 @@ void X11Surface::show(Drawable drawable, GC gc, const os2::gpi::Screen& screen, 
                       int height) {
   x = std::max(x, 0);
   y = std::max(y, 0);
-  width = std::min({width, image_->width - x, int(screen.width()) - x});
-  height = std::min({height, image_->height - y, int(screen.height()) - y});
+  width = std::min({width, image_->width / scale_ - x, int(screen.width()) - x});
+  height = std::min({height, image_->height / scale_ - y, int(screen.height()) - y});
   if (width <= 0 || height <= 0) return;
   if (&screen == shared_) {
     // The image is the screen: no drawing while the server reads it.
@@ -93,18 +97,29 @@ void X11Surface::show(Drawable drawable, GC gc, const os2::gpi::Screen& screen, 
     return;
   }
   const size_t pixelBytes = size_t(format_.bitsPerPixel / 8);
+  const size_t lineBytes = size_t(image_->bytes_per_line);
+  const int s = scale_;
+  std::vector<uint32_t> wide(s > 1 ? size_t(width) * size_t(s) : 0);
   screen.read([&](const uint32_t* pixels, LONG, LONG, size_t stride) {
     for (int row = y; row < y + height; ++row) {
-      auto* out = reinterpret_cast<unsigned char*>(image_->data) +
-                  size_t(row) * size_t(image_->bytes_per_line) + size_t(x) * pixelBytes;
-      convertRow(format_, pixels + size_t(row) * stride + size_t(x), size_t(width), out);
+      const uint32_t* in = pixels + size_t(row) * stride + size_t(x);
+      auto* out = reinterpret_cast<unsigned char*>(image_->data) + size_t(row) * size_t(s) * lineBytes +
+                  size_t(x) * size_t(s) * pixelBytes;
+      if (s == 1) {
+        convertRow(format_, in, size_t(width), out);
+        continue;
+      }
+      for (size_t i = 0; i < wide.size(); ++i) wide[i] = in[i / size_t(s)];
+      convertRow(format_, wide.data(), wide.size(), out);
+      for (int copy = 1; copy < s; ++copy)
+        std::copy_n(out, wide.size() * pixelBytes, out + size_t(copy) * lineBytes);
     }
   });
-  put(drawable, gc, x, y, width, height);
+  put(drawable, gc, x * s, y * s, width * s, height * s);
 }
 
 bool X11Surface::share(os2::gpi::Screen& screen) {
-  if (!shm_ || !format_.isScreenLayout() || image_->width != screen.width() ||
+  if (!shm_ || scale_ != 1 || !format_.isScreenLayout() || image_->width != screen.width() ||
       image_->height != screen.height() || image_->bytes_per_line != image_->width * 4) {
     return false;
   }

@@ -1,6 +1,7 @@
 // The picture of the screen on the X server's side: one X image the size of
 // the window, in shared memory (MIT-SHM) where the server has it and can
-// reach ours, else in plain memory sent with each XPutImage.
+// reach ours, else in plain memory sent with each XPutImage. With a scale
+// above 1 every pixel of the screen is a square of that many pixels a side.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -24,8 +25,9 @@ class X11Surface {
   X11Surface& operator=(const X11Surface&) = delete;
   ~X11Surface();
 
-  // For a true-colour visual; false with a reason when no image can be made.
-  bool create(Display* display, Visual* visual, int depth, int width, int height, bool wantShm,
+  // For a true-colour visual, `width` x `height` screen pixels at `scale`;
+  // false with a reason when no image can be made.
+  bool create(Display* display, Visual* visual, int depth, int width, int height, int scale, bool wantShm,
               std::string* reason);
   bool usesShm() const { return shm_; }
   // Lets the screen keep its pixels in the shared image when their layouts
@@ -35,8 +37,9 @@ class X11Surface {
   bool share(os2::gpi::Screen& screen);
   const PixelFormat& format() const { return format_; }
 
-  // Copies the area (X coordinates, top down) of the screen into the image
-  // and puts it on `drawable`, then waits until the server has it.
+  // Copies the area (screen pixels counted from the top left) of the screen
+  // into the image and puts it on `drawable`, then waits until the server
+  // has it.
   void show(Drawable drawable, GC gc, const os2::gpi::Screen& screen, int x, int y, int width, int height);
 
  private:
@@ -48,6 +51,7 @@ class X11Surface {
   XImage* image_ = nullptr;
   XShmSegmentInfo segment_{};
   bool shm_ = false;
+  int scale_ = 1;
   os2::gpi::Screen* shared_ = nullptr;  // the screen whose pixels live in the image
   PixelFormat format_;
 };

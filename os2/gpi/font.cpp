@@ -38,18 +38,34 @@ const Font::Face::Glyph& Font::Face::glyph(unsigned char ch) {
   Glyph& glyph = glyphs[ch];
   if (glyph.loaded) return glyph;
   glyph.loaded = true;
-  if (FT_Load_Char(face, unicodeFromCp437(ch), FT_LOAD_RENDER) != 0) {
+  // Hinted lightly (up and down alone, so the widths stay the face's own,
+  // which size and wrap every text) and rendered for a one-bit raster:
+  // every pixel is the text's colour or the background's, as PM's screen
+  // fonts are at these sizes.
+  if (FT_Load_Char(face, unicodeFromCp437(ch), FT_LOAD_TARGET_LIGHT) != 0) {
     glyph.failed = true;
     return glyph;
   }
+  glyph.advance26 = face->glyph->advance.x;
+  glyph.advance = static_cast<LONG>((glyph.advance26 + 32) >> 6);
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) return glyph;
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bits = slot->bitmap;
-  glyph.advance26 = slot->advance.x;
-  glyph.advance = static_cast<LONG>((slot->advance.x + 32) >> 6);
-  if (bits.pixel_mode == FT_PIXEL_MODE_GRAY && bits.pitch > 0 && bits.rows > 0 && bits.width > 0) {
-    glyph.pixels.assign(bits.buffer, bits.buffer + size_t(bits.pitch) * bits.rows);
+  if (bits.pixel_mode == FT_PIXEL_MODE_MONO && bits.pitch > 0 && bits.rows > 0 && bits.width > 0) {
+    glyph.pixels.resize(size_t(bits.width) * bits.rows);
+    bool inked = false;
+    for (unsigned row = 0; row < bits.rows; ++row) {
+      const uint8_t* in = bits.buffer + size_t(bits.pitch) * row;
+      uint8_t* out = glyph.pixels.data() + size_t(bits.width) * row;
+      for (unsigned x = 0; x < bits.width; ++x) {
+        out[x] = (in[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        inked = inked || out[x];
+      }
+    }
+    // A blank comes as one empty pixel: nothing to draw.
+    if (!inked) return glyph;
     glyph.image = GlyphImage{slot->bitmap_left, slot->bitmap_top, static_cast<LONG>(bits.width),
-                             static_cast<LONG>(bits.rows), bits.pitch, glyph.pixels.data()};
+                             static_cast<LONG>(bits.rows), static_cast<LONG>(bits.width), glyph.pixels.data()};
   }
   return glyph;
 }

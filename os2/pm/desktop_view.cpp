@@ -1,10 +1,12 @@
 #include "os2/pm/desktop_view.h"
 
 #include "os2/drivers/recorder.h"
+#include "os2/gpi/bitmap.h"
 #include "os2/pm/desktop_shell.h"
 #include "os2/pm/focus.h"
 #include "os2/pm/menu_popup.h"
 #include "os2/pm/paint.h"
+#include "os2/pm/pointer.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
 
@@ -89,6 +91,35 @@ class View : public os2::drivers::Desktop {
       if (isFrameLike(*w)) return w->hwnd;
     }
     return active;
+  }
+
+  os2::drivers::FrameLook activeFrameLook() override {
+    tree_changes::OnlyLooking looking;
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    Locked tree;
+    // Up to the desktop through parents, and on through the owner of a box
+    // or dialog on the desktop, as far as there is one.
+    Window* top = tree->find(active);
+    for (int steps = 0; top && steps < 64; ++steps) {
+      Window* up = tree->find(top->parent);
+      if (!up) up = tree->find(top->owner);
+      if (!up) break;
+      top = up;
+    }
+    if (!top) return {};
+    return {top->text, top->icon};
+  }
+
+  os2::drivers::IconPicture iconPicture(ULONG icon, ULONG size) override {
+    std::shared_ptr<const os2::gpi::Bitmap> picture = pointerPicture(icon, size);
+    if (!picture || picture->width() != picture->height()) return {};
+    os2::drivers::IconPicture out{picture->width(), {}};
+    out.argb.reserve(size_t(out.size) * out.size);
+    for (ULONG y = out.size; y-- > 0;) {  // the bitmap's rows come bottom first
+      const uint32_t* row = picture->row(y);
+      out.argb.insert(out.argb.end(), row, row + out.size);
+    }
+    return out;
   }
 
   void screenFocus(bool focused) override { setScreenFocus(focused); }

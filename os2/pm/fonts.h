@@ -14,6 +14,7 @@ namespace os2::pm {
 
 inline constexpr const char* kSystemFont = "10.System Proportional";
 inline constexpr const char* kDialogFont = "8.Helv";
+inline constexpr const char* kMonospacedFont = "10.System Monospaced";
 
 // The font by its "points.Face" name, opened once; null when there is none.
 std::shared_ptr<const os2::gpi::Font> fontNamed(const std::string& nameSize);

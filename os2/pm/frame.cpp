@@ -1,5 +1,6 @@
 // The frame: border, title bar with the system-menu icon and the minimise
-// button, an optional menu bar; dragged by its title bar; minimised, an icon
+// and maximise buttons, an optional menu bar and the client below them;
+// dragged by its title bar, sized by its sizing border; minimised, an icon
 // with its title on the desktop.
 #include "os2/pm/frame.h"
 
@@ -18,18 +19,26 @@
 namespace os2::pm {
 namespace {
 
+// Which edges of the frame a drag on its sizing border moves.
+enum Edge : unsigned { kLeft = 1, kRight = 2, kBottom = 4, kTop = 8 };
+
 struct FrameData : ControlData {
   bool immovable = false;
   bool dragging = false;
-  POINTL grabbed{};  // the pointer's screen position when the drag began
-  POINTL origin{};   // the frame's position then
+  unsigned sizing = 0;  // Edge bits while the sizing border is dragged
+  POINTL grabbed{};     // the pointer's screen position when the drag began
+  SWP origin{};         // the frame's position and size then
 };
+
+// The smallest a frame is sized to: its title bar's buttons and a little of the caption.
+constexpr LONG kMinSizedWidth = 120, kMinSizedHeight = 60;
 
 struct Layout {
   FrameParts parts;
   RECTL titleBar{};
   RECTL sysMenuBox{};  // the icon: a click opens the system menu, a double click closes
   RECTL minimizeBox{};
+  RECTL maximizeBox{};
   RECTL caption{};  // what is left of the title bar for the title
   ULONG style = 0;
   ULONG frameFlags = 0;
@@ -58,11 +67,33 @@ Layout layoutOf(HWND hwnd) {
     layout.sysMenuBox = {b, layout.titleBar.yBottom, b + t, layout.titleBar.yTop};
     layout.caption.xLeft = layout.sysMenuBox.xRight;
   }
-  if (layout.frameFlags & FCF_MINBUTTON) {
-    layout.minimizeBox = {window->cx - b - t, layout.titleBar.yBottom, window->cx - b, layout.titleBar.yTop};
-    layout.caption.xRight = layout.minimizeBox.xLeft;
+  // The buttons at the right: maximise outermost, minimise left of it.
+  LONG right = window->cx - b;
+  if (layout.frameFlags & FCF_MAXBUTTON) {
+    layout.maximizeBox = {right - t, layout.titleBar.yBottom, right, layout.titleBar.yTop};
+    right -= t;
   }
+  if (layout.frameFlags & FCF_MINBUTTON) {
+    layout.minimizeBox = {right - t, layout.titleBar.yBottom, right, layout.titleBar.yTop};
+    right -= t;
+  }
+  layout.caption.xRight = right;
   return layout;
+}
+
+// The client fills what the border, the title bar and the menu bar leave.
+void placeClient(HWND hwnd, const Layout& layout) {
+  HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+  if (!client) return;
+  SWP swp;
+  WinQueryWindowPos(hwnd, &swp);
+  const FrameParts& p = layout.parts;
+  WinSetWindowPos(client, NULLHANDLE, p.border, p.border, std::max<LONG>(0, swp.cx - 2 * p.border),
+                  std::max<LONG>(0, swp.cy - 2 * p.border - p.titleBar - p.menuBar), SWP_MOVE | SWP_SIZE);
+}
+
+bool sizable(const Layout& layout) {
+  return (layout.style & FS_SIZEBORDER) || (layout.frameFlags & FCF_SIZEBORDER);
 }
 
 void placeMenu(HWND hwnd) {
@@ -91,6 +122,10 @@ MRESULT onSysCommand(HWND hwnd, USHORT command) {
     case SC_MINIMIZE:
       WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
       return nullptr;
+    case SC_MAXIMIZE:
+      if (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_MAXIMIZED) return nullptr;
+      WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+      return nullptr;
     case SC_RESTORE:
       WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
       return nullptr;
@@ -105,6 +140,23 @@ MRESULT onSysCommand(HWND hwnd, USHORT command) {
   }
 }
 
+// The edges a press at (x, y) takes hold of: on a sizing border, those
+// within a title bar's height of the corner it is near as well.
+unsigned sizingEdges(HWND hwnd, const Layout& layout, LONG x, LONG y) {
+  if (!sizable(layout)) return 0;
+  if (layout.style & (WS_MINIMIZED | WS_MAXIMIZED)) return 0;
+  SWP swp;
+  WinQueryWindowPos(hwnd, &swp);
+  const LONG b = layout.parts.border, corner = std::max<LONG>(layout.parts.titleBar, 2 * b);
+  if (x >= b && x < swp.cx - b && y >= b && y < swp.cy - b) return 0;  // inside the border
+  unsigned edges = 0;
+  if (x < corner) edges |= kLeft;
+  if (x >= swp.cx - corner) edges |= kRight;
+  if (y < corner) edges |= kBottom;
+  if (y >= swp.cy - corner) edges |= kTop;
+  return edges;
+}
+
 MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
   Layout layout = layoutOf(hwnd);
   LONG x = SHORT(SHORT1FROMMP(mp1)), y = SHORT(SHORT2FROMMP(mp1));
@@ -117,13 +169,24 @@ MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
     WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
     return MRFROMSHORT(TRUE);
   }
+  if ((layout.frameFlags & FCF_MAXBUTTON) && inside(layout.maximizeBox, x, y)) {
+    USHORT command = (layout.style & WS_MAXIMIZED) ? SC_RESTORE : SC_MAXIMIZE;
+    WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+    return MRFROMSHORT(TRUE);
+  }
+  if (unsigned edges = sizingEdges(hwnd, layout, x, y)) {
+    auto* data = controlData<FrameData>(hwnd);
+    data->sizing = edges;
+    data->grabbed = screenPoint(hwnd, mp1);
+    WinQueryWindowPos(hwnd, &data->origin);
+    WinSetCapture(HWND_DESKTOP, hwnd);
+    return MRFROMSHORT(TRUE);
+  }
   if (layout.parts.titleBar && inside(layout.titleBar, x, y) && frameMovable(hwnd)) {
     auto* data = controlData<FrameData>(hwnd);
     data->dragging = true;
     data->grabbed = screenPoint(hwnd, mp1);
-    SWP swp;
-    WinQueryWindowPos(hwnd, &swp);
-    data->origin = {swp.x, swp.y};
+    WinQueryWindowPos(hwnd, &data->origin);
     WinSetCapture(HWND_DESKTOP, hwnd);
     return MRFROMSHORT(TRUE);
   }
@@ -132,8 +195,29 @@ MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
 
 // While the title bar is held the frame follows the pointer: it moves by
 // the distance the pointer went since the button went down.
+// While the sizing border is held the edges it took follow the pointer, down
+// to the smallest size.
+void sizeBy(HWND hwnd, const FrameData& data, POINTL now) {
+  LONG dx = now.x - data.grabbed.x, dy = now.y - data.grabbed.y;
+  LONG left = data.origin.x, right = data.origin.x + data.origin.cx;
+  LONG bottom = data.origin.y, top = data.origin.y + data.origin.cy;
+  if (data.sizing & kLeft) left = std::min(left + dx, right - kMinSizedWidth);
+  if (data.sizing & kRight) right = std::max(right + dx, left + kMinSizedWidth);
+  if (data.sizing & kBottom) bottom = std::min(bottom + dy, top - kMinSizedHeight);
+  if (data.sizing & kTop) top = std::max(top + dy, bottom + kMinSizedHeight);
+  WinSetWindowPos(hwnd, NULLHANDLE, left, bottom, right - left, top - bottom, SWP_MOVE | SWP_SIZE);
+}
+
 MRESULT onMouseMove(HWND hwnd, MPARAM mp1, bool last) {
   auto* data = controlData<FrameData>(hwnd);
+  if (data->sizing) {
+    sizeBy(hwnd, *data, screenPoint(hwnd, mp1));
+    if (last) {
+      data->sizing = 0;
+      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    }
+    return MRFROMSHORT(TRUE);
+  }
   if (!data->dragging) return nullptr;
   POINTL now = screenPoint(hwnd, mp1);
   WinSetWindowPos(hwnd, NULLHANDLE, data->origin.x + now.x - data->grabbed.x,
@@ -180,6 +264,25 @@ void paintMinimized(HWND hwnd, const Layout& layout, Painter& painter) {
                DT_CENTER | DT_TOP | DT_WORDBREAK, colour::kWhite);
 }
 
+// A raised button with a window in it: a large one to maximise, two small
+// overlapping ones to restore a maximised frame.
+void paintMaximizeButton(Painter& painter, const Layout& layout) {
+  const RECTL& box = layout.maximizeBox;
+  RECTL face{box.xLeft + 3, box.yBottom + 3, box.xRight - 3, box.yTop - 3};
+  painter.fill(face, colour::kFace);
+  painter.frame(face, colour::kWhite, colour::kShadow);
+  auto window = [&](const RECTL& r) {
+    painter.frame(r, colour::kBlack, colour::kBlack);
+    painter.fill({r.xLeft, r.yTop - 2, r.xRight, r.yTop}, colour::kBlack);  // its title bar
+  };
+  if (layout.style & WS_MAXIMIZED) {
+    window({face.xLeft + 5, face.yBottom + 5, face.xRight - 3, face.yTop - 3});
+    window({face.xLeft + 3, face.yBottom + 3, face.xRight - 5, face.yTop - 5});
+  } else {
+    window({face.xLeft + 3, face.yBottom + 3, face.xRight - 3, face.yTop - 3});
+  }
+}
+
 void onPaint(HWND hwnd) {
   Layout layout = layoutOf(hwnd);
   Painter painter(hwnd);
@@ -187,7 +290,15 @@ void onPaint(HWND hwnd) {
   if (layout.minimized) return paintMinimized(hwnd, layout, painter);
   const RECTL& all = painter.bounds();
   painter.fill(all, colour::kFace);
-  if (layout.parts.border) painter.frame(all, colour::kWhite, colour::kShadow);
+  if (sizable(layout)) {
+    // A sizing border is a raised band: lit outside, its inner edge sunk
+    // towards the window.
+    const LONG b = layout.parts.border;
+    painter.frame(all, colour::kWhite, colour::kBlack);
+    painter.frame({b - 1, b - 1, all.xRight - b + 1, all.yTop - b + 1}, colour::kShadow, colour::kWhite);
+  } else if (layout.parts.border) {
+    painter.frame(all, colour::kWhite, colour::kShadow);
+  }
   if (!layout.parts.titleBar) return;
   painter.fill(layout.titleBar, frameShowsActive(hwnd) ? colour::kTitle : colour::kInactiveTitle);
   if (layout.frameFlags & FCF_SYSMENU) {
@@ -207,6 +318,7 @@ void onPaint(HWND hwnd) {
                   colour::kShadow);
     painter.fill({box.xLeft + 8, box.yBottom + 7, box.xRight - 8, box.yBottom + 10}, colour::kBlack);
   }
+  if (layout.frameFlags & FCF_MAXBUTTON) paintMaximizeButton(painter, layout);
   painter.text(layout.caption, titleLine(windowText(hwnd)), DT_CENTER | DT_VCENTER, colour::kWhite);
 }
 
@@ -311,6 +423,7 @@ MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_UPDATEFRAME:
     case WM_SIZE:
       placeMenu(hwnd);
+      placeClient(hwnd, layoutOf(hwnd));
       return nullptr;
     case WM_MINMAXFRAME:
       return MRFROMSHORT(FALSE);

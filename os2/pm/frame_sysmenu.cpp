@@ -31,7 +31,7 @@ void openSystemMenu(HWND frame) {
   // Below the icon at the top left; above a minimised frame's icon.
   FrameParts parts = frameParts(style, frameFlags, false);
   POINTL origin = screenOriginOf(frame);
-  POINTL topLeft = minimized ? POINTL{origin.x, origin.y + cy + popupMenuHeight(items.size())}
+  POINTL topLeft = minimized ? POINTL{origin.x, origin.y + cy + popupMenuHeight(frame, items.size())}
                              : POINTL{origin.x + parts.border, origin.y + cy - parts.border - parts.titleBar};
   if (openPopupMenu(frame, items, topLeft, true)) report(os2::drivers::Event::Kind::systemMenu, windowText(frame));
 }

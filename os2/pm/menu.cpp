@@ -30,12 +30,13 @@ void choose(HWND hwnd, ULONG id) {
   WinPostMsg(WinQueryWindow(hwnd, QW_OWNER), WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, TRUE));
 }
 
-// The items side by side from the left, each as wide as its text and the padding.
-std::vector<RECTL> barLayout(const std::vector<MenuItem>& items, LONG height) {
+// The items side by side from the left, each as wide as its text in the
+// menu's font and the padding.
+std::vector<RECTL> barLayout(const std::vector<MenuItem>& items, const std::string& font, LONG height) {
   std::vector<RECTL> out;
   LONG left = 0;
   for (const MenuItem& item : items) {
-    LONG width = textWidth(kSystemFont, withoutMnemonic(item.text)) + 2 * kItemPadding;
+    LONG width = textWidth(font, withoutMnemonic(item.text)) + 2 * kItemPadding;
     out.push_back({left, 0, left + width, height});
     left += width;
   }
@@ -45,7 +46,7 @@ std::vector<RECTL> barLayout(const std::vector<MenuItem>& items, LONG height) {
 MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
   LONG x = SHORT(SHORT1FROMMP(mp1));
   auto items = itemsOf(hwnd);
-  std::vector<RECTL> rects = barLayout(items, 1);
+  std::vector<RECTL> rects = barLayout(items, windowFont(hwnd), 1);
   for (size_t i = 0; i < items.size(); ++i) {
     if (x >= rects[i].xLeft && x < rects[i].xRight) {
       choose(hwnd, items[i].id);
@@ -75,7 +76,7 @@ void onPaint(HWND hwnd) {
 }  // namespace
 
 std::vector<RECTL> menuItemRects(const Window& menu) {
-  if (menu.style & MS_ACTIONBAR) return barLayout(menu.items, menu.cy);
+  if (menu.style & MS_ACTIONBAR) return barLayout(menu.items, menu.font, menu.cy);
   return popupItemRects(menu.items.size(), menu.cx, menu.cy);
 }
 

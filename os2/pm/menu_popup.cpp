@@ -26,7 +26,12 @@ struct PopupData : ControlData {
   HWND restoreFocus = NULLHANDLE;
 };
 
-LONG rowHeight() { return systemCellHeight() + 4; }
+// A line of the menu's font (its owner's) and a little room.
+LONG rowHeight(const std::string& font) {
+  auto f = fontNamed(font.empty() ? kSystemFont : font);
+  return (f ? f->metrics().lMaxBaselineExt : systemCellHeight()) + 4;
+}
+LONG rowHeight(HWND hwnd) { return rowHeight(windowFont(hwnd)); }
 
 // The item at window coordinate y; -1 for none.
 int itemAt(const PopupData& data, HWND hwnd, LONG x, LONG y) {
@@ -35,7 +40,7 @@ int itemAt(const PopupData& data, HWND hwnd, LONG x, LONG y) {
   if (x < 0 || x >= swp.cx) return -1;
   LONG fromTop = swp.cy - kEdge - y;
   if (fromTop < 0) return -1;
-  int row = int(fromTop / rowHeight());
+  int row = int(fromTop / rowHeight(hwnd));
   return row < int(data.items.size()) ? row : -1;
 }
 
@@ -156,7 +161,7 @@ void onPaint(HWND hwnd) {
   LONG top = r.yTop - kEdge;
   for (size_t i = 0; i < data->items.size(); ++i) {
     const PopupItem& item = data->items[i];
-    RECTL row{kEdge, top - rowHeight(), r.xRight - kEdge, top};
+    RECTL row{kEdge, top - rowHeight(hwnd), r.xRight - kEdge, top};
     bool selected = int(i) == data->selected;
     if (selected) painter.fill(row, colour::kTitle);
     uint32_t ink = !item.enabled ? colour::kDisabledText : selected ? colour::kWhite : colour::kBlack;
@@ -164,24 +169,27 @@ void onPaint(HWND hwnd) {
     RECTL inner{row.xLeft + kPadding, row.yBottom, row.xRight - kPadding, row.yTop};
     painter.text(inner, item.text.substr(0, tab), DT_LEFT | DT_VCENTER | DT_MNEMONIC, ink);
     if (tab != std::string::npos) painter.text(inner, item.text.substr(tab + 1), DT_RIGHT | DT_VCENTER, ink);
-    top -= rowHeight();
+    top -= rowHeight(hwnd);
   }
 }
 
 }  // namespace
 
-LONG popupMenuHeight(size_t items) { return LONG(items) * rowHeight() + 2 * kEdge; }
+LONG popupMenuHeight(HWND owner, size_t items) {
+  return LONG(items) * rowHeight(windowFont(owner)) + 2 * kEdge;
+}
 
 HWND openPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINTL topLeft, bool sysCommands) {
   LONG width = 0;
+  const std::string font = windowFont(owner);  // the menu's own, once made
   for (const PopupItem& item : items) {
     size_t tab = item.text.find('\t');
-    LONG w = textWidth(kSystemFont, withoutMnemonic(item.text.substr(0, tab)));
-    if (tab != std::string::npos) w += 3 * kPadding + textWidth(kSystemFont, item.text.substr(tab + 1));
+    LONG w = textWidth(font, withoutMnemonic(item.text.substr(0, tab)));
+    if (tab != std::string::npos) w += 3 * kPadding + textWidth(font, item.text.substr(tab + 1));
     width = std::max(width, w);
   }
   width += 2 * (kPadding + kEdge);
-  LONG height = popupMenuHeight(items.size());
+  LONG height = popupMenuHeight(owner, items.size());
   LONG x = std::clamp<LONG>(topLeft.x, 0, std::max<LONG>(0, os2::gpi::desktopScreen().width() - width));
   LONG y = std::clamp<LONG>(topLeft.y - height, 0, std::max<LONG>(0, os2::gpi::desktopScreen().height() - height));
   HWND focus = WinQueryFocus(HWND_DESKTOP);

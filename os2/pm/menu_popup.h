@@ -21,8 +21,8 @@ struct PopupItem {
 // `sysCommands`) or WM_COMMAND to the owner. The focus comes back to the
 // window that had it once the menu ends.
 HWND openPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINTL topLeft, bool sysCommands);
-// The height the items take on the screen.
-LONG popupMenuHeight(size_t items);
+// The height the items take on the screen in a menu of this owner.
+LONG popupMenuHeight(HWND owner, size_t items);
 
 MRESULT popupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -120,6 +120,17 @@ std::shared_ptr<const os2::gpi::Bitmap> pointerPicture(HPOINTER hptr, ULONG size
   return at == it->second.end() ? it->second.rbegin()->second : at->second;
 }
 
+HPOINTER pointerFromIconFile(std::span<const uint8_t> file, const std::string& name) {
+  auto pictures = picturesOf(file);
+  if (pictures.empty()) return NULLHANDLE;
+  Pointers& all = pointers();
+  std::lock_guard guard(all.lock);
+  HPOINTER hptr = kLoadedPointerTag | all.next++;
+  all.loaded[hptr] = name;
+  all.pictures[hptr] = std::move(pictures);
+  return hptr;
+}
+
 }  // namespace os2::pm
 
 HPOINTER WinQuerySysPointer([[maybe_unused]] HWND hwndDesktop, LONG iptr, [[maybe_unused]] BOOL fCopy) {

@@ -15,6 +15,10 @@ namespace {
 
 constexpr LONG kArmWidth = 10;
 constexpr LONG kShaftHeight = 8;
+// The arm stands as far above and below the shaft's middle as the shaft is
+// high: a taller window leaves its rows above and below the arm to what
+// shares them (the status dialog's percentage overlaps its lowest rows).
+constexpr LONG kArmReach = kShaftHeight;
 
 struct SliderData : ControlData {
   USHORT increments = 2;
@@ -47,9 +51,11 @@ Geometry geometry(HWND hwnd, const SliderData& data) {
   bool homeRight = style & SLS_HOMERIGHT;
   LONG at = std::clamp<LONG>(data.armPixels, 0, length);
   LONG armX = homeRight ? g.shaft.xRight - at : g.shaft.xLeft + at;
-  g.ribbon = homeRight ? RECTL{armX, g.shaft.yBottom, g.shaft.xRight, g.shaft.yTop}
-                       : RECTL{g.shaft.xLeft, g.shaft.yBottom, armX, g.shaft.yTop};
-  g.arm = {armX - kArmWidth / 2, r.yBottom + 1, armX + kArmWidth / 2, r.yTop - 1};
+  // The ribbon lies in the groove, between its top and bottom lines.
+  g.ribbon = homeRight ? RECTL{armX, g.shaft.yBottom + 1, g.shaft.xRight, g.shaft.yTop - 1}
+                       : RECTL{g.shaft.xLeft, g.shaft.yBottom + 1, armX, g.shaft.yTop - 1};
+  g.arm = {armX - kArmWidth / 2, std::max(r.yBottom + 1, middle - kArmReach), armX + kArmWidth / 2,
+           std::min(r.yTop - 1, middle + kArmReach)};
   return g;
 }
 
@@ -59,6 +65,18 @@ bool ownerDraws(HWND hwnd, HPS hps, ULONG part, const RECTL& rect) {
   OWNERITEM item{hwnd, hps, 0, 0, 0, 0, rect, LONG(part), 0};
   USHORT id = WinQueryWindowUShort(hwnd, QWS_ID);
   return LONGFROMMR(WinSendMsg(WinQueryWindow(hwnd, QW_OWNER), WM_DRAWITEM, MPFROMSHORT(id), &item)) != 0;
+}
+
+// The arm stands out of the face as a push button does: lit at its top and
+// left, its bottom and right edges in a black line over a shadow line, and
+// a notch down its middle.
+void paintArm(Painter& painter, const RECTL& arm) {
+  painter.fill(arm, colour::kFace);
+  painter.frame(arm, colour::kWhite, colour::kBlack);
+  painter.frame({arm.xLeft + 1, arm.yBottom + 1, arm.xRight - 1, arm.yTop - 1}, colour::kWhite, colour::kShadow);
+  LONG middle = (arm.xLeft + arm.xRight) / 2;
+  painter.fill({middle - 1, arm.yBottom + 4, middle, arm.yTop - 4}, colour::kShadow);
+  painter.fill({middle, arm.yBottom + 4, middle + 1, arm.yTop - 4}, colour::kWhite);
 }
 
 void onPaint(HWND hwnd) {
@@ -76,10 +94,7 @@ void onPaint(HWND hwnd) {
       !ownerDraws(hwnd, painter.hps(), SDA_RIBBONSTRIP, g.ribbon)) {
     painter.fill(g.ribbon, colour::kShadow);
   }
-  if (!ownerDraws(hwnd, painter.hps(), SDA_SLIDERARM, g.arm)) {
-    painter.fill(g.arm, colour::kFace);
-    painter.frame(g.arm, colour::kWhite, colour::kBlack);
-  }
+  if (!ownerDraws(hwnd, painter.hps(), SDA_SLIDERARM, g.arm)) paintArm(painter, g.arm);
 }
 
 MRESULT onCreate(HWND hwnd, MPARAM mp1) {

@@ -58,7 +58,7 @@ struct Window {
   ULONG style = 0;
   ULONG id = 0;
   std::string text;
-  std::string font;                   // PP_FONTNAMESIZE, inherited from the dialog; empty for the system font
+  std::string font;                   // PP_FONTNAMESIZE, its own or its owner's; empty for the system font
   LONG x = 0, y = 0, cx = 0, cy = 0;  // in the parent's coordinates
   std::vector<unsigned char> words;   // window words: QWL_USER at 0, frame words after it
   std::map<LONG, PVOID> pointers;     // WinSetWindowPtr: addresses need more than a word

@@ -76,7 +76,11 @@ HWND createWindow(const CreateParams& params) {
     window->cx = params.cx;
     window->cy = params.cy;
     window->frameFlags = params.frameFlags;
-    window->font = params.font;  // before WM_CREATE: a control may size itself by it
+    // Before WM_CREATE: a control may size itself by it. A window without
+    // a font of its own has its owner's, as PM's presentation parameters
+    // pass down the owner chain (a dialog's system menu is in its font).
+    window->font = params.font;
+    if (window->font.empty() && window->owner) window->font = tree->find(window->owner)->font;
     bool frame = cls.traits.frameLike;
     window->words.resize(std::max<ULONG>(frame ? kFrameWords : 4, cls.cbWindowData));
     Window& added = tree->add(std::move(window));

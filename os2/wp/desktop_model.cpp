@@ -111,14 +111,20 @@ bool DesktopModel::read(ProblemLog& problems, const std::vector<DesktopObject>* 
       at = parent;
     }
     if (!shown) continue;
-    ShellObject shell{object, builtInIcon(object.isFolder())};
-    if (const std::string icon = shell.setup("ICON"); !icon.empty()) {
-      std::string why;
-      if (auto picture = iconFromFile(icon, &why))
-        shell.icon = picture;
+    ShellObject shell{object, nullptr};
+    const IconKind kind = object.isFolder()                            ? IconKind::folder
+                          : isSystemEditor(shell.setup("EXENAME")) ? IconKind::editor
+                                                                     : IconKind::program;
+    ObjectIcon icon = builtInIcon(kind);
+    if (const std::string file = shell.setup("ICON"); !file.empty()) {
+      std::string error;
+      if (ObjectIcon own = iconFromFile(file, &error); own.picture)
+        icon = own;
       else
-        problems.name(object, why);
+        problems.name(object, error);
     }
+    shell.icon = icon.picture;
+    shell.pointer = icon.pointer;
     if (!shell.folder()) {
       if (const std::string why = programProblem(shell); !why.empty()) problems.name(object, why);
     }

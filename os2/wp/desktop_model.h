@@ -22,6 +22,7 @@ namespace os2::wp {
 struct ShellObject {
   DesktopObject stored;
   std::shared_ptr<const os2::gpi::Bitmap> icon;
+  HPOINTER pointer = NULLHANDLE;  // the same icon for the title bar of its window
   bool folder() const { return stored.isFolder(); }
   const std::string& title() const { return stored.title; }
   // A setup key's value, empty when it is not given.

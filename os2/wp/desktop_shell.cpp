@@ -11,6 +11,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "os2/dos/platform.h"
@@ -30,6 +31,7 @@ constexpr PCSZ kDesktopClass = "WPDesktop";
 constexpr ULONG kStoreChanged = WM_USER + 1;
 constexpr ULONG kOpenObject = WM_USER + 2;  // mp1: the object's handle
 constexpr ULONG kObjectsChanged = WM_USER + 3;  // mp1: the store's new objects, being saved
+constexpr ULONG kProgramEnded = WM_USER + 4;    // mp1: the object's handle
 constexpr std::chrono::milliseconds kStorePoll{200};
 constexpr uint32_t kTitleColour = 0xFFFFFF;
 constexpr uint32_t kBackground = 0x008080;
@@ -81,14 +83,22 @@ class Shell : public os2::pm::DesktopShell {
   // On the shell's thread.
   const DesktopModel& model() const { return model_; }
   MRESULT handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+  bool inUse(HOBJECT handle) const { return inUse_.count(handle) > 0; }
+  void markInUse(HOBJECT handle) {
+    inUse_.insert(handle);
+    showIcons();
+  }
 
  private:
   void run();
   // From the store's file, or from the objects this process is saving.
   void reload(const std::vector<DesktopObject>* saving = nullptr);
+  // Shows the icons again where they look otherwise (the model unchanged).
+  void showIcons();
   void open(HOBJECT handle);
   void watchStore(HWND notify);
 
+  std::multiset<HOBJECT> inUse_;  // objects whose program runs or whose window is open
   std::once_flag started_;
   std::atomic<bool> starting_{false};
   std::promise<void> readyPromise_;
@@ -139,6 +149,10 @@ void Shell::run() {
 
 void Shell::reload(const std::vector<DesktopObject>* saving) {
   model_.read(problems_, saving);
+  showIcons();
+}
+
+void Shell::showIcons() {
   // The desktop paints again only where its icons look otherwise.
   const RECTL changed = desktop_.setItems(iconsOf(kDesktopId));
   if (!painted_)
@@ -181,6 +195,10 @@ MRESULT Shell::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case kOpenObject:
       open(HOBJECT(LONGFROMMP(mp1)));
       return nullptr;
+    case kProgramEnded:
+      if (auto it = inUse_.find(HOBJECT(LONGFROMMP(mp1))); it != inUse_.end()) inUse_.erase(it);
+      showIcons();
+      return nullptr;
     case WM_BUTTON1DOWN:
       WinSetFocus(HWND_DESKTOP, hwnd);  // the desktop is active now: its keys come here
       if (desktop_.selectAt(mousePoint(mp1))) os2::pm::invalidate(NULLHANDLE);
@@ -219,8 +237,16 @@ ShowingObjects::ShowingObjects(const std::vector<DesktopObject>& objects) {
 std::vector<IconItem> iconsOf(const std::string& folderId) {
   std::vector<IconItem> items;
   for (const ShellObject* object : shellModel().contentsOf(folderId))
-    items.push_back({object->stored.handle, object->title(), object->icon});
+    items.push_back({object->stored.handle, object->title(), object->icon, shell().inUse(object->stored.handle)});
   return items;
+}
+
+void programStarted(HOBJECT handle) {
+  shell().markInUse(handle);
+}
+
+void programEnded(HOBJECT handle) {
+  WinPostMsg(shell().inputWindow(), kProgramEnded, MPFROMLONG(handle), nullptr);
 }
 
 void openObject(HOBJECT handle) {

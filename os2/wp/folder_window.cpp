@@ -83,6 +83,9 @@ MRESULT folderViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMSHORT(TRUE);
     case WM_CHAR:
       return onChar(client, *view, mp1, mp2);
+    case WM_SIZE:  // sized with its frame: the icons flow into the new width
+      show(client, *view);
+      return nullptr;
     case WM_DESTROY: {
       std::lock_guard guard(viewsLock);
       views().erase(client);
@@ -110,7 +113,7 @@ void openFolderWindow(const ShellObject& folder) {
   }
   if (openFrame) return bringForward(openFrame, openClient);
   HWND client = NULLHANDLE;
-  HWND frame = openShellFrame(folder.title(), kFolderClass, kWidth, kHeight, &client);
+  HWND frame = openShellFrame(folder.title(), kFolderClass, kWidth, kHeight, folder.pointer, &client);
   if (!frame) return;
   auto view = std::make_shared<FolderView>();
   view->frame = frame;

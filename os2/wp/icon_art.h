@@ -9,5 +9,7 @@ extern const unsigned char kFolderIcon[];
 extern const size_t kFolderIconSize;
 extern const unsigned char kProgramIcon[];
 extern const size_t kProgramIconSize;
+extern const unsigned char kEditorIcon[];
+extern const size_t kEditorIconSize;
 
 }  // namespace os2::wp

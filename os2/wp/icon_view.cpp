@@ -17,6 +17,8 @@ constexpr LONG kMargin = 8;
 constexpr size_t kTitleLines = 2;
 constexpr uint32_t kSelection = 0x000080;
 constexpr uint32_t kSelectedText = 0xFFFFFF;
+constexpr uint32_t kInUseHatch = 0x808080;
+constexpr LONG kHatchSpacing = 4;
 
 bool inside(const RECTL& r, POINTL p) {
   return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
@@ -32,8 +34,17 @@ bool samePixels(const os2::gpi::Bitmap* a, const os2::gpi::Bitmap* b) {
 
 bool sameLook(const std::vector<IconItem>& a, const std::vector<IconItem>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const IconItem& x, const IconItem& y) {
-    return x.handle == y.handle && x.title == y.title && samePixels(x.icon.get(), y.icon.get());
+    return x.handle == y.handle && x.title == y.title && x.inUse == y.inUse &&
+           samePixels(x.icon.get(), y.icon.get());
   });
+}
+
+// The in-use emphasis: diagonal lines across the place of the icon.
+void hatch(os2::gpi::PresentationSpace& ps, const RECTL& r) {
+  for (LONG y = r.yBottom; y < r.yTop; ++y)
+    for (LONG x = r.xLeft + (kHatchSpacing - (y - r.yBottom) % kHatchSpacing) % kHatchSpacing; x < r.xRight;
+         x += kHatchSpacing)
+      ps.fillRectRgb({x, y, x + 1, y + 1}, kInUseHatch);
 }
 
 }  // namespace
@@ -139,9 +150,9 @@ void IconView::paint(os2::gpi::PresentationSpace& ps, uint32_t text, uint32_t ba
     RECTL r = cell(i);
     bool selected = int(i) == selected_;
     LONG iconX = (r.xLeft + r.xRight - LONG(kIconSize)) / 2, iconTop = r.yTop - 4;
-    if (selected)
-      ps.fillRectRgb({iconX - 2, iconTop - LONG(kIconSize) - 2, iconX + LONG(kIconSize) + 2, iconTop + 2},
-                     kSelection);
+    const RECTL behind{iconX - 2, iconTop - LONG(kIconSize) - 2, iconX + LONG(kIconSize) + 2, iconTop + 2};
+    if (selected) ps.fillRectRgb(behind, kSelection);
+    if (item.inUse) hatch(ps, behind);
     if (item.icon) ps.drawBitmap(*item.icon, {iconX, iconTop - LONG(item.icon->height())});
     if (!font) continue;
     std::vector<std::string> lines = iconTitleLines(*font, item.title, kCellWidth - 8, kTitleLines);

@@ -23,6 +23,7 @@ struct IconItem {
   HOBJECT handle = NULLHANDLE;
   std::string title;
   std::shared_ptr<const os2::gpi::Bitmap> icon;
+  bool inUse = false;  // its program runs, or its window is open: hatched behind the icon
 };
 
 class IconView {

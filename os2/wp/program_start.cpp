@@ -14,6 +14,7 @@
 #include "os2/dos/pathmap.h"
 #include "os2/win.h"
 #include "os2/wp/desktop_model.h"
+#include "os2/wp/shell.h"
 #include "os2/wp/text_viewer.h"
 
 extern char** environ;
@@ -85,8 +86,9 @@ std::vector<std::string> childEnvironment(const std::string& hostDir) {
   return out;
 }
 
-// Starts argv in the directory; 0 or the errno of the failed start.
-int spawnIn(const std::vector<std::string>& argv, const std::string& hostDir) {
+// Starts argv in the directory for the object, which is in use until the
+// program ends; 0 or the errno of the failed start.
+int spawnIn(const std::vector<std::string>& argv, const std::string& hostDir, HOBJECT object) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, hostDir.c_str());
@@ -102,7 +104,11 @@ int spawnIn(const std::vector<std::string>& argv, const std::string& hostDir) {
   posix_spawn_file_actions_destroy(&actions);
   if (error == 0) {
     // Collect it when it ends, so it leaves no zombie behind.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    programStarted(object);
+    std::thread([pid, object] {
+      waitpid(pid, nullptr, 0);
+      programEnded(object);
+    }).detach();
   }
   return error;
 }
@@ -117,7 +123,7 @@ void startEditor(const ShellObject& object, const std::string& startupDir) {
   bool absolute = file.size() >= 2 && (file[1] == ':' || file[0] == '\\' || file[0] == '/');
   if (!absolute && !startupDir.empty()) file = startupDir + (startupDir.back() == '\\' ? "" : "\\") + file;
   std::string why;
-  if (!openTextViewer(file, lastName(words[0]), &why)) tell(object, why);
+  if (!openTextViewer(file, lastName(words[0]), object.pointer, object.stored.handle, &why)) tell(object, why);
 }
 
 }  // namespace
@@ -168,7 +174,7 @@ void startProgram(const ShellObject& object) {
     return tell(object, "The program " + exe + " cannot run on this system.");
   }
   for (std::string& word : splitParameters(object.setup("PARAMETERS"))) argv.push_back(std::move(word));
-  if (int error = spawnIn(argv, directory.hostPath))
+  if (int error = spawnIn(argv, directory.hostPath, object.stored.handle))
     tell(object, "The program " + exe + " could not be started: " + std::strerror(error) + ".");
 }
 

@@ -38,5 +38,10 @@ const DesktopModel& shellModel();
 void openObject(HOBJECT handle);
 // The icons of a folder's contents, as a view shows them.
 std::vector<IconItem> iconsOf(const std::string& folderId);
+// The object is in use from programStarted (on the shell's thread: its
+// program started, its window opened) to programEnded (from any thread):
+// its icons show it meanwhile. Two starts take two ends.
+void programStarted(HOBJECT handle);
+void programEnded(HOBJECT handle);
 
 }  // namespace os2::wp

@@ -10,7 +10,7 @@
 namespace os2::wp {
 namespace {
 
-constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER;
+constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX;
 constexpr LONG kCascade = 24;
 
 // The next window's lower-left corner: from near the top left, down and right.
@@ -25,7 +25,8 @@ POINTL nextPlace(LONG cx, LONG cy) {
 
 }  // namespace
 
-HWND openShellFrame(const std::string& title, PCSZ clientClass, LONG cx, LONG cy, HWND* client) {
+HWND openShellFrame(const std::string& title, PCSZ clientClass, LONG cx, LONG cy, HPOINTER icon,
+                    HWND* client) {
   POINTL at = nextPlace(cx, cy);
   os2::pm::CreateParams params;
   params.pszClass = WC_FRAME;
@@ -37,6 +38,7 @@ HWND openShellFrame(const std::string& title, PCSZ clientClass, LONG cx, LONG cy
   params.frameFlags = kFrameFlags;
   HWND frame = os2::pm::createWindow(params);
   if (!frame) return NULLHANDLE;
+  WinSendMsg(frame, WM_SETICON, MPFROMLONG(icon), nullptr);
   os2::pm::FrameParts parts = os2::pm::frameParts(0, kFrameFlags, false);
   *client =
       WinCreateWindow(frame, clientClass, "", WS_VISIBLE, parts.border, parts.border, cx - 2 * parts.border,

@@ -1,5 +1,6 @@
 // The frames of the shell's own windows (folders, the text viewer): title
-// bar with the system menu, a border, and a client window filling the rest.
+// bar with the object's icon as its system menu, the minimise and maximise
+// buttons, a sizing border, and a client window filling the rest.
 // Each opens a little below and to the right of the one before.
 #pragma once
 
@@ -12,7 +13,8 @@ namespace os2::wp {
 // Creates and shows the frame with a client of the registered class; the
 // client gets the focus; the keys it does not use go on to the frame (Alt+F4
 // closes it). NULLHANDLE when it cannot be created.
-HWND openShellFrame(const std::string& title, PCSZ clientClass, LONG cx, LONG cy, HWND* client);
+HWND openShellFrame(const std::string& title, PCSZ clientClass, LONG cx, LONG cy, HPOINTER icon,
+                    HWND* client);
 // Sets the client's text to what it shows and, when that changed, reports it
 // as a transcript's text line: what a person reads in the window.
 void announceContents(HWND client, const std::string& text);

@@ -14,6 +14,7 @@
 #include "os2/pm/fonts.h"
 #include "os2/pm/painter.h"
 #include "os2/pm/windows.h"
+#include "os2/wp/shell.h"
 #include "os2/wp/shell_frame.h"
 
 namespace os2::wp {
@@ -29,7 +30,28 @@ constexpr int kTabWidth = 8;
 struct TextView {
   std::vector<std::string> lines;
   size_t top = 0;  // the first line in view
+  HOBJECT object = NULLHANDLE;
 };
+
+// The scroll bar along the right: an arrow button at each end and the shaft
+// between them, with the thumb in it.
+struct ScrollBarParts {
+  RECTL bar, up, down, shaft;
+};
+
+ScrollBarParts scrollBarOf(const RECTL& client) {
+  ScrollBarParts p;
+  p.bar = {client.xRight - kScrollBarWidth, client.yBottom, client.xRight, client.yTop};
+  LONG arrow = std::min<LONG>(kScrollBarWidth, (client.yTop - client.yBottom) / 2);
+  p.up = {p.bar.xLeft, p.bar.yTop - arrow, p.bar.xRight, p.bar.yTop};
+  p.down = {p.bar.xLeft, p.bar.yBottom, p.bar.xRight, p.bar.yBottom + arrow};
+  p.shaft = {p.bar.xLeft, p.down.yTop, p.bar.xRight, p.up.yBottom};
+  return p;
+}
+
+bool inside(const RECTL& r, LONG x, LONG y) {
+  return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+}
 
 // Only on the shell's thread, where every viewer lives.
 std::map<HWND, std::shared_ptr<TextView>>& views() {
@@ -37,7 +59,8 @@ std::map<HWND, std::shared_ptr<TextView>>& views() {
   return *all;
 }
 
-std::shared_ptr<const os2::gpi::Font> viewFont() { return os2::pm::fontNamed(os2::pm::kSystemFont); }
+// The columns of a file line up: its tables, its indented blocks.
+std::shared_ptr<const os2::gpi::Font> viewFont() { return os2::pm::fontNamed(os2::pm::kMonospacedFont); }
 
 LONG lineHeight() {
   auto font = viewFont();
@@ -109,6 +132,40 @@ void scrollTo(HWND client, TextView& view, long long top) {
   WinInvalidateRect(client, nullptr, FALSE);
 }
 
+// A raised button with a black arrow pointing up or down.
+void paintArrowButton(os2::pm::Painter& painter, const RECTL& box, bool up) {
+  namespace colour = os2::pm::colour;
+  painter.fill(box, colour::kFace);
+  painter.frame(box, colour::kWhite, colour::kBlack);
+  painter.frame({box.xLeft + 1, box.yBottom + 1, box.xRight - 1, box.yTop - 1}, colour::kWhite, colour::kShadow);
+  const LONG middle = (box.xLeft + box.xRight) / 2, height = 4;
+  const LONG base = (box.yBottom + box.yTop) / 2 + (up ? -height / 2 : height / 2);
+  for (LONG row = 0; row < height; ++row) {
+    LONG y = up ? base + row : base - row - 1;
+    LONG half = height - 1 - row;
+    painter.fill({middle - half - 1, y, middle + half, y + 1}, colour::kBlack);
+  }
+}
+
+// PM's scroll bar: the shaft dark, the thumb raised in the face colour,
+// as long as the part in view is of the whole.
+void paintScrollBar(os2::pm::Painter& painter, const ScrollBarParts& p, const TextView& view, size_t inView) {
+  namespace colour = os2::pm::colour;
+  paintArrowButton(painter, p.up, true);
+  paintArrowButton(painter, p.down, false);
+  painter.fill(p.shaft, colour::kShadow);
+  size_t total = std::max<size_t>(view.lines.size(), 1), page = std::min(inView, total);
+  LONG span = p.shaft.yTop - p.shaft.yBottom;
+  if (span <= 0) return;
+  LONG thumbTop = p.shaft.yTop - LONG(span * view.top / total);
+  LONG thumbHeight = std::min(span, std::max<LONG>(8, LONG(span * page / total)));
+  RECTL thumb = {p.shaft.xLeft, std::max(p.shaft.yBottom, thumbTop - thumbHeight), p.shaft.xRight, thumbTop};
+  painter.fill(thumb, colour::kFace);
+  painter.frame(thumb, colour::kWhite, colour::kBlack);
+  painter.frame({thumb.xLeft + 1, thumb.yBottom + 1, thumb.xRight - 1, thumb.yTop - 1}, colour::kWhite,
+                colour::kShadow);
+}
+
 void paint(HWND client, const TextView& view) {
   os2::pm::Painter painter(client);
   if (!painter.ok()) return;
@@ -123,17 +180,7 @@ void paint(HWND client, const TextView& view) {
     for (size_t i = view.top; i < view.lines.size() && y - height >= all.yBottom; ++i, y -= height)
       ps->drawText({kTextMargin, y - font->metrics().lMaxAscender}, view.lines[i], os2::pm::colour::kBlack);
   }
-  // The scroll bar: its thumb shows the part in view.
-  RECTL bar = {text.xRight, all.yBottom, all.xRight, all.yTop};
-  painter.fill(bar, os2::pm::colour::kFace);
-  painter.frame(bar, os2::pm::colour::kShadow, os2::pm::colour::kWhite);
-  size_t total = std::max<size_t>(view.lines.size(), 1), page = std::min(linesInView(client), total);
-  LONG span = bar.yTop - bar.yBottom - 4;
-  LONG thumbTop = bar.yTop - 2 - LONG(span * view.top / total);
-  LONG thumbHeight = std::max<LONG>(8, LONG(span * page / total));
-  RECTL thumb = {bar.xLeft + 2, std::max(bar.yBottom + 2, thumbTop - thumbHeight), bar.xRight - 2, thumbTop};
-  painter.fill(thumb, os2::pm::colour::kShadow);
-  painter.frame(thumb, os2::pm::colour::kWhite, os2::pm::colour::kBlack);
+  paintScrollBar(painter, scrollBarOf(all), view, linesInView(client));
 }
 
 MRESULT onChar(HWND client, TextView& view, MPARAM mp1, MPARAM mp2) {
@@ -166,17 +213,23 @@ MRESULT onChar(HWND client, TextView& view, MPARAM mp1, MPARAM mp2) {
   return MRFROMSHORT(TRUE);
 }
 
-// A click on the scroll bar pages up above the thumb's middle and down below it.
+// A click on an arrow scrolls a line; on the shaft, a page up above the
+// thumb's middle and down below it.
 void onClick(HWND client, TextView& view, MPARAM mp1) {
   WinSetFocus(HWND_DESKTOP, client);
   RECTL r{};
   WinQueryWindowRect(client, &r);
   LONG x = SHORT(SHORT1FROMMP(mp1)), y = SHORT(SHORT2FROMMP(mp1));
-  if (x < r.xRight - kScrollBarWidth) return;
+  const ScrollBarParts p = scrollBarOf(r);
+  if (!inside(p.bar, x, y)) return;
+  long long top = (long long)view.top;
+  if (inside(p.up, x, y)) return scrollTo(client, view, top - 1);
+  if (inside(p.down, x, y)) return scrollTo(client, view, top + 1);
   size_t total = std::max<size_t>(view.lines.size(), 1);
-  LONG middle = r.yTop - LONG((r.yTop - r.yBottom) * (view.top + linesInView(client) / 2) / total);
+  LONG span = p.shaft.yTop - p.shaft.yBottom;
+  LONG middle = p.shaft.yTop - LONG(span * (view.top + linesInView(client) / 2) / total);
   long long page = (long long)linesInView(client);
-  scrollTo(client, view, (long long)view.top + (y > middle ? -page : page));
+  scrollTo(client, view, top + (y > middle ? -page : page));
 }
 
 MRESULT textViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -192,7 +245,14 @@ MRESULT textViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DOWN:
       onClick(client, *view, mp1);
       return MRFROMSHORT(TRUE);
+    case WM_SIZE:
+      // More or fewer lines fit: the view keeps its top line where it can.
+      scrollTo(client, *view, (long long)std::min(view->top, lastTop(client, *view)));
+      announce(client, *view);
+      WinInvalidateRect(client, nullptr, FALSE);
+      return nullptr;
     case WM_DESTROY:
+      programEnded(view->object);
       views().erase(client);
       return nullptr;
     default:
@@ -204,15 +264,18 @@ MRESULT textViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void registerTextViewerClass(HAB hab) { WinRegisterClass(hab, kViewerClass, textViewProc, 0, 0); }
 
-bool openTextViewer(const std::string& path, const std::string& title, std::string* why) {
+bool openTextViewer(const std::string& path, const std::string& title, HPOINTER icon, HOBJECT object,
+                    std::string* why) {
   auto view = std::make_shared<TextView>();
+  view->object = object;
   if (!readLines(path, &view->lines, why)) return false;
   HWND client = NULLHANDLE;
-  if (!openShellFrame(title, kViewerClass, kWidth, kHeight, &client)) {
+  if (!openShellFrame(title, kViewerClass, kWidth, kHeight, icon, &client)) {
     *why = "The window for " + path + " cannot be created.";
     return false;
   }
   views()[client] = view;
+  programStarted(object);
   announce(client, *view);
   return true;
 }

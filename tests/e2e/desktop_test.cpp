@@ -49,6 +49,7 @@ struct Picture {
 bool yellow(int r, int g, int b) { return r == 255 && g == 255 && b == 0; }
 bool white(int r, int g, int b) { return r == 255 && g == 255 && b == 255; }
 bool silver(int r, int g, int b) { return r == 192 && g == 192 && b == 192; }
+bool blue(int r, int g, int b) { return r == 0 && g == 0 && b == 255; }
 bool dark(int r, int g, int b) { return r < 96 && g < 96 && b < 96; }
 
 std::string demoMedium() {
@@ -117,9 +118,12 @@ TEST_F(DesktopTest, TheDemoInstallationShowsItsFolderThatOpensItsProgramsAndRead
   EXPECT_GT(desktop.count(0, 0, 110, 50, yellow), 300);
   EXPECT_GT(desktop.count(0, 45, 110, 70, white), 20);
   EXPECT_EQ(desktop.countAll(silver), 0);
-  // The folder window: two program icons.
+  // The folder window: the program's icon (a grey window) and the system
+  // editor's (a sheet with blue lines of writing), each its own.
   ASSERT_TRUE(folder.read(snap("folder.png")));
-  EXPECT_GT(folder.countAll(silver), 2 * 100);
+  EXPECT_GT(folder.countAll(silver), 100);
+  EXPECT_GT(folder.countAll(blue), 40);
+  EXPECT_EQ(desktop.countAll(blue), 0);
   EXPECT_TRUE(contains(run.transcript, "shown \"Vandrel\"\ntext \"Vandrel\" 32776 \"Vandrel\\nReadme\"\n"))
       << run.transcript;
   // The README in the viewer: its lines on the screen and in the transcript.
@@ -140,6 +144,63 @@ TEST_F(DesktopTest, TheDemoInstallationShowsItsFolderThatOpensItsProgramsAndRead
   ASSERT_TRUE(waitForText(installed("VANDREL.LOG"), "\n", 30));
   EXPECT_EQ(readHost(installed("VANDREL.LOG")), "Vandrel for OS/2 ran in " + hostC("VNDRL") + "\n");
   EXPECT_EQ(run.errors, "");
+}
+
+bool colour(int r, int g, int b, uint32_t rgb) { return uint32_t(r << 16 | g << 8 | b) == rgb; }
+bool grey(int r, int g, int b) { return colour(r, g, b, 0x808080); }
+bool black(int r, int g, int b) { return colour(r, g, b, 0x000000); }
+bool face(int r, int g, int b) { return colour(r, g, b, 0xCCCCCC); }
+
+// The shell's windows as PM and the Workplace Shell show them: a sizing
+// border, minimise and maximise buttons, the object's icon in the title bar;
+// the object in use while its window is open; the viewer's scroll bar with
+// its arrows.
+TEST_F(DesktopTest, FolderAndViewerWindowsHaveTheirFramesIconsAndInUseEmphasis) {
+  installDemo();
+  UserScript script;
+  script.open("Vandrel").waitWindow("Vandrel").snapshot(snap("folder.png"));
+  script.key("Right").key("Right").key("Enter").waitWindow("README").snapshot(snap("readme.png"));
+  script.key("Alt+F9").snapshot(snap("minimised.png"));  // Minimize is there for it
+  script.restore().key("Alt+F4").waitGone().snapshot(snap("closed.png"));
+  StartedInstaller viewer = startDesktop(script);
+  ASSERT_TRUE(waitForSnapshot(viewer, "closed.png"));
+  InstallerRun run = stopProgram(viewer, 30);
+  EXPECT_EQ(run.errors, "");
+
+  // The folder's frame: 420 x 260 at (160, 80) from the top left, a 4-pixel
+  // sizing border, a title bar of 21 pixels.
+  Picture folder, readme, minimised, closed;
+  ASSERT_TRUE(folder.read(snap("folder.png")));
+  const unsigned left = 160, top = 80, right = 580, bottom = 340, border = 4, bar = 21;
+  EXPECT_EQ(folder.count(left, top, left + 1, bottom, white), int(bottom - top - 1)) << "lit outer edge";
+  EXPECT_GT(folder.count(left + border - 1, top + border + bar, left + border, bottom - border, grey), 200)
+      << "the sunken inner edge";
+  EXPECT_GT(folder.count(left + border, top + border, left + border + bar, top + border + bar, yellow), 20)
+      << "the folder's icon in the title bar";
+  const unsigned maxLeft = right - border - bar, minLeft = maxLeft - bar;
+  EXPECT_GT(folder.count(maxLeft, top + border, right - border, top + border + bar, black), 30) << "maximise";
+  EXPECT_GT(folder.count(minLeft, top + border, maxLeft, top + border + bar, black), 3) << "minimise";
+
+  // The viewer, the next window down and right (560 x 380 at (184, 104)):
+  // the scroll bar's arrow buttons in the face colour with black arrows,
+  // the shaft dark below the thumb.
+  ASSERT_TRUE(readme.read(snap("readme.png")));
+  const unsigned barLeft = 184 + 560 - border - 16, clientTop = 104 + border + bar;
+  EXPECT_GT(readme.count(barLeft, clientTop, barLeft + 16, clientTop + 16, black), 6) << "the up arrow";
+  EXPECT_GT(readme.count(barLeft, clientTop, barLeft + 16, clientTop + 16, face), 60) << "its button";
+  EXPECT_GT(readme.count(barLeft, 480 - 16, barLeft + 16, 480, black), 6) << "the down arrow";
+  EXPECT_GT(readme.count(barLeft, clientTop + 16, barLeft + 16, 480 - 16, grey), 16 * 60) << "the shaft";
+
+  // While the README is open its object is in use: hatched behind its icon
+  // in the folder; closed, the hatching goes.
+  ASSERT_TRUE(minimised.read(snap("minimised.png")));
+  ASSERT_TRUE(closed.read(snap("closed.png")));
+  auto greyInFolder = [&](const Picture& p) {
+    return p.count(left + border, top + border + bar, right - border, bottom - border, grey);
+  };
+  EXPECT_GT(greyInFolder(minimised), greyInFolder(folder) + 100);
+  EXPECT_EQ(greyInFolder(closed), greyInFolder(folder));
+  EXPECT_GT(minimised.count(0, 768 - 80, 110, 768, yellow), 10) << "the minimised viewer shows the editor's icon";
 }
 
 TEST_F(DesktopTest, AnObjectCreatedByAnotherProcessAppears) {

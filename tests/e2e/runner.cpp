@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +11,10 @@ extern char** environ;
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -30,6 +34,35 @@ std::string tempFile(const char* stem) {
   int fd = mkstemp(path.data());
   if (fd >= 0) close(fd);
   return path;
+}
+
+// The program where the user of an unprivileged run can reach it: the build
+// may lie in a directory that only its owner can enter (a home directory of
+// mode 700). Linked, or else copied, once per test process into a directory
+// of its own in the temporary directory, which goes when the process ends.
+std::string reachableProgram(const std::string& program) {
+  if (geteuid() != 0) return program;  // the run is the test's own user, who reaches the build
+  static std::mutex lock;
+  static std::map<std::string, std::string>* reachable = new std::map<std::string, std::string>;
+  static std::string* dir = nullptr;
+  std::lock_guard guard(lock);
+  if (auto it = reachable->find(program); it != reachable->end()) return it->second;
+  if (!dir) {
+    std::string pattern = std::string(P_tmpdir) + "/e2e-programs-XXXXXX";
+    if (!mkdtemp(pattern.data()) || chmod(pattern.c_str(), 0755) != 0) return program;
+    dir = new std::string(pattern);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*dir, ignored);
+    });
+  }
+  const std::string there = *dir + "/" + std::filesystem::path(program).filename().string();
+  std::error_code error;
+  if (link(program.c_str(), there.c_str()) != 0) {
+    std::filesystem::copy_file(program, there, error);
+    if (error || chmod(there.c_str(), 0755) != 0) return program;
+  }
+  return (*reachable)[program] = there;
 }
 
 }  // namespace
@@ -53,9 +86,10 @@ StartedInstaller startInstaller(const InstallerOptions& options) {
   }
 
   std::vector<std::string> args = options.wrapper;
-  args.push_back(options.program.empty() ? installerPath() : options.program);
+  const std::string program = options.program.empty() ? installerPath() : options.program;
+  args.push_back(options.unprivileged ? reachableProgram(program) : program);
   args.insert(args.end(), options.args.begin(), options.args.end());
-  std::string program = args.front();
+  const std::string executable = args.front();
   // The environment and arguments are made before the fork: the child only
   // calls what is safe there.
   std::vector<std::string> env;
@@ -96,7 +130,7 @@ StartedInstaller startInstaller(const InstallerOptions& options) {
     // is orphaned (as it is when the test runs in a session of its own).
     setpgid(0, 0);
     if (options.stoppedAtStart) raise(SIGSTOP);
-    execve(program.c_str(), argv.data(), envp.data());
+    execve(executable.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   started.pid = pid;

@@ -27,7 +27,8 @@ struct InstallerOptions {
   // installer's command line after them), e.g. a tracer; empty for none.
   std::vector<std::string> wrapper;
   // Runs as the user whom permissions stop (support/unprivileged.h); hand
-  // the prefix over to it first.
+  // the prefix over to it first. The program is run from a place that user
+  // can reach, wherever the build is.
   bool unprivileged = false;
   // Stopped (SIGSTOP) just before it starts the program, to be let go
   // with SIGCONT: copies started at the same moment.

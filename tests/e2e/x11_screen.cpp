@@ -151,6 +151,33 @@ bool sendDeleteWindow(const std::string& display, unsigned long window) {
   return sent;
 }
 
+XProperty readXProperty(const std::string& display, unsigned long window, const std::string& name) {
+  XProperty property;
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return property;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, XInternAtom(x, name.c_str(), False), 0, 1 << 20, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
+      type != None) {
+    property.found = true;
+    if (char* typeName = XGetAtomName(x, type)) {
+      property.type = typeName;
+      XFree(typeName);
+    }
+    if (format == 8) property.bytes.assign(reinterpret_cast<char*>(data), count);
+    // Xlib hands 32-bit items over as longs, sign extended.
+    if (format == 32)
+      for (unsigned long i = 0; i < count; ++i)
+        property.items.push_back(reinterpret_cast<unsigned long*>(data)[i] & 0xFFFFFFFFul);
+  }
+  if (data) XFree(data);
+  XCloseDisplay(x);
+  return property;
+}
+
 bool setXFocus(const std::string& display, unsigned long window) {
   Display* x = XOpenDisplay(display.c_str());
   if (!x) return false;

@@ -36,6 +36,15 @@ size_t countDifferences(const Picture& a, const Picture& b, std::string* first);
 // What a window manager sends when its close button is clicked:
 // WM_PROTOCOLS with WM_DELETE_WINDOW.
 bool sendDeleteWindow(const std::string& display, unsigned long window);
+// A property of an X window: its type's name, and its bytes (8-bit items)
+// or its 32-bit items.
+struct XProperty {
+  bool found = false;
+  std::string type;
+  std::string bytes;
+  std::vector<unsigned long> items;
+};
+XProperty readXProperty(const std::string& display, unsigned long window, const std::string& name);
 // Gives the keyboard focus to `window`, or to no window when it is 0, as
 // another program taking it does.
 bool setXFocus(const std::string& display, unsigned long window);

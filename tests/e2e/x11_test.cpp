@@ -529,6 +529,67 @@ TEST_F(X11, TheActiveTitleBarTurnsGreyWhileAnotherProgramHasTheFocus) {
   EXPECT_EQ(result.status, 0) << result.errors;
 }
 
+// A host's task bar names the program after its active frame and shows its
+// icon: the X window's names follow the main window's title as it changes.
+TEST_F(X11, TheXWindowIsNamedAfterTheActiveFrameAndCarriesItsIcon) {
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  see(run, kInstallDialog);
+  auto nameBecomes = [&](const std::string& title) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (readXProperty(xvfb_.display(), window_, "WM_NAME").bytes != title &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return readXProperty(xvfb_.display(), window_, "WM_NAME").bytes == title &&
+           readXProperty(xvfb_.display(), window_, "_NET_WM_NAME").bytes == title;
+  };
+  // The path dialog is active inside the main window: the main window names it.
+  EXPECT_TRUE(nameBecomes("Vandrel for OS/2 Installation"));
+  EXPECT_EQ(readXProperty(xvfb_.display(), window_, "_NET_WM_NAME").type, "UTF8_STRING");
+  XProperty names = readXProperty(xvfb_.display(), window_, "WM_CLASS");
+  EXPECT_EQ(names.bytes, std::string("install\0OS2PM\0", 14));
+
+  // _NET_WM_ICON: width, height and ARGB pixels of each size, top row first.
+  XProperty icon = readXProperty(xvfb_.display(), window_, "_NET_WM_ICON");
+  ASSERT_EQ(icon.type, "CARDINAL");
+  std::vector<unsigned long> sizes;
+  for (size_t at = 0; at + 2 <= icon.items.size();) {
+    unsigned long side = icon.items[at];
+    ASSERT_EQ(icon.items[at + 1], side);
+    ASSERT_LE(at + 2 + side * side, icon.items.size());
+    const unsigned long* pixels = icon.items.data() + at + 2;
+    EXPECT_EQ(pixels[0] >> 24, 0u) << "a round icon's corner shows through";
+    EXPECT_EQ(pixels[side * (side / 2) + side / 2] >> 24, 0xFFu) << "its middle does not";
+    sizes.push_back(side);
+    at += 2 + side * side;
+  }
+  EXPECT_EQ(sizes, (std::vector<unsigned long>{16, 32, 40}));
+
+  keys({"alt+F9"});  // minimised, the main window's title is "Vandrel Install" and tabs
+  EXPECT_TRUE(nameBecomes("Vandrel Install"));
+  keys({"alt+F5"});
+  EXPECT_TRUE(nameBecomes("Vandrel for OS/2 Installation"));
+  kill(run.pid, SIGKILL);
+  finishInstaller(run, 10);
+}
+
+// With OS2_SCALE=2 the window is twice the screen each way and a click
+// lands on the PM pixel under it.
+TEST_F(X11, AScaledWindowTakesClicksAtThePixelsItShows) {
+  startServer("2100x1600x24");
+  medium_.script("[BASE]\nREADME=\n");
+  setenv("OS2_SCALE", "2", 1);
+  StartedInstaller run = start();
+  unsetenv("OS2_SCALE");
+  Picture picture = see(run, kInstallDialog);
+  EXPECT_EQ(picture.width, 2048);
+  EXPECT_EQ(picture.height, 1536);
+  clickDefaultButton(picture);  // Install
+  see(run, "msgbox \"Warning\"");
+  kill(run.pid, SIGKILL);
+  finishInstaller(run, 10);
+}
+
 TEST_F(X11, AServerThatGoesAwayEndsTheProgramWithinASecond) {
   Picture prompt;
   StartedInstaller run = startToTheDiscPrompt(&prompt);  // in the middle of the installation
@@ -539,6 +600,18 @@ TEST_F(X11, AServerThatGoesAwayEndsTheProgramWithinASecond) {
   EXPECT_FALSE(result.timedOut) << "still running " << kExitLimit << " s after the server went away";
   EXPECT_NE(result.status, 0);
   EXPECT_EQ(result.errors, "PM: the X display " + display + " went away\n");
+}
+
+TEST_F(X11, AScaleThatIsNoWholeNumberFromOneToFourIsOneLine) {
+  for (const char* scale : {"0", "5", "1.5", "2x", "-1", " 2"}) {
+    setenv("OS2_SCALE", scale, 1);
+    InstallerOptions options{medium_.host(), {}, "", 10, xvfb_.display(), ""};
+    InstallerRun result = runInstaller(options);
+    unsetenv("OS2_SCALE");
+    EXPECT_FALSE(result.timedOut) << scale;
+    EXPECT_EQ(result.status, 1) << scale;
+    EXPECT_EQ(result.errors, "PM: OS2_SCALE '" + std::string(scale) + "' is not a whole number from 1 to 4\n");
+  }
 }
 
 TEST_F(X11, ADisplayThatCannotBeOpenedIsOneLine) {
@@ -785,7 +858,8 @@ TEST_F(X11, TheSystemMenuLeavesItsFrameActive) {
 }
 
 // The same state shown by both drivers: the X window holds exactly the
-// pixels of the headless snapshot.
+// pixels of the headless snapshot (each a square of OS2_SCALE pixels a
+// side), and the X run's own snapshot is the headless one.
 struct SameScreenCase {
   const char* name;
   const char* medium;   // setup.ini; none for a directory without one
@@ -794,6 +868,7 @@ struct SameScreenCase {
   const char* screen;   // the Xvfb screen
   bool noShm;           // the server has no MIT-SHM
   const char* size = nullptr;  // OS2_SCREEN
+  int scale = 1;               // OS2_SCALE of the X run
 };
 
 const char kToInstallDialog[] = "timeout 30\nwait window \"Select Installation Directory\"\n";
@@ -823,6 +898,12 @@ const SameScreenCase kSameScreenCases[] = {
     {"WithoutSharedMemory", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", true},
     {"OnADepth16Server", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x16", false},
     {"OnAScreenOf800x600", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", false, "800x600"},
+    {"ScaledTwice", "[BASE]\nREADME=\n",
+     "timeout 30\nwait window \"Select Installation Directory\"\npress id 1\n"
+     "wait msgbox \"would you like to create it?\"\n",
+     nullptr, "2100x1600x24", false, nullptr, 2},
+    {"ScaledTwiceWithoutSharedMemory", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "2100x1600x24", true,
+     nullptr, 2},
 };
 
 // Names the case in test listings.
@@ -848,6 +929,7 @@ class X11SameScreen : public X11, public ::testing::WithParamInterface<SameScree
     std::string program = c.msgbox ? "/proc/self/exe" : "";
     if (c.msgbox) setenv("OS2_TEST_MSGBOX", c.msgbox, 1);
     if (c.size) setenv("OS2_SCREEN", c.size, 1);
+    if (x11 && c.scale != 1) setenv("OS2_SCALE", std::to_string(c.scale).c_str(), 1);
     StartedInstaller run;
     if (x11) {
       run = start(script, directory, program);
@@ -857,6 +939,7 @@ class X11SameScreen : public X11, public ::testing::WithParamInterface<SameScree
     }
     unsetenv("OS2_TEST_MSGBOX");
     unsetenv("OS2_SCREEN");
+    unsetenv("OS2_SCALE");
     EXPECT_TRUE(waitForFile(png, 30)) << "no snapshot";
     std::string why;
     if (x11) {
@@ -880,6 +963,15 @@ Picture atDepth16(Picture picture) {
   return picture;
 }
 
+// Every pixel as a square of `scale` pixels a side.
+Picture scaledBy(const Picture& picture, int scale) {
+  Picture out{picture.width * scale, picture.height * scale, {}};
+  out.rgb.resize(size_t(out.width) * size_t(out.height));
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) out.rgb[size_t(y) * size_t(out.width) + size_t(x)] = picture.at(x / scale, y / scale);
+  return out;
+}
+
 TEST_P(X11SameScreen, TheXWindowShowsTheHeadlessSnapshot) {
   const SameScreenCase& c = GetParam();
   if (c.medium) medium_.script(c.medium);
@@ -892,10 +984,10 @@ TEST_P(X11SameScreen, TheXWindowShowsTheHeadlessSnapshot) {
     own = atDepth16(own);
   }
   std::string size = c.size ? c.size : "1024x768";
-  EXPECT_EQ(std::to_string(window.width) + "x" + std::to_string(window.height), size);
+  EXPECT_EQ(std::to_string(window.width / c.scale) + "x" + std::to_string(window.height / c.scale), size);
   std::string first;
   EXPECT_EQ(countDifferences(own, headless, &first), 0u) << "the two drivers' snapshots differ, " << first;
-  EXPECT_EQ(countDifferences(window, headless, &first), 0u) << "the X window differs, " << first;
+  EXPECT_EQ(countDifferences(window, scaledBy(headless, c.scale), &first), 0u) << "the X window differs, " << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(States, X11SameScreen, ::testing::ValuesIn(kSameScreenCases),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "os2/gpi/bitmap.h"
 #include "os2/gpi/bitmap_array.h"
 #include "os2/gpi/bitmap_file.h"
 
@@ -37,6 +38,20 @@ TEST(InstallerPictures, BitmapsAreRle8OfTheirSizes) {
     // The 2.x header (64 bytes) says RLE8.
     EXPECT_EQ(bytes[14], 64) << c.file;
     EXPECT_EQ(bytes[14 + 16], 1) << c.file;
+  }
+}
+
+// The About logo is its picture to the edges: no light bar along its top or
+// bottom rows against the box's face.
+TEST(InstallerPictures, TheAboutLogoHasNoBarsAlongItsEdges) {
+  os2::gpi::StoredImage image;
+  std::string error;
+  ASSERT_TRUE(os2::gpi::readStoredImage(resourceFile("aboutlogo.bmp"), 0, &image, &error)) << error;
+  os2::gpi::Bitmap logo = image.toBitmap();
+  const uint32_t background = logo.pixel(0, logo.height() / 2) & 0xFFFFFF;
+  for (ULONG y : {ULONG(0), ULONG(1), logo.height() - 2, logo.height() - 1}) {
+    for (ULONG x = 0; x < logo.width(); ++x)
+      ASSERT_EQ(logo.pixel(x, y) & 0xFFFFFF, background) << "row " << y << " column " << x;
   }
 }
 

@@ -166,6 +166,7 @@ TEST_F(ScriptTest, EntriesThatDoNotFitOrLeaveTheDirectoryAreRefused) {
 }
 
 TEST_F(ScriptTest, ScriptsThatWouldInstallLessOrElseAreRefusedWithTheReason) {
+  using namespace std::string_literals;
   const std::string name63(63, 'N');
   struct Case {
     std::string script;
@@ -182,6 +183,10 @@ TEST_F(ScriptTest, ScriptsThatWouldInstallLessOrElseAreRefusedWithTheReason) {
       {"[BASE]\n" + std::string(255, 'K') + "TAIL=\n", "Line 2 of setup.ini is longer than 255 characters."},
       {"[BASE]\nA=" + std::string(253, 'v') + "[DATA]\nB=\n", "Line 2 of setup.ini is longer than 255 characters."},
       {"[SETTINGS]\n" + std::string(255, 'x') + "Copy=0\n[BASE]\nA=\n", "Line 2 of setup.ini is longer"},
+      // A zero byte ends a line's text: what follows it would be lost.
+      {"[BASE]\nA=\0EVIL.EXE\nB=\n"s, "Line 2 of setup.ini holds a zero byte."},
+      {"[BASE]\nA=\nB=\n\0"s, "Line 4 of setup.ini holds a zero byte."},
+      {"[BASE]\r\nA=\r\n;\0note\r\nB=\r\n[DA\0TA]\r\nC=\r\n"s, "Line 3 of setup.ini holds a zero byte."},
       // What the installer never reads is not refused.
       {"[SETTINGS]\n" + std::string(70, 'S') + "=1\n[BASE]\nA=\n", ""},
       {"[SETTINGS]\n" + std::string(300, 'S') + "=1\nNote=" + std::string(250, 'n') + "\n[BASE]\nA=\n", ""},

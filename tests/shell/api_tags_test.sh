@@ -2,7 +2,8 @@
 # A reader's tools find the platform's calls: Universal Ctags run over os2/
 # lists every function that os2/include/os2/*.h declares and the platform
 # defines, at the file and line where the debug information of the built
-# libraries says it is defined (by name alone when they carry none).
+# libraries says it is defined (in the file it was compiled from, when they
+# carry no line of it there).
 # Exits 77 (skipped) without Universal Ctags.
 # Usage: api_tags_test.sh SOURCE_DIR LIBRARY...
 set -euo pipefail
@@ -22,13 +23,21 @@ qualify='{ print ($1 == "" ? $2 : $1 "::" $2) "|" $3 ":" $4 }'
   awk -F'|' "$qualify" | cut -d'|' -f1 | sort -u > "$work/declared"
 
 # Defined: each global function of the libraries, as "name|file:line" (the
-# file relative to the source tree, "?" without debug information).
+# file relative to the source tree). Where the debug information has no line,
+# or places the function in another file than its object's source (clang
+# names the declaration of a member function), only the source's name is
+# known: "name|@source.cpp".
 nm -l -C --defined-only "$@" | awk -F'\t' -v root="$source/" '
+  /^[^ ]+\.o:$/ { object = substr($0, 1, length($0) - 3); next }
   $1 ~ /^[0-9a-f]+ T / {
     name = substr($1, index($1, " T ") + 3)
     name = substr(name, 1, index(name, "(") - 1)
-    where = ($2 ~ /:[0-9]+$/) ? $2 : "?"
+    where = $2
     if (index(where, root) == 1) where = substr(where, length(root) + 1)
+    file = where
+    sub(/:[0-9]+$/, "", file)
+    n = split(file, parts, "/")
+    if (where !~ /:[0-9]+$/ || parts[n] != object) where = "@" object
     print name "|" where
   }' | sort -u > "$work/defined"
 
@@ -40,8 +49,8 @@ checked=0 missing=()
 while IFS='|' read -r name where; do
   grep -qxF "$name" "$work/declared" || continue
   checked=$((checked + 1))
-  if [ "$where" = "?" ]; then
-    grep -q "^$name|" "$work/tagged" || missing+=("$name (no tag of that name)")
+  if [[ $where == @* ]]; then
+    grep -qE "^$name\|(.*/)?${where#@}:" "$work/tagged" || missing+=("$name, defined in ${where#@}")
   else
     grep -qxF "$name|$where" "$work/tagged" || missing+=("$name, defined at $where")
   fi

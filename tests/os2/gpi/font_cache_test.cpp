@@ -197,7 +197,8 @@ TEST_F(FontCache, KeptWhereTheUsersCachesAre) {
   restore("XDG_CACHE_HOME", cacheHome);
   writeMadeUpAnswer();
   EXPECT_EQ(readFontCache(cache_).faces.count("Helv"), 1u) << cache_;
-  EXPECT_EQ(fs::status(dir_ / "made" / "here" / "vandrel_os2").permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(dir_ / "made" / "here" / "vandrel_os2").permissions() & fs::perms::all,
+            fs::perms::owner_all);
 }
 
 }  // namespace

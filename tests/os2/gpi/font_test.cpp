@@ -67,6 +67,17 @@ TEST(Font, MeasuresTextAsDrawn) {
   EXPECT_EQ(glyphs, 2);
 }
 
+// The text viewer's font: every character as wide as every other, so that a
+// file's columns line up.
+TEST(Font, TheSystemMonospacedFontIsFixedPitch) {
+  std::string error;
+  auto font = Font::open("10.System Monospaced", &error);
+  ASSERT_NE(font, nullptr) << error;
+  EXPECT_EQ(font->textWidth("iiii"), font->textWidth("MMMM"));
+  EXPECT_EQ(font->textWidth("DATA\\PART1.DAT"), font->textWidth("README        "));
+  EXPECT_GT(font->textWidth("i"), 0);
+}
+
 TEST(Font, MalformedNamesGiveAClearError) {
   for (const char* name :
        {"Helv", "8.", ".Helv", "x.Helv", "0.Helv", "-8.Helv", "8x.Helv", "99999.Helv", ""}) {

@@ -213,6 +213,57 @@ TEST_F(FrameHandlingTest, DraggingTheTitleBarMovesTheFrameByTheDistanceDragged) 
   WinDestroyWindow(dialog);
 }
 
+// A frame with a sizing border and the minimise and maximise buttons: a drag
+// on the border's corner moves the edges it holds, the client filling what
+// the frame leaves it; the maximise button fills the desktop.
+TEST_F(FrameHandlingTest, TheSizingBorderSizesTheFrameAndTheMaximiseButtonMaximises) {
+  os2::pm::CreateParams params;
+  params.pszClass = WC_FRAME;
+  params.text = "Sized";
+  params.x = 100;
+  params.y = 200;
+  params.cx = 300;
+  params.cy = 200;
+  params.style = WS_VISIBLE;
+  params.frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX;
+  HWND frame = os2::pm::createWindow(params);
+  ASSERT_NE(frame, NULLHANDLE);
+  HWND client = WinCreateWindow(frame, WC_STATIC, "", WS_VISIBLE, 4, 4, 292, 171, frame, HWND_TOP, FID_CLIENT,
+                                nullptr, nullptr);
+  ASSERT_NE(client, NULLHANDLE);
+  const LONG border = 4, bar = os2::pm::titleBarHeight();
+  std::thread user([&] {
+    POINTL corner{100 + 300 - 2, 200 + 2};  // on the border at the lower right
+    mouse(frame, WM_BUTTON1DOWN, corner);
+    mouse(frame, WM_MOUSEMOVE, {corner.x + 50, corner.y - 30});
+    mouse(frame, WM_BUTTON1UP, {corner.x + 50, corner.y - 30});
+  });
+  joinPumping(user);
+  SWP sized = where(frame), inside = where(client);
+  EXPECT_EQ(sized.x, 100);
+  EXPECT_EQ(sized.y, 170);
+  EXPECT_EQ(sized.cx, 350);
+  EXPECT_EQ(sized.cy, 230);
+  EXPECT_EQ(inside.x, border);
+  EXPECT_EQ(inside.y, border);
+  EXPECT_EQ(inside.cx, 350 - 2 * border);
+  EXPECT_EQ(inside.cy, 230 - 2 * border - bar);
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+
+  std::thread clicker([&] {
+    POINTL maximise{100 + 350 - border - bar / 2, 170 + 230 - border - bar / 2};
+    mouse(frame, WM_BUTTON1DOWN, maximise);
+    mouse(frame, WM_BUTTON1UP, maximise);
+  });
+  joinPumping(clicker);
+  pumpUntil([&] { return (where(frame).fl & SWP_MAXIMIZE) != 0; }, std::chrono::seconds(2));
+  const RECTL screen = os2::gpi::desktopScreen().bounds();
+  EXPECT_TRUE(where(frame).fl & SWP_MAXIMIZE);
+  EXPECT_EQ(where(client).cx, where(frame).cx - 2 * border);
+  EXPECT_GE(where(frame).cx, screen.xRight);
+  WinDestroyWindow(frame);
+}
+
 TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReachesTheFrame) {
   commands.clear();
   HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);

@@ -1,6 +1,9 @@
 // The slider: the arm set in pixels or increments, and an owner-drawn ribbon
 // strip that really lands on the screen.
 #include "os2/gpi/screen.h"
+#include "os2/pm/paint.h"
+#include "os2/pm/painter.h"
+#include "os2/pm/windows.h"
 #include "pm_fixture.h"
 #include "test_program.h"
 
@@ -77,6 +80,46 @@ TEST_F(SliderTest, AtTheLastIncrementTheRibbonFillsTheWholeShaft) {
   // Past the arm there is no shaft left, only the slider's background.
   LONG y = dlg.y + sld.y + (ribbon.yBottom + ribbon.yTop) / 2;
   EXPECT_EQ(os2::gpi::desktopScreen().pixel(dlg.x + sld.x + ribbon.xRight + 8, y), 0xCCCCCCu);
+  WinDestroyWindow(dialog);
+}
+
+// The ribbon fills the groove between its lines, and the arm stands raised:
+// lit top and left, black and a shadow line at bottom and right.
+TEST_F(SliderTest, TheRibbonLiesInsideTheGrooveAndTheArmIsRaised) {
+  namespace colour = os2::pm::colour;
+  ribbonsDrawn = 0;
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ribbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
+  ASSERT_NE(dialog, NULLHANDLE);
+  WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+                    MPFROMSHORT(100));
+  ASSERT_TRUE(pumpUntil([] { return ribbonsDrawn > 0; }));
+  ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); }));
+  POINTL at = os2::pm::screenOriginOf(WinWindowFromID(dialog, IDC_SLIDER));
+  auto& screen = os2::gpi::desktopScreen();
+  auto pixel = [&](LONG x, LONG y) { return screen.pixel(at.x + x, at.y + y); };
+  LONG x = (ribbon.xLeft + ribbon.xRight) / 2;
+  EXPECT_EQ(pixel(x, ribbon.yBottom), 0x0000FFu);
+  EXPECT_EQ(pixel(x, ribbon.yTop - 1), 0x0000FFu);
+  EXPECT_EQ(pixel(x, ribbon.yTop), colour::kShadow) << "the groove's top line shows above the ribbon";
+  EXPECT_EQ(pixel(x, ribbon.yBottom - 1), colour::kWhite) << "and its bottom line below it";
+  // The arm at 100 pixels, its middle where the ribbon ends.
+  SWP slider;
+  WinQueryWindowPos(WinWindowFromID(dialog, IDC_SLIDER), &slider);
+  // It stands a shaft's height above and below the shaft's middle, clear of
+  // the window's lowest rows, which the status dialog's percentage shares.
+  const LONG middle = (ribbon.yBottom + ribbon.yTop) / 2;
+  LONG left = ribbon.xRight - 5, right = ribbon.xRight + 5, bottom = middle - 8, top = middle + 8;
+  LONG y = middle + 3;
+  EXPECT_EQ(pixel(left + 2, bottom - 1), colour::kFace);
+  EXPECT_EQ(pixel(left + 2, top), colour::kFace);
+  EXPECT_EQ(pixel(left, y), colour::kWhite);
+  EXPECT_EQ(pixel(left + 2, top - 1), colour::kWhite);
+  EXPECT_EQ(pixel(right - 1, y), colour::kBlack);
+  EXPECT_EQ(pixel(right - 2, y), colour::kShadow);
+  EXPECT_EQ(pixel(left + 2, bottom), colour::kBlack);
+  EXPECT_EQ(pixel(left + 2, bottom + 1), colour::kShadow);
+  EXPECT_EQ(pixel(left + 2, y), colour::kFace);
   WinDestroyWindow(dialog);
 }
 
