@@ -77,7 +77,7 @@ void onPaint(HWND hwnd) {
 
 std::vector<RECTL> menuItemRects(const Window& menu) {
   if (menu.style & MS_ACTIONBAR) return barLayout(menu.items, menu.font, menu.cy);
-  return popupItemRects(menu.items.size(), menu.cx, menu.cy);
+  return popupItemRects(menu.items.size(), menu.font, menu.cx, menu.cy);
 }
 
 MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

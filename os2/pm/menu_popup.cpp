@@ -47,11 +47,12 @@ int itemAt(const PopupData& data, HWND hwnd, LONG x, LONG y) {
 }  // namespace
 
 // The rows itemAt finds and onPaint fills, across the whole width.
-std::vector<RECTL> popupItemRects(size_t count, LONG cx, LONG cy) {
+std::vector<RECTL> popupItemRects(size_t count, const std::string& font, LONG cx, LONG cy) {
   std::vector<RECTL> out;
+  const LONG height = rowHeight(font);
   for (size_t i = 0; i < count; ++i) {
-    LONG top = cy - kEdge - LONG(i) * rowHeight();
-    out.push_back({0, top - rowHeight(), cx, top});
+    LONG top = cy - kEdge - LONG(i) * height;
+    out.push_back({0, top - height, cx, top});
   }
   return out;
 }

@@ -27,9 +27,9 @@ LONG popupMenuHeight(HWND owner, size_t items);
 MRESULT popupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Where each item of a menu shows, in the menu's coordinates: a menu bar's
-// in a row, a pop-up's (of `count` items, cx by cy) in a column. The
-// driver's view of the tree names with them what a click chose.
+// in a row, a pop-up's (of `count` items in `font`, cx by cy) in a column.
+// The driver's view of the tree names with them what a click chose.
 std::vector<RECTL> menuItemRects(const Window& menu);
-std::vector<RECTL> popupItemRects(size_t count, LONG cx, LONG cy);
+std::vector<RECTL> popupItemRects(size_t count, const std::string& font, LONG cx, LONG cy);
 
 }  // namespace os2::pm
