@@ -65,7 +65,7 @@ class ScriptedUser {
   // The window at point X Y (the step's words) of the current window that
   // the current window holds, else the current window; *local the point in it.
   const WindowInfo* windowAtPoint(const Step& step, const Here& here, POINTL* local);
-  // Clicks the button and, for a message box, waits until it is gone.
+  // Clicks the button of the current window with this ID (with 0, this text).
   bool pressButton(const Step& step, const Here& here, ULONG id, const std::string& text);
   // Looks at the desktop whenever it changes until `found` says yes, or the time-out.
   bool waitFor(const std::function<bool(const Windows&)>& found);
