@@ -185,6 +185,14 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
   return 1;
 }
 
+BOOL flushInstallation() {
+  const APIRET rc = DosResetBuffer(FLUSH_ALL_FILES);
+  if (rc == NO_ERROR) return TRUE;
+  DebugMsg("Error %u during DosResetBuffer\n", rc);
+  failFile(rc);
+  return FALSE;
+}
+
 VOID stopWorkingAhead() {
   if (Ahead) Ahead->stop();
 }
@@ -205,6 +213,7 @@ VOID InstallFilesTo(PVOID installDirectory) {
     } using_(&ahead);
     stoppedAt = LstEnumerate(FileList, InstallFile, installDirectory);
   }
-  Success = stoppedAt == nullptr;
+  // Installed means on the disk: the status dialog stays while the files get there.
+  Success = stoppedAt == nullptr && flushInstallation();
   WinDismissDlg(StatusDlg, TRUE);
 }

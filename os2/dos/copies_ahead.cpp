@@ -249,7 +249,12 @@ bool takePreparedOutput(PCSZ source, PCSZ target, ULONG* size) {
   long long made = 0;
   std::unique_ptr<hostio::ReplacementFile> file =
       dos::takePreparedCopy(from.hostPath, to.hostPath, from.status, &current, &made);
-  if (!file || file->commit() != 0) return false;
+  if (!file) return false;
+  // As a replacement made at the turn: a file there gives its mode and owner.
+  if (struct stat replaced;
+      to.exists && lstat(to.hostPath.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+    file->takeOwnerAndModeOf(replaced);
+  if (file->commit() != 0) return false;
   *size = ULONG(made);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -161,6 +162,7 @@ class X11Driver : public Driver {
   void mouse(ULONG msg, int x, int y, unsigned state);
   void button(const XButtonEvent& event, bool press);
   void key(XKeyEvent& event);
+  void keyUp(XKeyEvent& event);
   void toActive(ULONG msg, MPARAM mp1, MPARAM mp2);
   void setCursor(const std::string& name);
   // Names the X window after the active frame and gives it that frame's
@@ -196,6 +198,7 @@ class X11Driver : public Driver {
   // The last press, for double clicks (event thread only).
   unsigned lastButton_ = 0;
   Time lastPress_ = 0;
+  bool altAlone_ = false;  // Alt is down and no other key or button went down since
   int lastX_ = 0, lastY_ = 0;
 };
 
@@ -229,7 +232,7 @@ bool X11Driver::open(std::string* reason) {
   attributes.colormap = x11().XCreateColormap(display_, root, visual.visual, AllocNone);
   attributes.background_pixmap = None;  // every pixel comes from the screen
   attributes.border_pixel = 0;
-  attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+  attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | FocusChangeMask | StructureNotifyMask;
   window_ = x11().XCreateWindow(display_, root, 0, 0, unsigned(width * scale), unsigned(height * scale), 0,
                                 visual.depth,
@@ -267,7 +270,7 @@ bool X11Driver::open(std::string* reason) {
   x11().XSync(display_, False);
 
   int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) {
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
     *reason = "cannot make a pipe for the X11 driver";
     return false;
   }
@@ -391,11 +394,17 @@ void X11Driver::handle(const XEvent& event) {
       break;
     case ButtonPress:
     case ButtonRelease:
+      altAlone_ = false;
       button(event.xbutton, event.type == ButtonPress);
       break;
     case KeyPress: {
       XKeyEvent copy = event.xkey;
       key(copy);
+      break;
+    }
+    case KeyRelease: {
+      XKeyEvent copy = event.xkey;
+      keyUp(copy);
       break;
     }
     case FocusIn:
@@ -444,10 +453,27 @@ void X11Driver::button(const XButtonEvent& event, bool press) {
   mouse(msg, event.x, event.y, event.state);
 }
 
+bool isAlt(KeySym keysym) { return keysym == XK_Alt_L || keysym == XK_Alt_R || keysym == XK_Meta_L; }
+
+// Alt pressed and released with nothing in between is a key of its own (it
+// takes the keyboard to the menu bar): PM's lone key-up of VK_ALT.
+void X11Driver::keyUp(XKeyEvent& event) {
+  KeySym keysym = NoSymbol;
+  char text[16];
+  x11().XLookupString(&event, text, sizeof text, &keysym, nullptr);
+  if (!isAlt(keysym) || !altAlone_) return;
+  altAlone_ = false;
+  KeyStroke stroke{
+      USHORT(KC_VIRTUALKEY | KC_SCANCODE | KC_KEYUP | KC_LONEKEY), 0, VK_ALT,
+      static_cast<unsigned char>(event.keycode >= 8 && event.keycode < 264 ? event.keycode - 8 : 0)};
+  toActive(WM_CHAR, stroke.mp1(), stroke.mp2());
+}
+
 void X11Driver::key(XKeyEvent& event) {
   KeySym keysym = NoSymbol;
   char text[16];
   x11().XLookupString(&event, text, sizeof text, &keysym, nullptr);
+  altAlone_ = isAlt(keysym);
   KeyModifiers modifiers{(event.state & ShiftMask) != 0, (event.state & ControlMask) != 0,
                          (event.state & Mod1Mask) != 0};
   KeyStroke stroke;

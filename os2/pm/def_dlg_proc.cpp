@@ -3,12 +3,13 @@
 #include <cctype>
 #include <vector>
 
+#include "os2/dos/trace.h"
 #include "os2/pm/classes.h"
 #include "os2/pm/frame.h"
+#include "os2/pm/menu_bar.h"
 #include "os2/pm/mnemonic.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
-#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -147,7 +148,7 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     case WM_CHAR:
       if (MRESULT used = dialogKey(hwndDlg, mp1, mp2)) return used;
-      return MRFROMSHORT(frameSystemKey(hwndDlg, mp1, mp2));
+      return MRFROMSHORT(frameSystemKey(hwndDlg, mp1, mp2) || menuBarKey(hwndDlg, mp1, mp2));
     case WM_CLOSE:
       // A dialog in its modal loop ends with DID_CANCEL. A modeless one has no
       // loop to hand a result to: it gets the Cancel command that Esc gives.

@@ -76,7 +76,7 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   USHORT flags = SHORT1FROMMP(mp1);
   USHORT ch = SHORT1FROMMP(mp2);
   USHORT vk = SHORT2FROMMP(mp2);
-  if (flags & KC_KEYUP) return nullptr;
+  if (flags & KC_KEYUP) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);  // Alt alone: the dialog's
   auto* data = controlData<EntryData>(hwnd);
   bool readOnly = styleOf(hwnd) & ES_READONLY;
   if (flags & KC_VIRTUALKEY) {

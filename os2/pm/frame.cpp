@@ -11,6 +11,7 @@
 #include "os2/pm/focus.h"
 #include "os2/pm/fonts.h"
 #include "os2/pm/frame_metrics.h"
+#include "os2/pm/menu_bar.h"
 #include "os2/pm/painter.h"
 #include "os2/pm/pointer.h"
 #include "os2/pm/tree.h"
@@ -130,7 +131,10 @@ MRESULT onSysCommand(HWND hwnd, USHORT command) {
       WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
       return nullptr;
     case SC_MOVE:
-      if (frameMovable(hwnd)) moveFrameWithKeys(hwnd);
+      if (frameMovable(hwnd)) trackFrameWithKeys(hwnd, false);
+      return nullptr;
+    case SC_SIZE:
+      trackFrameWithKeys(hwnd, true);
       return nullptr;
     case SC_SYSMENU:
       openSystemMenu(hwnd);
@@ -358,11 +362,15 @@ namespace {
 bool offers(const Window& frame, USHORT command) {
   switch (command) {
     case SC_RESTORE:
-      return frame.style & WS_MINIMIZED;
+      return frame.style & (WS_MINIMIZED | WS_MAXIMIZED);
     case SC_MOVE:
       return frame.frameFlags & FCF_TITLEBAR;
+    case SC_SIZE:
+      return (frame.style & FS_SIZEBORDER) || (frame.frameFlags & FCF_SIZEBORDER);
     case SC_MINIMIZE:
       return frame.frameFlags & FCF_MINBUTTON;
+    case SC_MAXIMIZE:
+      return frame.frameFlags & FCF_MAXBUTTON;
     case SC_SYSMENU:
       return frame.frameFlags & FCF_SYSMENU;
     default:
@@ -395,7 +403,9 @@ bool frameSystemKey(HWND frame, MPARAM mp1, MPARAM mp2) {
   if (virtualKey && alt && vk == VK_F4) command = SC_CLOSE;
   if (virtualKey && alt && vk == VK_F5) command = SC_RESTORE;
   if (virtualKey && alt && vk == VK_F7) command = SC_MOVE;
+  if (virtualKey && alt && vk == VK_F8) command = SC_SIZE;
   if (virtualKey && alt && vk == VK_F9) command = SC_MINIMIZE;
+  if (virtualKey && alt && vk == VK_F10) command = SC_MAXIMIZE;
   bool space = (virtualKey && vk == VK_SPACE) || ((flags & KC_CHAR) && ch == ' ');
   bool shiftEsc = virtualKey && vk == VK_ESC && (flags & KC_SHIFT);
   if ((alt && space) || shiftEsc) command = SC_SYSMENU;
@@ -436,7 +446,7 @@ MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK:
       return onDoubleClick(hwnd, mp1);
     case WM_CHAR:
-      if (frameSystemKey(hwnd, mp1, mp2)) return MRFROMSHORT(TRUE);
+      if (frameSystemKey(hwnd, mp1, mp2) || menuBarKey(hwnd, mp1, mp2)) return MRFROMSHORT(TRUE);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_PAINT:
       onPaint(hwnd);

@@ -8,7 +8,8 @@
 
 namespace os2::pm {
 
-// Alt+F4 (close), Alt+F5 (restore), Alt+F7 (move), Alt+F9 (minimise),
+// Alt+F4 (close), Alt+F5 (restore), Alt+F7 (move), Alt+F8 (size),
+// Alt+F9 (minimise), Alt+F10 (maximise),
 // Alt+Space and Shift+Esc (system menu): the key becomes the WM_SYSCOMMAND
 // of frameForCommand. False for any other key, or when no frame takes it.
 bool frameSystemKey(HWND frame, MPARAM mp1, MPARAM mp2);
@@ -27,8 +28,10 @@ std::vector<RECTL> titleBarsOnScreen(HWND frame);
 
 // Opens the frame's system menu below its icon (above it for a minimised frame).
 void openSystemMenu(HWND frame);
-// Moves the frame with the arrow keys until Enter (keeps the place) or Esc
-// (goes back); the frame's thread handles its other messages meanwhile.
-void moveFrameWithKeys(HWND frame);
+// Moves (or sizes) the frame with the arrow keys, as WinTrackRect does: an
+// outline shows where it goes until Enter moves it there (or a click where the
+// outline is); Esc leaves it where it was. The frame's thread handles its other
+// messages meanwhile.
+void trackFrameWithKeys(HWND frame, bool size);
 
 }  // namespace os2::pm

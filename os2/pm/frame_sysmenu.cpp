@@ -1,5 +1,5 @@
-// The system menu of a frame: Restore, Move, Minimize and Close, each offered
-// as far as the frame's flags and state allow.
+// The system menu of a frame: Restore, Move, Size, Minimize, Maximize, Close
+// and Window list, each offered as far as the frame's flags and state allow.
 #include "os2/pm/display.h"
 #include "os2/pm/frame.h"
 #include "os2/pm/frame_metrics.h"
@@ -21,12 +21,18 @@ void openSystemMenu(HWND frame) {
     cy = window->cy;
   }
   bool minimized = style & WS_MINIMIZED;
+  bool maximized = style & WS_MAXIMIZED;
   bool movable = (frameFlags & FCF_TITLEBAR) && frameMovable(frame);
+  bool sizable = (style & FS_SIZEBORDER) || (frameFlags & FCF_SIZEBORDER);
   const std::vector<PopupItem> items = {
-      {SC_RESTORE, "~Restore\tAlt+F5", bool(style & (WS_MINIMIZED | WS_MAXIMIZED))},
+      {SC_RESTORE, "~Restore\tAlt+F5", minimized || maximized},
       {SC_MOVE, "~Move\tAlt+F7", movable && !minimized},
+      {SC_SIZE, "~Size\tAlt+F8", sizable && !minimized && !maximized},
       {SC_MINIMIZE, "Mi~nimize\tAlt+F9", (frameFlags & FCF_MINBUTTON) && !minimized},
+      {SC_MAXIMIZE, "Ma~ximize\tAlt+F10", (frameFlags & FCF_MAXBUTTON) && !maximized},
       {SC_CLOSE, "~Close\tAlt+F4", true},
+      // The desktop keeps no window list of its own to show.
+      {SC_TASKMANAGER, "Window ~list\tCtrl+Esc", false},
   };
   // Below the icon at the top left; above a minimised frame's icon.
   FrameParts parts = frameParts(style, frameFlags, false);

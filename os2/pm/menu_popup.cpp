@@ -200,7 +200,10 @@ HWND openPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINTL topLe
   {
     Locked tree;
     Window* window = tree->find(hwnd);
-    for (const PopupItem& item : items) window->items.push_back({item.id, item.text, item.enabled});
+    for (const PopupItem& item : items) {
+      window->items.emplace_back(item.id, item.text);
+      if (!item.enabled) window->disabledItems.push_back(item.id);
+    }
   }
   auto* data = controlData<PopupData>(hwnd);
   data->items = items;

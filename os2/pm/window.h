@@ -38,12 +38,6 @@ struct ClassTraits {
   Coverage paints = Coverage::part;
 };
 
-struct MenuItem {
-  ULONG id = 0;
-  std::string text;
-  bool enabled = true;
-};
-
 struct Window {
   HWND hwnd = NULLHANDLE;
   HWND parent = NULLHANDLE;  // HWND_DESKTOP or HWND_OBJECT for top-level windows
@@ -62,7 +56,8 @@ struct Window {
   LONG x = 0, y = 0, cx = 0, cy = 0;  // in the parent's coordinates
   std::vector<unsigned char> words;   // window words: QWL_USER at 0, frame words after it
   std::map<LONG, PVOID> pointers;     // WinSetWindowPtr: addresses need more than a word
-  std::vector<MenuItem> items;        // a menu's items
+  std::vector<std::pair<ULONG, std::string>> items;  // a menu's items: ID and text
+  std::vector<ULONG> disabledItems;                  // those of its items that cannot be chosen
   std::shared_ptr<ControlData> data;
   bool destroying = false;
 

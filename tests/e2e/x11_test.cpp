@@ -857,6 +857,59 @@ TEST_F(X11, TheSystemMenuLeavesItsFrameActive) {
   EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
 }
 
+// The keyboard reaches the menu bar (F10, Alt alone, Alt with the mnemonic)
+// and moves a frame as WinTrackRect does: an outline goes with the arrow keys
+// and the frame follows on Enter.
+TEST_F(X11, TheKeyboardReachesTheMenuBarAndTracksAMoveWithAnOutline) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  StartedInstaller run = start();
+  auto now = [&] {
+    Picture picture;
+    std::string why;
+    EXPECT_TRUE(grabSettled(xvfb_.display(), window_, &picture, &why)) << why;
+    return picture;
+  };
+  Picture plain = see(run, kInstallDialog);
+  const Box mainBar = titleBars(plain)[0];
+  // The menu bar's "About..." shows selected: the active title colour under the text.
+  auto aboutSelected = [&](const Picture& picture) {
+    return picture.at(mainBar.x0 + 4, mainBar.y1 + 4) == 0x000080;
+  };
+  EXPECT_FALSE(aboutSelected(plain));
+  keys({"F10"});
+  EXPECT_TRUE(aboutSelected(now())) << "F10";
+  keys({"Escape"});
+  EXPECT_FALSE(aboutSelected(now())) << "Esc leaves the menu bar";
+  keys({"alt"});
+  EXPECT_TRUE(aboutSelected(now())) << "Alt alone";
+  keys({"alt"});
+  EXPECT_FALSE(aboutSelected(now())) << "Alt alone again";
+  keys({"alt+a"});
+  see(run, "shown \"About Vandrel for OS/2 Installation\"");
+  keys({"Escape"});
+  EXPECT_TRUE(waitForText(run.transcriptPath, "destroyed \"About Vandrel for OS/2 Installation\"", 10));
+
+  // Alt+F7 on the installation directory dialog: the outline moves, the dialog stays until Enter.
+  const Box dialogBar = titleBars(now())[1];
+  keys({"alt+F7", "Right", "Right", "Down"});
+  Picture tracking = now();
+  // The dialog's title bar where the outline is not: still the active title, where it was.
+  EXPECT_EQ(tracking.at(dialogBar.x0 + 5, dialogBar.y0 + 12), 0x000080u);
+  std::string first;
+  size_t changed = countDifferences(tracking, plain, &first);
+  EXPECT_GT(changed, 100u) << "no outline";
+  keys({"Return"});
+  Picture moved = now();
+  std::vector<Box> bars = titleBars(moved);
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[1].x0 - dialogBar.x0, 16);
+  EXPECT_EQ(bars[1].y0 - dialogBar.y0, 8);
+  keys({"Escape"});
+  InstallerRun result = finishInstaller(run, 30);
+  EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+}
+
 // The same state shown by both drivers: the X window holds exactly the
 // pixels of the headless snapshot (each a square of OS2_SCALE pixels a
 // side), and the X run's own snapshot is the headless one.

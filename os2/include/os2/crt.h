@@ -31,10 +31,13 @@ FILE* openReplacement(const char* path, const char* mode);
 // errno when a write, the close or the renaming failed (`path` unchanged).
 int commitReplacement(FILE* stream);
 
-// A write stream ("w" or "wb") onto a new, empty file that takes the place of
-// `path` at once: an older file or a link there is replaced, never written
-// through or truncated; a directory, device or FIFO there fails the call.
-FILE* createAnew(const char* path, const char* mode);
+// A write stream ("w" or "wb") onto `path` emptied, for a log, as OS/2's
+// fopen gives one: a file there is truncated and written in place (it keeps
+// its permissions and owner), unless it is read-only (no write permission
+// for anyone), which fails the call (EACCES) and stays as it is; a link there
+// is replaced by a new file, never followed; a directory, device or FIFO
+// there fails the call.
+FILE* openLog(const char* path, const char* mode);
 
 // The OS/2 return code for the errno a failed stream call left (ENOSPC gives
 // ERROR_DISK_FULL, ENOENT ERROR_FILE_NOT_FOUND, ...).

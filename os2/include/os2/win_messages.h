@@ -78,6 +78,7 @@
 #define SC_NEXT 0x8005
 #define SC_SYSMENU 0x8007
 #define SC_RESTORE 0x8008
+#define SC_TASKMANAGER 0x8011
 
 // Control messages.
 #define SM_SETHANDLE 0x0100

@@ -268,7 +268,7 @@ TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReache
   commands.clear();
   HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, frameDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   HWND entry = WinWindowFromID(dialog, IDC_ENTRY);
-  std::vector<os2::drivers::MenuItemInfo> items;
+  std::vector<std::pair<ULONG, std::string>> items;
   HWND focusAfterEsc = NULLHANDLE;
   bool goneAfterEsc = false;
   std::thread user([&] {
@@ -277,7 +277,8 @@ TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReache
     mouse(dialog, WM_BUTTON1UP, icon);
     HWND menu = popupOf(dialog);
     for (auto& w : os2::pm::desktopView().windows())
-      if (w.hwnd == menu) items = w.items;
+      if (w.hwnd == menu)
+        for (const auto& item : w.items) items.emplace_back(item.id, item.text);
     pressKey(dialog, "Esc");  // the keys go to the menu while it is up
     goneAfterEsc = popupOf(dialog) == NULLHANDLE;
     focusAfterEsc = WinQueryFocus(HWND_DESKTOP);
@@ -286,11 +287,16 @@ TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReache
   });
   joinPumping(user);
   pumpUntil([] { return !commands.empty(); }, std::chrono::seconds(2));
-  ASSERT_EQ(items.size(), 4u);
-  EXPECT_EQ(items[0].id, ULONG(SC_RESTORE));
-  EXPECT_EQ(items[1].id, ULONG(SC_MOVE));
-  EXPECT_EQ(items[2].id, ULONG(SC_MINIMIZE));
-  EXPECT_EQ(items[3].text, "~Close\tAlt+F4");
+  const std::vector<std::pair<ULONG, std::string>> all = {
+      {SC_RESTORE, "~Restore\tAlt+F5"},
+      {SC_MOVE, "~Move\tAlt+F7"},
+      {SC_SIZE, "~Size\tAlt+F8"},
+      {SC_MINIMIZE, "Mi~nimize\tAlt+F9"},
+      {SC_MAXIMIZE, "Ma~ximize\tAlt+F10"},
+      {SC_CLOSE, "~Close\tAlt+F4"},
+      {SC_TASKMANAGER, "Window ~list\tCtrl+Esc"},
+  };
+  EXPECT_EQ(items, all);
   EXPECT_TRUE(goneAfterEsc);
   EXPECT_EQ(focusAfterEsc, entry);
   std::vector<std::string> lines = Recorder::instance().take();
