@@ -108,8 +108,10 @@ KeyStroke characterKey(unsigned char ch) {
   return {KC_CHAR, ch, 0};
 }
 
+KeyStroke loneAlt() { return {KC_VIRTUALKEY | KC_KEYUP | KC_LONEKEY, 0, VK_ALT}; }
+
 std::string keyName(const KeyStroke& key) {
-  if (key.flags & KC_KEYUP) return "";
+  if (key.flags & KC_KEYUP) return (key.flags & KC_LONEKEY) && key.vk == VK_ALT ? "Alt" : "";
   std::string base;
   USHORT shown = key.flags & (KC_SHIFT | KC_CTRL | KC_ALT);
   if (key.flags & KC_VIRTUALKEY) {
@@ -133,6 +135,10 @@ std::string keyName(const KeyStroke& key) {
 }
 
 bool keyNamed(const std::string& name, KeyStroke* key) {
+  if (strcasecmp(name.c_str(), "Alt") == 0) {
+    *key = loneAlt();
+    return true;
+  }
   USHORT modifiers = 0;
   size_t at = 0;
   for (bool more = true; more;) {

@@ -28,8 +28,8 @@ struct KeyModifiers {
 // "Insert", "Delete", "Home", "End", "Left", "Right", "Up", "Down", "PageUp",
 // "PageDown", "Break", "F1" to "F24"; or one character. Either may follow
 // "Shift+", "Ctrl+" and "Alt+" in any order ("Alt+F4", "Shift+End",
-// "Ctrl+a"); a character takes no "Shift+", its case says it. False for a
-// name it does not know.
+// "Ctrl+a"); a character takes no "Shift+", its case says it. "Alt" alone
+// is loneAlt(). False for a name it does not know.
 bool keyNamed(const std::string& name, KeyStroke* key);
 // The name keyNamed takes for a stroke (the modifiers written Shift+, Ctrl+,
 // Alt+), or empty for one it has no name for: a key released, a character
@@ -37,6 +37,9 @@ bool keyNamed(const std::string& name, KeyStroke* key);
 std::string keyName(const KeyStroke& key);
 // The stroke that types one character.
 KeyStroke characterKey(unsigned char ch);
+// Alt pressed and released with nothing between (it takes the keyboard to
+// the menu bar): PM's lone key-up of VK_ALT, which a script names "Alt".
+KeyStroke loneAlt();
 
 // The stroke of a key of the table, found by its X key symbol, with these
 // modifiers; false when the table has no such key.

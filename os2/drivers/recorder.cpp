@@ -189,8 +189,8 @@ void Recorder::onDoubleClick(const Windows& all, const std::vector<IconInfo>& ic
 
 void Recorder::onKey(const Windows& all, const WindowInfo& target, MPARAM mp1, MPARAM mp2) {
   KeyStroke stroke{SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)};
-  if (stroke.flags & KC_KEYUP) return;
   std::string name = keyName(stroke);
+  if ((stroke.flags & KC_KEYUP) && name.empty()) return;  // a release; but a lone Alt is a key
   bool character = (stroke.flags & KC_CHAR) && !(stroke.flags & (KC_VIRTUALKEY | KC_CTRL | KC_ALT));
   if (target.className == "entryfield" && (character || editsText(name))) {
     if (editing_.field == target.hwnd) return;  // its text is taken when the typing ends

@@ -235,7 +235,7 @@ TEST_F(X11, RecordedKeysAndClicksReplayHeadless) {
 
 // What a person chose, recorded in the script's own steps: About chosen
 // from the menu bar with the mouse, keys a script names (End, Alt+F9,
-// Alt+F5), a click into the field. The recording replays headless to the
+// Alt+F5, Alt alone), a click into the field. The recording replays headless to the
 // same transcript.
 TEST_F(X11, ARecordingOfMenuChoiceAndSystemKeysReplaysWithTheSameTranscript) {
   medium_.put("README", "x");
@@ -260,6 +260,13 @@ TEST_F(X11, ARecordingOfMenuChoiceAndSystemKeysReplaysWithTheSameTranscript) {
   see(run, "text \"Vandrel Install");
   keys({"alt+F5"});  // restores it
   see(run, "text \"Vandrel for OS/2 Installation\" 256 \"Vandrel for OS/2 Installation\"");
+  keys({"alt", "Return"});  // Alt alone takes the keyboard to the menu bar, Enter chooses its first item
+  const std::string aboutShown = "shown \"About Vandrel for OS/2 Installation\"";
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (count(readHost(run.transcriptPath), aboutShown) < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(count(readHost(run.transcriptPath), aboutShown), 2u) << "About did not show again";
+  keys({"Escape"});
   clickDefaultButton(see(run, kInstallDialog));  // Install
   see(run, "msgbox \"Warning\"");
   keys({"Return"});                        // Yes: create C:\VNDRL
@@ -271,6 +278,7 @@ TEST_F(X11, ARecordingOfMenuChoiceAndSystemKeysReplaysWithTheSameTranscript) {
   EXPECT_TRUE(contains(recorded, "menu \"About...\"\n")) << recorded;
   EXPECT_TRUE(contains(recorded, "key Alt+F9\n")) << recorded;
   EXPECT_TRUE(contains(recorded, "key Alt+F5\n")) << recorded;
+  EXPECT_TRUE(contains(recorded, "key Alt\n")) << recorded;
   EXPECT_FALSE(contains(recorded, "click")) << recorded;
   EXPECT_FALSE(contains(recorded, "\"\"\n")) << recorded;           // no empty typing
   EXPECT_EQ(recorded.find("#", 1), std::string::npos) << recorded;  // nothing left out

@@ -37,6 +37,8 @@ TEST(KeysTest, ANameGivesAStrokeThatGivesTheNameBack) {
       {"#", "#", KC_CHAR, '#', 0},
       {"Alt+a", "Alt+a", KC_CHAR | KC_ALT, 'a', 0},
       {"Ctrl+c", "Ctrl+c", KC_CHAR | KC_CTRL, 'c', 0},
+      {"alt", "Alt", KC_VIRTUALKEY | KC_KEYUP | KC_LONEKEY, 0,
+       VK_ALT},  // alone: released with nothing between
   };
   for (const Case& c : cases) {
     KeyStroke key;

@@ -138,6 +138,7 @@ TEST_F(RecorderTest, InputBecomesStepsAimedAtControls) {
   click(r, d, 2);  // into the first, nothing typed, and a key for it: the click gave it the focus
   key(r, d, 2, enter);
   key(r, d, 2, {KC_VIRTUALKEY | KC_ALT, 0, VK_F1 + 8});
+  key(r, d, 2, loneAlt());                              // to the menu bar
   key(r, d, 2, {KC_VIRTUALKEY | KC_SHIFT, 0, VK_END});  // selects in the field: typing, not a step
   key(r, d, 2, characterKey(0x81));                     // a character no key name gives
   click(r, d, 11);
@@ -166,6 +167,7 @@ TEST_F(RecorderTest, InputBecomesStepsAimedAtControls) {
             "focus 10\n"
             "key Enter\n"
             "key Alt+F9\n"
+            "key Alt\n"
             "wait msgbox \"Sure?\"\n"
             "reply no\n"
             "wait window \"Options\"\n"
