@@ -47,8 +47,7 @@ void takeOwnerAndMode(int fd, const struct stat& replaced) {
 void startWriteback(int fd) {
   constexpr off_t kLarge = 32 << 10;
   struct stat info;
-  if (fstat(fd, &info) == 0 && info.st_size >= kLarge)
-    (void)!sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (fstat(fd, &info) == 0 && info.st_size >= kLarge) (void)!sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 }  // namespace

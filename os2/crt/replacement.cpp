@@ -75,9 +75,9 @@ FILE* openLog(const char* path, const char* mode) {
       errno = EACCES;  // the read-only attribute
       return nullptr;
     }
-    // Never blocking, never through a link: a FIFO or a link put there since the look fails here.
-    hostio::UniqueFd fd(
-        open(mapped.hostPath.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // Never blocking, never through a link: a FIFO put there since the look
+    // fails the open, a link is replaced below.
+    hostio::UniqueFd fd(open(mapped.hostPath.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened;
     if (fd && fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode))
       return crt::openCookieStream(fd.release(), text, "w");

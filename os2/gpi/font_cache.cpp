@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cstdlib>
-#include <set>
 #include <sstream>
+#include <set>
 
 #include "hostio/regular_file.h"
 #include "hostio/replacement_file.h"

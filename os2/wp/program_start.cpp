@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <strings.h>
 #include <sys/stat.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,12 +73,7 @@ bool interpreterOf(const std::string& hostPath, std::vector<std::string>* argv) 
   return true;
 }
 
-bool isElf(const std::string& hostPath) {
-  return headOf(hostPath).rfind(
-             "\x7f"
-             "ELF",
-             0) == 0;
-}
+bool isElf(const std::string& hostPath) { return headOf(hostPath).rfind("\x7f" "ELF", 0) == 0; }
 
 // The environment without the scripted user's settings (a started program is
 // the person's, not the script's), and with PWD its own directory.

@@ -186,8 +186,7 @@ TEST_F(ReplacementFileTest, AReplacedFileKeepsItsModeAndOwner) {
   struct Case {
     long long expected;
     long long written;
-  } cases[] = {
-      {4, 4}, {hostio::ReplacementFile::kUnknownSize, 4}, {hostio::ReplacementFile::kMayGrow, 3 << 20}};
+  } cases[] = {{4, 4}, {hostio::ReplacementFile::kUnknownSize, 4}, {hostio::ReplacementFile::kMayGrow, 3 << 20}};
   const bool root = geteuid() == 0;
   for (const Case& c : cases) {
     for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755), mode_t(0444)}) {

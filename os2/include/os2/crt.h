@@ -7,6 +7,8 @@
 
 #include "os2/os2def.h"
 
+struct stat;
+
 namespace os2 {
 
 // Mode as for std::fopen; without "b" the stream is a text stream.
@@ -19,6 +21,9 @@ int remove(const char* path);
 // system as an open would check it).
 long fileLength(const char* path);
 int rename(const char* oldPath, const char* newPath);
+// The host's status of what is at `path`, a link followed: 0, or -1 with
+// errno set (ENOENT when nothing is there).
+int stat(const char* path, struct stat* status);
 
 // A write stream ("w" or "wb") onto a new file that takes the place of
 // `path` only at commitReplacement. Until then, and when the stream is
@@ -30,6 +35,14 @@ FILE* openReplacement(const char* path, const char* mode);
 // Flushes and closes the stream and puts its file in place: 0, or EOF with
 // errno when a write, the close or the renaming failed (`path` unchanged).
 int commitReplacement(FILE* stream);
+
+// A binary stream as openReplacement(target, "wb") gives it, whose new file
+// already holds a copy of the file `source`, with its permissions and times,
+// as DosCopy(source, target, DCPY_EXISTING) leaves them; *sourceStatus gets
+// the source's status as the copy read it. Null with errno set when the
+// source is not a file that can be read, or the target not a file or
+// nothing (EEXIST for a device or FIFO there), or the copy fails.
+FILE* openReplacementCopy(const char* source, const char* target, struct stat* sourceStatus);
 
 // A write stream ("w" or "wb") onto `path` emptied, for a log, as OS/2's
 // fopen gives one: a file there is truncated and written in place (it keeps
