@@ -3,8 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
-#include <fcntl.h>
 #include <poll.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
