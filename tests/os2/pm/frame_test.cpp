@@ -288,12 +288,9 @@ TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReache
   joinPumping(user);
   pumpUntil([] { return !commands.empty(); }, std::chrono::seconds(2));
   const std::vector<std::pair<ULONG, std::string>> all = {
-      {SC_RESTORE, "~Restore\tAlt+F5"},
-      {SC_MOVE, "~Move\tAlt+F7"},
-      {SC_SIZE, "~Size\tAlt+F8"},
-      {SC_MINIMIZE, "Mi~nimize\tAlt+F9"},
-      {SC_MAXIMIZE, "Ma~ximize\tAlt+F10"},
-      {SC_CLOSE, "~Close\tAlt+F4"},
+      {SC_RESTORE, "~Restore\tAlt+F5"},    {SC_MOVE, "~Move\tAlt+F7"},
+      {SC_SIZE, "~Size\tAlt+F8"},          {SC_MINIMIZE, "Mi~nimize\tAlt+F9"},
+      {SC_MAXIMIZE, "Ma~ximize\tAlt+F10"}, {SC_CLOSE, "~Close\tAlt+F4"},
       {SC_TASKMANAGER, "Window ~list\tCtrl+Esc"},
   };
   EXPECT_EQ(items, all);
