@@ -1,5 +1,6 @@
 // os2::fopen, os2::remove and os2::rename: the C runtime's calls on OS/2 paths.
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "os2/crt/stream_cookie.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/errors.h"
+#include "os2/dos/installation_recorder.h"
 #include "os2/dos/pathmap.h"
 
 namespace os2 {
@@ -138,6 +140,8 @@ FILE* fopen(const char* path, const char* mode) {
   if (!mapForCall(path, mapped, !(parsed.flags & O_CREAT))) return nullptr;
   int fd = openRegularFile(mapped, parsed.flags);
   if (fd < 0) return nullptr;
+  if (!(parsed.flags & O_CREAT) && strcasecmp(mapped.lastName.c_str(), "setup.ini") == 0)
+    dos::noteInstallationScript(mapped.hostPath);
   return crt::openCookieStream(fd, parsed.text, parsed.cookieMode.c_str());
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "os2/dos/cancel.h"
+#include "os2/dos/installation_recorder.h"
 
 namespace os2::crt {
 
@@ -154,8 +155,11 @@ int cookieClose(void* raw) {
       result = -1;
     }
   } else if (int error = cookie->replacement->commit()) {
+    os2::dos::noteInstallationFailure();
     errno = error;
     result = -1;
+  } else {
+    os2::dos::recordInstalledFile(cookie->replacement->target());
   }
   delete cookie;
   return result;

@@ -14,6 +14,7 @@
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/errors.h"
+#include "os2/dos/installation_recorder.h"
 #include "os2/dos/kernel_copy.h"
 #include "os2/dos/pathmap.h"
 #include "os2/dos/trace.h"
@@ -52,6 +53,7 @@ APIRET replace(int in, const struct stat& source, const std::string& target) {
   if (rc != NO_ERROR) return rc;
   os2::dos::copyModeAndTimes(out.fd(), source);
   error = out.commit();
+  os2::dos::recordPlacement(target, error == 0);
   return error == 0 ? NO_ERROR : os2::dos::apiretFromErrno(error);
 }
 

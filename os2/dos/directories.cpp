@@ -8,6 +8,7 @@
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/errors.h"
+#include "os2/dos/installation_recorder.h"
 #include "os2/dos/own_directories.h"
 #include "os2/dos/pathmap.h"
 #include "os2/dos/platform.h"
@@ -36,11 +37,13 @@ APIRET DosCreateDir(PCSZ pszDirName, [[maybe_unused]] PEAOP2 peaop2) {
   if (mapped.exists) return ERROR_ACCESS_DENIED;
   if (!mapped.parentExists) return ERROR_PATH_NOT_FOUND;
   if (mkdir(mapped.hostPath.c_str(), 0777) != 0) {
+    os2::dos::noteInstallationFailure();
     return errno == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(errno);
   }
   struct stat made;
   if (lstat(mapped.hostPath.c_str(), &made) == 0 && S_ISDIR(made.st_mode)) os2::dos::noteOwnDirectory(made);
   hostio::noteWrittenDirectory(mapped.hostPath);
+  os2::dos::recordCreatedDirectory(mapped.hostPath);
   return NO_ERROR;
 }
 

@@ -112,6 +112,20 @@ std::string prefixPath() {
   return p.prefix;
 }
 
+std::string os2PathOfHost(const std::string& hostPath) {
+  DrivePlace place;
+  {
+    Platform& p = platform();
+    std::lock_guard guard(p.lock);
+    load(p);
+    place = placeOnDrive(p.roots, hostPath);
+  }
+  if (!place.drive) return {};
+  std::string name = {char('A' + place.drive - 1), ':', '\\'};
+  for (char c : place.currentDir) name += c == '/' ? '\\' : c;
+  return name;
+}
+
 DriveState driveState(int drive) {
   Platform& p = platform();
   std::lock_guard guard(p.lock);

@@ -26,6 +26,10 @@ struct DriveState {
 // The host directory that holds all platform state (no trailing slash).
 std::string prefixPath();
 
+// The OS/2 name ("C:\DIR\NAME") of a host path below a drive's root: the
+// drive whose root is its longest prefix (Z:, the host root, the last resort).
+std::string os2PathOfHost(const std::string& hostPath);
+
 // Drive numbers count from 1 for A:. Unknown numbers give an unmapped state.
 DriveState driveState(int drive);
 int currentDrive();

@@ -12,6 +12,7 @@
 
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
+#include "os2/dos/installation_recorder.h"
 #include "os2/dos/trace.h"
 #include "os2/dos/waiting_work.h"
 
@@ -56,6 +57,7 @@ void* threadStart(void* raw) {
   try {
     record->body(record->argument);
   } catch (const ThreadKilled&) {
+    noteThreadKilled();
     closeStreamsOf(record->tid);
   }
   current = nullptr;

@@ -7,6 +7,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/win.h"
 #include "os2/wp.h"
+#include "os2/wp/object_record.h"
 #include "os2/wp/object_store.h"
 #include "os2/dos/trace.h"
 #include "os2/wp/shell.h"
@@ -70,9 +71,10 @@ void removeObject(ObjectStore& store, HOBJECT handle) {
 
 }  // namespace
 
-HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation,
-                        ULONG ulFlags) {
-  OS2_TRACE(wp, WinCreateObject, pszClassName, pszTitle, pszSetupString, pszLocation, ulFlags);
+namespace {
+
+HOBJECT createObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation, ULONG ulFlags,
+                     bool* created) {
   if (!pszClassName || !isCreatableClass(pszClassName)) return fail(WPERR_INVALID_CLASS);
   if (ulFlags > CO_UPDATEIFEXISTS) return fail(PMERR_INVALID_FLAG);
   DesktopObject wanted;
@@ -107,7 +109,19 @@ HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, P
   wanted.handle = store.newHandle(wanted.isFolder());
   if (wanted.handle == NULLHANDLE) return fail(WPERR_NO_MEMORY);
   store.objects().push_back(wanted);
+  *created = true;
   return saveAndShow(store) ? wanted.handle : fail(WPERR_INI_FILE_WRITE);
+}
+
+}  // namespace
+
+HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation,
+                        ULONG ulFlags) {
+  OS2_TRACE(wp, WinCreateObject, pszClassName, pszTitle, pszSetupString, pszLocation, ulFlags);
+  bool created = false;
+  HOBJECT object = createObject(pszClassName, pszTitle, pszSetupString, pszLocation, ulFlags, &created);
+  os2::wp::recordCreation(object, created);
+  return object;
 }
 
 BOOL WinDestroyObject(HOBJECT hObject) {

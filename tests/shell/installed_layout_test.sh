@@ -10,8 +10,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$cmake" --install "$build" --prefix "$work/usr" >/dev/null
-for path in bin/install bin/lzss bin/mkmedia bin/desktop share/doc/vandrel_os2/README.md share/doc/vandrel_os2/script.md \
-            share/man/man1/lzss.1 share/man/man1/mkmedia.1 share/man/man1/desktop.1; do
+for path in bin/install bin/lzss bin/mkmedia bin/desktop bin/installed share/doc/vandrel_os2/README.md share/doc/vandrel_os2/script.md \
+            share/man/man1/lzss.1 share/man/man1/mkmedia.1 share/man/man1/desktop.1 share/man/man1/installed.1; do
   [ -e "$work/usr/$path" ] || fail "$path is not installed"
 done
 grep -q '^\.TH LZSS 1 .*[0-9]\.[0-9]' "$work/usr/share/man/man1/lzss.1" || fail "the lzss man page has no version"
@@ -45,4 +45,7 @@ echo "D: $work/medium" > "$OS2_PREFIX/drives"
   OS2_DISPLAY=headless OS2_SCRIPT=$work/usr/share/doc/vandrel_os2/examples/answers.script \
     OS2_TRANSCRIPT=$work/transcript timeout 120 "$bin/install") || fail "install: $(cat "$work/transcript")"
 diff -r "$tree" "$OS2_PREFIX/drive_c/VNDRL" || fail "the installed tree differs from the source tree"
+"$bin/installed" verify 'C:\VNDRL' > "$work/verify" || fail "installed verify: $(cat "$work/verify")"
+grep -q '^VNDRL (completed): 122 intact, 0 changed, 0 missing; 3 objects there, 0 missing$' "$work/verify" ||
+  fail "installed verify: $(cat "$work/verify")"
 echo "installed layout: ok"

@@ -1,0 +1,98 @@
+// The record of one installation, as the platform keeps it in the prefix
+// (installed/NAME.ini), and its text format: what the process that ran the
+// installation created, read and written here by the recorder and by the
+// `installed` command alike.
+//
+//   [Installation]
+//   Name=VNDRL
+//   Directory=C:\VNDRL
+//   Medium=D:\DISC1                (the directory of the setup.ini read)
+//   Script=<SHA-256 of the medium's setup.ini, 64 hex digits>
+//   Started=2027-01-04T17:25:37Z
+//   Ended=2027-01-04T17:25:39Z
+//   Outcome=completed            (failed, aborted; running while its program runs)
+//   Process=<pid> <start time>   (the program that runs or ran it)
+//   [Entries]
+//   File=<size> <modification time, s.ns> <SHA-256> C:\VNDRL\VANDREL.EXE
+//   Directory=C:\VNDRL\DATA      (created by the installation, not there before)
+//   Object=<created|updated> <object ID> <class> <location> <title>
+//
+// The fields of an entry are separated by one blank; inside a field, '%', a
+// blank and control characters are written as %XX. While the program runs,
+// the entries it adds go to installed/NAME.journal, one line appended each;
+// its end writes the whole record anew (through a replacement file) and
+// removes the journal. A record still "running" whose program is gone has
+// Outcome "killed" when read, its journal's complete lines being its entries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "hostio/process_identity.h"
+
+namespace os2::dos {
+
+struct RecordedFile {
+  std::string path;  // the OS/2 name, "C:\DIR\NAME"
+  long long size = 0;
+  int64_t seconds = 0;  // modification time as installed
+  long nanoseconds = 0;
+  std::string sha256;  // 64 lower-case hex digits
+};
+
+struct RecordedObject {
+  bool created = false;  // false: it was there and the installation updated it
+  std::string objectId, className, location, title;
+};
+
+struct InstallationRecord {
+  std::string name;       // the record's own name: installed/NAME.ini
+  std::string directory;  // what every entry lies in, OS/2 form
+  std::string medium, scriptSha256;
+  std::string started, ended;
+  std::string outcome;  // completed, failed, aborted, running, killed
+  hostio::ProcessIdentity process;
+  std::vector<RecordedFile> files;
+  std::vector<std::string> directories;
+  std::vector<RecordedObject> objects;
+  // The files' places by their folded names, for addFile (rebuilt when the files changed otherwise).
+  std::unordered_map<std::string, size_t> fileIndex;
+};
+
+// The text of a record, as above.
+std::string renderRecord(const InstallationRecord& record);
+// One entry line of the journal (with its line feed).
+std::string renderFileEntry(const RecordedFile& file);
+std::string renderDirectoryEntry(const std::string& path);
+std::string renderObjectEntry(const RecordedObject& object);
+
+// Adds one entry of a file, a directory or an object to the record; a later
+// entry for the same file or object takes the earlier one's place.
+void addFile(InstallationRecord* record, RecordedFile file);
+void addDirectory(InstallationRecord* record, const std::string& path);
+void addObject(InstallationRecord* record, RecordedObject object);
+
+// The directory that holds every file and directory of the record (the
+// deepest one that does, compared without regard to case); empty when none.
+std::string commonDirectory(const InstallationRecord& record);
+
+// Reads a record's text. false with "line N: why" in *error for a line that
+// is not as above. `journal`: the text is a journal, whose last line may be
+// cut short by a kill (dropped) and which holds entries only.
+bool parseRecord(const std::string& text, bool journal, InstallationRecord* record, std::string* error);
+
+// The prefix's directory of records, prefix/installed.
+std::string recordsDirectory();
+
+// Reads the record NAME (its .ini and, while "running", its journal) and
+// tells a running one whose program has gone as "killed". false with a
+// message naming the record's file and line.
+bool loadRecord(const std::string& name, InstallationRecord* record, std::string* error);
+// Writes the record whole through a replacement file: 0 or the errno value.
+int saveRecord(const InstallationRecord& record);
+// The names of the records there are, sorted.
+std::vector<std::string> recordNames();
+
+}  // namespace os2::dos
