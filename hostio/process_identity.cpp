@@ -4,9 +4,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "hostio/regular_file.h"
 
 namespace hostio {
 
@@ -16,9 +17,8 @@ namespace {
 // /proc/<pid>/stat; the name field in parentheses may hold blanks, so fields
 // count from its closing one.
 bool readStat(pid_t pid, char* state, uint64_t* startTime, uint64_t* ticks = nullptr) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return false;
+  std::string line;  // read with a descriptor no program started meanwhile inherits
+  if (!readRegularFile("/proc/" + std::to_string(pid) + "/stat", &line)) return false;
   const size_t close = line.rfind(')');
   if (close == std::string::npos) return false;
   std::istringstream fields(line.substr(close + 1));

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "hostio/temporary_names.h"
+#include "hostio/written_file_systems.h"
 
 namespace hostio {
 
@@ -31,6 +32,24 @@ bool lacksUnnamedFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
 }
 
+// The owner goes first: a change of owner clears set-id bits.
+void takeOwnerAndMode(int fd, const struct stat& replaced) {
+  if ((replaced.st_uid != geteuid() || replaced.st_gid != getegid()) &&
+      fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+    (void)!fchown(fd, uid_t(-1), replaced.st_gid);
+  (void)!fchmod(fd, replaced.st_mode & 07777);
+}
+
+// A large file starts on its way to the disk as it is put in place, so that
+// the disk writes it while the program goes on, and a flush of everything
+// written at the end (written_file_systems.h) finds little left to wait for.
+// Small files are left to the flush, which writes them together.
+void startWriteback(int fd) {
+  constexpr off_t kLarge = 32 << 10;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && info.st_size >= kLarge) (void)!sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace
 
 int ReplacementFile::create(const std::string& target, mode_t mode, long long expected, bool targetChecked) {
@@ -46,7 +65,10 @@ int ReplacementFile::create(const std::string& target, mode_t mode, long long ex
   const bool named = replacing && (expected == kMayGrow || (expected >= 0 && expected <= kSmallFile));
   if (!named && canNameUnnamedFiles()) {
     fd_ = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd_ >= 0) return 0;
+    if (fd_ >= 0) {
+      if (replacing && S_ISREG(existing.st_mode)) takeOwnerAndMode(fd_, existing);
+      return 0;
+    }
     if (!lacksUnnamedFiles(errno)) return errno;
   }
   noteTemporaryDirectory(directory);
@@ -55,6 +77,7 @@ int ReplacementFile::create(const std::string& target, mode_t mode, long long ex
     // Readable, so that its content can move into an unnamed file.
     fd_ = open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd_ >= 0) {
+      if (replacing && S_ISREG(existing.st_mode)) takeOwnerAndMode(fd_, existing);
       mayMove_ = expected == kMayGrow && canNameUnnamedFiles();
       return 0;
     }
@@ -63,6 +86,10 @@ int ReplacementFile::create(const std::string& target, mode_t mode, long long ex
   const int error = errno == EEXIST ? EACCES : errno;
   named_.clear();
   return error;
+}
+
+void ReplacementFile::takeOwnerAndModeOf(const struct stat& replaced) {
+  if (fd_ >= 0) takeOwnerAndMode(fd_, replaced);
 }
 
 void ReplacementFile::grew(long long bytes) {
@@ -74,6 +101,7 @@ void ReplacementFile::grew(long long bytes) {
   const int unnamed = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
                            info.st_mode & 07777);
   if (unnamed < 0) return;
+  takeOwnerAndMode(unnamed, info);  // what it was given from the file it replaces
   loff_t from = 0;
   bool copied = true;
   while (copied && from < info.st_size) {
@@ -148,6 +176,7 @@ int ReplacementFile::commit() {
   if (fd_ < 0) return EBADF;
   int error = 0;
   if (stream_ && (std::fflush(stream_) != 0 || std::ferror(stream_))) error = errno ? errno : EIO;
+  if (!error) startWriteback(fd_);
   if (!error && named_.empty()) {
     // Where nothing is there yet, the complete file takes the target's name
     // at once: one change of the directory instead of two.
@@ -155,6 +184,7 @@ int ReplacementFile::commit() {
     if (!error) {
       error = closeFile();
       if (error) unlink(target_.c_str());  // it never counted as written
+      if (!error) noteWrittenDirectory(directoryOf(target_));
       return error;
     }
     error = error == EEXIST ? giveName() : error;
@@ -166,6 +196,7 @@ int ReplacementFile::commit() {
     return error;
   }
   named_.clear();
+  noteWrittenDirectory(directoryOf(target_));
   return 0;
 }
 
@@ -178,6 +209,7 @@ int ReplacementFile::publish(int* fd) {
     return error;
   }
   named_.clear();
+  noteWrittenDirectory(directoryOf(target_));
   *fd = fd_;
   fd_ = -1;
   return 0;

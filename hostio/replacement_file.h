@@ -17,6 +17,7 @@
 // nothing of the new file behind.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -32,7 +33,9 @@ class ReplacementFile {
   ~ReplacementFile() { discard(); }
 
   // Creates the new file for `target` with the permissions `mode` (less the
-  // umask). 0, or the errno value why not: ENOENT, no such directory; EISDIR,
+  // umask); a regular file it replaces gives it its permissions instead, and
+  // its owner where this process may give it (as cp and sed -i do), so that
+  // a private file stays private. 0, or the errno value why not: ENOENT, no such directory; EISDIR,
   // the target is a directory; EEXIST, it is a device, FIFO or socket, which
   // is never replaced.
   // `expected` is the size the file will have, when the caller knows it, or
@@ -54,6 +57,10 @@ class ReplacementFile {
   // that a kill no longer leaves it behind. Best effort: a file that cannot
   // move stays named.
   void grew(long long bytes);
+
+  // Gives the new file the permissions and owner of `replaced`, for a caller
+  // that checked the target itself.
+  void takeOwnerAndModeOf(const struct stat& replaced);
 
   int fd() const { return fd_; }
   // A binary stdio stream on the file, made on first use; commit and discard close it.

@@ -9,12 +9,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <set>
 
 #include "hostio/fork_generation.h"
 #include "hostio/process_identity.h"
+#include "hostio/regular_file.h"
 #include "hostio/unique_dir.h"
 #include "hostio/unique_fd.h"
 
@@ -149,7 +150,13 @@ void useTemporaryRegistry(const std::string& registry) {
   }
   for (const std::string& name : dead) {
     const std::string list = registry + "/" + name;
-    std::ifstream in(list);
+    std::string text, error;
+    if (!readRegularFile(list, &text, &error)) {
+      // What is not a list is left as it is, and named.
+      if (!error.empty()) reportOnce("OS/2: the list of temporaries " + error + ": skipped");
+      continue;
+    }
+    std::istringstream in(text);
     for (std::string directory; std::getline(in, directory);) {
       if (!directory.empty()) sweepDeadTemporaries(directory);
     }
@@ -164,7 +171,7 @@ void noteTemporaryDirectory(const std::string& directory) {
   const ProcessIdentity& owner = self(s);
   if (s.registry.empty() || s.noted.count(absolute) || absolute.find('\n') != std::string::npos) return;
   const std::string list = s.registry + "/" + std::to_string(owner.pid) + "-" + std::to_string(owner.startTime);
-  const UniqueFd fd(open(list.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const UniqueFd fd(open(list.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   if (!fd) return;
   const std::string line = absolute + "\n";
   if (write(fd.get(), line.data(), line.size()) == static_cast<ssize_t>(line.size()))

@@ -94,6 +94,8 @@ VOID joinPath(PSZ text, PCSZ name, size_t size);
 // The worker and the status dialog.
 VOID InstallFilesTo(PVOID installDirectory);
 LONG InstallFile(PVOID entry, PVOID installDirectory);
+// Puts everything the installation wrote on the disk; FALSE, after the failure is shown, when it cannot.
+BOOL flushInstallation();
 // Drops the work the worker's helper made ahead, before the process ends in the middle of the list.
 VOID stopWorkingAhead();
 // The target directory, target and source paths of an entry; FALSE when one does not fit.

@@ -115,8 +115,9 @@ VOID flowInstall(HWND hwnd) {
   releaseProgressTexts();
   DosCloseEventSem(StatusSem);
 
-  if (Success) {
-    createDesktopObjects();
+  if (Success) createDesktopObjects();
+  // The desktop objects' store too is on the disk before the success is shown.
+  if (Success && flushInstallation()) {
     InsMsg(MainWndFrame, "Installation of Vandrel for OS/2 completed successfully!");
   } else {
     InsMsg(MainWndFrame, kFailedMessage);

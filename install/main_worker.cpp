@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "install/copies_ahead.h"
 #include "install/main.h"
 #include "install/main_progress.h"
 #include "install/misc.h"
+#include "install/work_ahead.h"
 #include "lzss/decoder/comp.h"
 
 namespace {
@@ -21,8 +21,8 @@ constexpr char kFailed[] = "Error %u installing Vandrel for OS/2";
 // What 100 % stands for: the script's required space or, without one, the listed sizes.
 unsigned long long ProgressTotal;
 
-// The copies made ahead of the worker while it installs the list.
-CopiesAhead* Ahead;
+// The work made ahead of the worker while it installs the list.
+WorkAhead* Ahead;
 
 LONG addFileSize(PVOID entry, PVOID total) {
   *(unsigned long long*)total += ((PFILEENTRY)entry)->FileSize;
@@ -56,41 +56,14 @@ LONG failFile(APIRET rc) {
   return 0;
 }
 
-// Joins into a path buffer; FALSE when the path does not fit.
-BOOL joinFits(PSZ path, PCSZ base, PCSZ name) {
-  size_t length = strlen(base);
-  BOOL slash = length == 0 || base[length - 1] != '\\';
-  if (length + (slash ? 1 : 0) + strlen(name) >= PATH_SIZE) return FALSE;
-  strcpy(path, base);
-  if (slash) strcat(path, "\\");
-  strcat(path, name);
-  return TRUE;
-}
-
-BOOL targetDirectory(PSZ directory, PCSZ installDirectory, PCSZ subDirectory) {
-  if (subDirectory[0] == '\0') {
-    if (strlen(installDirectory) >= PATH_SIZE) return FALSE;
-    strcpy(directory, installDirectory);
-    return TRUE;
-  }
-  // Joined with a backslash even when the installation directory ends with one.
-  if (strlen(installDirectory) + 1 + strlen(subDirectory) >= PATH_SIZE) return FALSE;
-  strcpy(directory, installDirectory);
-  strcat(directory, "\\");
-  strcat(directory, subDirectory);
-  return TRUE;
-}
-
 LONG collectEntry(PVOID entry, PVOID entries) {
   ((std::vector<PFILEENTRY>*)entries)->push_back((PFILEENTRY)entry);
   return 1;
 }
 
-// Whether a failure may be a disk filled by copies made ahead: they are
+// Whether a failure may be a disk filled by the work made ahead: it is
 // dropped, and the step is done again as a serial run does it.
-BOOL retryWithoutCopiesAhead(APIRET rc) {
-  return rc == ERROR_DISK_FULL && Ahead != nullptr && Ahead->giveUp();
-}
+BOOL retryWithoutWorkAhead(APIRET rc) { return rc == ERROR_DISK_FULL && Ahead != nullptr && Ahead->giveUp(); }
 
 // Whether a code says that the file is not there (or the disc it is on).
 BOOL sourceMissing(APIRET rc) {
@@ -119,11 +92,6 @@ APIRET awaitSource(PCSZ source) {
 ULONG progressPercent(ULONG bytesInstalled) {
   if (ProgressTotal == 0) return 0;
   return (ULONG)((unsigned long long)bytesInstalled * 100 / ProgressTotal);
-}
-
-BOOL entryPaths(PFILEENTRY entry, PCSZ installDirectory, PSZ directory, PSZ target, PSZ source) {
-  return targetDirectory(directory, installDirectory, entry->SubDirectory) &&
-         joinFits(target, directory, entry->TargetName) && joinFits(source, SourcePath, entry->SourceName);
 }
 
 LONG InstallFile(PVOID data, PVOID installDirectory) {
@@ -160,17 +128,23 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     ULONG size = 0;
     // 0, or the OS/2 code when the target is not the whole expansion.
     APIRET rc = NO_ERROR;
-    if (!Ahead || !Ahead->takeExpansion(source, target, &size)) rc = copyExpandResult(source, target, &size);
-    if (retryWithoutCopiesAhead(rc)) rc = copyExpandResult(source, target, &size);
+    if (!Ahead) {
+      rc = copyExpandResult(source, target, &size);
+    } else if (!Ahead->takeExpansion(source, target, &size)) {
+      rc = Ahead->expandAtTurn(source, target, &size);
+      if (retryWithoutWorkAhead(rc)) rc = Ahead->expandAtTurn(source, target, &size);
+    }
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during CopyExpand(%s, %s)\n", rc, source, target);
       return failFile(rc);
     }
     BytesInstalled += size;
   } else {
-    if (Ahead) Ahead->awaitCopy();
-    APIRET rc = DosCopy(source, target, DCPY_EXISTING);
-    if (retryWithoutCopiesAhead(rc)) rc = DosCopy(source, target, DCPY_EXISTING);
+    APIRET rc = NO_ERROR;
+    if (!Ahead || !Ahead->takeCopy(source, target)) {
+      rc = DosCopy(source, target, DCPY_EXISTING);
+      if (retryWithoutWorkAhead(rc)) rc = DosCopy(source, target, DCPY_EXISTING);
+    }
     if (rc != NO_ERROR) {
       DebugMsg("Error %u during DosCopy(%s, %s, %u)\n", rc, source, target, DCPY_EXISTING);
       return failFile(rc);
@@ -183,6 +157,14 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
   if (const ULONG percent = progressPercent(BytesInstalled); percent != percentBefore)
     postProgress((LONG)percent, newProgressText("Installing %s", entry->TargetName));
   return 1;
+}
+
+BOOL flushInstallation() {
+  const APIRET rc = DosResetBuffer(FLUSH_ALL_FILES);
+  if (rc == NO_ERROR) return TRUE;
+  DebugMsg("Error %u during DosResetBuffer\n", rc);
+  failFile(rc);
+  return FALSE;
 }
 
 VOID stopWorkingAhead() {
@@ -198,13 +180,14 @@ VOID InstallFilesTo(PVOID installDirectory) {
   {
     std::vector<PFILEENTRY> entries;
     LstEnumerate(FileList, collectEntry, &entries);
-    CopiesAhead ahead(std::move(entries), (PCSZ)installDirectory);
+    WorkAhead ahead(std::move(entries), (PCSZ)installDirectory);
     struct Using {  // also when the worker is killed
-      explicit Using(CopiesAhead* copies) { Ahead = copies; }
+      explicit Using(WorkAhead* work) { Ahead = work; }
       ~Using() { Ahead = nullptr; }
     } using_(&ahead);
     stoppedAt = LstEnumerate(FileList, InstallFile, installDirectory);
   }
-  Success = stoppedAt == nullptr;
+  // Installed means on the disk: the status dialog stays while the files get there.
+  Success = stoppedAt == nullptr && flushInstallation();
   WinDismissDlg(StatusDlg, TRUE);
 }

@@ -16,9 +16,10 @@
 namespace {
 
 // The stream of setup.log. Either thread may write the first record, so the
-// open is guarded; a failed open is tried again by the next record. The log
-// is a new file that replaces an older one: a link named setup.log is
-// replaced, not followed, and anything but a file there drops the records.
+// open is guarded; a failed open is tried again by the next record. An older
+// log is emptied in place, and a read-only one drops the records and stays,
+// as OS/2's fopen has it; a link named setup.log is replaced, not followed,
+// and anything else but a file there drops the records.
 std::atomic<FILE*> DebugFile{nullptr};
 std::mutex DebugOpenLock;
 
@@ -28,7 +29,7 @@ FILE* debugFile(const char* mode) {
   std::lock_guard guard(DebugOpenLock);
   file = DebugFile.load(std::memory_order_relaxed);
   if (!file) {
-    file = os2::createAnew("setup.log", mode);
+    file = os2::openLog("setup.log", mode);
     DebugFile.store(file, std::memory_order_release);
   }
   return file;

@@ -11,6 +11,7 @@
 
 #include "hostio/command_line.h"
 #include "hostio/last_resort.h"
+#include "hostio/standard_descriptors.h"
 #include "os2/os2.h"
 
 namespace {
@@ -57,5 +58,6 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hostio::ensureStandardDescriptors();
   return hostio::guardedMain(kProgram, [&] { return run(argc, argv); });
 }

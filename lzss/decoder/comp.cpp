@@ -37,7 +37,8 @@ ULONG expand(PCSZ source, PCSZ target, bool* installed) {
   std::unique_ptr<FILE, StreamCloser> output(os2::openReplacement(target, "wb"));
   if (!output) return lastError();
 
-  EXPANDRESULT result = expandStream(input.get(), output.get());
+  // A large file's chunks are written by a thread of their own while the next ones are decoded.
+  EXPANDRESULT result = expandStreamOverlapped(input.get(), output.get());
   input.reset();
   ULONG rc = result.rc;
   if (result.stop == EXPAND_DONE && rc == NO_ERROR) {

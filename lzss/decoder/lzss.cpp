@@ -76,8 +76,12 @@ inline void copyMatch(UCHAR* next, size_t distance, size_t length) {
 
 // Takes the match or the end token that starts `skipped` bits into the
 // cursor, which has bits for either; false for the end token. The bits
-// before it are used up with it, in one skip.
-inline bool takeMatch(expand::BitCursor& in, unsigned skipped, UCHAR*& next, uintptr_t slotOffset) {
+// before it are used up with it, in one skip. With kOwnOnly, a match that
+// reads before `own` sets `foreign` and is taken all the same; its bytes are
+// not used.
+template <bool kOwnOnly>
+inline bool takeMatch(expand::BitCursor& in, unsigned skipped, UCHAR*& next, uintptr_t slotOffset,
+                      [[maybe_unused]] const UCHAR* own, [[maybe_unused]] bool& foreign) {
   auto token = static_cast<ULONG>((in.bits << skipped) >> (64 - LZSS_MATCH_BITS));
   size_t position = token >> LZSS_LENGTH_BITS;
   if (position == LZSS_END_OF_STREAM) [[unlikely]] {
@@ -87,6 +91,7 @@ inline bool takeMatch(expand::BitCursor& in, unsigned skipped, UCHAR*& next, uin
   size_t length = (token & ((1u << LZSS_LENGTH_BITS) - 1)) + LZSS_MIN_MATCH;
   size_t slot = (reinterpret_cast<uintptr_t>(next) + slotOffset) & kWindowMask;
   size_t distance = ((slot - 1 - position) & kWindowMask) + 1;
+  if constexpr (kOwnOnly) foreign |= distance > size_t(next - own);
   copyMatch(next, distance, length);
   next += length;
   in.skip(skipped + LZSS_MATCH_BITS);
@@ -97,10 +102,22 @@ inline bool takeMatch(expand::BitCursor& in, unsigned skipped, UCHAR*& next, uin
 inline constexpr unsigned kFastStepBits = kMostLiterals * LZSS_LITERAL_BITS + LZSS_MATCH_BITS;
 static_assert(kFastStepBits <= 56, "a refill gives 56 bits");
 
+// Where a stream's decoding is: the output pointer and the cursor, kept in
+// locals by the loops, which the byte stores cannot alias.
+struct Decoding {
+  expand::BitCursor in;
+  UCHAR* next;
+  uintptr_t slotOffset;
+  const UCHAR* own;      // where the stream's own bytes begin, while kOwnOnly
+  bool foreign = false;  // a match read before `own`
+};
+
 // One step for a cursor with kFastStepBits: the literals at the head (at most
 // four) without a branch on each, then the match or the end token that
 // follows them, if the literals leave it in the cursor. False at the end token.
-inline bool fastStep(expand::BitCursor& in, UCHAR*& next, uintptr_t slotOffset) {
+template <bool kOwnOnly>
+inline bool fastStep(expand::BitCursor& in, UCHAR*& next, uintptr_t slotOffset, const UCHAR* own,
+                     bool& foreign) {
   unsigned literalBits = literalRunBits(in.bits);
   storeLiterals(next, in.bits);
   next += literalBits * 57 >> 9;  // literalBits / 9 for 0 to 36
@@ -108,78 +125,93 @@ inline bool fastStep(expand::BitCursor& in, UCHAR*& next, uintptr_t slotOffset) 
     in.skip(literalBits);
     return true;
   }
-  return takeMatch(in, literalBits, next, slotOffset);
+  return takeMatch<kOwnOnly>(in, literalBits, next, slotOffset, own, foreign);
 }
 
-// Fast steps while the input block has a word for each refill and the chunk
-// has room. Its own function, with no call inside, so that the cursor and
-// the output pointer stay in registers. False at the end token.
-[[gnu::noinline]] bool decodeFast(expand::BitCursor& cursor, UCHAR*& output, const UCHAR* limit, uintptr_t slotOffset) {
-  expand::BitCursor in = cursor;
-  UCHAR* next = output;
+// Fast steps while the input block has a word for each refill and the output
+// has room before `limit`. Its own function, with no call inside, so that the
+// cursor and the output pointer stay in registers. False at the end token.
+template <bool kOwnOnly>
+[[gnu::noinline]] bool decodeFast(Decoding& state, const UCHAR* limit) {
+  expand::BitCursor in = state.in;
+  UCHAR* next = state.next;
+  const uintptr_t slotOffset = state.slotOffset;
+  const UCHAR* own = state.own;
+  bool foreign = state.foreign;
   bool going = true;
   while (in.blockHasWord() && next < limit) {
     in.fillFromBlock();
-    if (!fastStep(in, next, slotOffset)) {
+    if (!fastStep<kOwnOnly>(in, next, slotOffset, own, foreign)) {
       going = false;
       break;
     }
   }
-  cursor = in;
-  output = next;
+  state.in = in;
+  state.next = next;
+  state.foreign = foreign;
   return going;
 }
 
-// Decodes tokens until the end token, the end of the input or a failed write.
-// The loop's state lives in locals, which the byte stores cannot alias.
-EXPANDSTOP decode(expand::BitReader& reader, expand::BitCursor& cursor, expand::Output& out) {
-  expand::BitCursor in = reader.start();
-  UCHAR* next = out.next;
-  UCHAR* limit = out.limit();
-  uintptr_t slotOffset = out.slotOffset();
-  EXPANDSTOP stop = EXPAND_DONE;
-  for (;;) {
-    if (!decodeFast(in, next, limit, slotOffset)) break;
-    if (next < limit) {
-      // The block has run out: a refill across blocks, and near the end of the input token by token.
-      reader.refill(in);
-      if (in.count >= kFastStepBits) {
-        if (!fastStep(in, next, slotOffset)) break;
-      } else {
-        if (!wholeTokenLeft(in)) {
-          stop = reader.failed() ? EXPAND_READ_FAILED : EXPAND_TRUNCATED;
-          break;
-        }
-        if (in.peek(1) == LZSS_LITERAL_FLAG) {
-          *next++ = static_cast<UCHAR>(in.peek(LZSS_LITERAL_BITS));
-          in.skip(LZSS_LITERAL_BITS);
-        } else if (!takeMatch(in, 0, next, slotOffset)) {
-          break;
-        }
+// Decodes tokens until the output reaches `limit`, the end token (*ended),
+// the end of the input or, with kOwnOnly, a match that reads before `own`.
+template <bool kOwnOnly>
+EXPANDSTOP decodeTo(expand::BitReader& reader, Decoding& state, const UCHAR* limit, bool* ended) {
+  *ended = true;
+  while (state.next < limit) {
+    if (!decodeFast<kOwnOnly>(state, limit)) return EXPAND_DONE;
+    if (kOwnOnly && state.foreign) return EXPAND_WINDOW_UNKNOWN;
+    if (state.next >= limit) break;
+    // The block has run out: a refill across blocks, and near the end of the input token by token.
+    expand::BitCursor& in = state.in;
+    reader.refill(in);
+    if (in.count >= kFastStepBits) {
+      if (!fastStep<kOwnOnly>(in, state.next, state.slotOffset, state.own, state.foreign)) return EXPAND_DONE;
+    } else {
+      if (!wholeTokenLeft(in)) return reader.failed() ? EXPAND_READ_FAILED : EXPAND_TRUNCATED;
+      if (in.peek(1) == LZSS_LITERAL_FLAG) {
+        *state.next++ = static_cast<UCHAR>(in.peek(LZSS_LITERAL_BITS));
+        in.skip(LZSS_LITERAL_BITS);
+      } else if (!takeMatch<kOwnOnly>(in, 0, state.next, state.slotOffset, state.own, state.foreign)) {
+        return EXPAND_DONE;
       }
     }
-    if (next >= limit) {
-      out.next = next;
-      if (!out.drain()) {
-        stop = EXPAND_WRITE_FAILED;
-        break;
-      }
-      next = out.next;
-      limit = out.limit();
-      slotOffset = out.slotOffset();
-    }
+    if (kOwnOnly && state.foreign) return EXPAND_WINDOW_UNKNOWN;
   }
-  out.next = next;
-  cursor = in;
+  *ended = false;
+  return EXPAND_DONE;
+}
+
+// Decodes tokens until the end token, the end of the input or a failed write.
+// On a context whose window is not known, the stream's first window of output
+// is decoded with a look at every match (later matches cannot reach before
+// the stream's start).
+EXPANDSTOP decode(expand::BitReader& reader, expand::BitCursor& cursor, expand::Output& out, bool ownOnly) {
+  Decoding state{reader.start(), out.next, out.slotOffset(), out.first()};
+  bool ended = false;
+  EXPANDSTOP stop = EXPAND_DONE;
+  if (ownOnly) stop = decodeTo<true>(reader, state, out.first() + LZSS_WINDOW_SIZE, &ended);
+  while (!ended && stop == EXPAND_DONE) {
+    stop = decodeTo<false>(reader, state, out.limit(), &ended);
+    if (ended || stop != EXPAND_DONE) break;
+    out.next = state.next;
+    if (!out.drain()) {
+      stop = EXPAND_WRITE_FAILED;
+      break;
+    }
+    state.next = out.next;
+    state.slotOffset = out.slotOffset();
+  }
+  out.next = state.next;
+  cursor = state.in;
   return stop;
 }
 
-EXPANDRESULT expandStream(PBITFILE input, FILE* output, expand::Writing writing) {
-  expand::Output out(output, writing);
+EXPANDRESULT expandOn(LzssContext& context, PBITFILE input, FILE* output, expand::Writing writing) {
+  expand::Output out(context, output, writing);
   if (!out.begin()) return {EXPAND_NO_MEMORY, ERROR_NOT_ENOUGH_MEMORY, 0};
   expand::BitReader reader(input);
   expand::BitCursor cursor;
-  EXPANDSTOP stop = decode(reader, cursor, out);
+  EXPANDSTOP stop = decode(reader, cursor, out, !context.windowKnown());
   reader.giveBack(cursor);
   if (!out.end() || stop == EXPAND_WRITE_FAILED) return {EXPAND_WRITE_FAILED, out.rc(), out.sent()};
   return {stop, stop == EXPAND_READ_FAILED ? input->rc : NO_ERROR, out.sent()};
@@ -188,11 +220,15 @@ EXPANDRESULT expandStream(PBITFILE input, FILE* output, expand::Writing writing)
 }  // namespace
 
 EXPANDRESULT expandStream(PBITFILE input, FILE* output) {
-  return expandStream(input, output, expand::Writing::kInline);
+  return expandOn(defaultLzssContext(), input, output, expand::Writing::kInline);
+}
+
+EXPANDRESULT expandStream(LzssContext& context, PBITFILE input, FILE* output) {
+  return expandOn(context, input, output, expand::Writing::kInline);
 }
 
 EXPANDRESULT expandStreamOverlapped(PBITFILE input, FILE* output) {
-  return expandStream(input, output, expand::Writing::kBehind);
+  return expandOn(defaultLzssContext(), input, output, expand::Writing::kBehind);
 }
 
 void ExpandFile(PBITFILE input, FILE* output) {

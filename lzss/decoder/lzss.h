@@ -1,5 +1,7 @@
 // LZSS expansion: the decoder of the compressed format (lzss/format.h).
-// Only one expansion may run at a time (the window is shared).
+// An expansion runs on a context (context.h), which holds the window; the
+// calls without one use the process's default context, on which only one
+// expansion may run at a time.
 //
 // CopyExpand, and copyExpandResult that tells its caller whether the target
 // holds the whole expansion, are in comp.h.
@@ -9,15 +11,17 @@
 #include <cstdio>
 
 #include "lzss/decoder/bitio.h"
+#include "lzss/decoder/context.h"
 #include "lzss/format.h"
 
 // Why an expansion stopped.
 typedef enum _EXPANDSTOP {
-  EXPAND_DONE,          // the end token was read
-  EXPAND_TRUNCATED,     // the input ended before the end token: not a whole compressed file
-  EXPAND_READ_FAILED,   // reading the input failed (rc)
-  EXPAND_WRITE_FAILED,  // writing or flushing the output failed (rc; 112 for a full disk)
-  EXPAND_NO_MEMORY,     // the window could not be obtained (rc 8)
+  EXPAND_DONE,            // the end token was read
+  EXPAND_TRUNCATED,       // the input ended before the end token: not a whole compressed file
+  EXPAND_READ_FAILED,     // reading the input failed (rc)
+  EXPAND_WRITE_FAILED,    // writing or flushing the output failed (rc; 112 for a full disk)
+  EXPAND_NO_MEMORY,       // the window could not be obtained (rc 8)
+  EXPAND_WINDOW_UNKNOWN,  // a match read the window that the context does not know (forgetWindow)
 } EXPANDSTOP;
 
 typedef struct _EXPANDRESULT {
@@ -33,8 +37,10 @@ typedef struct _EXPANDRESULT {
 // neither opens nor closes either stream. It checks for a kill of the calling
 // thread (DosTestCancel) every few hundred KiB of output.
 EXPANDRESULT expandStream(PBITFILE input, FILE* output);
+// The same on `context` (on this thread; other contexts may expand meanwhile).
+EXPANDRESULT expandStream(LzssContext& context, PBITFILE input, FILE* output);
 
-// expandStream for a program that expands one large stream: a thread of its
+// expandStream for large streams (the tool, CopyExpand): a thread of its
 // own writes each chunk of the output while the next is decoded. Nothing else
 // may use `output` until it returns. After a failed write a few more chunks
 // (2 MiB at most) may be decoded, and kept in the window, before the

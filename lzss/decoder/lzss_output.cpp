@@ -5,32 +5,18 @@
 #include <cstring>
 #include <new>
 
-#include "os2/dos.h"
 #include "os2/crt.h"
+#include "os2/dos.h"
 
 namespace expand {
 
-namespace {
-
-constexpr size_t kPage = 4096;
-constexpr size_t kBufferSize = (LZSS_WINDOW_SIZE + kChunk + kSlack + kPage - 1) / kPage * kPage;
 static_assert(LZSS_WINDOW_SIZE % kPage == 0, "a chunk starts on a page");
 
-// Obtained by the first expansion and kept for the process; the buffers after
-// the first by the first output written behind.
-UCHAR* window;
-UCHAR* buffers[kBuffersBehind];
-
-UCHAR* obtainBuffer(size_t which) {
-  if (!buffers[which]) buffers[which] = static_cast<UCHAR*>(std::aligned_alloc(kPage, kBufferSize));
-  return buffers[which];
-}
-
-}  // namespace
-
+// The window and the first buffer are obtained by a context's first
+// expansion, the other buffers by its first output written behind.
 bool Output::begin() {
-  if (!window) window = static_cast<UCHAR*>(std::calloc(LZSS_WINDOW_SIZE, 1));
-  buffer_ = obtainBuffer(0);
+  UCHAR* window = context_.window();
+  buffer_ = context_.buffer(0);
   if (!window || !buffer_) return false;
   // The first byte of a file goes to window index 1, so buffer_[i] is window[(i + 1) mod 16384].
   slotBias_ = LZSS_START_POSITION;
@@ -50,6 +36,10 @@ bool Output::drain() {
     moveOn(buffer_);
   }
   DosTestCancel();
+  if (context_.stopped()) {
+    rc_ = ERROR_INTERRUPT;
+    return false;
+  }
   return true;
 }
 
@@ -77,7 +67,7 @@ bool Output::send(const UCHAR* to) {
 bool Output::startWriter() {
   writer_.reset(new (std::nothrow) WriteBehind(stream_));
   bool ready = writer_ != nullptr;
-  for (size_t i = 0; ready && i < kBuffersBehind; ++i) ready = obtainBuffer(i) != nullptr;
+  for (size_t i = 0; ready && i < kBuffersBehind; ++i) ready = context_.buffer(i) != nullptr;
   if (ready && writer_->start()) return true;
   writer_.reset();
   return false;
@@ -87,11 +77,11 @@ bool Output::startWriter() {
 // once the thread is done with it.
 bool Output::sendBehind() {
   size_t current = 0;
-  while (buffers[current] != buffer_) ++current;
+  while (context_.buffer(current) != buffer_) ++current;
   writer_->write(unsent_, kChunk);
   // The next buffer's chunk is the oldest of those handed over.
   if (!waitForWriter(kBuffersBehind - 1)) return false;
-  moveOn(buffers[(current + 1) % kBuffersBehind]);
+  moveOn(context_.buffer((current + 1) % kBuffersBehind));
   return true;
 }
 
@@ -103,6 +93,7 @@ bool Output::waitForWriter(size_t pending) {
 }
 
 bool Output::end() {
+  UCHAR* window = context_.window();
   const UCHAR* last = next - LZSS_WINDOW_SIZE;
   size_t slot = (reinterpret_cast<uintptr_t>(last) + slotOffset()) & kWindowMask;
   size_t head = LZSS_WINDOW_SIZE - slot;

@@ -10,7 +10,7 @@
 // Chunks start on page boundaries of the buffer and of the output, and are
 // written whole. An output written behind has several such buffers, used in
 // turn: a thread of its own writes the chunks of the others while the decoder
-// fills one.
+// fills one. The window and the buffers are the context's (context.h).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "lzss/decoder/context.h"
 #include "lzss/decoder/lzss.h"
 #include "lzss/decoder/write_behind.h"
 
@@ -26,17 +27,25 @@ namespace expand {
 inline constexpr size_t kWindowMask = LZSS_WINDOW_SIZE - 1;
 inline constexpr size_t kChunk = 256 * 1024;  // output written (and a kill checked) per chunk
 inline constexpr size_t kSlack = 64;          // room for the over-long copies of a match
-inline constexpr size_t kBuffersBehind = 8;   // buffers of an output written behind
+inline constexpr size_t kBuffersBehind = LzssContext::kBuffers;  // buffers of an output written behind
+inline constexpr size_t kPage = 4096;
+inline constexpr size_t kBufferSize = (LZSS_WINDOW_SIZE + kChunk + kSlack + kPage - 1) / kPage * kPage;
 
 enum class Writing { kInline, kBehind };
 
 class Output {
  public:
-  explicit Output(FILE* stream, Writing writing = Writing::kInline) : stream_(stream), writing_(writing) {}
+  Output(LzssContext& context, FILE* stream, Writing writing = Writing::kInline)
+      : context_(context), stream_(stream), writing_(writing) {}
 
   // Starts a file: the buffer holds the window's bytes, index 1 first.
   // False when the window or the buffer cannot be obtained.
   bool begin();
+
+  // Where the stream's own bytes begin in the buffer, while its first window
+  // is decoded: a match reading before it reads a byte of the window it
+  // started from.
+  const UCHAR* first() const { return start(); }
 
   UCHAR* next = nullptr;  // where the next byte goes
   UCHAR* limit() const { return start() + kChunk; }
@@ -44,7 +53,8 @@ class Output {
   uintptr_t slotOffset() const { return slotBias_ - reinterpret_cast<uintptr_t>(buffer_); }
 
   // Writes the full chunk (or hands it to the writing thread) and checks for
-  // a kill of the thread. False when a write failed.
+  // a kill of the thread and the context's stop. False when a write failed or
+  // the context was stopped.
   bool drain();
   // Writes what is left and flushes the stream; keeps the last 16384 bytes in the window.
   bool end();
@@ -63,13 +73,14 @@ class Output {
   // Continues in `buffer` with the window before limit() and the bytes decoded past it.
   void moveOn(UCHAR* buffer);
 
+  LzssContext& context_;
   FILE* stream_;
   Writing writing_;
   ULONG rc_ = 0;
   uint64_t sent_ = 0;
   UCHAR* buffer_ = nullptr;
   const UCHAR* unsent_ = nullptr;
-  size_t slotBias_ = 0;  // window index of buffer_[i] is (i + slotBias_) mod 16384
+  size_t slotBias_ = 0;                  // window index of buffer_[i] is (i + slotBias_) mod 16384
   std::unique_ptr<WriteBehind> writer_;  // from the first chunk of an output written behind
 };
 

@@ -141,6 +141,18 @@ FILE* fopen(const char* path, const char* mode) {
   return crt::openCookieStream(fd, parsed.text, parsed.cookieMode.c_str());
 }
 
+int stat(const char* path, struct stat* status) {
+  dos::cancelPoint();
+  dos::MappedPath mapped;
+  if (!mapForCall(path, mapped, true)) return -1;
+  if (!mapped.statusKnown) {  // a link that leads nowhere
+    errno = ENOENT;
+    return -1;
+  }
+  *status = dos::statFromStatx(mapped.status);
+  return 0;
+}
+
 long fileLength(const char* path) {
   dos::cancelPoint();
   dos::MappedPath mapped;
@@ -178,8 +190,9 @@ int rename(const char* oldPath, const char* newPath) {
   if (!mapForCall(oldPath, from, true) || !mapForCall(newPath, to, false)) return -1;
   std::string target = to.hostPath;
   struct stat fromInfo, toInfo;
-  if (to.exists && stat(from.hostPath.c_str(), &fromInfo) == 0 && stat(to.hostPath.c_str(), &toInfo) == 0 &&
-      fromInfo.st_ino == toInfo.st_ino && fromInfo.st_dev == toInfo.st_dev) {
+  if (to.exists && ::stat(from.hostPath.c_str(), &fromInfo) == 0 &&
+      ::stat(to.hostPath.c_str(), &toInfo) == 0 && fromInfo.st_ino == toInfo.st_ino &&
+      fromInfo.st_dev == toInfo.st_dev) {
     // Only the letter case changes: take the name as written.
     target = to.hostPath.substr(0, to.hostPath.size() - to.lastName.size()) + givenLastName(newPath);
   }

@@ -1,6 +1,7 @@
-// os2::openReplacement, os2::commitReplacement and os2::createAnew: new
-// files that take their path's place, whole or at once, never writing
-// through a link.
+// os2::openReplacement, os2::commitReplacement and os2::openLog: files that
+// take their path's place, whole or (a log) at once, never writing through a
+// link.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "hostio/replacement_file.h"
+#include "hostio/unique_fd.h"
 #include "os2/crt.h"
 #include "os2/crt/stream_cookie.h"
 #include "os2/dos/cancel.h"
@@ -63,9 +65,28 @@ FILE* openReplacement(const char* path, const char* mode) {
   return crt::openReplacementStream(std::move(file), mode[1] != 'b');
 }
 
-FILE* createAnew(const char* path, const char* mode) {
+FILE* openLog(const char* path, const char* mode) {
   dos::MappedPath mapped;
   if (!writeTarget(path, mode, mapped)) return nullptr;
+  const bool text = mode[1] != 'b';
+  struct stat existing;
+  if (lstat(mapped.hostPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if ((existing.st_mode & 0222) == 0) {
+      errno = EACCES;  // the read-only attribute
+      return nullptr;
+    }
+    // Never blocking, never through a link: a FIFO put there since the look
+    // fails the open, a link is replaced below.
+    hostio::UniqueFd fd(open(mapped.hostPath.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened;
+    if (fd && fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode))
+      return crt::openCookieStream(fd.release(), text, "w");
+    if (fd || errno != ELOOP) {
+      if (fd) errno = EACCES;
+      return nullptr;
+    }
+  }
+  // Nothing there, or a link: a new file takes the name at once.
   hostio::ReplacementFile file;
   int fd = -1;
   int error = file.create(mapped.hostPath);
@@ -74,7 +95,7 @@ FILE* createAnew(const char* path, const char* mode) {
     errno = error == EEXIST ? EACCES : error;
     return nullptr;
   }
-  return crt::openCookieStream(fd, mode[1] != 'b', "w");
+  return crt::openCookieStream(fd, text, "w");
 }
 
 int commitReplacement(FILE* stream) { return crt::commitReplacementStream(stream); }

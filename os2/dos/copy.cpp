@@ -1,8 +1,7 @@
 // DosCopy of one file. A new or replaced target is written as a new file
 // beside it and put in its place only when complete (hostio/replacement_file.h),
 // so a failure or a kill never leaves a half-written file under the target's
-// name, and a link at the target is replaced, never written through. The new
-// file may have been made ahead of the call (copies_ahead.h).
+// name, and a link at the target is replaced, never written through.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +13,6 @@
 #include "hostio/unique_fd.h"
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
-#include "os2/dos/copies_ahead.h"
 #include "os2/dos/errors.h"
 #include "os2/dos/kernel_copy.h"
 #include "os2/dos/pathmap.h"
@@ -45,20 +43,15 @@ APIRET appendTo(int in, const std::string& target) {
   return rc;
 }
 
-// Puts a new file with the source's content in place: `ready`, made by a copy
-// ahead of this call, or one made now from `in`.
-APIRET replace(std::unique_ptr<hostio::ReplacementFile> ready, int in, const struct stat& source,
-               const std::string& target) {
-  std::unique_ptr<hostio::ReplacementFile> out = std::move(ready);
-  if (!out) {
-    out = std::make_unique<hostio::ReplacementFile>();
-    int error = out->create(target, 0600, source.st_size);
-    if (error != 0) return error == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(error);
-    APIRET rc = os2::dos::copyContents(in, out->fd());
-    if (rc != NO_ERROR) return rc;
-    os2::dos::copyModeAndTimes(out->fd(), source);
-  }
-  int error = out->commit();
+// Puts a new file with the source's content, permissions and times in place.
+APIRET replace(int in, const struct stat& source, const std::string& target) {
+  hostio::ReplacementFile out;
+  int error = out.create(target, 0600, source.st_size);
+  if (error != 0) return error == ENOENT ? ERROR_PATH_NOT_FOUND : os2::dos::apiretFromErrno(error);
+  APIRET rc = os2::dos::copyContents(in, out.fd());
+  if (rc != NO_ERROR) return rc;
+  os2::dos::copyModeAndTimes(out.fd(), source);
+  error = out.commit();
   return error == 0 ? NO_ERROR : os2::dos::apiretFromErrno(error);
 }
 
@@ -84,20 +77,12 @@ APIRET DosCopy(PCSZ pszSource, PCSZ pszTarget, ULONG ulOption) {
   if (!target.parentExists) return ERROR_PATH_NOT_FOUND;
   if (target.isOther) return ERROR_OPEN_FAILED;
 
-  // A copy made ahead of this call stands for the source's content while the
-  // source is unchanged; only an append reads the source itself.
   struct stat sourceInfo, targetInfo;
-  std::unique_ptr<hostio::ReplacementFile> ready;
-  if (!(ulOption & DCPY_APPEND) && source.statusKnown)
-    ready = os2::dos::takePreparedCopy(source.hostPath, target.hostPath, source.status, &sourceInfo);
-  hostio::UniqueFd in;
-  if (!ready) {
-    // Non-blocking, so that a FIFO put there since never blocks.
-    in = hostio::UniqueFd(open(source.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!in) return os2::dos::apiretFromErrno(errno);
-    if (fstat(in.get(), &sourceInfo) != 0) return os2::dos::apiretFromErrno(errno);
-    if (!S_ISREG(sourceInfo.st_mode)) return ERROR_OPEN_FAILED;
-  }
+  // Non-blocking, so that a FIFO put there since never blocks.
+  const hostio::UniqueFd in(open(source.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!in) return os2::dos::apiretFromErrno(errno);
+  if (fstat(in.get(), &sourceInfo) != 0) return os2::dos::apiretFromErrno(errno);
+  if (!S_ISREG(sourceInfo.st_mode)) return ERROR_OPEN_FAILED;
   // lstat: a link at the target is the target's own entry, replaced like a file.
   if (target.exists && lstat(target.hostPath.c_str(), &targetInfo) == 0) {
     if (targetInfo.st_ino == sourceInfo.st_ino && targetInfo.st_dev == sourceInfo.st_dev)
@@ -106,5 +91,5 @@ APIRET DosCopy(PCSZ pszSource, PCSZ pszTarget, ULONG ulOption) {
     if (ulOption & DCPY_APPEND) return appendTo(in.get(), target.hostPath);
     if (!(ulOption & DCPY_EXISTING)) return ERROR_ACCESS_DENIED;
   }
-  return replace(std::move(ready), in.get(), sourceInfo, target.hostPath);
+  return replace(in.get(), sourceInfo, target.hostPath);
 }

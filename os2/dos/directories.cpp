@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "hostio/written_file_systems.h"
 #include "os2/dos.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/errors.h"
@@ -39,6 +40,7 @@ APIRET DosCreateDir(PCSZ pszDirName, [[maybe_unused]] PEAOP2 peaop2) {
   }
   struct stat made;
   if (lstat(mapped.hostPath.c_str(), &made) == 0 && S_ISDIR(made.st_mode)) os2::dos::noteOwnDirectory(made);
+  hostio::noteWrittenDirectory(mapped.hostPath);
   return NO_ERROR;
 }
 

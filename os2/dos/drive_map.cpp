@@ -4,9 +4,10 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
+#include "hostio/regular_file.h"
 #include "os2/dos/pathmap.h"
 #include "os2/os2def.h"
 
@@ -53,18 +54,35 @@ std::string canonicalHostPath(const std::string& path) {
   return lexicalNormal(absolute);
 }
 
-void readDriveMap(const std::string& path, DriveRoots& roots) {
-  std::ifstream in(path);
+void readDriveMap(const std::string& path, DriveRoots& roots, std::vector<std::string>* problems) {
+  std::string text, error;
+  if (!hostio::readRegularFile(path, &text, &error)) {
+    if (problems && !error.empty()) problems->push_back("the drive map " + error + ": no drives but C: and Z:");
+    return;
+  }
+  auto skip = [&](int number, const std::string& line, const std::string& why) {
+    if (problems) problems->push_back(path + " line " + std::to_string(number) + ": \"" + line + "\" " + why);
+  };
+  std::istringstream in(text);
   std::string line;
-  while (std::getline(in, line)) {
+  for (int number = 1; std::getline(in, line); ++number) {
     line = trim(line);
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    if (line.size() < 3 || line[1] != ':') continue;
     char letter = line[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter < 'A' || letter > 'Z' || letter == 'C' || letter == 'Z') continue;
+    if (line.size() < 3 || line[1] != ':' || letter < 'A' || letter > 'Z') {
+      skip(number, line, "is not a drive line (\"D: /host/dir\"): ignored");
+      continue;
+    }
+    if (letter == 'C' || letter == 'Z') {
+      skip(number, line, "is ignored: C: is the prefix's drive_c and Z: the host's root");
+      continue;
+    }
     std::string root = trim(line.substr(2));
-    if (root.empty() || root[0] != '/') continue;
+    if (root.empty() || root[0] != '/') {
+      skip(number, line, "names no absolute host directory: ignored");
+      continue;
+    }
     roots[letter - 'A'] = canonicalHostPath(root);
   }
 }

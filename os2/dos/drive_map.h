@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace os2::dos {
 
@@ -10,8 +11,10 @@ namespace os2::dos {
 using DriveRoots = std::array<std::string, 26>;
 
 // Adds the entries of the drive map file at path to roots; C: and Z: are
-// fixed and never taken from the file. A missing file adds nothing.
-void readDriveMap(const std::string& path, DriveRoots& roots);
+// fixed and never taken from the file. A missing file adds nothing. Each
+// line not taken, and a file that cannot be read (a FIFO, say, which is
+// never waited for), is named in `problems` when given.
+void readDriveMap(const std::string& path, DriveRoots& roots, std::vector<std::string>* problems = nullptr);
 
 // Host path made absolute and free of ".", ".." and repeated slashes;
 // symbolic links are resolved when the path exists.

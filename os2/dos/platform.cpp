@@ -6,9 +6,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
+#include "hostio/regular_file.h"
 #include "hostio/temporary_names.h"
 #include "os2/dos/drive_map.h"
 
@@ -45,6 +49,21 @@ void makeDirectories(const std::string& path) {
   }
 }
 
+// A prefix whose drive C: cannot be is named at once: every call on C: would
+// fail later with no more than a code.
+void sayWhyThereIsNoDriveC(const std::string& prefix, bool configured) {
+  const char* named = configured ? " (OS2_PREFIX)" : "";
+  struct stat info;
+  const int error = errno;
+  if (stat(prefix.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+    std::fprintf(stderr, "OS/2: the prefix %s%s is %s, not a directory: no drive C:\n", prefix.c_str(), named,
+                 hostio::kindOfFile(info.st_mode));
+  } else {
+    std::fprintf(stderr, "OS/2: the prefix %s%s has no drive C: (%s/drive_c: %s)\n", prefix.c_str(), named,
+                 prefix.c_str(), std::strerror(error));
+  }
+}
+
 // Called with the lock held.
 void load(Platform& p) {
   if (p.loaded) return;
@@ -57,12 +76,16 @@ void load(Platform& p) {
     makeDirectories(p.prefix + "/drive_c");
     p.prefix = canonicalHostPath(prefix);
   }
+  if (struct stat drive; stat((p.prefix + "/drive_c").c_str(), &drive) != 0 || !S_ISDIR(drive.st_mode))
+    sayWhyThereIsNoDriveC(p.prefix, configured && *configured);
   // What killed programs of this prefix left half-written goes first.
   hostio::useTemporaryRegistry(p.prefix + "/run/temporaries");
   p.roots = {};
   p.roots['C' - 'A'] = p.prefix + "/drive_c";
   p.roots['Z' - 'A'] = "/";
-  readDriveMap(p.prefix + "/drives", p.roots);
+  std::vector<std::string> problems;
+  readDriveMap(p.prefix + "/drives", p.roots, &problems);
+  for (const std::string& problem : problems) std::fprintf(stderr, "OS/2: %s\n", problem.c_str());
   p.currentDirs = {};
   p.current = kBootDrive;
   char cwd[PATH_MAX];
@@ -93,7 +116,13 @@ DriveState driveState(int drive) {
   Platform& p = platform();
   std::lock_guard guard(p.lock);
   load(p);
-  if (!validDrive(p, drive)) return {};
+  if (!validDrive(p, drive)) {
+    // A call on it fails with no more than its code (15).
+    if (drive >= 1 && drive <= 26)
+      hostio::reportOnce(std::string("OS/2: drive ") + char('A' + drive - 1) + ": is not mapped (" + p.prefix +
+                         "/drives gives no directory for it)");
+    return {};
+  }
   return {true, p.roots[drive - 1], p.currentDirs[drive - 1]};
 }
 

@@ -46,7 +46,7 @@ bool scriptAndTranscript(std::vector<Step>* steps, std::FILE** out, std::string*
   }
   std::string transcriptPath = env("OS2_TRANSCRIPT");
   if (!transcriptPath.empty()) {
-    *out = std::fopen(transcriptPath.c_str(), "a");
+    *out = std::fopen(transcriptPath.c_str(), "ae");  // a program started from the desktop inherits nothing
     if (!*out)
       return fail(error, "cannot write the transcript " + transcriptPath + ": " + std::strerror(errno)),
              false;

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <poll.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -269,7 +270,7 @@ bool X11Driver::open(std::string* reason) {
   x11().XSync(display_, False);
 
   int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) {
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
     *reason = "cannot make a pipe for the X11 driver";
     return false;
   }

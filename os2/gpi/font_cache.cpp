@@ -6,9 +6,10 @@
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <set>
 
+#include "hostio/regular_file.h"
 #include "hostio/replacement_file.h"
 
 namespace os2::gpi {
@@ -86,7 +87,12 @@ std::vector<std::string> userFontconfigPlaces() {
 }
 
 FontCacheContents readFontCache(const std::string& path) {
-  std::ifstream in(path);
+  std::string text, error;
+  if (!hostio::readRegularFile(path, &text, &error)) {
+    if (!error.empty()) hostio::reportOnce("PM: the font cache " + error + ": not used");
+    return {};
+  }
+  std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || line != kHeader) return {};
   if (!std::getline(in, line) || line != kVersionLine) return {};

@@ -11,6 +11,7 @@
 #include "os2/dos/trace.h"
 #include "os2/dos/waiting_work.h"
 #include "os2/tasklist/switch_claim.h"
+#include "os2/tasklist/switch_store.h"
 
 using namespace os2::pm;
 
@@ -34,6 +35,12 @@ HAB WinInitialize([[maybe_unused]] ULONG flOptions) {
   if (tlsHab) return tlsHab;
   os2::gpi::setErrorHook(setLastError);
   os2::dos::setWaitingWork(paintWhileWaiting);
+  // A task list that cannot lock would let a second copy of a program run
+  // beside the first without either knowing: no session then.
+  if (!os2::tasklist::storeUsable()) {
+    setLastError(PMERR_NOT_IN_A_PM_SESSION);
+    return NULLHANDLE;
+  }
   if (!openDisplay()) {
     setLastError(PMERR_NOT_IN_A_PM_SESSION);
     return NULLHANDLE;

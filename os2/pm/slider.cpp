@@ -15,6 +15,10 @@ namespace {
 
 constexpr LONG kArmWidth = 10;
 constexpr LONG kShaftHeight = 8;
+// The arm stands as far above and below the shaft's middle as the shaft is
+// high: a taller window leaves its rows above and below the arm to what
+// shares them (the status dialog's percentage overlaps its lowest rows).
+constexpr LONG kArmReach = kShaftHeight;
 
 struct SliderData : ControlData {
   USHORT increments = 2;
@@ -50,7 +54,8 @@ Geometry geometry(HWND hwnd, const SliderData& data) {
   // The ribbon lies in the groove, between its top and bottom lines.
   g.ribbon = homeRight ? RECTL{armX, g.shaft.yBottom + 1, g.shaft.xRight, g.shaft.yTop - 1}
                        : RECTL{g.shaft.xLeft, g.shaft.yBottom + 1, armX, g.shaft.yTop - 1};
-  g.arm = {armX - kArmWidth / 2, r.yBottom + 1, armX + kArmWidth / 2, r.yTop - 1};
+  g.arm = {armX - kArmWidth / 2, std::max(r.yBottom + 1, middle - kArmReach), armX + kArmWidth / 2,
+           std::min(r.yTop - 1, middle + kArmReach)};
   return g;
 }
 

@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "hostio/process_identity.h"
+#include "hostio/regular_file.h"
 #include "hostio/replacement_file.h"
 
 namespace os2::storage {
@@ -74,9 +77,46 @@ bool replaceFile(const std::string& path, const std::string& content, Durability
   return file.commit() == 0;
 }
 
-FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
-    : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-  if (fd_ < 0) directoryMissing_ = errno == ENOENT;
+namespace {
+
+void refuseLockFile(const std::string& path, const std::string& what) {
+  std::fprintf(stderr, "PM: the lock %s %s\n", path.c_str(), what.c_str());
+}
+
+std::string notALockFile(mode_t mode) { return std::string("is ") + hostio::kindOfFile(mode) + ", not a lock file"; }
+
+// The lock file at `path`, made if missing: a descriptor, or -1 after one
+// line on stderr says what is there instead. Only a regular file is taken:
+// never a link (whatever it points to would be truncated), a directory, a
+// FIFO (whose open would wait) or a device.
+int openLockFile(const std::string& path, bool* directoryMissing) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+  struct stat info;
+  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+  const int error = errno;
+  *directoryMissing = fd < 0 && error == ENOENT;
+  if (fd >= 0) {
+    refuseLockFile(path, notALockFile(info.st_mode));
+    close(fd);
+  } else if (error == ELOOP || error == EISDIR) {
+    refuseLockFile(path, notALockFile(error == ELOOP ? S_IFLNK : S_IFDIR));
+  } else if (!*directoryMissing) {
+    refuseLockFile(path, std::string("cannot be opened: ") + std::strerror(error));
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool lockFileUsable(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return true;
+  refuseLockFile(path, notALockFile(info.st_mode));
+  return false;
+}
+
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) {
+  fd_ = openLockFile(path, &directoryMissing_);
   // The wait starts again whenever the lock has changed hands or its holder
   // has used CPU time since the last look: only a holder that keeps it
   // without doing anything (a stuck one) is given up on after `wait`, and

@@ -20,6 +20,10 @@ enum class Durability { kSurvivesPowerLoss, kThisBootOnly };
 bool replaceFile(const std::string& path, const std::string& content,
                  Durability durability = Durability::kSurvivesPowerLoss);
 
+// Whether the lock file at `path` can serve as one: a regular file, or
+// nothing yet. Otherwise one line on stderr says what is there.
+bool lockFileUsable(const std::string& path);
+
 // How long a lock held by another process is waited for.
 inline constexpr std::chrono::seconds kLockWait{5};
 

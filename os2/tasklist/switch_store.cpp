@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "hostio/regular_file.h"
 #include "hostio/unique_dir.h"
 #include "os2/dos/platform.h"
 #include "os2/storage/store_file.h"
@@ -97,6 +97,14 @@ std::string storeDirectory() {
   return dir;
 }
 
+bool storeUsable() {
+  const std::string dir = storeDirectory();
+  if (dir.empty()) return true;  // nothing to lock: every call fails on its own
+  const bool lock = os2::storage::lockFileUsable(dir + "/.lock");
+  const bool claim = os2::storage::lockFileUsable(dir + "/.claim");
+  return lock && claim;
+}
+
 std::string socketPath(const ProcessIdentity& owner) {
   return os2::dos::prefixPath() + "/run/tasklist/" + std::to_string(owner.pid) + "-" +
          std::to_string(owner.startTime) + ".sock";
@@ -109,7 +117,7 @@ HSWITCH allocateHandle() {
   if (!lock.held()) return NULLHANDLE;
   const std::string counter = dir + "/.next";
   unsigned long next = 1;
-  if (std::ifstream in(counter); in) in >> next;
+  if (std::string text; hostio::readRegularFile(counter, &text)) next = std::strtoul(text.c_str(), nullptr, 10);
   if (next == 0 || next > 0xFFFFFFFFul) next = 1;  // wrapped or damaged: start again, skipping live entries
   while (access(entryPath(dir, static_cast<HSWITCH>(next)).c_str(), F_OK) == 0) ++next;
   if (!replaceFile(counter, std::to_string(next + 1) + "\n", kThisBootOnly)) return NULLHANDLE;
@@ -124,11 +132,9 @@ bool writeRecord(const SwitchRecord& record) {
 bool readRecord(HSWITCH handle, SwitchRecord* record) {
   const std::string dir = storeDirectory();
   if (dir.empty() || handle == NULLHANDLE) return false;
-  std::ifstream in(entryPath(dir, handle));
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), record) && record->handle == handle;
+  std::string text;
+  if (!hostio::readRegularFile(entryPath(dir, handle), &text)) return false;
+  return parse(text, record) && record->handle == handle;
 }
 
 bool removeRecord(HSWITCH handle) {

@@ -23,6 +23,10 @@ struct SwitchRecord {
 
 // The store's directory, created on first use; empty when it cannot be.
 std::string storeDirectory();
+// Whether the store's lock files can lock (regular files, or not there yet);
+// otherwise each that cannot is named on stderr. Without them no process
+// could tell that another runs.
+bool storeUsable();
 
 // Where the owner process listens for requests to come forward.
 std::string socketPath(const ProcessIdentity& owner);

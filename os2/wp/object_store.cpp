@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "hostio/regular_file.h"
 #include "os2/dos/platform.h"
 #include "os2/storage/store_file.h"
 #include "os2/storage/text_fields.h"
@@ -53,11 +53,12 @@ ObjectStore::ObjectStore(Access access) : dir_(os2::dos::prefixPath() + "/deskto
     }
     if (!lock_->held()) return;
   }
-  std::ifstream in(dir_ + "/objects.ini");
-  if (!in && errno != ENOENT) return;
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  load(text.str());
+  std::string text, error;
+  if (!hostio::readRegularFile(dir_ + "/objects.ini", &text, &error) && !error.empty()) {
+    hostio::reportOnce("PM: the desktop's store " + error);
+    return;
+  }
+  load(text);
   ok_ = true;
 }
 

@@ -1,16 +1,18 @@
 #include "os2/wp/program_start.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
 #include <thread>
 
+#include "hostio/unique_fd.h"
 #include "os2/dos/pathmap.h"
 #include "os2/win.h"
 #include "os2/wp/desktop_model.h"
@@ -40,11 +42,21 @@ std::string lastName(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// The first bytes of a regular file; nothing for anything else, which is never waited for.
+std::string headOf(const std::string& hostPath) {
+  const hostio::UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info;
+  if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  char bytes[256];
+  const ssize_t n = read(fd.get(), bytes, sizeof bytes);
+  return n > 0 ? std::string(bytes, size_t(n)) : std::string();
+}
+
 // The interpreter line of a script, split as the kernel does: the program and at most one argument.
 bool interpreterOf(const std::string& hostPath, std::vector<std::string>* argv) {
-  std::ifstream in(hostPath, std::ios::binary);
-  std::string line;
-  if (!std::getline(in, line) || line.rfind("#!", 0) != 0) return false;
+  const std::string head = headOf(hostPath);
+  if (head.rfind("#!", 0) != 0) return false;
+  std::string line = head.substr(0, head.find('\n'));  // the kernel too reads no more of it
   line = line.substr(2);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   size_t start = line.find_first_not_of(" \t");
@@ -61,15 +73,7 @@ bool interpreterOf(const std::string& hostPath, std::vector<std::string>* argv) 
   return true;
 }
 
-bool isElf(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  char magic[4] = {};
-  in.read(magic, 4);
-  return in && std::memcmp(magic,
-                           "\x7f"
-                           "ELF",
-                           4) == 0;
-}
+bool isElf(const std::string& hostPath) { return headOf(hostPath).rfind("\x7f" "ELF", 0) == 0; }
 
 // The environment without the scripted user's settings (a started program is
 // the person's, not the script's), and with PWD its own directory.
@@ -92,6 +96,8 @@ int spawnIn(const std::vector<std::string>& argv, const std::string& hostDir, HO
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, hostDir.c_str());
+  // Nothing of the desktop's, nor what the desktop was given beyond 0, 1 and 2.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

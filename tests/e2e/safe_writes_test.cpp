@@ -166,6 +166,39 @@ TEST_F(SafeWrites, TheDebugLogNeverFollowsALink) {
   }
 }
 
+// An older setup.log is emptied and written in place, as OS/2's fopen "w"
+// does: the same file, its permissions kept. A read-only one (no write
+// permission for anyone) is refused as OS/2 refuses it: the records are
+// dropped and the old file stays as it was.
+TEST_F(SafeWrites, AnOlderDebugLogIsWrittenInPlaceUnlessItIsReadOnly) {
+  medium_.put("A.DAT", "a");
+  medium_.script("[BASE]\nA.DAT=\n");
+  const std::string log = medium_.host() + "/setup.log";
+  struct Case {
+    mode_t mode;
+    bool written;
+  } cases[] = {{0640, true}, {0600, true}, {0444, false}, {0400, false}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(log);
+    writeHostFile(log, "an older run's log");
+    ASSERT_EQ(chmod(log.c_str(), c.mode), 0);
+    struct stat before;
+    ASSERT_EQ(stat(log.c_str(), &before), 0);
+    std::filesystem::remove_all(installed(""));
+    InstallerRun run = runScript(acceptDefaults(kSuccess), {"/d"});
+    EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
+    struct stat after;
+    ASSERT_EQ(stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << std::oct << c.mode;
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    if (c.written) {
+      EXPECT_TRUE(contains(setupLog(), "Installaion - Version 1.0")) << setupLog();
+    } else {
+      EXPECT_EQ(setupLog(), "an older run's log");
+    }
+  }
+}
+
 TEST_F(SafeWrites, AKilledExpansionLeavesNothingAndTheNextRunInstallsIt) {
   ASSERT_TRUE(writeCompressedRun(medium_.host() + "/BIG.DA_", kLarge));
   killDuringLargeFile("[BASE]\nBIG.DAT=BIG.DA_\n", "BIG.DAT");

@@ -35,8 +35,10 @@ TEST_F(SingleInstance, OfTenStartedTogetherExactlyOneInstalls) {
     // they start under load, and a copy that wrongly installs as well waits
     // with it (and the round fails after the deadline below).
     const std::string goOn = "Go on " + std::to_string(round);
+    // Its wait outlasts the test's for the nine, so a slow round under load
+    // ends with the nine's time in the failure, not with this wait's.
     UserScript script;
-    script.open(goOn).waitWindow(goOn).close().waitGone();
+    script.timeout(120).open(goOn).timeout(60).waitWindow(goOn).close().waitGone();
     acceptDefaults(script, kSuccess);
     // All held at their start, then let go together.
     std::vector<StartedInstaller> started;
@@ -49,13 +51,18 @@ TEST_F(SingleInstance, OfTenStartedTogetherExactlyOneInstalls) {
       if (info.si_code == CLD_STOPPED) waitid(P_PID, started.back().pid, &info, WSTOPPED);
     }
     for (const StartedInstaller& copy : started) kill(copy.pid, SIGCONT);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto letGo = std::chrono::steady_clock::now();
+    const auto deadline = letGo + std::chrono::seconds(60);
+    int exited = 0;
     for (;;) {
-      int exited = 0;
+      exited = 0;
       for (const StartedInstaller& copy : started) exited += hasExited(copy) ? 1 : 0;
       if (exited >= kCopies - 1 || std::chrono::steady_clock::now() > deadline) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    SCOPED_TRACE(std::to_string(exited) + " copies ended within " +
+                 std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - letGo).count()) +
+                 " s");
     const std::string id = "OBJECTID=<GO_ON_" + std::to_string(round) + ">";
     EXPECT_NE(WinCreateObject("WPFolder", goOn.c_str(), id.c_str(), "<WP_DESKTOP>", CO_FAILIFEXISTS),
               NULLHANDLE);

@@ -17,6 +17,7 @@ UserScript& UserScript::line(const std::string& line) {
   return *this;
 }
 
+UserScript& UserScript::timeout(unsigned seconds) { return line("timeout " + std::to_string(seconds)); }
 UserScript& UserScript::waitWindow(const std::string& title) { return line("wait window " + quote(title)); }
 UserScript& UserScript::waitMessage(const std::string& text) { return line("wait msgbox " + quote(text)); }
 UserScript& UserScript::waitGone() { return line("wait gone"); }

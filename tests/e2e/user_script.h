@@ -30,6 +30,8 @@ class UserScript {
   UserScript& menu(const std::string& item);    // an item of the current window's menu, by its text
   // Writes a picture of the screen as a PNG file.
   UserScript& snapshot(const std::string& path);
+  // The waits that follow allow this many seconds.
+  UserScript& timeout(unsigned seconds);
 
   const std::string& text() const { return text_; }
 

@@ -479,6 +479,18 @@ TEST_F(X11, AServerThatGoesAwayEndsTheProgramWithinASecond) {
   EXPECT_EQ(result.errors, "PM: the X display " + display + " went away\n");
 }
 
+TEST_F(X11, AScaleThatIsNoWholeNumberFromOneToFourIsOneLine) {
+  for (const char* scale : {"0", "5", "1.5", "2x", "-1", " 2"}) {
+    setenv("OS2_SCALE", scale, 1);
+    InstallerOptions options{medium_.host(), {}, "", 10, xvfb_.display(), ""};
+    InstallerRun result = runInstaller(options);
+    unsetenv("OS2_SCALE");
+    EXPECT_FALSE(result.timedOut) << scale;
+    EXPECT_EQ(result.status, 1) << scale;
+    EXPECT_EQ(result.errors, "PM: OS2_SCALE '" + std::string(scale) + "' is not a whole number from 1 to 4\n");
+  }
+}
+
 TEST_F(X11, ADisplayThatCannotBeOpenedIsOneLine) {
   // A server's socket of the test's own that no server listens on: a display
   // number, once free, could be taken by another test's server.

@@ -175,3 +175,54 @@ TEST_F(ReplacementFileTest, ANameTakenMeanwhileIsReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// A replaced file keeps its permissions (and, where this process may give
+// them, its owner), whichever way the new file was made: named while small,
+// unnamed, or moved into an unnamed one as it grew. A link is replaced by a
+// file of the permissions asked for.
+TEST_F(ReplacementFileTest, AReplacedFileKeepsItsModeAndOwner) {
+  struct Case {
+    long long expected;
+    long long written;
+  } cases[] = {{4, 4}, {hostio::ReplacementFile::kUnknownSize, 4}, {hostio::ReplacementFile::kMayGrow, 3 << 20}};
+  const bool root = geteuid() == 0;
+  for (const Case& c : cases) {
+    for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755), mode_t(0444)}) {
+      const std::string target = dir_ + "/target";
+      put(target, "old");
+      ASSERT_EQ(chmod(target.c_str(), mode), 0);
+      if (root) {
+        ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+      }
+      hostio::ReplacementFile file;
+      ASSERT_EQ(file.create(target, 0666, c.expected), 0);
+      const std::string bytes(size_t(c.written), 'n');
+      ASSERT_EQ(write(file.fd(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+      file.grew(c.written);
+      ASSERT_EQ(file.commit(), 0);
+      struct stat made;
+      ASSERT_EQ(stat(target.c_str(), &made), 0);
+      EXPECT_EQ(made.st_mode & 07777, mode) << c.expected << " " << std::oct << mode;
+      EXPECT_EQ(fs::file_size(target), size_t(c.written));
+      if (root) {
+        EXPECT_EQ(made.st_uid, 65534u) << c.expected;
+      }
+      fs::remove(target);
+    }
+  }
+  put(dir_ + "/private", "secret");
+  ASSERT_EQ(chmod((dir_ + "/private").c_str(), 0600), 0);
+  fs::create_symlink("private", dir_ + "/link");
+  hostio::ReplacementFile file;
+  ASSERT_EQ(file.create(dir_ + "/link", 0640), 0);
+  ASSERT_EQ(file.commit(), 0);
+  struct stat made;
+  ASSERT_EQ(lstat((dir_ + "/link").c_str(), &made), 0);
+  EXPECT_TRUE(S_ISREG(made.st_mode));
+  EXPECT_EQ(made.st_mode & 0007, 0u);  // 0640 less the umask
+  EXPECT_EQ(get(dir_ + "/private"), "secret");
+}
+
+}  // namespace

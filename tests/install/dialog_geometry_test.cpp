@@ -19,10 +19,12 @@
 #include "install/resources/resources.h"
 #include "os2/drivers/keys.h"
 #include "os2/gpi/png_writer.h"
+#include "os2/gpi/screen.h"
 #include "os2/os2.h"
 #include "os2/pm/desktop_view.h"
 #include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
+#include "os2/pm/windows.h"
 #include "os2/pm/legibility.h"
 
 namespace {
@@ -58,6 +60,8 @@ struct RunTimeTexts {
   std::vector<std::pair<ULONG, const char*>> items;
 };
 
+RECTL lastRibbon{};  // in the slider's coordinates
+
 MRESULT plainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_INITDLG) {
     auto* texts = static_cast<const RunTimeTexts*>(PVOIDFROMMP(mp2));
@@ -69,6 +73,7 @@ MRESULT plainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     auto* item = static_cast<POWNERITEM>(PVOIDFROMMP(mp2));
     if (item->idItem != SDA_RIBBONSTRIP) return MRFROMSHORT(FALSE);
     WinFillRect(item->hps, &item->rclItem, CLR_BLUE);
+    lastRibbon = item->rclItem;
     return MRFROMSHORT(TRUE);
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -142,6 +147,36 @@ void waitUntilPainted() {
     last = sum;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+// The percentage shares the slider's lowest rows: wherever the arm is, it
+// shows whole, its black lower edge from side to side included.
+TEST_F(DialogGeometryTest, TheStatusDialogsArmShowsWholeAboveThePercentage) {
+  const RunTimeTexts texts{nullptr, {{IDT_PERCENT, "50%"}}};
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, plainDlgProc, NULLHANDLE, IDD_STATUS,
+                           const_cast<RunTimeTexts*>(&texts));
+  ASSERT_NE(dialog, NULLHANDLE);
+  HWND slider = WinWindowFromID(dialog, IDC_PROGRESS);
+  SWP percent, progress;
+  WinQueryWindowPos(WinWindowFromID(dialog, IDT_PERCENT), &percent);
+  WinQueryWindowPos(slider, &progress);
+  ASSERT_LT(progress.y, percent.y + percent.cy) << "the test needs the rows they share";
+  WinShowWindow(dialog, TRUE);
+  for (SHORT at : {5, 95, 100, 105, 200}) {
+    SCOPED_TRACE(at);
+    WinSendMsg(slider, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), MPFROMSHORT(at));
+    lastRibbon = {};
+    WinInvalidateRect(dialog, nullptr, TRUE);
+    os2::pm::paintDirty(os2::pm::currentTid());
+    ASSERT_EQ(lastRibbon.xRight - lastRibbon.xLeft, at);
+    POINTL origin = os2::pm::screenOriginOf(slider);
+    const LONG middle = (lastRibbon.yBottom + lastRibbon.yTop) / 2;
+    const LONG arm = lastRibbon.xLeft + at;  // the ribbon starts at the home end
+    const os2::gpi::Screen& screen = os2::gpi::desktopScreen();
+    for (LONG x = arm - 4; x < arm + 4; ++x)
+      EXPECT_EQ(screen.pixel(origin.x + x, origin.y + middle - 8), 0x000000u) << x - arm;
+  }
+  WinDestroyWindow(dialog);
 }
 
 TEST_F(DialogGeometryTest, EveryMessageBoxShowsItsTitleTextAndButtons) {

@@ -51,6 +51,8 @@ std::string describe(const EXPANDRESULT& result, const std::string& in, const st
       return "cannot write " + out + " (error " + std::to_string(result.rc) + ")";
     case EXPAND_NO_MEMORY:
       return "not enough memory";
+    case EXPAND_WINDOW_UNKNOWN:  // only on a context told to forget its window, which this tool never does
+      break;
   }
   return "unknown failure";
 }

@@ -8,6 +8,7 @@
 
 #include "hostio/command_line.h"
 #include "hostio/last_resort.h"
+#include "hostio/standard_descriptors.h"
 #include "tools/lzss/commands.h"
 
 namespace {
@@ -65,5 +66,6 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hostio::ensureStandardDescriptors();
   return hostio::guardedMain(kProgram, [&] { return run(argc, argv); });
 }

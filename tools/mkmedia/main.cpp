@@ -12,6 +12,7 @@
 
 #include "hostio/command_line.h"
 #include "hostio/last_resort.h"
+#include "hostio/standard_descriptors.h"
 #include "tools/mkmedia/medium.h"
 
 namespace {
@@ -132,5 +133,6 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hostio::ensureStandardDescriptors();
   return hostio::guardedMain(kProgram, [&] { return run(argc, argv); });
 }

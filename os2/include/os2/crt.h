@@ -7,6 +7,8 @@
 
 #include "os2/os2def.h"
 
+struct stat;
+
 namespace os2 {
 
 // Mode as for std::fopen; without "b" the stream is a text stream.
@@ -19,6 +21,9 @@ int remove(const char* path);
 // system as an open would check it).
 long fileLength(const char* path);
 int rename(const char* oldPath, const char* newPath);
+// The host's status of what is at `path`, a link followed: 0, or -1 with
+// errno set (ENOENT when nothing is there).
+int stat(const char* path, struct stat* status);
 
 // A write stream ("w" or "wb") onto a new file that takes the place of
 // `path` only at commitReplacement. Until then, and when the stream is
@@ -31,10 +36,21 @@ FILE* openReplacement(const char* path, const char* mode);
 // errno when a write, the close or the renaming failed (`path` unchanged).
 int commitReplacement(FILE* stream);
 
-// A write stream ("w" or "wb") onto a new, empty file that takes the place of
-// `path` at once: an older file or a link there is replaced, never written
-// through or truncated; a directory, device or FIFO there fails the call.
-FILE* createAnew(const char* path, const char* mode);
+// A binary stream as openReplacement(target, "wb") gives it, whose new file
+// already holds a copy of the file `source`, with its permissions and times,
+// as DosCopy(source, target, DCPY_EXISTING) leaves them; *sourceStatus gets
+// the source's status as the copy read it. Null with errno set when the
+// source is not a file that can be read, or the target not a file or
+// nothing (EEXIST for a device or FIFO there), or the copy fails.
+FILE* openReplacementCopy(const char* source, const char* target, struct stat* sourceStatus);
+
+// A write stream ("w" or "wb") onto `path` emptied, for a log, as OS/2's
+// fopen gives one: a file there is truncated and written in place (it keeps
+// its permissions and owner), unless it is read-only (no write permission
+// for anyone), which fails the call (EACCES) and stays as it is; a link there
+// is replaced by a new file, never followed; a directory, device or FIFO
+// there fails the call.
+FILE* openLog(const char* path, const char* mode);
 
 // The OS/2 return code for the errno a failed stream call left (ENOSPC gives
 // ERROR_DISK_FULL, ENOENT ERROR_FILE_NOT_FOUND, ...).

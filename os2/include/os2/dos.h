@@ -166,6 +166,11 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
 APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames);
 APIRET DosFindClose(HDIR hDir);
 APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf);
+// With FLUSH_ALL_FILES, puts everything this process has written (files put in
+// place, directories made) on the disk before it returns; the platform keeps
+// no other file handles (6).
+#define FLUSH_ALL_FILES ((HFILE)0xFFFF)
+APIRET DosResetBuffer(HFILE hFile);
 
 // Current drive and directories; drives count from 1 for A:, 0 is the current drive.
 APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);

@@ -1,4 +1,6 @@
-// The C runtime's file streams: text and binary modes, failures and errno, remove and rename.
+// The C runtime's file streams: text and binary modes, failures and errno, remove and rename,
+// status, and copies made ahead.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -167,6 +169,64 @@ TEST_F(CrtFilesTest, RemoveAndRename) {
   EXPECT_EQ(os2::remove("C:\\MOVED.TXT"), -1);
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(os2::rename("C:\\NONE", "C:\\OTHER"), -1);
+}
+
+// A copy made ahead of its turn: the source's content, permissions and times
+// in a new file that takes the target's name only at commitReplacement, and
+// leaves nothing when closed instead.
+TEST_F(CrtFilesTest, ReplacementCopyTakesItsTargetOnlyWhenCommitted) {
+  mkdir(hostC("Src").c_str(), 0755);
+  mkdir(hostC("Dst").c_str(), 0755);
+  writeHostFile(hostC("Src/Prog.Exe"), "program bytes");
+  chmod(hostC("Src/Prog.Exe").c_str(), 0751);
+  const struct timespec times[2] = {{1000000000, 5}, {1100000000, 7}};
+  utimensat(AT_FDCWD, hostC("Src/Prog.Exe").c_str(), times, 0);
+
+  struct stat source = {};
+  FILE* copy = os2::openReplacementCopy("C:\\SRC\\PROG.EXE", "C:\\DST\\PROG.EXE", &source);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(source.st_size, 13);
+  EXPECT_TRUE(hostListing(hostC("Dst")).empty());
+  ASSERT_EQ(os2::commitReplacement(copy), 0);
+  EXPECT_EQ(readHostFile(hostC("Dst/PROG.EXE")), "program bytes");
+  struct stat made;
+  ASSERT_EQ(::stat(hostC("Dst/PROG.EXE").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0751u);
+  EXPECT_EQ(made.st_mtim.tv_sec, 1100000000);
+  EXPECT_EQ(made.st_mtim.tv_nsec, 7);
+
+  copy = os2::openReplacementCopy("C:\\SRC\\PROG.EXE", "C:\\DST\\OTHER", &source);
+  ASSERT_NE(copy, nullptr);
+  fclose(copy);
+  EXPECT_EQ(hostListing(hostC("Dst")), std::vector<std::string>{"PROG.EXE"});
+
+  struct Refused {
+    const char* source;
+    const char* target;
+    int error;
+  };
+  mkfifo(hostC("Dst/Pipe").c_str(), 0644);
+  for (const Refused& refused :
+       {Refused{"C:\\SRC\\NONE", "C:\\DST\\A", ENOENT}, Refused{"C:\\SRC\\PROG.EXE", "C:\\NODIR\\A", ENOENT},
+        Refused{"C:\\SRC", "C:\\DST\\A", EACCES}, Refused{"C:\\SRC\\PROG.EXE", "C:\\DST", EACCES},
+        Refused{"C:\\SRC\\PROG.EXE", "C:\\DST\\PIPE", EEXIST}}) {
+    errno = 0;
+    EXPECT_EQ(os2::openReplacementCopy(refused.source, refused.target, &source), nullptr) << refused.source;
+    EXPECT_EQ(errno, refused.error) << refused.source << " to " << refused.target;
+  }
+}
+
+// The status of what a path names, as the mapping finds it.
+TEST_F(CrtFilesTest, StatFollowsTheMapping) {
+  writeHostFile(hostC("Data.Txt"), "four");
+  struct stat status;
+  ASSERT_EQ(os2::stat("C:\\DATA.TXT", &status), 0);
+  EXPECT_EQ(status.st_size, 4);
+  for (const char* missing : {"C:\\NONE", "C:\\NODIR\\X"}) {
+    errno = 0;
+    EXPECT_EQ(os2::stat(missing, &status), -1) << missing;
+    EXPECT_EQ(errno, ENOENT) << missing;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "os2/copies_ahead.h"
 #include "os2/dos.h"
 #include "support/small_drive.h"
 #include "support/temp_prefix.h"
@@ -141,38 +140,6 @@ TEST_F(CopyTest, FullDiskReportsDiskFullAndLeavesNothing) {
     if (readHostFile(dir + "/Kept") != "kept") return "the existing target changed";
     return "";
   }));
-}
-
-// A copy made ahead is what DosCopy puts in place only while its source is
-// the file that was copied; nothing is under the target's name before, and
-// nothing at all once it is dropped.
-TEST_F(CopyTest, ACopyMadeAheadIsUsedOnlyForAnUnchangedSource) {
-  const std::atomic<bool> going{false};
-  EXPECT_EQ(os2::prepareCopy("C:\\SRC\\VANDREL.EXE", "C:\\NEW\\A", going), ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(os2::prepareCopy("C:\\SRC\\MISSING", "C:\\DST\\A", going), ERROR_FILE_NOT_FOUND);
-
-  ASSERT_EQ(os2::prepareCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\A", going), NO_ERROR);
-  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\A", DCPY_EXISTING), NO_ERROR);
-  EXPECT_EQ(readHostFile(hostC("Dst/A")), content);
-
-  // A target there in another case is replaced under its own name; the copy
-  // made ahead for the name as written is not what goes there.
-  writeHostFile(hostC("Dst/d"), "old");
-  ASSERT_EQ(os2::prepareCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\D", going), NO_ERROR);
-  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\D", DCPY_EXISTING), NO_ERROR);
-  EXPECT_EQ(readHostFile(hostC("Dst/d")), content);
-
-  ASSERT_EQ(os2::prepareCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\B", going), NO_ERROR);
-  writeHostFile(hostC("Src/Vandrel.Exe"), "changed since");  // the disc was changed, say
-  EXPECT_EQ(DosCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\B", DCPY_EXISTING), NO_ERROR);
-  EXPECT_EQ(readHostFile(hostC("Dst/B")), "changed since");
-
-  ASSERT_EQ(os2::prepareCopy("C:\\SRC\\VANDREL.EXE", "C:\\DST\\C", going), NO_ERROR);
-  std::vector<std::string> before = hostListing(hostC("Dst"));
-  EXPECT_EQ(std::count(before.begin(), before.end(), "C"), 0);
-  EXPECT_TRUE(os2::discardPreparedCopies());
-  EXPECT_FALSE(os2::discardPreparedCopies());
-  EXPECT_EQ(hostListing(hostC("Dst")), (std::vector<std::string>{"A", "B", "d"}));
 }
 
 }  // namespace

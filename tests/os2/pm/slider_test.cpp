@@ -106,8 +106,13 @@ TEST_F(SliderTest, TheRibbonLiesInsideTheGrooveAndTheArmIsRaised) {
   // The arm at 100 pixels, its middle where the ribbon ends.
   SWP slider;
   WinQueryWindowPos(WinWindowFromID(dialog, IDC_SLIDER), &slider);
-  LONG left = ribbon.xRight - 5, right = ribbon.xRight + 5, bottom = 1, top = slider.cy - 1;
-  LONG y = slider.cy / 2 + 3;
+  // It stands a shaft's height above and below the shaft's middle, clear of
+  // the window's lowest rows, which the status dialog's percentage shares.
+  const LONG middle = (ribbon.yBottom + ribbon.yTop) / 2;
+  LONG left = ribbon.xRight - 5, right = ribbon.xRight + 5, bottom = middle - 8, top = middle + 8;
+  LONG y = middle + 3;
+  EXPECT_EQ(pixel(left + 2, bottom - 1), colour::kFace);
+  EXPECT_EQ(pixel(left + 2, top), colour::kFace);
   EXPECT_EQ(pixel(left, y), colour::kWhite);
   EXPECT_EQ(pixel(left + 2, top - 1), colour::kWhite);
   EXPECT_EQ(pixel(right - 1, y), colour::kBlack);

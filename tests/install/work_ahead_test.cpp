@@ -1,8 +1,8 @@
 // Copies and expansions made ahead of the worker: what the worker ends with
 // is what a serial run gives, the decoder's window included, whether it takes
 // the files made ahead or, when a source changed or a stream cannot be
-// expanded, goes on serially; and nothing made ahead is left behind.
-#include "install/copies_ahead.h"
+// expanded, makes them at their turn; and nothing made ahead is left behind.
+#include "install/work_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include <map>
 #include <thread>
 
-#include "install/expansion_window.h"
 #include "lzss/decoder/comp.h"
 #include "os2/dos.h"
 #include "support/temp_prefix.h"
@@ -62,7 +61,7 @@ struct File {
   bool compressed() const { return source.back() == '_'; }
 };
 
-class CopiesAheadTest : public TempPrefix {
+class WorkAheadTest : public TempPrefix {
  protected:
   void SetUp() override {
     TempPrefix::SetUp();
@@ -71,10 +70,13 @@ class CopiesAheadTest : public TempPrefix {
     strcpy(SourcePath, "C:\\MEDIUM");
     Copy = TRUE;
     Compression = TRUE;
-    ASSERT_TRUE(setExpansionWindow(ExpansionWindow{}));
-    files_ = {{"C0.DA_", "C0.DAT", dependentStream(9000, 0)},  {"P1.DAT", "P1.DAT", text(5000, 1)},
-              {"C2.DA_", "C2.DAT", dependentStream(8000, 2)},  {"C3.DA_", "C3.DAT", dependentStream(7000, 3)},
-              {"P4.DAT", "P4.DAT", text(300, 4)},              {"C5.DA_", "C5.DAT", dependentStream(6000, 5)}};
+    ASSERT_TRUE(defaultLzssContext().setWindow(LzssContext::Window{}));
+    files_ = {{"C0.DA_", "C0.DAT", dependentStream(9000, 0)},
+              {"P1.DAT", "P1.DAT", text(5000, 1)},
+              {"C2.DA_", "C2.DAT", dependentStream(8000, 2)},
+              {"C3.DA_", "C3.DAT", dependentStream(7000, 3)},
+              {"P4.DAT", "P4.DAT", text(300, 4)},
+              {"C5.DA_", "C5.DAT", dependentStream(6000, 5)}};
     for (File& file : files_) {
       writeHostFile(hostC("Medium/" + file.source), file.content);
       FILEENTRY& entry = entries_.emplace_back();
@@ -108,27 +110,34 @@ class CopiesAheadTest : public TempPrefix {
     }
     return count;
   }
-  // Waits until at least `count` are there; false when they never come.
-  bool awaitWaiting(size_t count) const {
-    for (int i = 0; i < 1000 && waiting() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return waiting() >= count;
+  // Waits until at least `count` files made ahead are ready; false when they never come.
+  static bool awaitReady(WorkAhead& ahead, size_t count) {
+    for (int i = 0; i < 1000 && ahead.filesReady() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ahead.filesReady() >= count;
   }
 
   // The worker's turns, as main_worker takes them; how many expansions were made ahead.
-  int install(CopiesAhead& ahead, const std::function<void(size_t)>& afterTurn = {}) {
+  int install(WorkAhead& ahead, const std::function<void(size_t)>& afterTurn = {}) {
     int taken = 0;
     for (FILEENTRY& entry : entries_) {
       if (afterTurn && &entry != &entries_[0]) afterTurn(size_t(&entry - &entries_[0]) - 1);
       ahead.reached(&entry);
       CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
       EXPECT_TRUE(entryPaths(&entry, "C:\\DEST", directory, target, source));
+      FILESTATUS3 status;
+      if (DosQueryPathInfo(directory, FIL_STANDARD, &status, sizeof status) != NO_ERROR) {
+        EXPECT_EQ(DosCreateDir(directory, nullptr), NO_ERROR) << directory;
+      }
       ULONG size = 0;
       if (source[strlen(source) - 1] != '_') {
-        EXPECT_EQ(DosCopy(source, target, DCPY_EXISTING), NO_ERROR) << source;
+        if (!ahead.takeCopy(source, target)) {
+          EXPECT_EQ(DosCopy(source, target, DCPY_EXISTING), NO_ERROR) << source;
+        }
       } else if (ahead.takeExpansion(source, target, &size)) {
         ++taken;
       } else {
-        EXPECT_EQ(copyExpandResult(source, target, &size), NO_ERROR) << source;
+        EXPECT_EQ(ahead.expandAtTurn(source, target, &size), NO_ERROR) << source;
       }
     }
     return taken;
@@ -141,12 +150,15 @@ class CopiesAheadTest : public TempPrefix {
     for (const File& file : files_) {
       expected[file.target] = file.content;
       if (file.compressed()) {
-        auto bytes = reference.expand({reinterpret_cast<const uint8_t*>(file.content.data()), file.content.size()});
+        auto bytes =
+            reference.expand({reinterpret_cast<const uint8_t*>(file.content.data()), file.content.size()});
         ASSERT_TRUE(bytes);
         expected[file.target].assign(bytes->begin(), bytes->end());
       }
     }
-    for (const auto& [target, content] : expected) EXPECT_EQ(readHostFile(hostC("Dest/" + target)), content) << target;
+    for (const auto& [target, content] : expected) {
+      EXPECT_EQ(readHostFile(hostC("Dest/" + target)), content) << target;
+    }
     EXPECT_EQ(waiting(), 0u);
   }
 
@@ -154,9 +166,9 @@ class CopiesAheadTest : public TempPrefix {
   std::vector<FILEENTRY> entries_;
 };
 
-TEST_F(CopiesAheadTest, ExpansionsMadeAheadEqualTheSerialOnes) {
-  CopiesAhead ahead(list(), "C:\\DEST");
-  ASSERT_TRUE(awaitWaiting(files_.size()));
+TEST_F(WorkAheadTest, ExpansionsMadeAheadEqualTheSerialOnes) {
+  WorkAhead ahead(list(), "C:\\DEST");
+  ASSERT_TRUE(awaitReady(ahead, files_.size()));
   EXPECT_EQ(waiting(), files_.size());
   EXPECT_EQ(install(ahead), 4);
   expectSerialResult();
@@ -164,7 +176,7 @@ TEST_F(CopiesAheadTest, ExpansionsMadeAheadEqualTheSerialOnes) {
 
 // One compressed file listed twice for one target (in sections whose names
 // differ only in case): each turn gets the expansion from its own window.
-TEST_F(CopiesAheadTest, OneFileListedTwiceIsExpandedForEachTurn) {
+TEST_F(WorkAheadTest, OneFileListedTwiceIsExpandedForEachTurn) {
   const std::string stream = Stream().match(5000, 18).literals(text(9000, 7)).end();
   for (size_t i : {0, 3}) {
     files_[i] = {"C0.DA_", "C0.DAT", stream};
@@ -172,10 +184,11 @@ TEST_F(CopiesAheadTest, OneFileListedTwiceIsExpandedForEachTurn) {
     strcpy(entries_[i].TargetName, "C0.DAT");
   }
   writeHostFile(hostC("Medium/C0.DA_"), stream);
-  CopiesAhead ahead(list(), "C:\\DEST");
-  ASSERT_TRUE(awaitWaiting(3));
+  WorkAhead ahead(list(), "C:\\DEST");
+  ASSERT_TRUE(awaitReady(ahead, 3));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  auto first = lzss::testing::ReferenceExpander().expand({reinterpret_cast<const uint8_t*>(stream.data()), stream.size()});
+  auto first = lzss::testing::ReferenceExpander().expand(
+      {reinterpret_cast<const uint8_t*>(stream.data()), stream.size()});
   ASSERT_TRUE(first);
   install(ahead, [&](size_t done) {
     if (done == 0) {
@@ -185,69 +198,87 @@ TEST_F(CopiesAheadTest, OneFileListedTwiceIsExpandedForEachTurn) {
   expectSerialResult();
 }
 
-// A source changed after it was expanded ahead: from there on the worker
-// expands at each turn, from the window a serial run has there.
-TEST_F(CopiesAheadTest, ChangedSourceTurnsTheRestSerial) {
-  CopiesAhead ahead(list(), "C:\\DEST");
-  ASSERT_TRUE(awaitWaiting(files_.size()));
+// A source changed after it was expanded ahead: the worker expands it at its
+// turn, and the expansions after it made from its window are made again.
+TEST_F(WorkAheadTest, ChangedSourceIsExpandedAtItsTurn) {
+  WorkAhead ahead(list(), "C:\\DEST");
+  ASSERT_TRUE(awaitReady(ahead, files_.size()));
   files_[2].content = dependentStream(7500, 9);
   writeHostFile(hostC("Medium/C2.DA_"), files_[2].content);
-  EXPECT_EQ(install(ahead), 1);
+  EXPECT_GE(install(ahead), 1);
   expectSerialResult();
 }
 
-// A stream that would end the process at its turn: nothing is made past it,
-// and the window is as the files before it left it.
-TEST_F(CopiesAheadTest, NothingIsMadePastAStreamThatCannotBeExpanded) {
+// A stream that would end the process at its turn is left to that turn, and
+// the window is then as the files before it left it.
+TEST_F(WorkAheadTest, AStreamThatCannotBeExpandedIsLeftToItsTurn) {
   std::string cut = files_[2].content.substr(0, 100);
   writeHostFile(hostC("Medium/C2.DA_"), cut);
-  CopiesAhead ahead(list(), "C:\\DEST");
-  ASSERT_TRUE(awaitWaiting(2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time to go wrong
-  EXPECT_EQ(waiting(), 2u);
-  ahead.reached(&entries_[0]);
-  ULONG size = 0;
-  EXPECT_TRUE(ahead.takeExpansion("C:\\MEDIUM\\C0.DA_", "C:\\DEST\\C0.DAT", &size));
-  EXPECT_EQ(size, 9018u);
-  ahead.reached(&entries_[1]);
-  EXPECT_EQ(DosCopy("C:\\MEDIUM\\P1.DAT", "C:\\DEST\\P1.DAT", DCPY_EXISTING), NO_ERROR);
-  ahead.reached(&entries_[2]);
-  EXPECT_FALSE(ahead.takeExpansion("C:\\MEDIUM\\C2.DA_", "C:\\DEST\\C2.DAT", &size));
-
-  ExpansionWindow window, expected{};
+  {
+    WorkAhead ahead(list(), "C:\\DEST");
+    ASSERT_TRUE(awaitReady(ahead, 2));
+    ahead.reached(&entries_[0]);
+    ULONG size = 0;
+    EXPECT_TRUE(ahead.takeExpansion("C:\\MEDIUM\\C0.DA_", "C:\\DEST\\C0.DAT", &size));
+    EXPECT_EQ(size, 9018u);
+    ahead.reached(&entries_[1]);
+    if (!ahead.takeCopy("C:\\MEDIUM\\P1.DAT", "C:\\DEST\\P1.DAT")) {
+      EXPECT_EQ(DosCopy("C:\\MEDIUM\\P1.DAT", "C:\\DEST\\P1.DAT", DCPY_EXISTING), NO_ERROR);
+    }
+    ahead.reached(&entries_[2]);
+    EXPECT_FALSE(ahead.takeExpansion("C:\\MEDIUM\\C2.DA_", "C:\\DEST\\C2.DAT", &size));
+  }
+  LzssContext::Window window, expected{};
   std::string first = readHostFile(hostC("Dest/C0.DAT"));
-  std::copy(first.begin(), first.end(), expected.begin());
-  ASSERT_TRUE(readExpansionWindow(window));
+  std::copy(first.begin(), first.end(), expected.begin() + LZSS_START_POSITION);
+  ASSERT_TRUE(defaultLzssContext().readWindow(window));
   EXPECT_TRUE(window == expected);
+  EXPECT_EQ(hostListing(hostC("Dest")), (std::vector<std::string>{"C0.DAT", "P1.DAT"}));
 }
 
 // Work ahead that is never taken (the worker's end, an abort) leaves nothing,
 // and the window as before it.
-TEST_F(CopiesAheadTest, WorkNotTakenIsDropped) {
+TEST_F(WorkAheadTest, WorkNotTakenIsDropped) {
   {
-    CopiesAhead ahead(list(), "C:\\DEST");
-    ASSERT_TRUE(awaitWaiting(files_.size()));
+    WorkAhead ahead(list(), "C:\\DEST");
+    ASSERT_TRUE(awaitReady(ahead, files_.size()));
   }
   EXPECT_TRUE(hostListing(hostC("Dest")).empty());
-  ExpansionWindow window;
-  ASSERT_TRUE(readExpansionWindow(window));
-  EXPECT_TRUE(window == ExpansionWindow{});
+  LzssContext::Window window;
+  ASSERT_TRUE(defaultLzssContext().readWindow(window));
+  EXPECT_TRUE(window == LzssContext::Window{});
 }
 
-// The window read and set through the decoder, and followed through an expansion.
-TEST(ExpansionWindow, IsReadSetAndFollowed) {
-  ExpansionWindow set, read;
-  for (size_t i = 0; i < set.size(); ++i) set[i] = UCHAR(i * 31 + i / 256);
-  ASSERT_TRUE(setExpansionWindow(set));
-  ASSERT_TRUE(readExpansionWindow(read));
-  EXPECT_TRUE(read == set);
-  ASSERT_TRUE(readExpansionWindow(read));  // reading leaves it as it was
-  EXPECT_TRUE(read == set);
-
-  std::string output = text(20000, 3);
-  followExpansion(set, 0, reinterpret_cast<const UCHAR*>(output.data()), 5000);
-  followExpansion(set, 5000, reinterpret_cast<const UCHAR*>(output.data()) + 5000, 15000);
-  for (size_t n = 20000 - set.size(); n < 20000; ++n) ASSERT_EQ(set[n % set.size()], UCHAR(output[n])) << n;
+// Many files, some in directories made at their turns, some of whose streams
+// read the window that the files before them left: the threads make them in
+// any order, and the worker ends with what a serial run gives.
+TEST_F(WorkAheadTest, ManyFilesMadeOnSeveralThreadsEqualASerialRun) {
+  files_.clear();
+  entries_.clear();
+  for (int i = 0; i < 60; ++i) {
+    const std::string number = std::to_string(i);
+    const std::string directory = i < 20 ? "" : i < 40 ? "ONE/" : "TWO/";
+    File file;
+    if (i % 3 == 0) {
+      file = {"P" + number + ".DAT", directory + "P" + number + ".DAT", text(size_t(100 + 97 * i), char(i))};
+    } else if (i % 7 == 0) {  // ends with a match into the window that the file before it left
+      file = {"C" + number + ".DA_", directory + "C" + number + ".DAT",
+              dependentStream(size_t(9000 - 50 * i), char(i))};
+    } else {
+      file = {"C" + number + ".DA_", directory + "C" + number + ".DAT",
+              Stream().literals(text(size_t(200 + 331 * i), char(i))).match(1, 18).end()};
+    }
+    writeHostFile(hostC("Medium/" + file.source), file.content);
+    FILEENTRY& entry = entries_.emplace_back();
+    strcpy(entry.SourceName, file.source.c_str());
+    strcpy(entry.TargetName, file.target.substr(directory.size()).c_str());
+    strcpy(entry.SubDirectory, directory.empty() ? "" : directory.substr(0, 3).c_str());
+    entry.FileSize = ULONG(file.content.size());
+    files_.push_back(file);
+  }
+  WorkAhead ahead(list(), "C:\\DEST");
+  EXPECT_GE(install(ahead), 1);
+  expectSerialResult();
 }
 
 }  // namespace

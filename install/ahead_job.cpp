@@ -1,0 +1,137 @@
+#include "install/ahead_job.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "lzss/decoder/lzss.h"
+#include "os2/crt.h"
+#include "os2/dos.h"
+
+namespace {
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
+}
+
+// Whether the target is free for a new file now: ERROR_FILE_NOT_FOUND; 3
+// when its directory is not there; anything else, something is there.
+APIRET targetState(PCSZ target) {
+  FILESTATUS3 status;
+  APIRET rc = DosQueryPathInfo(target, FIL_STANDARD, &status, sizeof status);
+  return rc == NO_ERROR ? ERROR_FILE_EXISTS : rc;
+}
+
+AheadFile outcome(AheadOutcome why) {
+  AheadFile file;
+  file.outcome = why;
+  return file;
+}
+
+// Why a new file for a free target could not be made.
+AheadOutcome failedOpen(PCSZ source) {
+  struct stat status;
+  if (os2::stat(source, &status) != 0) return AheadOutcome::kSourceMissing;
+  return errno == ENOENT ? AheadOutcome::kNoDirectory : AheadOutcome::kAtTurn;
+}
+
+// Whether the target is one that work ahead may make a file for; otherwise why not.
+bool targetFree(PCSZ target, AheadOutcome* why) {
+  switch (targetState(target)) {
+    case ERROR_FILE_NOT_FOUND:
+      return true;
+    case ERROR_PATH_NOT_FOUND:
+      *why = AheadOutcome::kNoDirectory;
+      return false;
+    default:
+      *why = AheadOutcome::kAtTurn;
+      return false;
+  }
+}
+
+}  // namespace
+
+AheadFile::AheadFile(AheadFile&& other) noexcept { *this = std::move(other); }
+
+AheadFile& AheadFile::operator=(AheadFile&& other) noexcept {
+  if (this == &other) return *this;
+  drop();
+  outcome = other.outcome;
+  file = std::exchange(other.file, nullptr);
+  source = other.source;
+  size = other.size;
+  window = std::move(other.window);
+  return *this;
+}
+
+void AheadFile::drop() {
+  if (file) std::fclose(std::exchange(file, nullptr));
+}
+
+AheadFile copyAhead(PCSZ source, PCSZ target) {
+  // A target that is there already costs only this copy: its turn finds it there and drops the copy.
+  AheadFile made;
+  made.file = os2::openReplacementCopy(source, target, &made.source);
+  if (!made.file) {
+    // No directory or no source, or a target that is not a file, or a failed copy.
+    made.outcome = errno == ENOENT ? failedOpen(source) : AheadOutcome::kAtTurn;
+    return made;
+  }
+  made.outcome = AheadOutcome::kMade;
+  made.size = uint64_t(made.source.st_size);
+  return made;
+}
+
+AheadFile expandAhead(PCSZ source, PCSZ target, LzssContext& context) {
+  AheadOutcome why;
+  if (!targetFree(target, &why)) return outcome(why);
+  AheadFile made;
+  // Its status before it is opened: a source replaced after this is not the one taken at its turn.
+  if (os2::stat(source, &made.source) != 0) return outcome(AheadOutcome::kSourceMissing);
+  FILE* input = os2::fopen(source, "rb");
+  if (!input) return outcome(failedOpen(source));
+  std::unique_ptr<BITFILE, decltype(&CloseInputBitFile)> bits(openInputBitStream(input), CloseInputBitFile);
+  if (!bits) return outcome(AheadOutcome::kAtTurn);
+  made.file = os2::openReplacement(target, "wb");
+  if (!made.file) return outcome(failedOpen(source));
+  EXPANDRESULT result = expandStream(context, bits.get(), made.file);
+  switch (result.stop) {
+    case EXPAND_DONE:
+      made.outcome = result.rc == NO_ERROR ? AheadOutcome::kMade : AheadOutcome::kAtTurn;
+      break;
+    case EXPAND_TRUNCATED:
+    case EXPAND_READ_FAILED:
+      made.outcome = AheadOutcome::kStreamBroken;
+      break;
+    case EXPAND_WINDOW_UNKNOWN:
+      made.outcome = AheadOutcome::kWindowNeeded;
+      break;
+    case EXPAND_WRITE_FAILED:
+    case EXPAND_NO_MEMORY:
+      made.outcome = AheadOutcome::kAtTurn;
+      break;
+  }
+  made.window = std::make_unique<LzssContext::Window>();
+  if (made.outcome != AheadOutcome::kMade || !context.readWindow(*made.window)) {
+    made.drop();
+    if (made.outcome == AheadOutcome::kMade) made.outcome = AheadOutcome::kAtTurn;
+    made.window.reset();
+    return made;
+  }
+  made.size = result.cbOutput;
+  return made;
+}
+
+bool putInPlace(AheadFile& made, PCSZ source, PCSZ target) {
+  struct stat now;
+  if (!made.file || os2::stat(source, &now) != 0 || !sameFile(now, made.source) ||
+      targetState(target) != ERROR_FILE_NOT_FOUND) {
+    made.drop();
+    return false;
+  }
+  return os2::commitReplacement(std::exchange(made.file, nullptr)) == 0;
+}

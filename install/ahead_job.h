@@ -1,0 +1,52 @@
+// One piece of the worker's work made before its turn: the copy or the
+// expansion of one entry into a new file that is not in place yet (a
+// replacement stream, os2/crt.h), and what its turn needs to know to put it
+// in place as a serial run would have made it then.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "lzss/decoder/context.h"
+#include "os2/os2def.h"
+
+// Why the work could not be made ahead, when it was not.
+enum class AheadOutcome : uint8_t {
+  kMade,           // the new file waits for its turn
+  kSourceMissing,  // its source is not there: nothing past it before its turn
+  kStreamBroken,   // a stream that ends the process at its turn: nothing past it either
+  kNoDirectory,    // its target's directory is made at a turn before it: again once the worker is further
+  kWindowNeeded,   // the expansion reads the window it starts from, which was not known: again once it is
+  kAtTurn,         // made at its turn only (a target there already, or a failure that its turn reports)
+};
+
+struct AheadFile {
+  AheadOutcome outcome = AheadOutcome::kAtTurn;
+  FILE* file = nullptr;                         // kMade: the new file, put in place by os2::commitReplacement
+  struct stat source = {};                      // the source as it was read
+  uint64_t size = 0;                            // the new file's bytes
+  std::unique_ptr<LzssContext::Window> window;  // an expansion's: the window it left
+
+  AheadFile() = default;
+  AheadFile(AheadFile&& other) noexcept;
+  AheadFile& operator=(AheadFile&& other) noexcept;
+  ~AheadFile() { drop(); }
+  // Closes the new file, which leaves nothing.
+  void drop();
+};
+
+// Copies `source` to `target` (OS/2 paths) ahead of its turn.
+AheadFile copyAhead(PCSZ source, PCSZ target);
+
+// Expands `source` into `target` on `context`, from its window when
+// `windowKnown`, else from an unknown one (LzssContext::forgetWindow).
+AheadFile expandAhead(PCSZ source, PCSZ target, LzssContext& context);
+
+// At the turn: whether the file made ahead stands for the work made now --
+// its source is still the file it was made from and its target still free --
+// and is put in place. False when not (the file is dropped then, and the
+// target is as it was).
+bool putInPlace(AheadFile& made, PCSZ source, PCSZ target);
