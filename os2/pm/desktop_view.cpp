@@ -44,6 +44,18 @@ class View : public os2::drivers::Desktop {
     HWND target = msg == WM_CHAR ? keyTarget(hwnd) : hwnd;
     if (isMouse(msg)) {
       HWND capture = WinQueryCapture(HWND_DESKTOP);
+      bool captureReachable = false;
+      if (capture) {
+        Locked tree;
+        Window* holder = tree->find(capture);
+        captureReachable = holder && reachable(tree.get(), *holder) && tree->visible(*holder);
+      }
+      // A window that holds the mouse and can take no input (a modal dialog
+      // came up while a button was down on it) would hold it for ever: it lets go.
+      if (capture && !captureReachable) {
+        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+        capture = NULLHANDLE;
+      }
       if (capture && capture != hwnd) {
         mp1 = moveTo(hwnd, capture, mp1);
         target = capture;
