@@ -1,9 +1,12 @@
 #include "os2/pm/desktop_view.h"
 
+#include <algorithm>
+
 #include "os2/drivers/recorder.h"
 #include "os2/gpi/bitmap.h"
 #include "os2/pm/desktop_shell.h"
 #include "os2/pm/focus.h"
+#include "os2/pm/menu_popup.h"
 #include "os2/pm/paint.h"
 #include "os2/pm/pointer.h"
 #include "os2/pm/queue.h"
@@ -152,7 +155,15 @@ class View : public os2::drivers::Desktop {
     info.focused = hwnd == focus;
     POINTL origin = tree->screenOrigin(*w);
     info.rect = {origin.x, origin.y, origin.x + w->cx, origin.y + w->cy};
-    info.items = w->items;
+    if (!w->items.empty()) {
+      std::vector<RECTL> rects = menuItemRects(*w);
+      for (size_t i = 0; i < w->items.size(); ++i) {
+        auto& [id, text] = w->items[i];
+        bool enabled =
+            std::find(w->disabledItems.begin(), w->disabledItems.end(), id) == w->disabledItems.end();
+        info.items.push_back({id, text, i < rects.size() ? rects[i] : RECTL{}, enabled});
+      }
+    }
     out.push_back(std::move(info));
     for (HWND child : w->children) add(tree, child, depth + 1, focus, out);
   }
