@@ -59,6 +59,7 @@ size_t WorkAhead::directoryMadeAt(size_t index) const {
 }
 
 void WorkAhead::reached(PFILEENTRY entry) {
+  bool wake;
   {
     std::lock_guard guard(lock_);
     for (size_t i = size_t(position_ + 1); i < entries_.size(); ++i) {
@@ -73,8 +74,13 @@ void WorkAhead::reached(PFILEENTRY entry) {
       ++first_;
     }
     if (jobs_.empty() && (long long)first_ < position_) first_ = size_t(position_);
+    // Only what waited for the worker to be further may start now.
+    wake = blockedAt_ == position_ || std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& waiting) {
+             return waiting.state == JobState::kWaiting && waiting.retry == Retry::kDirectory &&
+                    waiting.retryPast < position_;
+           });
   }
-  work_.notify_one();  // what waited for the worker to be further may start
+  if (wake) work_.notify_one();
 }
 
 bool WorkAhead::windowKnownAt(size_t index) {

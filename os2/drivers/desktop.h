@@ -15,6 +15,13 @@
 
 namespace os2::drivers {
 
+struct MenuItemInfo {
+  ULONG id = 0;
+  std::string text;  // mnemonic tildes kept; a pop-up's item has its key after a tab: "~Close\tAlt+F4"
+  RECTL rect{};      // where it shows, in the menu's coordinates
+  bool enabled = true;
+};
+
 struct WindowInfo {
   HWND hwnd = NULLHANDLE;
   HWND parent = NULLHANDLE;  // NULLHANDLE for a window whose parent is the desktop
@@ -29,7 +36,7 @@ struct WindowInfo {
   bool enabled = false;
   bool focused = false;                              // holds the input focus
   RECTL rect{};                                      // in screen coordinates, origin lower left
-  std::vector<std::pair<ULONG, std::string>> items;  // a menu's items: ID and text
+  std::vector<MenuItemInfo> items;                   // a menu's items
 };
 
 // An object's icon as a person sees it: on the desktop or in a window.

@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "os2/drivers/desktop.h"
 #include "os2/drivers/event.h"
+#include "os2/drivers/step_table.h"
 
 namespace os2::drivers {
 
@@ -45,15 +47,24 @@ class Recorder {
     bool clicked = false;
   };
 
-  void onMouse(const Windows& all, const WindowInfo& target, MPARAM mp1);
+  void onMouse(const Windows& all, const WindowInfo& target, ULONG msg, MPARAM mp1);
+  void onDoubleClick(const Windows& all, const std::vector<IconInfo>& icons, const WindowInfo& target,
+                     MPARAM mp1);
   void onKey(const Windows& all, const WindowInfo& target, MPARAM mp1, MPARAM mp2);
   void onCommand(const Windows& all, const WindowInfo& target, ULONG msg, MPARAM mp1);
-  // Writes the wait for the window that holds `target` unless it is current.
+  // Writes the wait for the window that holds `target` unless it is current
+  // (after one for the window shown last, when that is another); false when
+  // no window holds it.
   bool enter(const Windows& all, const WindowInfo& target);
-  void finishEditing(const Windows& all);
+  // Writes the wait for this frame, dialog or message box; it becomes current.
+  void waitFor(const Windows& all, const WindowInfo& top);
+  // Writes the typing; a click into the field that typed nothing only when
+  // `focusMatters` (a key for the field comes next).
+  void finishEditing(const Windows& all, bool focusMatters = false);
   // Three times the slowest wait seen, and five seconds more; at least 10.
   int timeoutSeconds() const;
-  void add(const std::string& step);
+  // Writes the steps the step table gives for what was seen.
+  void add(const Seen& seen);
   // Rewrites the file; false with the reason in *error when it cannot.
   bool save(std::string* error = nullptr);
 
@@ -61,6 +72,8 @@ class Recorder {
   std::string path_;
   std::vector<std::string> steps_;
   HWND current_ = NULLHANDLE;
+  std::string lastShown_;              // the title of the frame or dialog shown since the last step, if any
+  std::set<std::string> shownTitles_;  // of every frame and dialog reported shown
   Editing editing_;
   Clock::time_point lastInput_ = Clock::now();
   Clock::duration slowest_{};

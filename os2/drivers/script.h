@@ -7,10 +7,13 @@
 
 namespace os2::drivers {
 
+struct StepRow;
+
 struct Step {
   int line = 0;
   std::string command;             // "wait", "type", "press", ...
   std::vector<std::string> words;  // the arguments, quotes removed
+  const StepRow* row = nullptr;    // its row of the step table (step_table.h)
 };
 
 // Parses the script text; false with "line N: why" in *error for a line that

@@ -17,55 +17,54 @@ namespace {
 
 ULONG number(const std::string& word) { return ULONG(std::strtoul(word.c_str(), nullptr, 10)); }
 
-ULONG replyId(const std::string& reply) {
-  static const std::pair<const char*, ULONG> table[] = {
-      {"ok", MBID_OK},       {"cancel", MBID_CANCEL}, {"yes", MBID_YES},       {"no", MBID_NO},
-      {"retry", MBID_RETRY}, {"abort", MBID_ABORT},   {"ignore", MBID_IGNORE}, {"enter", MBID_ENTER}};
-  for (auto& [name, id] : table) {
-    if (reply == name) return id;
-  }
-  return 0;
-}
-
 LONG width(const WindowInfo& w) { return w.rect.xRight - w.rect.xLeft; }
 LONG height(const WindowInfo& w) { return w.rect.yTop - w.rect.yBottom; }
 
 }  // namespace
 
-bool ScriptedUser::onType(const Step& step, const Windows& all) {
-  const WindowInfo* item = control(all, number(step.words[0]));
-  if (!item || !item->visible) return fail(step, "no visible control " + step.words[0], kStepFailed);
+const WindowInfo* ScriptedUser::clickInto(const Step& step, const Here& here) {
+  const WindowInfo* item = control(here.all, number(step.words[0]));
+  if (!item || !item->visible) return fail(step, "no visible control " + step.words[0], kStepFailed), nullptr;
   if (!click(*item, 1, height(*item) / 2))
-    return fail(step, "control " + step.words[0] + " takes no input", kStepFailed);
-  bool ok = true;
-  if (step.command == "clear") {
-    KeyStroke end, back;
-    keyNamed("End", &end);
-    keyNamed("Backspace", &back);
-    ok = key(item->hwnd, end.mp1(), end.mp2());
-    for (size_t i = 0; ok && i < item->text.size(); ++i) ok = key(item->hwnd, back.mp1(), back.mp2());
-  } else {
-    for (unsigned char ch : step.words[1]) {
-      KeyStroke k = characterKey(ch);
-      if (!(ok = key(item->hwnd, k.mp1(), k.mp2()))) break;
-    }
+    return fail(step, "control " + step.words[0] + " takes no input", kStepFailed), nullptr;
+  return item;
+}
+
+bool ScriptedUser::onClear(const Step& step, const Here& here) {
+  const WindowInfo* item = clickInto(step, here);
+  if (!item) return false;
+  KeyStroke end, back;
+  keyNamed("End", &end);
+  keyNamed("Backspace", &back);
+  bool ok = key(item->hwnd, end.mp1(), end.mp2());
+  for (size_t i = 0; ok && i < item->text.size(); ++i) ok = key(item->hwnd, back.mp1(), back.mp2());
+  return ok || fail(step, "control " + step.words[0] + " did not take the keys", kStepFailed);
+}
+
+// The click puts the cursor where it goes down: End takes it after the
+// text, where the recorder saw the typing go.
+bool ScriptedUser::onType(const Step& step, const Here& here) {
+  const WindowInfo* item = clickInto(step, here);
+  if (!item) return false;
+  KeyStroke end;
+  keyNamed("End", &end);
+  bool ok = key(item->hwnd, end.mp1(), end.mp2());
+  for (size_t i = 0; ok && i < step.words[1].size(); ++i) {
+    KeyStroke k = characterKey(static_cast<unsigned char>(step.words[1][i]));
+    ok = key(item->hwnd, k.mp1(), k.mp2());
   }
   return ok || fail(step, "control " + step.words[0] + " did not take the keys", kStepFailed);
 }
 
-bool ScriptedUser::onPress(const Step& step, const Windows& all) {
+bool ScriptedUser::onFocus(const Step& step, const Here& here) { return clickInto(step, here) != nullptr; }
+
+bool ScriptedUser::onPress(const Step& step, const Here& here) {
   const auto& w = step.words;
-  ULONG id = step.command == "reply" ? replyId(w[0]) : (w.size() == 2 ? number(w[1]) : 0);
-  const WindowInfo* button = nullptr;
-  for (const WindowInfo& i : all) {
-    if (i.className != "button" || !isInside(all, i, current_)) continue;
-    if (id ? i.id == id : strcasecmp(shownText(i.text).c_str(), w[0].c_str()) == 0) button = &i;
-  }
-  if (!button || !button->visible)
-    return fail(step, "no visible button for '" + step.command + " " + w.back() + "'", kStepFailed);
-  if (!click(*button, width(*button) / 2, height(*button) / 2))
-    return fail(step, "the button takes no input (disabled?)", kStepFailed);
-  if (step.command != "reply") return true;
+  return pressButton(step, here, w.size() == 2 ? number(w[1]) : 0, w[0]);
+}
+
+bool ScriptedUser::onReply(const Step& step, const Here& here) {
+  if (!pressButton(step, here, replyId(step.words[0]), "")) return false;
   // As a person does, the next step waits for the box to go: until it is
   // dismissed, keys and clicks would still reach it and not its owner.
   const HWND box = current_;
@@ -76,47 +75,103 @@ bool ScriptedUser::onPress(const Step& step, const Windows& all) {
   return gone || fail(step, "the message box did not close", kTimedOut);
 }
 
-bool ScriptedUser::onKey(const Step& step, const WindowInfo& here) {
-  KeyStroke k;
-  if (!keyNamed(step.words[0], &k)) return fail(step, "unknown key " + step.words[0], kStepFailed);
-  return key(here.hwnd, k.mp1(), k.mp2()) || fail(step, "the window takes no keys (disabled?)", kStepFailed);
+bool ScriptedUser::pressButton(const Step& step, const Here& here, ULONG id, const std::string& text) {
+  const WindowInfo* button = nullptr;
+  for (const WindowInfo& i : here.all) {
+    if (i.className != "button" || !isInside(here.all, i, current_)) continue;
+    if (id ? i.id == id : strcasecmp(shownText(i.text).c_str(), text.c_str()) == 0) button = &i;
+  }
+  if (!button || !button->visible)
+    return fail(step, "no visible button for '" + step.command + " " + step.words.back() + "'", kStepFailed);
+  return click(*button, width(*button) / 2, height(*button) / 2) ||
+         fail(step, "the button takes no input (disabled?)", kStepFailed);
 }
 
-bool ScriptedUser::onPost(const Step& step, const WindowInfo& here) {
+bool ScriptedUser::onKey(const Step& step, const Here& here) {
+  KeyStroke k;
+  if (!keyNamed(step.words[0], &k)) return fail(step, "unknown key " + step.words[0], kStepFailed);
+  return key(here.window->hwnd, k.mp1(), k.mp2()) ||
+         fail(step, "the window takes no keys (disabled?)", kStepFailed);
+}
+
+bool ScriptedUser::onPost(const Step& step, const Here& here) {
   MPARAM command = MPFROMSHORT(number(step.words[0]));
-  return desktop_->deliver(here.hwnd, WM_COMMAND, command, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE),
+  return desktop_->deliver(here.window->hwnd, WM_COMMAND, command, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE),
                            timeout_) ||
          fail(step, "the window takes no commands (disabled?)", kStepFailed);
 }
 
-bool ScriptedUser::onMenu(const Step& step, const Windows& all) {
-  for (const WindowInfo& i : all) {
-    if (i.className != "menu" || i.parent != current_) continue;
-    for (auto& [id, text] : i.items) {
-      if (strcasecmp(shownText(text).c_str(), step.words[0].c_str()) != 0) continue;
-      return desktop_->deliver(i.hwnd, MM_SELECTITEM, MPFROM2SHORT(id, FALSE), MPFROM2SHORT(0, TRUE),
-                               timeout_) ||
-             fail(step, "the menu takes no input (disabled?)", kStepFailed);
+// The item of a menu the current window has open (its system menu, say),
+// else of its menu bar.
+bool ScriptedUser::onMenu(const Step& step, const Here& here) {
+  const WindowInfo* chosen = nullptr;
+  ULONG item = 0;
+  for (const WindowInfo& i : here.all) {
+    if (i.className != "menu" || !i.visible || (i.parent != current_ && i.owner != current_)) continue;
+    bool open = i.parent != current_;
+    if (chosen && !open) continue;  // an open menu comes first
+    for (const MenuItemInfo& it : i.items) {
+      if (strcasecmp(menuItemText(it.text).c_str(), step.words[0].c_str()) != 0) continue;
+      chosen = &i;
+      item = it.id;
     }
   }
-  return fail(step, "no menu item " + quoted(step.words[0]), kStepFailed);
+  if (!chosen) return fail(step, "no menu item " + quoted(step.words[0]), kStepFailed);
+  return desktop_->deliver(chosen->hwnd, MM_SELECTITEM, MPFROM2SHORT(item, FALSE), MPFROM2SHORT(0, TRUE),
+                           timeout_) ||
+         fail(step, "the menu takes no input (disabled?)", kStepFailed);
 }
 
-bool ScriptedUser::onSystemCommand(const Step& step, const WindowInfo& here) {
-  const std::string& c = step.command;
-  USHORT command = c == "minimize" ? SC_MINIMIZE : c == "restore" ? SC_RESTORE : SC_CLOSE;
-  return desktop_->deliver(here.hwnd, WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_MENU, FALSE),
-                           timeout_) ||
+template <USHORT command>
+bool ScriptedUser::onSystemCommand(const Step& step, const Here& here) {
+  return desktop_->deliver(here.window->hwnd, WM_SYSCOMMAND, MPFROMSHORT(command),
+                           MPFROM2SHORT(CMDSRC_MENU, FALSE), timeout_) ||
          fail(step, "the window takes no input (disabled?)", kStepFailed);
 }
+template bool ScriptedUser::onSystemCommand<SC_MINIMIZE>(const Step&, const Here&);
+template bool ScriptedUser::onSystemCommand<SC_RESTORE>(const Step&, const Here&);
+template bool ScriptedUser::onSystemCommand<SC_CLOSE>(const Step&, const Here&);
 
-bool ScriptedUser::onClick(const Step& step, const WindowInfo& here) {
-  LONG x = step.words.empty() ? width(here) / 2 : LONG(number(step.words[0]));
-  LONG y = step.words.empty() ? height(here) / 2 : LONG(number(step.words[1]));
-  return click(here, x, y) || fail(step, "the window takes no input", kStepFailed);
+// A click at a point of the current window goes, as a person's does, to the
+// window there that the current window holds; the middle of the window, or a
+// point outside it (a click that dismisses a box holding the mouse), to the
+// current window itself.
+const WindowInfo* ScriptedUser::windowAtPoint(const Step& step, const Here& here, POINTL* local) {
+  const WindowInfo& window = *here.window;
+  *local = {LONG(number(step.words[0])), LONG(number(step.words[1]))};
+  POINTL inside{};
+  HWND at = desktop_->windowAt({window.rect.xLeft + local->x, window.rect.yBottom + local->y}, &inside);
+  const WindowInfo* inner = byHandle(here.all, at);
+  if (!inner || !isInside(here.all, *inner, window.hwnd)) return &window;
+  *local = inside;
+  return inner;
 }
 
-bool ScriptedUser::onSnapshot(const Step& step) {
+bool ScriptedUser::onClick(const Step& step, const Here& here) {
+  const WindowInfo& window = *here.window;
+  if (step.words.empty())
+    return click(window, width(window) / 2, height(window) / 2) ||
+           fail(step, "the window takes no input", kStepFailed);
+  POINTL local;
+  const WindowInfo* target = windowAtPoint(step, here, &local);
+  return click(*target, local.x, local.y) || fail(step, "the window takes no input", kStepFailed);
+}
+
+// Two clicks as one double click: the second press is PM's WM_BUTTON1DBLCLK.
+bool ScriptedUser::onDoubleClick(const Step& step, const Here& here) {
+  POINTL local;
+  const WindowInfo* target = windowAtPoint(step, here, &local);
+  MPARAM at = MPFROM2SHORT(local.x, local.y), none = MPFROM2SHORT(0, KC_NONE);
+  if (!desktop_->deliver(target->hwnd, WM_BUTTON1DOWN, at, none, timeout_))
+    return fail(step, "the window takes no input", kStepFailed);
+  // The first click may have closed or covered the window already: the rest
+  // then goes where the mouse is held, or nowhere, as a person's would.
+  for (ULONG msg : {WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP})
+    desktop_->deliver(target->hwnd, msg, at, none, timeout_);
+  return true;
+}
+
+bool ScriptedUser::onSnapshot(const Step& step, const Here&) {
   // A message through the current window's thread lets it take what was
   // sent to it, then the picture is taken once no paint is pending.
   if (current_) desktop_->deliver(current_, WM_NULL, nullptr, nullptr, timeout_);
@@ -129,7 +184,7 @@ bool ScriptedUser::onSnapshot(const Step& step) {
 
 // Waits for an icon with the title and double-clicks it: one in the current
 // window first, then one on the desktop, then one in any other window.
-bool ScriptedUser::onOpen(const Step& step) {
+bool ScriptedUser::onOpen(const Step& step, const Here&) {
   IconInfo found;
   bool ok = waitFor([&](const Windows& all) {
     int best = 3;

@@ -14,6 +14,7 @@
 
 #include "os2/drivers/desktop.h"
 #include "os2/drivers/script.h"
+#include "os2/drivers/step_table.h"
 
 namespace os2::drivers {
 
@@ -32,25 +33,40 @@ class ScriptedUser {
   // The window tree as text, one window a line, indented by depth.
   static std::string windowTree(const std::vector<WindowInfo>& windows);
 
+  // The steps' handlers, one for each row of the step table (step_table.h).
+  bool onTimeout(const Step& step, const Here& here);
+  bool onWaitWindow(const Step& step, const Here& here);
+  bool onWaitMessageBox(const Step& step, const Here& here);
+  bool onWaitText(const Step& step, const Here& here);
+  bool onWaitGone(const Step& step, const Here& here);
+  bool onClear(const Step& step, const Here& here);
+  bool onType(const Step& step, const Here& here);
+  bool onFocus(const Step& step, const Here& here);
+  bool onPress(const Step& step, const Here& here);
+  bool onReply(const Step& step, const Here& here);
+  bool onKey(const Step& step, const Here& here);
+  bool onPost(const Step& step, const Here& here);
+  bool onMenu(const Step& step, const Here& here);
+  template <USHORT command>
+  bool onSystemCommand(const Step& step, const Here& here);
+  bool onClick(const Step& step, const Here& here);
+  bool onDoubleClick(const Step& step, const Here& here);
+  bool onSnapshot(const Step& step, const Here& here);
+  bool onOpen(const Step& step, const Here& here);
+  bool onEnd(const Step& step, const Here& here);
+
  private:
   using Windows = std::vector<WindowInfo>;
 
   bool perform(const Step& step);
-  bool onTimeout(const Step& step);
-  bool onWait(const Step& step);
-  bool onWaitMessageBox(const Step& step);
-  bool onWaitText(const Step& step);
-  bool onWaitGone(const Step& step);
-  bool onType(const Step& step, const Windows& all);
-  bool onPress(const Step& step, const Windows& all);
-  bool onKey(const Step& step, const WindowInfo& here);
-  bool onPost(const Step& step, const WindowInfo& here);
-  bool onMenu(const Step& step, const Windows& all);
-  bool onSystemCommand(const Step& step, const WindowInfo& here);
-  bool onClick(const Step& step, const WindowInfo& here);
-  bool onSnapshot(const Step& step);
-  bool onOpen(const Step& step);
-
+  // The visible control `step.words[0]` names, clicked into as a person
+  // gives it the focus; null after failing the step.
+  const WindowInfo* clickInto(const Step& step, const Here& here);
+  // The window at point X Y (the step's words) of the current window that
+  // the current window holds, else the current window; *local the point in it.
+  const WindowInfo* windowAtPoint(const Step& step, const Here& here, POINTL* local);
+  // Clicks the button of the current window with this ID (with 0, this text).
+  bool pressButton(const Step& step, const Here& here, ULONG id, const std::string& text);
   // Looks at the desktop whenever it changes until `found` says yes, or the time-out.
   bool waitFor(const std::function<bool(const Windows&)>& found);
   const WindowInfo* control(const Windows& windows, ULONG id) const;

@@ -1,4 +1,4 @@
-// The steps that wait, and the dispatch of every step to its handler.
+// The steps that wait, and the dispatch of every step to its row's handler.
 #include <cstdlib>
 
 #include "os2/drivers/scripted_user.h"
@@ -8,40 +8,32 @@
 namespace os2::drivers {
 
 bool ScriptedUser::perform(const Step& step) {
-  const std::string& c = step.command;
-  if (c == "timeout") return onTimeout(step);
-  if (c == "wait") return onWait(step);
-  if (c == "snapshot") return onSnapshot(step);
-  if (c == "open") return onOpen(step);
-  if (c == "end") return true;  // the end of the script waits for the program anyway
-  Windows all = desktop_->windows();
-  const WindowInfo* here = byHandle(all, current_);
-  if (!here && previous_) {
-    current_ = previous_;  // the message box is answered: back to the window it came from
-    previous_ = NULLHANDLE;
-    here = byHandle(all, current_);
+  if (!step.row) return fail(step, "unknown command", kStepFailed);
+  Here here;
+  if (step.row->target == Target::currentWindow) {
+    here.all = desktop_->windows();
+    here.window = byHandle(here.all, current_);
+    if (!here.window && previous_) {
+      current_ = previous_;  // the message box is answered: back to the window it came from
+      previous_ = NULLHANDLE;
+      here.window = byHandle(here.all, current_);
+    }
+    if (!here.window) return fail(step, "no current window: wait for one first", kStepFailed);
   }
-  if (!here) return fail(step, "no current window: wait for one first", kStepFailed);
-  if (c == "type" || c == "clear") return onType(step, all);
-  if (c == "press" || c == "reply") return onPress(step, all);
-  if (c == "key") return onKey(step, *here);
-  if (c == "post") return onPost(step, *here);
-  if (c == "menu") return onMenu(step, all);
-  if (c == "minimize" || c == "restore" || c == "close") return onSystemCommand(step, *here);
-  if (c == "click") return onClick(step, *here);
-  return fail(step, "unknown command", kStepFailed);
+  return (this->*step.row->run)(step, here);
 }
 
-bool ScriptedUser::onTimeout(const Step& step) {
+bool ScriptedUser::onTimeout(const Step& step, const Here&) {
   timeout_ = std::chrono::seconds(std::strtoul(step.words[0].c_str(), nullptr, 10));
   return true;
 }
 
-bool ScriptedUser::onWait(const Step& step) {
+bool ScriptedUser::onEnd(const Step&, const Here&) {
+  return true;  // the end of the script waits for the program anyway
+}
+
+bool ScriptedUser::onWaitWindow(const Step& step, const Here&) {
   const auto& w = step.words;
-  if (w[0] == "msgbox") return onWaitMessageBox(step);
-  if (w[0] == "text") return onWaitText(step);
-  if (w[0] == "gone") return onWaitGone(step);
   bool byId = w.size() == 3;
   ULONG id = byId ? ULONG(std::strtoul(w[2].c_str(), nullptr, 10)) : 0;
   HWND found = NULLHANDLE;
@@ -61,7 +53,7 @@ bool ScriptedUser::onWait(const Step& step) {
   return true;
 }
 
-bool ScriptedUser::onWaitMessageBox(const Step& step) {
+bool ScriptedUser::onWaitMessageBox(const Step& step, const Here&) {
   const std::string& pattern = step.words[1];
   HWND found = NULLHANDLE;
   bool ok = waitFor([&](const Windows& all) {
@@ -84,7 +76,7 @@ bool ScriptedUser::onWaitMessageBox(const Step& step) {
   return true;
 }
 
-bool ScriptedUser::onWaitText(const Step& step) {
+bool ScriptedUser::onWaitText(const Step& step, const Here&) {
   ULONG id = ULONG(std::strtoul(step.words[1].c_str(), nullptr, 10));
   bool ok = waitFor([&](const Windows& all) {
     const WindowInfo* item = control(all, id);
@@ -95,7 +87,7 @@ bool ScriptedUser::onWaitText(const Step& step) {
               kTimedOut);
 }
 
-bool ScriptedUser::onWaitGone(const Step& step) {
+bool ScriptedUser::onWaitGone(const Step& step, const Here&) {
   HWND gone = current_;
   bool ok = waitFor([&](const Windows& all) {
     const WindowInfo* window = byHandle(all, gone);

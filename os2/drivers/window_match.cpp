@@ -29,6 +29,8 @@ std::string shownText(const std::string& text) {
   return out;
 }
 
+std::string menuItemText(const std::string& text) { return shownText(text.substr(0, text.find('\t'))); }
+
 bool matchesPattern(const std::string& text, const std::string& pattern) {
   if (!pattern.empty() && pattern.back() == '*') {
     return text.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;

@@ -15,6 +15,8 @@ bool isInside(const std::vector<WindowInfo>& windows, const WindowInfo& window, 
 bool isTopWindow(const WindowInfo& window);
 // The text as shown: the tildes that mark mnemonics removed.
 std::string shownText(const std::string& text);
+// A menu item's text as a step names it: shown, without the key after a tab.
+std::string menuItemText(const std::string& text);
 // Exactly the pattern, or, for a pattern ending in '*', starting with the rest.
 bool matchesPattern(const std::string& text, const std::string& pattern);
 

@@ -463,8 +463,9 @@ void X11Driver::keyUp(XKeyEvent& event) {
   x11().XLookupString(&event, text, sizeof text, &keysym, nullptr);
   if (!isAlt(keysym) || !altAlone_) return;
   altAlone_ = false;
-  KeyStroke stroke{USHORT(KC_VIRTUALKEY | KC_SCANCODE | KC_KEYUP | KC_LONEKEY), 0, VK_ALT,
-                   static_cast<unsigned char>(event.keycode >= 8 && event.keycode < 264 ? event.keycode - 8 : 0)};
+  KeyStroke stroke = loneAlt();
+  stroke.flags |= KC_SCANCODE;
+  stroke.scan = static_cast<unsigned char>(event.keycode >= 8 && event.keycode < 264 ? event.keycode - 8 : 0);
   toActive(WM_CHAR, stroke.mp1(), stroke.mp2());
 }
 

@@ -8,25 +8,6 @@
 namespace os2::drivers {
 namespace {
 
-struct VirtualKey {
-  unsigned long keysym;
-  USHORT vk;
-  USHORT ch;  // the character it also gives, 0 for none
-};
-
-constexpr VirtualKey kVirtualKeys[] = {
-    {XK_Return, VK_NEWLINE, '\r'},  {XK_KP_Enter, VK_ENTER, '\r'},   {XK_Escape, VK_ESC, 0x1B},
-    {XK_Tab, VK_TAB, '\t'},         {XK_ISO_Left_Tab, VK_BACKTAB, 0}, {XK_BackSpace, VK_BACKSPACE, 8},
-    {XK_space, VK_SPACE, ' '},      {XK_Delete, VK_DELETE, 0},       {XK_KP_Delete, VK_DELETE, 0},
-    {XK_Insert, VK_INSERT, 0},      {XK_KP_Insert, VK_INSERT, 0},    {XK_Home, VK_HOME, 0},
-    {XK_KP_Home, VK_HOME, 0},       {XK_End, VK_END, 0},             {XK_KP_End, VK_END, 0},
-    {XK_Left, VK_LEFT, 0},          {XK_KP_Left, VK_LEFT, 0},        {XK_Right, VK_RIGHT, 0},
-    {XK_KP_Right, VK_RIGHT, 0},     {XK_Up, VK_UP, 0},               {XK_KP_Up, VK_UP, 0},
-    {XK_Down, VK_DOWN, 0},          {XK_KP_Down, VK_DOWN, 0},        {XK_Prior, VK_PAGEUP, 0},
-    {XK_KP_Prior, VK_PAGEUP, 0},    {XK_Next, VK_PAGEDOWN, 0},       {XK_KP_Next, VK_PAGEDOWN, 0},
-    {XK_Pause, VK_BREAK, 0},
-};
-
 bool isModifier(unsigned long keysym) {
   return (keysym >= XK_Shift_L && keysym <= XK_Hyper_R) || keysym == XK_ISO_Level3_Shift ||
          keysym == XK_Mode_switch || keysym == XK_Num_Lock || keysym == XK_Scroll_Lock;
@@ -52,25 +33,17 @@ unsigned char cp437FromUnicode(char32_t ch) {
 
 bool strokeFromKeysym(unsigned long keysym, unsigned keycode, KeyModifiers modifiers, KeyStroke* stroke) {
   if (isModifier(keysym)) return false;
-  USHORT flags = KC_SCANCODE;
-  if (modifiers.shift) flags |= KC_SHIFT;
-  if (modifiers.ctrl) flags |= KC_CTRL;
-  if (modifiers.alt) flags |= KC_ALT;
-  stroke->scan = static_cast<unsigned char>(keycode >= 8 && keycode < 264 ? keycode - 8 : 0);
-  if (keysym == XK_Tab && modifiers.shift) keysym = XK_ISO_Left_Tab;
-  if (keysym >= XK_F1 && keysym <= XK_F24) {
-    *stroke = {USHORT(flags | KC_VIRTUALKEY), 0, USHORT(VK_F1 + (keysym - XK_F1)), stroke->scan};
-    return true;
+  unsigned char scan = static_cast<unsigned char>(keycode >= 8 && keycode < 264 ? keycode - 8 : 0);
+  // A key of the key table (keys.cpp), else the character the key types.
+  if (!strokeOfKeysym(keysym, modifiers, stroke)) {
+    unsigned char ch = cp437FromUnicode(unicodeOf(keysym));
+    if (!ch) return false;
+    USHORT flags = USHORT(KC_CHAR | (modifiers.shift ? KC_SHIFT : 0) | (modifiers.ctrl ? KC_CTRL : 0) |
+                          (modifiers.alt ? KC_ALT : 0));
+    *stroke = {flags, ch, 0};
   }
-  for (const VirtualKey& key : kVirtualKeys) {
-    if (key.keysym != keysym) continue;
-    USHORT both = USHORT(flags | KC_VIRTUALKEY | (key.ch ? KC_CHAR : 0));
-    *stroke = {both, key.ch, key.vk, stroke->scan};
-    return true;
-  }
-  unsigned char ch = cp437FromUnicode(unicodeOf(keysym));
-  if (!ch) return false;
-  *stroke = {USHORT(flags | KC_CHAR), ch, 0, stroke->scan};
+  stroke->flags |= KC_SCANCODE;
+  stroke->scan = scan;
   return true;
 }
 

@@ -5,13 +5,6 @@
 
 namespace os2::drivers {
 
-// The modifiers of an X key event that PM knows.
-struct KeyModifiers {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-};
-
 // The stroke for a key press: `keysym` as the X keyboard maps it with the
 // event's shift state, `keycode` the X key code (its scan code is 8 less).
 // False for a key PM would not hear of: a modifier on its own, or a

@@ -1,9 +1,12 @@
 #include "os2/pm/desktop_view.h"
 
+#include <algorithm>
+
 #include "os2/drivers/recorder.h"
 #include "os2/gpi/bitmap.h"
 #include "os2/pm/desktop_shell.h"
 #include "os2/pm/focus.h"
+#include "os2/pm/menu_popup.h"
 #include "os2/pm/paint.h"
 #include "os2/pm/pointer.h"
 #include "os2/pm/queue.h"
@@ -41,6 +44,18 @@ class View : public os2::drivers::Desktop {
     HWND target = msg == WM_CHAR ? keyTarget(hwnd) : hwnd;
     if (isMouse(msg)) {
       HWND capture = WinQueryCapture(HWND_DESKTOP);
+      bool captureReachable = false;
+      if (capture) {
+        Locked tree;
+        Window* holder = tree->find(capture);
+        captureReachable = holder && reachable(tree.get(), *holder) && tree->visible(*holder);
+      }
+      // A window that holds the mouse and can take no input (a modal dialog
+      // came up while a button was down on it) would hold it for ever: it lets go.
+      if (capture && !captureReachable) {
+        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+        capture = NULLHANDLE;
+      }
       if (capture && capture != hwnd) {
         mp1 = moveTo(hwnd, capture, mp1);
         target = capture;
@@ -152,7 +167,15 @@ class View : public os2::drivers::Desktop {
     info.focused = hwnd == focus;
     POINTL origin = tree->screenOrigin(*w);
     info.rect = {origin.x, origin.y, origin.x + w->cx, origin.y + w->cy};
-    info.items = w->items;
+    if (!w->items.empty()) {
+      std::vector<RECTL> rects = menuItemRects(*w);
+      for (size_t i = 0; i < w->items.size(); ++i) {
+        auto& [id, text] = w->items[i];
+        bool enabled =
+            std::find(w->disabledItems.begin(), w->disabledItems.end(), id) == w->disabledItems.end();
+        info.items.push_back({id, text, i < rects.size() ? rects[i] : RECTL{}, enabled});
+      }
+    }
     out.push_back(std::move(info));
     for (HWND child : w->children) add(tree, child, depth + 1, focus, out);
   }

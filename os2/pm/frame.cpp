@@ -161,7 +161,24 @@ unsigned sizingEdges(HWND hwnd, const Layout& layout, LONG x, LONG y) {
   return edges;
 }
 
+// A click on a frame whose windows do not have the focus makes it active:
+// the focus goes back to the window in it that had it last, else to the frame.
+void activateOnClick(HWND frame) {
+  HWND target;
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  {
+    Locked tree;
+    Window* window = tree->find(frame);
+    if (!window) return;
+    if (focus == frame || tree->isDescendant(focus, frame)) return;
+    bool inside = window->focus && tree->find(window->focus) && tree->isDescendant(window->focus, frame);
+    target = inside ? window->focus : frame;
+  }
+  WinSetFocus(HWND_DESKTOP, target);
+}
+
 MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
+  activateOnClick(hwnd);
   Layout layout = layoutOf(hwnd);
   LONG x = SHORT(SHORT1FROMMP(mp1)), y = SHORT(SHORT2FROMMP(mp1));
   if (layout.minimized) return MRFROMSHORT(TRUE);  // a double click restores it

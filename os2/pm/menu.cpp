@@ -113,17 +113,30 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   return MRFROMSHORT(TRUE);  // the menu bar takes every key while the keyboard is in it
 }
 
+// The items side by side from the left, each as wide as its text in the
+// menu's font and the padding.
+std::vector<RECTL> barLayout(const std::vector<std::pair<ULONG, std::string>>& items, const std::string& font,
+                             LONG height) {
+  std::vector<RECTL> out;
+  LONG left = 0;
+  for (auto& [id, text] : items) {
+    LONG width = textWidth(font, withoutMnemonic(text)) + 2 * kItemPadding;
+    out.push_back({left, 0, left + width, height});
+    left += width;
+  }
+  return out;
+}
+
 MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
   LONG x = SHORT(SHORT1FROMMP(mp1));
-  LONG left = 0;
-  const std::string font = windowFont(hwnd);
-  for (auto& [id, text] : itemsOf(hwnd)) {
-    LONG width = textWidth(font, withoutMnemonic(text)) + 2 * kItemPadding;
-    if (x >= left && x < left + width) {
-      WinPostMsg(WinQueryWindow(hwnd, QW_OWNER), WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+  const auto items = itemsOf(hwnd);
+  const std::vector<RECTL> rects = barLayout(items, windowFont(hwnd), 1);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (x >= rects[i].xLeft && x < rects[i].xRight) {
+      WinPostMsg(WinQueryWindow(hwnd, QW_OWNER), WM_COMMAND, MPFROMSHORT(items[i].first),
+                 MPFROM2SHORT(CMDSRC_MENU, TRUE));
       break;
     }
-    left += width;
   }
   return MRFROMSHORT(TRUE);
 }
@@ -182,6 +195,11 @@ bool menuBarKey(HWND frame, MPARAM mp1, MPARAM mp2) {
   }
   enter(bar);
   return true;
+}
+
+std::vector<RECTL> menuItemRects(const Window& menu) {
+  if (menu.style & MS_ACTIONBAR) return barLayout(menu.items, menu.font, menu.cy);
+  return popupItemRects(menu.items.size(), menu.font, menu.cx, menu.cy);
 }
 
 MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

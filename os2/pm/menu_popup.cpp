@@ -44,6 +44,21 @@ int itemAt(const PopupData& data, HWND hwnd, LONG x, LONG y) {
   return row < int(data.items.size()) ? row : -1;
 }
 
+}  // namespace
+
+// The rows itemAt finds and onPaint fills, across the whole width.
+std::vector<RECTL> popupItemRects(size_t count, const std::string& font, LONG cx, LONG cy) {
+  std::vector<RECTL> out;
+  const LONG height = rowHeight(font);
+  for (size_t i = 0; i < count; ++i) {
+    LONG top = cy - kEdge - LONG(i) * height;
+    out.push_back({0, top - height, cx, top});
+  }
+  return out;
+}
+
+namespace {
+
 void end(HWND hwnd) {
   auto* data = controlData<PopupData>(hwnd);
   HWND focus = data->restoreFocus;
@@ -185,7 +200,10 @@ HWND openPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINTL topLe
   {
     Locked tree;
     Window* window = tree->find(hwnd);
-    for (const PopupItem& item : items) window->items.emplace_back(item.id, item.text);
+    for (const PopupItem& item : items) {
+      window->items.emplace_back(item.id, item.text);
+      if (!item.enabled) window->disabledItems.push_back(item.id);
+    }
   }
   auto* data = controlData<PopupData>(hwnd);
   data->items = items;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "os2/pm/window.h"
 #include "os2/win.h"
 
 namespace os2::pm {
@@ -24,5 +25,11 @@ HWND openPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINTL topLe
 LONG popupMenuHeight(HWND owner, size_t items);
 
 MRESULT popupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Where each item of a menu shows, in the menu's coordinates: a menu bar's
+// in a row, a pop-up's (of `count` items in `font`, cx by cy) in a column.
+// The driver's view of the tree names with them what a click chose.
+std::vector<RECTL> menuItemRects(const Window& menu);
+std::vector<RECTL> popupItemRects(size_t count, const std::string& font, LONG cx, LONG cy);
 
 }  // namespace os2::pm

@@ -57,6 +57,7 @@ struct Window {
   std::vector<unsigned char> words;   // window words: QWL_USER at 0, frame words after it
   std::map<LONG, PVOID> pointers;     // WinSetWindowPtr: addresses need more than a word
   std::vector<std::pair<ULONG, std::string>> items;  // a menu's items: ID and text
+  std::vector<ULONG> disabledItems;                  // those of its items that cannot be chosen
   std::shared_ptr<ControlData> data;
   bool destroying = false;
 

@@ -42,7 +42,7 @@ class Record : public InstallerTest {
       if (!line.starts_with("text \"Installation Status\"")) outcome.transcript += line + "\n";
     }
     fs::path apps = prefix + "/drive_c/APPS";
-    for (const auto& entry : fs::recursive_directory_iterator(apps)) {
+    for (const auto& entry : fs::recursive_directory_iterator(apps, fs::directory_options::none, ignored_)) {
       if (entry.is_regular_file())
         outcome.files[fs::relative(entry.path(), apps).string()] = readHostFile(entry.path().string());
     }
@@ -50,6 +50,7 @@ class Record : public InstallerTest {
     outcome.objects = readHostFile(prefix + "/desktop/objects.ini");
     return outcome;
   }
+  std::error_code ignored_;  // a run that installs elsewhere has no C:\APPS
 };
 
 TEST_F(Record, ReplayGivesTheSameInstallation) {
@@ -108,6 +109,27 @@ TEST_F(Record, ReplayGivesTheSameInstallation) {
   EXPECT_EQ(replayed.log, first.log);
   EXPECT_FALSE(first.objects.empty());
   EXPECT_EQ(replayed.objects, first.objects);
+}
+
+// Typing after what the program put in the field is recorded as the part
+// typed, and the type step types it after the text, though the click that
+// gives the field the focus puts the cursor at its start.
+TEST_F(Record, TypingAfterTheProgramsTextIsRecordedAndTypedAfterIt) {
+  medium_.put("README", "read me");
+  medium_.script("[BASE]\nREADME=\n");
+  UserScript source, rest;
+  source.waitWindow("Select Source Directory").type(kSourceField, "D:\\").press(1);
+  rest.waitMessage("Warning").reply("yes");
+  rest.waitMessage(kSuccess).reply("ok");
+  const std::string script =
+      source.text() + "wait window \"Select Installation Directory\"\ntype 1280 \"\\SUB\"\npress id 1\n" +
+      rest.text();
+  const std::string recording = prefix() + "/recorded.script";
+  runFrom(prefix(), script, recording);
+  std::string recorded = readHostFile(recording);
+  EXPECT_TRUE(contains(recorded, "wait window \"Select Installation Directory\"\ntype 1280 \"\\SUB\"\n"))
+      << recorded;
+  EXPECT_EQ(readHostFile(prefix() + "/drive_c/VNDRL/SUB/README"), "read me");
 }
 
 }  // namespace

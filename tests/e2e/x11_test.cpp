@@ -1,16 +1,17 @@
 // The installer on a real X server: an Xvfb of the test's own, input from
 // xdotool as a person gives it, pictures taken from the X window.
+#include <X11/cursorfont.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <X11/cursorfont.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "e2e/fixture.h"
@@ -61,6 +62,16 @@ size_t count(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
+}
+
+// A transcript less the lines of the progress, which depend on the machine's speed.
+std::string withoutProgress(const std::string& transcript) {
+  std::string out;
+  std::istringstream lines(transcript);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("text \"Installation Status\"")) out += line + "\n";
+  }
+  return out;
 }
 
 class X11 : public InstallerTest {
@@ -220,6 +231,126 @@ TEST_F(X11, RecordedKeysAndClicksReplayHeadless) {
   EXPECT_EQ(readHostFile(fresh + "/drive_c/APPS/README"), "x");
   EXPECT_EQ(readHostFile(fresh + "/desktop/objects.ini"), objects);
   std::filesystem::remove_all(fresh);
+}
+
+// What a person chose, recorded in the script's own steps: About chosen
+// from the menu bar with the mouse, keys a script names (End, Alt+F9,
+// Alt+F5, Alt alone), a click into the field. The recording replays headless to the
+// same transcript.
+TEST_F(X11, ARecordingOfMenuChoiceAndSystemKeysReplaysWithTheSameTranscript) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  const std::string recording = prefix() + "/x11.script";
+  setenv("OS2_RECORD", recording.c_str(), 1);
+  StartedInstaller run = start();
+  unsetenv("OS2_RECORD");
+  Picture shown = see(run, kInstallDialog);
+  std::vector<Box> bars = titleBars(shown);
+  ASSERT_FALSE(bars.empty());
+  const Box main = bars.front();  // the main window's; its menu bar, with About first, is below it
+  click(main.x0 + 20, main.y1 + 8);
+  see(run, "shown \"About Vandrel for OS/2 Installation\"");
+  keys({"Escape"});
+  see(run, "destroyed \"About Vandrel for OS/2 Installation\"");
+  std::vector<Box> dialogBars = titleBars(shown);
+  const Box dialog = dialogBars.back();    // the path dialog's, the lowest
+  click(dialog.x1 - 100, dialog.y1 + 57);  // into the entry field, right of its label
+  keys({"End"});
+  keys({"alt+F9"});  // minimises the main window
+  see(run, "text \"Vandrel Install");
+  keys({"alt+F5"});  // restores it
+  see(run, "text \"Vandrel for OS/2 Installation\" 256 \"Vandrel for OS/2 Installation\"");
+  keys({"alt", "Return"});  // Alt alone takes the keyboard to the menu bar, Enter chooses its first item
+  const std::string aboutShown = "shown \"About Vandrel for OS/2 Installation\"";
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (count(readHost(run.transcriptPath), aboutShown) < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(count(readHost(run.transcriptPath), aboutShown), 2u) << "About did not show again";
+  keys({"Escape"});
+  clickDefaultButton(see(run, kInstallDialog));  // Install
+  see(run, "msgbox \"Warning\"");
+  keys({"Return"});                        // Yes: create C:\VNDRL
+  clickDefaultButton(see(run, kSuccess));  // OK
+  InstallerRun first = finishInstaller(run, 30);
+  ASSERT_EQ(first.status, 0) << first.transcript << first.errors;
+
+  const std::string recorded = readHostFile(recording);
+  EXPECT_TRUE(contains(recorded, "menu \"About...\"\n")) << recorded;
+  EXPECT_TRUE(contains(recorded, "key Alt+F9\n")) << recorded;
+  EXPECT_TRUE(contains(recorded, "key Alt+F5\n")) << recorded;
+  EXPECT_TRUE(contains(recorded, "key Alt\n")) << recorded;
+  EXPECT_FALSE(contains(recorded, "click")) << recorded;
+  EXPECT_FALSE(contains(recorded, "\"\"\n")) << recorded;           // no empty typing
+  EXPECT_EQ(recorded.find("#", 1), std::string::npos) << recorded;  // nothing left out
+
+  char pattern[] = "/tmp/os2-replay-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string fresh = pattern;
+  std::filesystem::copy_file(prefix() + "/drives", fresh + "/drives");
+  setenv("OS2_PREFIX", fresh.c_str(), 1);
+  InstallerOptions options;
+  options.hostDirectory = medium_.host();
+  options.script = recorded;
+  InstallerRun replayed = runInstaller(options);
+  setenv("OS2_PREFIX", prefix().c_str(), 1);
+  std::filesystem::remove_all(fresh);
+  EXPECT_EQ(replayed.status, 0) << replayed.transcript << replayed.errors;
+  EXPECT_EQ(withoutProgress(replayed.transcript), withoutProgress(first.transcript));
+}
+
+// The system menu by the mouse: a click on the icon, Move chosen from the
+// menu (its second item: the row below the one the pointer lights first),
+// Esc to end the move; then a double click on the icon, which closes the
+// window. The recording replays headless to the same transcript.
+TEST_F(X11, ASystemMenuChoiceAndADoubleClickOnItsIconReplay) {
+  medium_.put("README", "x");
+  medium_.script("[BASE]\nREADME=\n");
+  const std::string recording = prefix() + "/x11.script";
+  setenv("OS2_RECORD", recording.c_str(), 1);
+  StartedInstaller run = start();
+  unsetenv("OS2_RECORD");
+  std::vector<Box> bars = titleBars(see(run, kInstallDialog));
+  ASSERT_FALSE(bars.empty());
+  const Box main = bars.front();
+  const int iconX = main.x0 + 8;
+  click(iconX, main.cy());
+  see(run, "sysmenu \"Vandrel for OS/2 Installation\"");
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(iconX + 20), std::to_string(main.y1 + 4)}), 0);
+  // The first row lit (it may be disabled, and lights all the same): its height gives the second's place.
+  Picture menu;
+  std::string why;
+  int top = -1, bottom = -1;
+  for (int tries = 0; tries < 50 && bottom < 0; ++tries) {
+    ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &menu, &why)) << why;
+    for (int y = main.y1; y < main.y1 + 60 && y < menu.height; ++y) {
+      bool lit = menu.at(main.x0 + 4, y) == 0x000080u;  // left of the texts
+      if (lit && top < 0) top = y;
+      if (!lit && top >= 0) {
+        bottom = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GT(bottom, top) << "no row of the system menu lit under the pointer";
+  click(iconX + 20, bottom + (bottom - top) / 2);  // Move
+  keys({"Escape"});                                // ends the move where it began
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(iconX), std::to_string(main.cy()), "click",
+                                  "--repeat", "2", "--delay", "80", "1"}),
+            0);
+  InstallerRun first = finishInstaller(run, 30);
+  ASSERT_TRUE(contains(first.transcript, "destroyed \"Vandrel for OS/2 Installation\"")) << first.transcript;
+
+  const std::string recorded = readHostFile(recording);
+  EXPECT_TRUE(contains(recorded, "menu \"Move\"\n")) << recorded;
+  EXPECT_TRUE(contains(recorded, "key Esc\n")) << recorded;
+  EXPECT_TRUE(contains(recorded, "doubleclick ")) << recorded;
+  InstallerOptions options;
+  options.hostDirectory = medium_.host();
+  options.script = recorded;
+  InstallerRun replayed = runInstaller(options);
+  EXPECT_EQ(replayed.status, first.status) << replayed.transcript << replayed.errors;
+  EXPECT_EQ(replayed.transcript, first.transcript);
 }
 
 TEST_F(X11, KeyboardMovesTheFocusTypesAndAnswersByMnemonic) {
@@ -750,7 +881,9 @@ TEST_F(X11, TheKeyboardReachesTheMenuBarAndTracksAMoveWithAnOutline) {
   Picture plain = see(run, kInstallDialog);
   const Box mainBar = titleBars(plain)[0];
   // The menu bar's "About..." shows selected: the active title colour under the text.
-  auto aboutSelected = [&](const Picture& picture) { return picture.at(mainBar.x0 + 4, mainBar.y1 + 4) == 0x000080; };
+  auto aboutSelected = [&](const Picture& picture) {
+    return picture.at(mainBar.x0 + 4, mainBar.y1 + 4) == 0x000080;
+  };
   EXPECT_FALSE(aboutSelected(plain));
   keys({"F10"});
   EXPECT_TRUE(aboutSelected(now())) << "F10";

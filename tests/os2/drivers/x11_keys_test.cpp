@@ -21,7 +21,7 @@ struct KeyCase {
 
 constexpr KeyModifiers kNone{}, kShift{true, false, false}, kAlt{false, false, true};
 
-TEST(X11Keys, KeysBecomeFlagsVirtualKeysAndCodePage437Characters) {
+TEST(X11Keys, CharactersBecomeCodePage437WithTheirModifiers) {
   const KeyCase cases[] = {
       {"a letter", XK_a, kNone, KC_CHAR, 'a', 0},
       {"a shifted letter", XK_A, kShift, KC_CHAR | KC_SHIFT, 'A', 0},
@@ -29,19 +29,6 @@ TEST(X11Keys, KeysBecomeFlagsVirtualKeysAndCodePage437Characters) {
       {"a backslash", XK_backslash, kNone, KC_CHAR, '\\', 0},
       {"Latin-1 to code page 437", XK_udiaeresis, kNone, KC_CHAR, 0x81, 0},
       {"a Unicode key symbol", 0x010003C0ul /* pi */, kNone, KC_CHAR, 0xE3, 0},
-      {"Enter", XK_Return, kNone, KC_CHAR | KC_VIRTUALKEY, '\r', VK_NEWLINE},
-      {"Enter of the keypad", XK_KP_Enter, kNone, KC_CHAR | KC_VIRTUALKEY, '\r', VK_ENTER},
-      {"Esc", XK_Escape, kNone, KC_CHAR | KC_VIRTUALKEY, 0x1B, VK_ESC},
-      {"Tab", XK_Tab, kNone, KC_CHAR | KC_VIRTUALKEY, '\t', VK_TAB},
-      {"Shift+Tab", XK_ISO_Left_Tab, kShift, KC_VIRTUALKEY | KC_SHIFT, 0, VK_BACKTAB},
-      {"Shift+Tab where the map keeps Tab", XK_Tab, kShift, KC_VIRTUALKEY | KC_SHIFT, 0, VK_BACKTAB},
-      {"Space", XK_space, kNone, KC_CHAR | KC_VIRTUALKEY, ' ', VK_SPACE},
-      {"Backspace", XK_BackSpace, kNone, KC_CHAR | KC_VIRTUALKEY, 8, VK_BACKSPACE},
-      {"Delete", XK_Delete, kNone, KC_VIRTUALKEY, 0, VK_DELETE},
-      {"Left of the keypad", XK_KP_Left, kNone, KC_VIRTUALKEY, 0, VK_LEFT},
-      {"Page Down", XK_Next, kNone, KC_VIRTUALKEY, 0, VK_PAGEDOWN},
-      {"Alt+F4", XK_F4, kAlt, KC_VIRTUALKEY | KC_ALT, 0, VK_F1 + 3},
-      {"F12", XK_F12, kNone, KC_VIRTUALKEY, 0, VK_F1 + 11},
   };
   for (const KeyCase& c : cases) {
     KeyStroke stroke;
@@ -52,6 +39,36 @@ TEST(X11Keys, KeysBecomeFlagsVirtualKeysAndCodePage437Characters) {
     EXPECT_EQ(stroke.scan, 30) << c.what;  // X key code 38 is the A key, scan code 30
     EXPECT_EQ(SHORT1FROMMP(stroke.mp1()), c.flags | KC_SCANCODE) << c.what;
     EXPECT_EQ(CHAR4FROMMP(stroke.mp1()), 30) << c.what;
+  }
+}
+
+// What a person presses on the X keyboard is the stroke a script names, so
+// a recording of it replays the same keys.
+TEST(X11Keys, AKeyPressedIsTheStrokeItsScriptNameGives) {
+  constexpr KeyModifiers kCtrlAlt{false, true, true};
+  const struct {
+    unsigned long keysym;
+    KeyModifiers modifiers;
+    const char* name;
+  } cases[] = {
+      {XK_Return, kNone, "Enter"},   {XK_KP_Enter, kNone, "Enter"},
+      {XK_Tab, kShift, "Shift+Tab"}, {XK_ISO_Left_Tab, kShift, "Shift+Tab"},
+      {XK_End, kShift, "Shift+End"}, {XK_KP_End, kNone, "End"},
+      {XK_F5, kAlt, "Alt+F5"},       {XK_F9, kAlt, "Alt+F9"},
+      {XK_F24, kNone, "F24"},        {XK_Return, kAlt, "Alt+Enter"},
+      {XK_space, kAlt, "Alt+Space"}, {XK_Delete, kCtrlAlt, "Ctrl+Alt+Delete"},
+      {XK_Pause, kNone, "Break"},    {XK_a, kAlt, "Alt+a"},
+      {XK_Prior, kNone, "PageUp"},
+  };
+  for (const auto& c : cases) {
+    KeyStroke pressed, named;
+    ASSERT_TRUE(os2::drivers::strokeFromKeysym(c.keysym, 38, c.modifiers, &pressed)) << c.name;
+    ASSERT_TRUE(os2::drivers::keyNamed(c.name, &named)) << c.name;
+    EXPECT_EQ(os2::drivers::keyName(pressed), c.name);
+    if (c.keysym == XK_KP_Enter) continue;  // the keypad's own Enter, which a script names as Enter
+    EXPECT_EQ(pressed.flags & ~KC_SCANCODE, named.flags) << c.name;
+    EXPECT_EQ(pressed.ch, named.ch) << c.name;
+    EXPECT_EQ(pressed.vk, named.vk) << c.name;
   }
 }
 

@@ -277,7 +277,8 @@ TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReache
     mouse(dialog, WM_BUTTON1UP, icon);
     HWND menu = popupOf(dialog);
     for (auto& w : os2::pm::desktopView().windows())
-      if (w.hwnd == menu) items = w.items;
+      if (w.hwnd == menu)
+        for (const auto& item : w.items) items.emplace_back(item.id, item.text);
     pressKey(dialog, "Esc");  // the keys go to the menu while it is up
     goneAfterEsc = popupOf(dialog) == NULLHANDLE;
     focusAfterEsc = WinQueryFocus(HWND_DESKTOP);
