@@ -16,10 +16,14 @@ run() {
     timeout 120 "$source/scripts/run-demo" > "$work/out" 2>&1 || fail "run-demo ended with $?"
 }
 
-run default "$source/media/demo/answers.script"
+run default ""
 grep -qF -- '--- files installed in C:\VNDRL (' "$work/out" || fail "the default directory is not named"
 grep -q '^README  ' "$work/out" || fail "the installed README is not listed"
 ! grep -q "installer's log" "$work/out" || fail "a setup.log that this run did not write is named"
+
+# Again into the same prefix: C:\VNDRL is there, so nothing asks to create it.
+run default ""
+grep -qF -- '--- files installed in C:\VNDRL (' "$work/out" || fail "a second installation into C:\VNDRL"
 
 cat > "$work/elsewhere.script" <<'SCRIPT'
 timeout 60
