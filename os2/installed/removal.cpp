@@ -50,15 +50,8 @@ std::string whyUnsafe(const std::string& path, const std::string& directory, boo
 }
 
 HOBJECT handleOf(wp::ObjectStore& store, const dos::RecordedObject& object) {
-  const wp::DesktopObject* found = nullptr;
-  if (object.objectId.size() > 1 && object.objectId[0] == '#') {
-    char* end = nullptr;
-    unsigned long handle = std::strtoul(object.objectId.c_str() + 1, &end, 10);
-    if (*end == '\0') found = store.findByHandle(HOBJECT(handle));
-  } else {
-    found = store.findById(object.objectId);
-  }
-  return found && found->className == object.className ? found->handle : NULLHANDLE;
+  const wp::DesktopObject* found = findRecordedObject(store, object);
+  return found ? found->handle : NULLHANDLE;
 }
 
 std::string describe(const dos::RecordedObject& object) {

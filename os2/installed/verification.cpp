@@ -28,9 +28,7 @@ FileState fileState(const dos::RecordedFile& file) {
   return sha256 == file.sha256 ? FileState::kIntact : FileState::kChanged;
 }
 
-bool objectThere(const dos::RecordedObject& object) {
-  wp::ObjectStore store(wp::ObjectStore::Access::kRead);
-  if (!store.ok()) return false;
+const wp::DesktopObject* findRecordedObject(wp::ObjectStore& store, const dos::RecordedObject& object) {
   const wp::DesktopObject* found = nullptr;
   if (object.objectId.size() > 1 && object.objectId[0] == '#') {
     char* end = nullptr;
@@ -39,7 +37,12 @@ bool objectThere(const dos::RecordedObject& object) {
   } else {
     found = store.findById(object.objectId);
   }
-  return found && found->className == object.className;
+  return found && found->className == object.className ? found : nullptr;
+}
+
+bool objectThere(const dos::RecordedObject& object) {
+  wp::ObjectStore store(wp::ObjectStore::Access::kRead);
+  return store.ok() && findRecordedObject(store, object) != nullptr;
 }
 
 const char* stateName(FileState state) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "os2/dos/installation_record.h"
+#include "os2/wp/object_store.h"
 
 namespace os2::installed {
 
@@ -15,8 +16,10 @@ enum class FileState { kIntact, kChanged, kMissing };
 // missing when no regular file is at its name.
 FileState fileState(const dos::RecordedFile& file);
 
-// Whether a recorded object is on the desktop: one with its object ID (or
-// handle) and class.
+// The desktop object a record names: the one with its object ID (or handle)
+// and class; null when there is none.
+const wp::DesktopObject* findRecordedObject(wp::ObjectStore& store, const dos::RecordedObject& object);
+// Whether a recorded object is on the desktop.
 bool objectThere(const dos::RecordedObject& object);
 
 const char* stateName(FileState state);
