@@ -75,8 +75,8 @@ double abortLatency(const std::string& driveC) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
       std::string file = std::filesystem::read_symlink(entry.path(), error).string();
-      bool isNew = file.rfind(driveC, 0) == 0 &&
-                   (file.find(" (deleted)") != std::string::npos || file.find("/.~tmp-") != std::string::npos);
+      bool isNew = file.rfind(driveC, 0) == 0 && (file.find(" (deleted)") != std::string::npos ||
+                                                  file.find("/.~tmp-") != std::string::npos);
       writing |= !error && isNew && std::filesystem::file_size(entry.path(), error) > (8u << 20);
     }
     if (writing) break;

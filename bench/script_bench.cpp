@@ -174,8 +174,8 @@ Result run(Shape shape, int entries) {
 
 void print(const char* shape, int entries, const Result& r) {
   std::printf("%-9s %7d  fgets %8.4f %8.4f  read %8.4f %8.4f  list %8.4f %8.4f  read/fgets %5.2f %5.2f\n",
-              shape, entries, r.fgets.min, r.fgets.median, r.read.min, r.read.median, r.list.min, r.list.median,
-              r.read.min / r.fgets.min, r.read.median / r.fgets.median);
+              shape, entries, r.fgets.min, r.fgets.median, r.read.min, r.read.median, r.list.min,
+              r.list.median, r.read.min / r.fgets.min, r.read.median / r.fgets.median);
 }
 
 }  // namespace

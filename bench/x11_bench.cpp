@@ -68,27 +68,29 @@ class BarePut {
     Visual* visual = DefaultVisual(x_, number);
     int depth = DefaultDepth(x_, number);
     // Beside the driver's window, so that neither covers the other.
-    window_ = XCreateSimpleWindow(x_, RootWindow(x_, number), width_, 0, unsigned(width_), unsigned(height_), 0, 0, 0);
+    window_ = XCreateSimpleWindow(x_, RootWindow(x_, number), width_, 0, unsigned(width_), unsigned(height_),
+                                  0, 0, 0);
     XMapWindow(x_, window_);
     gc_ = XCreateGC(x_, window_, 0, nullptr);
     shm_ = XShmQueryExtension(x_);
     if (shm_) {
       image_ = XShmCreateImage(x_, visual, unsigned(depth), ZPixmap, nullptr, &segment_, unsigned(width_),
                                unsigned(height_));
-      segment_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * unsigned(height_), IPC_CREAT | 0600);
+      segment_.shmid =
+          shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * unsigned(height_), IPC_CREAT | 0600);
       segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
       XShmAttach(x_, &segment_);
       XSync(x_, False);
       shmctl(segment_.shmid, IPC_RMID, nullptr);
     } else {
-      image_ = XCreateImage(x_, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width_), unsigned(height_), 32,
-                            0);
+      image_ = XCreateImage(x_, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width_),
+                            unsigned(height_), 32, 0);
       image_->data = static_cast<char*>(std::malloc(size_t(image_->bytes_per_line) * unsigned(height_)));
     }
     screen.read([&](const uint32_t* pixels, LONG, LONG, size_t stride) {
       for (int row = 0; row < height_; ++row)
-        std::memcpy(image_->data + size_t(row) * size_t(image_->bytes_per_line), pixels + size_t(row) * stride,
-                    size_t(width_) * 4);
+        std::memcpy(image_->data + size_t(row) * size_t(image_->bytes_per_line),
+                    pixels + size_t(row) * stride, size_t(width_) * 4);
     });
     XSync(x_, False);
   }
@@ -177,7 +179,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "x11_bench: %s\n", why.c_str());
     return 1;
   }
-  std::filesystem::path prefix = std::filesystem::temp_directory_path() / ("x11-bench-" + std::to_string(getpid()));
+  std::filesystem::path prefix =
+      std::filesystem::temp_directory_path() / ("x11-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(prefix);
   setenv("OS2_PREFIX", prefix.c_str(), 1);
   setenv("DISPLAY", server.display().c_str(), 1);
@@ -212,8 +215,8 @@ int main(int argc, char** argv) {
 
   // Latency: a window over the whole screen, its thread in its message loop.
   WinRegisterClass(hab, "BenchTarget", targetProc, 0, 0);
-  HWND target = WinCreateWindow(HWND_DESKTOP, "BenchTarget", "", WS_VISIBLE, 0, 0, screen.width(), screen.height(),
-                                NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  HWND target = WinCreateWindow(HWND_DESKTOP, "BenchTarget", "", WS_VISIBLE, 0, 0, screen.width(),
+                                screen.height(), NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   std::vector<double> latency;
   std::thread user([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -47,7 +47,8 @@ void takeOwnerAndMode(int fd, const struct stat& replaced) {
 void startWriteback(int fd) {
   constexpr off_t kLarge = 32 << 10;
   struct stat info;
-  if (fstat(fd, &info) == 0 && info.st_size >= kLarge) (void)!sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (fstat(fd, &info) == 0 && info.st_size >= kLarge)
+    (void)!sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 }  // namespace
@@ -109,7 +110,8 @@ void ReplacementFile::grew(long long bytes) {
     copied = count > 0;
   }
   // The same descriptor number, and the same position: the stream over it goes on writing.
-  if (!copied || lseek(unnamed, 0, SEEK_CUR) != lseek(fd_, 0, SEEK_CUR) || dup3(unnamed, fd_, O_CLOEXEC) < 0) {
+  if (!copied || lseek(unnamed, 0, SEEK_CUR) != lseek(fd_, 0, SEEK_CUR) ||
+      dup3(unnamed, fd_, O_CLOEXEC) < 0) {
     close(unnamed);
     return;
   }

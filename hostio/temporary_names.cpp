@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 
 #include "hostio/fork_generation.h"
 #include "hostio/process_identity.h"
@@ -170,8 +170,10 @@ void noteTemporaryDirectory(const std::string& directory) {
   std::lock_guard guard(s.lock);
   const ProcessIdentity& owner = self(s);
   if (s.registry.empty() || s.noted.count(absolute) || absolute.find('\n') != std::string::npos) return;
-  const std::string list = s.registry + "/" + std::to_string(owner.pid) + "-" + std::to_string(owner.startTime);
-  const UniqueFd fd(open(list.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  const std::string list =
+      s.registry + "/" + std::to_string(owner.pid) + "-" + std::to_string(owner.startTime);
+  const UniqueFd fd(
+      open(list.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   if (!fd) return;
   const std::string line = absolute + "\n";
   if (write(fd.get(), line.data(), line.size()) == static_cast<ssize_t>(line.size()))

@@ -90,7 +90,8 @@ PVOID findApp(PCSZ name) { return name ? Index.find(nullptr, name) : nullptr; }
 
 PVOID findKey(PVOID app, PCSZ name) {
   if (!name) return nullptr;
-  return keysIndexed(app) ? Index.find(app, name) : LstEnumerate(keysOf(app), CmpStr, const_cast<char*>(name));
+  return keysIndexed(app) ? Index.find(app, name)
+                          : LstEnumerate(keysOf(app), CmpStr, const_cast<char*>(name));
 }
 
 // Before an entry leaves its list: the next one of its name, if any, becomes
@@ -108,8 +109,7 @@ void unindexEntry(HLST list, PVOID owner, PVOID entry) {
       list,
       [](PVOID candidate, PVOID user) -> LONG {
         auto* s = static_cast<Search*>(user);
-        if (candidate == s->leaving || CmpStr(candidate, s->leaving) != 0)
-          return 1;
+        if (candidate == s->leaving || CmpStr(candidate, s->leaving) != 0) return 1;
         s->next = candidate;
         return 0;
       },
@@ -170,7 +170,8 @@ inline void copyText(char* to, const char* from, size_t length) {
 // list keeps it. Where the name and the value lie one behind the other,
 // each with its zero, they are the entry's bytes already. Null when memory
 // ran out, and then nothing is left behind.
-PVOID addKey(PVOID app, HLST keys, const char* name, size_t nameLength, const char* value, size_t valueLength) {
+PVOID addKey(PVOID app, HLST keys, const char* name, size_t nameLength, const char* value,
+             size_t valueLength) {
   nameLength = std::min(nameLength, kNameMax);
   size_t size = nameLength + 1 + valueLength + 1;
   if (size > ULONG(-1)) return nullptr;
@@ -292,12 +293,13 @@ void sizeIndexForRest(ReadState& state, size_t fileSize) {
     state.appLookedAt = true;
     if (keysIndexed(state.app)) {
       state.keysSized = true;
-      Index.reserve(state.app,
-                    namesToCome(LstQueryCount(state.keys), state.offset - state.appOffset, state.offset, fileSize));
+      Index.reserve(state.app, namesToCome(LstQueryCount(state.keys), state.offset - state.appOffset,
+                                           state.offset, fileSize));
     }
   }
   bool keysDue = !state.keysSized && !state.appLookedAt && state.app;
-  state.sizingAt = std::min(state.sectionsSized ? SIZE_MAX : kSample, keysDue ? state.appOffset + kSample : SIZE_MAX);
+  state.sizingAt =
+      std::min(state.sectionsSized ? SIZE_MAX : kSample, keysDue ? state.appOffset + kSample : SIZE_MAX);
 }
 
 // Notes the ways a name read from the file is not taken as written.

@@ -103,7 +103,9 @@ class NameIndex::Table {
   Table& operator=(const Table&) = delete;
   ~Table() { std::free(memory_); }
 
-  uint32_t hash(const char* name, size_t length = kUnknownLength) const { return hashOf(name, length, seed_); }
+  uint32_t hash(const char* name, size_t length = kUnknownLength) const {
+    return hashOf(name, length, seed_);
+  }
   uint64_t seed() const { return seed_; }
 
   PVOID find(const char* name) const {
@@ -282,7 +284,8 @@ bool NameIndex::add(PVOID owner, PVOID entry, size_t nameLength) {
   Table* table = tableOf(owner, true);
   if (!table || !table->makeRoom(1)) return false;
   // The seed with the hash: placing the oldest name may give the table a new one.
-  const Waiting added = {table, entry, table->hash(static_cast<const char*>(entry), nameLength), table->seed()};
+  const Waiting added = {table, entry, table->hash(static_cast<const char*>(entry), nameLength),
+                         table->seed()};
   table->prefetch(added.hash);
   if (waitingCount_ == kWaiting) {
     Waiting& oldest = waiting_[waitingFirst_];

@@ -21,7 +21,8 @@ namespace os2 {
 namespace {
 
 bool writeMode(const char* mode) {
-  return mode && (std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0 || std::strcmp(mode, "wt") == 0);
+  return mode &&
+         (std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0 || std::strcmp(mode, "wt") == 0);
 }
 
 // Maps the path of a new file; false, with errno set, when it cannot go there.
@@ -77,7 +78,8 @@ FILE* openLog(const char* path, const char* mode) {
     }
     // Never blocking, never through a link: a FIFO put there since the look
     // fails the open, a link is replaced below.
-    hostio::UniqueFd fd(open(mapped.hostPath.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    hostio::UniqueFd fd(
+        open(mapped.hostPath.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened;
     if (fd && fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode))
       return crt::openCookieStream(fd.release(), text, "w");

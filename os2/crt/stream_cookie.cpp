@@ -36,7 +36,8 @@ struct Replacements {
 };
 
 Replacements& replacements() {
-  static Replacements& instance = *new Replacements;  // never destroyed: threads may outlive static destructors
+  static Replacements& instance =
+      *new Replacements;  // never destroyed: threads may outlive static destructors
   return instance;
 }
 

@@ -57,7 +57,8 @@ std::string canonicalHostPath(const std::string& path) {
 void readDriveMap(const std::string& path, DriveRoots& roots, std::vector<std::string>* problems) {
   std::string text, error;
   if (!hostio::readRegularFile(path, &text, &error)) {
-    if (problems && !error.empty()) problems->push_back("the drive map " + error + ": no drives but C: and Z:");
+    if (problems && !error.empty())
+      problems->push_back("the drive map " + error + ": no drives but C: and Z:");
     return;
   }
   auto skip = [&](int number, const std::string& line, const std::string& why) {

@@ -47,7 +47,8 @@ std::vector<std::string> splitComponents(const std::string& text) {
 // One statx in place of lstat or stat, the status as both give it and, in
 // `full`, what DosQueryPathInfo reports too (the creation time).
 bool statusOf(const std::string& path, bool followLink, struct stat& info, struct statx& full) {
-  if (statx(AT_FDCWD, path.c_str(), followLink ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &full) != 0)
+  if (statx(AT_FDCWD, path.c_str(), followLink ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+            &full) != 0)
     return false;
   info = statFromStatx(full);
   return true;
@@ -56,8 +57,8 @@ bool statusOf(const std::string& path, bool followLink, struct stat& info, struc
 // The entry of directory dir (whose stat is dirInfo, when known) that names
 // the same file as name, and its lstat; exact matches win (one lstat, no
 // directory read), then the first in byte order among the folded matches.
-bool findEntry(const std::string& dir, const struct stat* dirInfo, const std::string& name, std::string& found,
-               struct stat& info, struct statx& full) {
+bool findEntry(const std::string& dir, const struct stat* dirInfo, const std::string& name,
+               std::string& found, struct stat& info, struct statx& full) {
   if (statusOf(dir + "/" + name, false, info, full)) {
     found = name;
     return true;
@@ -95,7 +96,8 @@ bool resolvedRoot(const std::string& root, const struct stat& rootInfo, std::str
   static auto& cache = *new std::map<std::string, Entry>;  // never destroyed: threads may outlive it
   std::lock_guard guard(lock);
   auto known = cache.find(root);
-  if (known != cache.end() && known->second.device == rootInfo.st_dev && known->second.inode == rootInfo.st_ino) {
+  if (known != cache.end() && known->second.device == rootInfo.st_dev &&
+      known->second.inode == rootInfo.st_ino) {
     resolved = known->second.resolved;
     return true;
   }
@@ -208,7 +210,7 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
   bool directory = true;  // and the last of them is a directory
   bool other = false;     // or neither a directory nor a regular file
   bool lastIsLink = false;
-  bool linkSeen = false;  // some component found is a symbolic link
+  bool linkSeen = false;   // some component found is a symbolic link
   struct stat parentInfo;  // the stat of the directory the next component is looked up in
   bool parentKnown = false;
   for (size_t i = 0; i < parts.size(); ++i) {

@@ -133,8 +133,8 @@ DriveState driveState(int drive) {
   if (!validDrive(p, drive)) {
     // A call on it fails with no more than its code (15).
     if (drive >= 1 && drive <= 26)
-      hostio::reportOnce(std::string("OS/2: drive ") + char('A' + drive - 1) + ": is not mapped (" + p.prefix +
-                         "/drives gives no directory for it)");
+      hostio::reportOnce(std::string("OS/2: drive ") + char('A' + drive - 1) + ": is not mapped (" +
+                         p.prefix + "/drives gives no directory for it)");
     return {};
   }
   return {true, p.roots[drive - 1], p.currentDirs[drive - 1]};

@@ -14,8 +14,8 @@ struct Named {
   const char* name;
   Room room;
 };
-constexpr Named kRooms[] = {{"pm", pm},   {"dos", dos},           {"gpi", gpi},
-                            {"wp", wp},   {"tasklist", tasklist}, {"driver", driver}};
+constexpr Named kRooms[] = {{"pm", pm}, {"dos", dos},           {"gpi", gpi},
+                            {"wp", wp}, {"tasklist", tasklist}, {"driver", driver}};
 
 const char* nameOf(Room room) {
   for (const Named& named : kRooms) {

@@ -26,17 +26,17 @@ struct WindowInfo {
   HWND hwnd = NULLHANDLE;
   HWND parent = NULLHANDLE;  // NULLHANDLE for a window whose parent is the desktop
   HWND owner = NULLHANDLE;
-  int depth = 0;          // 0 for a child of the desktop
-  ULONG id = 0;           // QWS_ID: a dialog's template ID, a control's ID
-  std::string className;  // "frame", "dialog", "messagebox", "button", "entryfield", "static", ...
+  int depth = 0;           // 0 for a child of the desktop
+  ULONG id = 0;            // QWS_ID: a dialog's template ID, a control's ID
+  std::string className;   // "frame", "dialog", "messagebox", "button", "entryfield", "static", ...
   bool frameLike = false;  // a frame or a dialog; a message box is not (its class is "messagebox")
-  std::string text;       // the window text (a frame's title), mnemonic tildes kept
+  std::string text;        // the window text (a frame's title), mnemonic tildes kept
   ULONG style = 0;
   bool visible = false;  // this window and all its ancestors are shown
   bool enabled = false;
-  bool focused = false;                              // holds the input focus
-  RECTL rect{};                                      // in screen coordinates, origin lower left
-  std::vector<MenuItemInfo> items;                   // a menu's items
+  bool focused = false;             // holds the input focus
+  RECTL rect{};                     // in screen coordinates, origin lower left
+  std::vector<MenuItemInfo> items;  // a menu's items
 };
 
 // An object's icon as a person sees it: on the desktop or in a window.

@@ -16,9 +16,7 @@ bool isInside(const std::vector<WindowInfo>& windows, const WindowInfo& window, 
   return false;
 }
 
-bool isTopWindow(const WindowInfo& window) {
-  return window.frameLike;
-}
+bool isTopWindow(const WindowInfo& window) { return window.frameLike; }
 
 std::string shownText(const std::string& text) {
   std::string out;

@@ -3,8 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
-#include <poll.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -235,8 +235,7 @@ bool X11Driver::open(std::string* reason) {
   attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | FocusChangeMask | StructureNotifyMask;
   window_ = x11().XCreateWindow(display_, root, 0, 0, unsigned(width * scale), unsigned(height * scale), 0,
-                                visual.depth,
-                                InputOutput, visual.visual,
+                                visual.depth, InputOutput, visual.visual,
                                 CWColormap | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
   gc_ = x11().XCreateGC(display_, window_, 0, nullptr);
   surface_ = std::make_unique<X11Surface>();
@@ -365,8 +364,9 @@ void X11Driver::setIcon(ULONG icon) {
   }
   if (data.empty()) return;
   std::lock_guard guard(xlock_);
-  x11().XChangeProperty(display_, window_, x11().XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+  x11().XChangeProperty(display_, window_, x11().XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL,
+                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                        int(data.size()));
   x11().XFlush(display_);
 }
 

@@ -26,7 +26,8 @@ char32_t unicodeOf(unsigned long keysym) {
 unsigned char cp437FromUnicode(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<unsigned char>(ch);
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
-    if (os2::gpi::unicodeFromCp437(static_cast<unsigned char>(byte)) == ch) return static_cast<unsigned char>(byte);
+    if (os2::gpi::unicodeFromCp437(static_cast<unsigned char>(byte)) == ch)
+      return static_cast<unsigned char>(byte);
   }
   return 0;
 }

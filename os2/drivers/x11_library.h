@@ -12,19 +12,54 @@
 
 namespace os2::drivers {
 
-#define OS2_X11_CALLS(CALL)                                                                                 \
-  CALL(XAllocClassHint)                                                                                     \
-  CALL(XAllocSizeHints) CALL(XBell) CALL(XChangeProperty) CALL(XCloseDisplay) CALL(XCreateBitmapFromData)   \
-      CALL(XCreateColormap) CALL(XCreateFontCursor) CALL(XCreateGC) CALL(XCreateImage)                      \
-          CALL(XCreatePixmapCursor) CALL(XCreateWindow) CALL(XDefineCursor) CALL(XDestroyWindow)            \
-              CALL(XDisplayName) CALL(XFlush) CALL(XFree) CALL(XFreeCursor) CALL(XFreeGC) CALL(XFreePixmap) \
-                  CALL(XGetErrorText) CALL(XInternAtom) CALL(XLookupString) CALL(XMapWindow)                \
-                      CALL(XMatchVisualInfo) CALL(XNextEvent) CALL(XOpenDisplay) CALL(XPending)             \
-                          CALL(XPutImage) CALL(XQLength) CALL(XSetErrorHandler) CALL(XSetIOErrorHandler)    \
-                              CALL(XSetInputFocus) CALL(XSetWMProperties) CALL(XSetWMProtocols)             \
-                                  CALL(XStringListToTextProperty) CALL(XSync)
+// clang-format off: one call a line
+#define OS2_X11_CALLS(CALL)       \
+  CALL(XAllocClassHint)           \
+  CALL(XAllocSizeHints)           \
+  CALL(XBell)                     \
+  CALL(XChangeProperty)           \
+  CALL(XCloseDisplay)             \
+  CALL(XCreateBitmapFromData)     \
+  CALL(XCreateColormap)           \
+  CALL(XCreateFontCursor)         \
+  CALL(XCreateGC)                 \
+  CALL(XCreateImage)              \
+  CALL(XCreatePixmapCursor)       \
+  CALL(XCreateWindow)             \
+  CALL(XDefineCursor)             \
+  CALL(XDestroyWindow)            \
+  CALL(XDisplayName)              \
+  CALL(XFlush)                    \
+  CALL(XFree)                     \
+  CALL(XFreeCursor)               \
+  CALL(XFreeGC)                   \
+  CALL(XFreePixmap)               \
+  CALL(XGetErrorText)             \
+  CALL(XInternAtom)               \
+  CALL(XLookupString)             \
+  CALL(XMapWindow)                \
+  CALL(XMatchVisualInfo)          \
+  CALL(XNextEvent)                \
+  CALL(XOpenDisplay)              \
+  CALL(XPending)                  \
+  CALL(XPutImage)                 \
+  CALL(XQLength)                  \
+  CALL(XSetErrorHandler)          \
+  CALL(XSetIOErrorHandler)        \
+  CALL(XSetInputFocus)            \
+  CALL(XSetWMProperties)          \
+  CALL(XSetWMProtocols)           \
+  CALL(XStringListToTextProperty) \
+  CALL(XSync)
+// clang-format on
+// clang-format off: one call a line
 #define OS2_XEXT_CALLS(CALL) \
-  CALL(XShmAttach) CALL(XShmCreateImage) CALL(XShmDetach) CALL(XShmPutImage) CALL(XShmQueryExtension)
+  CALL(XShmAttach)           \
+  CALL(XShmCreateImage)      \
+  CALL(XShmDetach)           \
+  CALL(XShmPutImage)         \
+  CALL(XShmQueryExtension)
+// clang-format on
 
 struct X11Calls {
 #define OS2_X11_POINTER(name) decltype(&::name) name = nullptr;

@@ -25,7 +25,8 @@ bool PixelFormat::isScreenLayout() const {
 }
 
 uint32_t PixelFormat::encode(uint32_t rgb) const {
-  return place((rgb >> 16) & 0xFF, redMask) | place((rgb >> 8) & 0xFF, greenMask) | place(rgb & 0xFF, blueMask);
+  return place((rgb >> 16) & 0xFF, redMask) | place((rgb >> 8) & 0xFF, greenMask) |
+         place(rgb & 0xFF, blueMask);
 }
 
 void convertRow(const PixelFormat& format, const uint32_t* rgb, size_t count, unsigned char* out) {

@@ -16,7 +16,9 @@ bool fail(std::string* error, const std::string& what) {
   return false;
 }
 
-bool isColor(const StoredImage& mask) { return mask.type == kTypeColorIcon || mask.type == kTypeColorPointer; }
+bool isColor(const StoredImage& mask) {
+  return mask.type == kTypeColorIcon || mask.type == kTypeColorPointer;
+}
 
 // The image's sizes and kind from its headers; its bits are checked to be there, not decoded.
 bool readImageHeader(std::span<const uint8_t> file, size_t offset, IconImage* icon, std::string* error) {
@@ -72,7 +74,8 @@ bool listIconImages(std::span<const uint8_t> file, std::vector<IconImage>* image
     icon.cyDisplay = in.u16();
     if (in.failed()) return fail(error, "array header cut short");
     if (type != kTypeArray) return fail(error, "array header expected at byte " + std::to_string(offset));
-    if (!readImageHeader(file, offset + kArrayHeaderSize, &icon, error) || !add(std::move(icon))) return false;
+    if (!readImageHeader(file, offset + kArrayHeaderSize, &icon, error) || !add(std::move(icon)))
+      return false;
     if (next == 0) return true;
     // Headers only go forward, so a chain can never loop.
     if (next <= offset || next >= file.size()) return fail(error, "next header at " + std::to_string(next));

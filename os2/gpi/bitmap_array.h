@@ -32,7 +32,7 @@ struct IconImage {
   USHORT cxDisplay = 0;  // 0 x 0: meant for any display
   USHORT cyDisplay = 0;
   bool color = false;
-  USHORT bitCount = 1;           // of the colour bitmap, 1 for a monochrome image
+  USHORT bitCount = 1;  // of the colour bitmap, 1 for a monochrome image
   // Filled by decodeIconImage:
   std::vector<uint8_t> andMask;  // 0 or 1 per pixel, bottom row first
   std::vector<uint8_t> xorMask;

@@ -21,10 +21,10 @@ namespace os2::gpi {
 // the same texts again asks FreeType nothing.
 struct Font::Face {
   struct Glyph {
-    bool loaded = false;  // asked of FreeType
-    bool failed = false;  // FreeType could not render it: drawn as nothing, no advance
-    LONG advance = 0;     // in whole pixels
-    FT_Pos advance26 = 0;  // as FreeType gives it, in 26.6 pixels
+    bool loaded = false;          // asked of FreeType
+    bool failed = false;          // FreeType could not render it: drawn as nothing, no advance
+    LONG advance = 0;             // in whole pixels
+    FT_Pos advance26 = 0;         // as FreeType gives it, in 26.6 pixels
     GlyphImage image;             // width 0 when nothing shows
     std::vector<uint8_t> pixels;  // image.coverage points here
   };
@@ -64,8 +64,12 @@ const Font::Face::Glyph& Font::Face::glyph(unsigned char ch) {
     }
     // A blank comes as one empty pixel: nothing to draw.
     if (!inked) return glyph;
-    glyph.image = GlyphImage{slot->bitmap_left, slot->bitmap_top, static_cast<LONG>(bits.width),
-                             static_cast<LONG>(bits.rows), static_cast<LONG>(bits.width), glyph.pixels.data()};
+    glyph.image = GlyphImage{slot->bitmap_left,
+                             slot->bitmap_top,
+                             static_cast<LONG>(bits.width),
+                             static_cast<LONG>(bits.rows),
+                             static_cast<LONG>(bits.width),
+                             glyph.pixels.data()};
   }
   return glyph;
 }

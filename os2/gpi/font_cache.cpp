@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cstdlib>
-#include <sstream>
 #include <set>
+#include <sstream>
 
 #include "hostio/regular_file.h"
 #include "hostio/replacement_file.h"
@@ -26,8 +26,8 @@ const std::string kVersionLine = "fontconfig " + std::to_string(FC_VERSION);
 // What fontconfig reads from the environment to find its configuration and
 // to choose among faces (the language).
 constexpr std::array<const char*, 10> kEnvironment = {
-    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
-    "XDG_DATA_HOME",   "FC_LANG",         "LC_ALL",             "LC_CTYPE", "LANG"};
+    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+    "FC_LANG",         "LC_ALL",          "LC_CTYPE",           "LANG"};
 
 std::string environmentLine(const char* name) {
   const char* value = std::getenv(name);
@@ -38,8 +38,8 @@ std::string environmentLine(const char* name) {
 std::string stampOf(const std::string& path) {
   struct stat st = {};
   if (stat(path.c_str(), &st) != 0) return "-";
-  return std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) +
-         "." + std::to_string(st.st_mtim.tv_nsec);
+  return std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
 // A field that a line of the file can hold whole.
@@ -110,14 +110,16 @@ FontCacheContents readFontCache(const std::string& path) {
       const size_t b = tab == std::string::npos ? tab : line.find('\t', tab + 1);
       const size_t c = b == std::string::npos ? b : line.find('\t', b + 1);
       if (c == std::string::npos) return {};
-      FontLocation location{line.substr(tab + 1, b - tab - 1), line.substr(c + 1), std::atoi(line.c_str() + b + 1)};
+      FontLocation location{line.substr(tab + 1, b - tab - 1), line.substr(c + 1),
+                            std::atoi(line.c_str() + b + 1)};
       contents.faces[line.substr(5, tab - 5)] = location;
     } else if (line.rfind("open ", 0) == 0) {
       // open POINTS \t FACE \t CHARACTERS
       const int points = std::atoi(line.c_str() + 5);
       const size_t last = tab == std::string::npos ? tab : line.rfind('\t');
       Characters used;
-      if (tab == std::string::npos || last == tab || points <= 0 || !readCharacters(line.substr(last + 1), &used))
+      if (tab == std::string::npos || last == tab || points <= 0 ||
+          !readCharacters(line.substr(last + 1), &used))
         return {};
       contents.opened[{points, line.substr(tab + 1, last - tab - 1)}] = used;
     } else {
@@ -142,8 +144,8 @@ void writeFontCache(const std::string& path, const FontCacheContents& contents) 
   }
   for (const auto& [face, location] : contents.faces) {
     if (!storable(face) || !storable(location.family)) return;
-    text += "face " + face + "\t" + location.family + "\t" + std::to_string(location.index) + "\t" + location.file +
-            "\n";
+    text += "face " + face + "\t" + location.family + "\t" + std::to_string(location.index) + "\t" +
+            location.file + "\n";
   }
   for (const auto& [font, used] : contents.opened) {
     if (storable(font.second))

@@ -47,7 +47,7 @@ struct Loaded {
   std::string configFile;  // $FONTCONFIG_FILE that `config`, `faces` and `cached` are for
   FcConfig* config = nullptr;
   FaceAnswers faces;
-  std::string cachePath;  // where the answers are kept between runs; empty for nowhere
+  std::string cachePath;     // where the answers are kept between runs; empty for nowhere
   FontCacheContents cached;  // what the cache held, checked when it was read
   FontSizes opened;          // the fonts this process opened
   bool unsaved = false;      // an answer that the cache does not hold yet

@@ -40,7 +40,8 @@ LONG weightedAverageWidth(FT_Face face, const AdvanceOf& advanceOf) {
   FT_Pos total = 0;
   for (auto [letter, weight] : kLetterWeights) {
     FT_Pos advance = 0;
-    if (FT_Get_Char_Index(face, FT_ULong(letter)) == 0 || !advanceOf(static_cast<unsigned char>(letter), &advance))
+    if (FT_Get_Char_Index(face, FT_ULong(letter)) == 0 ||
+        !advanceOf(static_cast<unsigned char>(letter), &advance))
       return 0;
     total += advance * weight;
   }

@@ -29,7 +29,8 @@ bool load() {
   OS2_FONTCONFIG_CALLS(OS2_FONTCONFIG_FIND)
 #undef OS2_FONTCONFIG_FIND
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(calls.FcPatternCreate), &info) && info.dli_fname) libraryFile = info.dli_fname;
+  if (dladdr(reinterpret_cast<void*>(calls.FcPatternCreate), &info) && info.dli_fname)
+    libraryFile = info.dli_fname;
   return true;
 }
 

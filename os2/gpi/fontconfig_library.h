@@ -10,12 +10,25 @@
 
 namespace os2::gpi {
 
-#define OS2_FONTCONFIG_CALLS(CALL)                                                                        \
-  CALL(FcConfigDestroy)                                                                                   \
-  CALL(FcConfigGetConfigFiles) CALL(FcConfigGetFontDirs) CALL(FcConfigSubstitute) CALL(FcDefaultSubstitute) \
-      CALL(FcFontMatch) CALL(FcInitLoadConfigAndFonts) CALL(FcPatternAddBool) CALL(FcPatternAddString)     \
-          CALL(FcPatternCreate) CALL(FcPatternDestroy) CALL(FcPatternGetBool) CALL(FcPatternGetInteger)    \
-              CALL(FcPatternGetString) CALL(FcStrListDone) CALL(FcStrListNext)
+// clang-format off: one call a line
+#define OS2_FONTCONFIG_CALLS(CALL) \
+  CALL(FcConfigDestroy)            \
+  CALL(FcConfigGetConfigFiles)     \
+  CALL(FcConfigGetFontDirs)        \
+  CALL(FcConfigSubstitute)         \
+  CALL(FcDefaultSubstitute)        \
+  CALL(FcFontMatch)                \
+  CALL(FcInitLoadConfigAndFonts)   \
+  CALL(FcPatternAddBool)           \
+  CALL(FcPatternAddString)         \
+  CALL(FcPatternCreate)            \
+  CALL(FcPatternDestroy)           \
+  CALL(FcPatternGetBool)           \
+  CALL(FcPatternGetInteger)        \
+  CALL(FcPatternGetString)         \
+  CALL(FcStrListDone)              \
+  CALL(FcStrListNext)
+// clang-format on
 
 struct FontconfigCalls {
 #define OS2_FONTCONFIG_POINTER(name) decltype(&::name) name = nullptr;

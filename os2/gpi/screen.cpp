@@ -1,11 +1,11 @@
 #include "os2/gpi/screen.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "os2/gpi/bitmap.h"
 #include "os2/gpi/font.h"
@@ -79,7 +79,8 @@ void Screen::useRows(LONG yBottom, LONG yTop) const {
 
 void Screen::mapIn(LONG yBottom, LONG yTop) const {
 #ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it, and the rows fault in as they are filled
+#define MADV_POPULATE_WRITE \
+  23  // Linux 5.14; older kernels refuse it, and the rows fault in as they are filled
 #endif
   // Only the pages of rows still waiting: the others are in already.
   LONG low = yBottom, high = yTop;

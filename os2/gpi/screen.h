@@ -76,7 +76,9 @@ class Screen {
   void mapIn(LONG yBottom, LONG yTop) const;
   std::unique_lock<std::mutex> lockAllRows() const { return lockRows(0, height_); }
   // Under the lock: whether the row still waits for its first colour.
-  bool rowPending(LONG y) const { return !pending_.empty() && pending_[static_cast<size_t>(height_ - 1 - y)]; }
+  bool rowPending(LONG y) const {
+    return !pending_.empty() && pending_[static_cast<size_t>(height_ - 1 - y)];
+  }
   void blend(LONG x, LONG y, uint32_t rgb, uint8_t coverage);
 
   LONG width_;

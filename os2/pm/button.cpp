@@ -115,7 +115,8 @@ void onPaint(HWND hwnd) {
     LONG height = painter.font()->metrics().lMaxBaselineExt + 2;
     LONG x = std::max(r.xLeft + 2, (r.xLeft + r.xRight - width) / 2);
     LONG y = std::max(r.yBottom + 2, (r.yBottom + r.yTop - height) / 2);
-    painter.dottedFrame({x, y, std::min(r.xRight - 2, x + width), std::min(r.yTop - 2, y + height)}, colour::kBlack);
+    painter.dottedFrame({x, y, std::min(r.xRight - 2, x + width), std::min(r.yTop - 2, y + height)},
+                        colour::kBlack);
   }
 }
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <mutex>
 
-#include "os2/pm/last_error.h"
 #include "os2/dos/trace.h"
+#include "os2/pm/last_error.h"
 
 namespace os2::pm {
 namespace {

@@ -9,7 +9,7 @@
 namespace os2::pm {
 
 struct WindowClass {
-  std::string name;  // readable: "frame", "button", or the registered name
+  std::string name;     // readable: "frame", "button", or the registered name
   PCSZ atom = nullptr;  // the WC_ atom of a predefined class
   PFNWP proc = nullptr;
   ULONG style = 0;

@@ -3,13 +3,13 @@
 #include <cctype>
 #include <vector>
 
+#include "os2/dos/trace.h"
 #include "os2/pm/classes.h"
 #include "os2/pm/frame.h"
 #include "os2/pm/menu_bar.h"
 #include "os2/pm/mnemonic.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
-#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 

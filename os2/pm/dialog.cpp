@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "os2/dos/trace.h"
 #include "os2/pm/focus.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/paint.h"
@@ -11,7 +12,6 @@
 #include "os2/pm/resources.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
-#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 

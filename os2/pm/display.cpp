@@ -5,12 +5,12 @@
 
 #include "os2/dos/platform.h"
 #include "os2/dos/trace.h"
+#include "os2/drivers/recorder.h"
+#include "os2/drivers/transcript.h"
 #include "os2/gpi/font.h"
 #include "os2/gpi/font_cache.h"
 #include "os2/gpi/font_locator.h"
 #include "os2/gpi/screen.h"
-#include "os2/drivers/recorder.h"
-#include "os2/drivers/transcript.h"
 #include "os2/pm/desktop_shell.h"
 #include "os2/pm/desktop_view.h"
 
@@ -62,7 +62,8 @@ os2::drivers::Driver& display() {
 
 void report(os2::drivers::Event::Kind kind, std::string title, std::string text, ULONG value) {
   os2::drivers::Event event{kind, std::move(title), std::move(text), value};
-  if (os2::trace::on(os2::trace::driver)) os2::trace::note(os2::trace::driver, "notify", transcriptLine(event).c_str());
+  if (os2::trace::on(os2::trace::driver))
+    os2::trace::note(os2::trace::driver, "notify", transcriptLine(event).c_str());
   if (auto* recorder = os2::drivers::activeRecorder()) recorder->seen(event);
   display().notify(event);
 }

@@ -194,12 +194,16 @@ void onPaint(HWND hwnd) {
     painter.text(line.inner, line.text.substr(line.first), DT_LEFT | DT_VCENTER, colour::kBlack);
   } else {
     // Before, in and after the selection: the selection in the highlight colours.
-    auto xOf = [&](size_t i) { return line.inner.xLeft + font->textWidth(line.text.substr(line.first, i - line.first)); };
+    auto xOf = [&](size_t i) {
+      return line.inner.xLeft + font->textWidth(line.text.substr(line.first, i - line.first));
+    };
     const LONG a = xOf(from), b = xOf(to);
-    painter.text(line.inner, line.text.substr(line.first, from - line.first), DT_LEFT | DT_VCENTER, colour::kBlack);
-    painter.fill({a, line.inner.yBottom, std::min(b, line.inner.xRight), line.inner.yTop}, colour::kHighlight);
-    painter.text({a, line.inner.yBottom, line.inner.xRight, line.inner.yTop}, line.text.substr(from, to - from),
-                 DT_LEFT | DT_VCENTER, colour::kHighlightText);
+    painter.text(line.inner, line.text.substr(line.first, from - line.first), DT_LEFT | DT_VCENTER,
+                 colour::kBlack);
+    painter.fill({a, line.inner.yBottom, std::min(b, line.inner.xRight), line.inner.yTop},
+                 colour::kHighlight);
+    painter.text({a, line.inner.yBottom, line.inner.xRight, line.inner.yTop},
+                 line.text.substr(from, to - from), DT_LEFT | DT_VCENTER, colour::kHighlightText);
     if (b < line.inner.xRight) {
       painter.text({b, line.inner.yBottom, line.inner.xRight, line.inner.yTop}, line.text.substr(to),
                    DT_LEFT | DT_VCENTER, colour::kBlack);

@@ -39,7 +39,8 @@ void openSystemMenu(HWND frame) {
   POINTL origin = screenOriginOf(frame);
   POINTL topLeft = minimized ? POINTL{origin.x, origin.y + cy + popupMenuHeight(frame, items.size())}
                              : POINTL{origin.x + parts.border, origin.y + cy - parts.border - parts.titleBar};
-  if (openPopupMenu(frame, items, topLeft, true)) report(os2::drivers::Event::Kind::systemMenu, windowText(frame));
+  if (openPopupMenu(frame, items, topLeft, true))
+    report(os2::drivers::Event::Kind::systemMenu, windowText(frame));
 }
 
 }  // namespace os2::pm

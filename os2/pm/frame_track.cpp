@@ -6,19 +6,19 @@
 // other messages as usual meanwhile.
 #include <algorithm>
 
+#include "os2/dos/trace.h"
 #include "os2/gpi/screen.h"
 #include "os2/pm/display.h"
 #include "os2/pm/frame.h"
 #include "os2/pm/pointer.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/windows.h"
-#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
 
-constexpr LONG kStep = 8;      // pixels per arrow key
-constexpr LONG kOutline = 2;   // the outline's width
+constexpr LONG kStep = 8;       // pixels per arrow key
+constexpr LONG kOutline = 2;    // the outline's width
 constexpr LONG kSmallest = 40;  // a frame sized smaller than this across or up would lose its title
 
 bool isInput(ULONG msg) { return msg == WM_CHAR || (msg >= WM_MOUSEMOVE && msg <= WM_BUTTON3DBLCLK); }

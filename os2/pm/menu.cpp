@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "os2/dos/trace.h"
 #include "os2/gpi/font.h"
 #include "os2/pm/classes.h"
 #include "os2/pm/fonts.h"
@@ -16,7 +17,6 @@
 #include "os2/pm/resources.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
-#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
@@ -170,7 +170,8 @@ bool menuBarKey(HWND frame, MPARAM mp1, MPARAM mp2) {
   const bool virtualKey = flags & KC_VIRTUALKEY;
   const bool f10 = virtualKey && !(flags & (KC_KEYUP | KC_ALT | KC_SHIFT | KC_CTRL)) && vk == VK_F10;
   const bool loneAlt = virtualKey && (flags & KC_KEYUP) && (flags & KC_LONEKEY) && vk == VK_ALT;
-  const bool altLetter = !(flags & KC_KEYUP) && (flags & KC_ALT) && (flags & KC_CHAR) && ch > ' ' && ch < 0x100;
+  const bool altLetter =
+      !(flags & KC_KEYUP) && (flags & KC_ALT) && (flags & KC_CHAR) && ch > ' ' && ch < 0x100;
   if (!f10 && !loneAlt && !altLetter) return false;
   HWND bar = NULLHANDLE;
   {
@@ -250,8 +251,8 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
     return NULLHANDLE;
   }
   if (HWND old = WinWindowFromID(hwndFrame, FID_MENU)) WinDestroyWindow(old);
-  HWND hwnd = WinCreateWindow(hwndFrame, WC_MENU, "", WS_VISIBLE | MS_ACTIONBAR, 0, 0, 0, menuBarHeight(), hwndFrame,
-                              HWND_TOP, FID_MENU, nullptr, nullptr);
+  HWND hwnd = WinCreateWindow(hwndFrame, WC_MENU, "", WS_VISIBLE | MS_ACTIONBAR, 0, 0, 0, menuBarHeight(),
+                              hwndFrame, HWND_TOP, FID_MENU, nullptr, nullptr);
   if (!hwnd) return NULLHANDLE;
   {
     Locked tree;

@@ -192,7 +192,8 @@ HWND openPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINTL topLe
   width += 2 * (kPadding + kEdge);
   LONG height = popupMenuHeight(owner, items.size());
   LONG x = std::clamp<LONG>(topLeft.x, 0, std::max<LONG>(0, os2::gpi::desktopScreen().width() - width));
-  LONG y = std::clamp<LONG>(topLeft.y - height, 0, std::max<LONG>(0, os2::gpi::desktopScreen().height() - height));
+  LONG y =
+      std::clamp<LONG>(topLeft.y - height, 0, std::max<LONG>(0, os2::gpi::desktopScreen().height() - height));
   HWND focus = WinQueryFocus(HWND_DESKTOP);
   HWND hwnd = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", WS_VISIBLE | WS_SAVEBITS, x, y, width, height, owner,
                               HWND_TOP, FID_SYSMENU, nullptr, nullptr);
@@ -220,7 +221,8 @@ MRESULT popupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR:
       return onChar(hwnd, mp1, mp2);
     case WM_MOUSEMOVE: {
-      int index = itemAt(*controlData<PopupData>(hwnd), hwnd, SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1)));
+      int index =
+          itemAt(*controlData<PopupData>(hwnd), hwnd, SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1)));
       if (index >= 0) select(hwnd, index);
       return MRFROMSHORT(TRUE);
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "os2/dos/trace.h"
 #include "os2/gpi/font.h"
 #include "os2/gpi/screen.h"
 #include "os2/pm/dialog.h"
@@ -19,7 +20,6 @@
 #include "os2/pm/painter.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
-#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -60,8 +60,8 @@ std::vector<ButtonDef> buttonsOf(ULONG style) {
 }
 
 struct IconDef {
-  LONG sptr;    // the system icon shown, 0 for none
-  LONG alarm;   // the WA_ sound, -1 for none
+  LONG sptr;   // the system icon shown, 0 for none
+  LONG alarm;  // the WA_ sound, -1 for none
 };
 
 IconDef iconOf(ULONG style) {

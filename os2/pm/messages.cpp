@@ -1,11 +1,11 @@
 // Posting, sending and getting messages.
+#include "os2/dos/trace.h"
 #include "os2/pm/dispatch.h"
 #include "os2/pm/focus.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/tree_changes.h"
-#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "os2/dos/trace.h"
 #include "os2/gpi/handles.h"
 #include "os2/gpi/screen.h"
 #include "os2/gpi/services.h"
@@ -18,7 +19,6 @@
 #include "os2/pm/painter.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
-#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {
@@ -127,7 +127,8 @@ HWND innerWhole(Tree* tree, HWND hwnd, HWND top) {
 
 // The range of `all` (painting order) that the window at `at` and all it holds take.
 std::pair<size_t, size_t> rangeAt(Tree* tree, const std::vector<HWND>& all, size_t at) {
-  auto last = std::find_if(all.begin() + at + 1, all.end(), [&](HWND h) { return !tree->isDescendant(h, all[at]); });
+  auto last =
+      std::find_if(all.begin() + at + 1, all.end(), [&](HWND h) { return !tree->isDescendant(h, all[at]); });
   return {at, size_t(last - all.begin())};
 }
 
@@ -136,8 +137,8 @@ std::pair<size_t, size_t> rangeAt(Tree* tree, const std::vector<HWND>& all, size
 // order as a paint of the whole would; false, adding nothing, when one of
 // those does not paint every pixel of its rectangle (it would draw over
 // itself) or is minimised.
-bool paintsAlone(Tree* tree, const std::vector<HWND>& all, size_t at, std::vector<std::pair<size_t, size_t>>& ranges,
-                 RECTL& covered) {
+bool paintsAlone(Tree* tree, const std::vector<HWND>& all, size_t at,
+                 std::vector<std::pair<size_t, size_t>>& ranges, RECTL& covered) {
   std::vector<std::pair<size_t, size_t>> added{rangeAt(tree, all, at)};
   std::vector<RECTL> clips{shownArea(tree, *tree->find(all[at]))};
   for (size_t later = added.back().second; later < all.size();) {
@@ -165,8 +166,8 @@ bool paintsAlone(Tree* tree, const std::vector<HWND>& all, size_t at, std::vecto
 // nearest window holding it that paints whole; one held by another paints
 // with it. False, adding nothing, when there is no such window below the
 // top-level one: the whole then paints.
-bool paintInner(Tree* tree, const std::vector<HWND>& all, const std::set<HWND>& inners, std::vector<HWND>& order,
-                RECTL& area) {
+bool paintInner(Tree* tree, const std::vector<HWND>& all, const std::set<HWND>& inners,
+                std::vector<HWND>& order, RECTL& area) {
   std::vector<std::pair<size_t, size_t>> ranges;  // [first, last) in `all`
   RECTL covered{};
   for (HWND candidate : inners) {
@@ -193,13 +194,15 @@ bool paintInner(Tree* tree, const std::vector<HWND>& all, const std::set<HWND>& 
 // Another thread's window above what this thread has just painted may have
 // been painted first and drawn over now: it paints again, so that the screen
 // ends up in z-order whichever thread came first. Needs the tree lock.
-void markOverlapping(Tree* tree, const RECTL& painted, ULONG tid, std::vector<std::shared_ptr<MessageQueue>>& wake) {
+void markOverlapping(Tree* tree, const RECTL& painted, ULONG tid,
+                     std::vector<std::shared_ptr<MessageQueue>>& wake) {
   auto& top = tree->desktopChildren();
   // Windows above this thread's lowest one, topmost first.
   auto lowest = std::find_if(top.rbegin(), top.rend(), [&](HWND h) { return tree->find(h)->tid == tid; });
   for (auto it = top.begin(); lowest != top.rend() && it != lowest.base() - 1; ++it) {
     Window* window = tree->find(*it);
-    if (window->tid == tid || !tree->visible(*window) || !overlaps(screenRect(tree, *window), painted)) continue;
+    if (window->tid == tid || !tree->visible(*window) || !overlaps(screenRect(tree, *window), painted))
+      continue;
     dirtyParts()[*it].push_back(painted);
     wake.push_back(window->queue);
   }
@@ -211,8 +214,8 @@ HPS makePS(HWND hwnd) {
   if (!window) return NULLHANDLE;
   RECTL clip = shownArea(tree.get(), *window);
   if (paintClip) clip = intersect(clip, *paintClip);
-  auto ps = std::make_shared<os2::gpi::PresentationSpace>(os2::gpi::desktopScreen(), tree->screenOrigin(*window),
-                                                          clip);
+  auto ps = std::make_shared<os2::gpi::PresentationSpace>(os2::gpi::desktopScreen(),
+                                                          tree->screenOrigin(*window), clip);
   return os2::gpi::presentationSpaces().add(ps);
 }
 
@@ -403,7 +406,8 @@ bool paintDirty(ULONG tid) {
     }
     // The desktop shows once a window is painted over it, or at once when
     // no window is shown.
-    bool noneShown = std::none_of(top.begin(), top.end(), [&](HWND h) { return tree->visible(*tree->find(h)); });
+    bool noneShown =
+        std::none_of(top.begin(), top.end(), [&](HWND h) { return tree->visible(*tree->find(h)); });
     if (!order.empty() || noneShown) {
       area = unite(area, desktopDirty);
       desktopDirty = {};

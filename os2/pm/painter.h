@@ -25,8 +25,8 @@ inline constexpr uint32_t kShadow = 0x808080;
 inline constexpr uint32_t kTitle = 0x000080;  // the active window's title bar
 inline constexpr uint32_t kInactiveTitle = 0x808080;
 inline constexpr uint32_t kDisabledText = 0x808080;
-inline constexpr uint32_t kHighlight = 0x808080;      // a selection's background
-inline constexpr uint32_t kHighlightText = 0xFFFFFF;  // and its text
+inline constexpr uint32_t kHighlight = 0x808080;                // a selection's background
+inline constexpr uint32_t kHighlightText = 0xFFFFFF;            // and its text
 inline constexpr uint32_t kDesktop = os2::gpi::kDesktopColour;  // the screen's own first colour
 }  // namespace colour
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "os2/dos/trace.h"
 #include "os2/gpi/bitmap_array.h"
 #include "os2/pm/display.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/resources.h"
 #include "os2/pm/system_icons.h"
 #include "os2/win.h"
-#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "os2/dos/trace.h"
 #include "os2/gpi/screen.h"
 #include "os2/pm/focus.h"
 #include "os2/pm/frame_metrics.h"
@@ -9,7 +10,6 @@
 #include "os2/pm/paint.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
-#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -145,7 +145,14 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
     return FALSE;
   }
   if (hwnd == HWND_DESKTOP) {
-    *pswp = {SWP_SHOW, os2::gpi::desktopScreen().height(), os2::gpi::desktopScreen().width(), 0, 0, NULLHANDLE, HWND_DESKTOP, 0,
+    *pswp = {SWP_SHOW,
+             os2::gpi::desktopScreen().height(),
+             os2::gpi::desktopScreen().width(),
+             0,
+             0,
+             NULLHANDLE,
+             HWND_DESKTOP,
+             0,
              0};
     return TRUE;
   }

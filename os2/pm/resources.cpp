@@ -4,9 +4,9 @@
 #include <mutex>
 #include <tuple>
 
+#include "os2/dos/trace.h"
 #include "os2/pm/last_error.h"
 #include "os2/win.h"
-#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {

@@ -1,6 +1,8 @@
 // Anchor blocks and message queues: one of each per thread.
 #include <atomic>
 
+#include "os2/dos/trace.h"
+#include "os2/dos/waiting_work.h"
 #include "os2/gpi/error_hook.h"
 #include "os2/pm/display.h"
 #include "os2/pm/foreground.h"
@@ -8,8 +10,6 @@
 #include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/windows.h"
-#include "os2/dos/trace.h"
-#include "os2/dos/waiting_work.h"
 #include "os2/tasklist/switch_claim.h"
 #include "os2/tasklist/switch_store.h"
 

@@ -73,7 +73,8 @@ bool ownerDraws(HWND hwnd, HPS hps, ULONG part, const RECTL& rect) {
 void paintArm(Painter& painter, const RECTL& arm) {
   painter.fill(arm, colour::kFace);
   painter.frame(arm, colour::kWhite, colour::kBlack);
-  painter.frame({arm.xLeft + 1, arm.yBottom + 1, arm.xRight - 1, arm.yTop - 1}, colour::kWhite, colour::kShadow);
+  painter.frame({arm.xLeft + 1, arm.yBottom + 1, arm.xRight - 1, arm.yTop - 1}, colour::kWhite,
+                colour::kShadow);
   LONG middle = (arm.xLeft + arm.xRight) / 2;
   painter.fill({middle - 1, arm.yBottom + 4, middle, arm.yTop - 4}, colour::kShadow);
   painter.fill({middle, arm.yBottom + 4, middle + 1, arm.yTop - 4}, colour::kWhite);

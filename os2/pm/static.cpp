@@ -59,10 +59,12 @@ void onPaint(HWND hwnd) {
   painter.fill(painter.bounds(), colour::kFace);
   if (kind(hwnd) == SS_SYSICON) {
     std::string name = windowText(hwnd);
-    HPOINTER icon = WinQuerySysPointer(HWND_DESKTOP, LONG(std::strtol(name.c_str() + (name[0] == '#'), nullptr, 10)), FALSE);
+    HPOINTER icon = WinQuerySysPointer(
+        HWND_DESKTOP, LONG(std::strtol(name.c_str() + (name[0] == '#'), nullptr, 10)), FALSE);
     const RECTL& r = painter.bounds();
     if (auto picture = pointerPicture(icon, ULONG(std::min(r.xRight, r.yTop)))) {
-      painter.bitmap(*picture, {(r.xRight - LONG(picture->width())) / 2, (r.yTop - LONG(picture->height())) / 2});
+      painter.bitmap(*picture,
+                     {(r.xRight - LONG(picture->width())) / 2, (r.yTop - LONG(picture->height())) / 2});
     }
     return;
   }

@@ -43,8 +43,8 @@ struct Window {
   HWND parent = NULLHANDLE;  // HWND_DESKTOP or HWND_OBJECT for top-level windows
   HWND owner = NULLHANDLE;
   std::vector<HWND> children;  // z-order, topmost first
-  std::string className;    // readable, for the driver: "frame", "dialog", "button", ...
-  PCSZ classAtom = nullptr;  // the WC_ atom of a predefined class; nullptr for a registered one
+  std::string className;       // readable, for the driver: "frame", "dialog", "button", ...
+  PCSZ classAtom = nullptr;    // the WC_ atom of a predefined class; nullptr for a registered one
   ClassTraits traits;
   PFNWP proc = nullptr;
   std::shared_ptr<MessageQueue> queue;  // the owning thread's queue
@@ -72,8 +72,8 @@ struct Window {
   PFNWP dlgProc = nullptr;
   bool dialog = false;
   bool dismissed = false;
-  bool modal = false;            // inside its modal loop (WinProcessDlg)
-  HWND focusBefore = NULLHANDLE;  // the focus when it was made, which its modal loop gives back
+  bool modal = false;               // inside its modal loop (WinProcessDlg)
+  HWND focusBefore = NULLHANDLE;    // the focus when it was made, which its modal loop gives back
   HWND disabledOwner = NULLHANDLE;  // the owner its modal loop disabled, enabled again on dismissal
   ULONG result = 0;
 };

@@ -1,7 +1,7 @@
 // Which window a point of the screen falls on: where the mouse's input goes.
+#include "os2/dos/trace.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/tree.h"
-#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -39,7 +39,8 @@ HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
   }
   Window* window = tree->find(hwnd);
   if (!window) return badWindow(NULLHANDLE);
-  if (!tree->visible(*window) || pptl->x < 0 || pptl->y < 0 || pptl->x >= window->cx || pptl->y >= window->cy) {
+  if (!tree->visible(*window) || pptl->x < 0 || pptl->y < 0 || pptl->x >= window->cx ||
+      pptl->y >= window->cy) {
     return NULLHANDLE;
   }
   HWND found = childAt(tree.get(), hwnd, pptl->x, pptl->y, fChildren);

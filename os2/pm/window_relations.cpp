@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "os2/dos/trace.h"
 #include "os2/pm/last_error.h"
 #include "os2/pm/tree.h"
-#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 

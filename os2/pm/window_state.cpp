@@ -1,6 +1,7 @@
 // Text, visibility, enabling and window words.
 #include <cstring>
 
+#include "os2/dos/trace.h"
 #include "os2/pm/dispatch.h"
 #include "os2/pm/display.h"
 #include "os2/pm/last_error.h"
@@ -8,7 +9,6 @@
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
 #include "os2/pm/windows.h"
-#include "os2/dos/trace.h"
 
 using namespace os2::pm;
 
@@ -48,8 +48,7 @@ bool setText(HWND hwnd, const std::string& text, bool announce) {
     if (changed && announce && !window->messageBox) {
       Window* frame = isFrameLike(*window) ? window : tree->find(window->parent);
       while (frame && !isFrameLike(*frame)) frame = tree->find(frame->parent);
-      if (frame && tree->visible(*frame) &&
-          (window->traits.showsText || frame == window)) {
+      if (frame && tree->visible(*frame) && (window->traits.showsText || frame == window)) {
         title = frame->text;
       } else {
         changed = false;

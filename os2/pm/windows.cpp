@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "os2/dos/trace.h"
 #include "os2/pm/classes.h"
 #include "os2/pm/dispatch.h"
 #include "os2/pm/display.h"
@@ -10,7 +11,6 @@
 #include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/tree.h"
-#include "os2/dos/trace.h"
 
 namespace os2::pm {
 namespace {

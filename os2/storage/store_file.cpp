@@ -83,7 +83,9 @@ void refuseLockFile(const std::string& path, const std::string& what) {
   std::fprintf(stderr, "PM: the lock %s %s\n", path.c_str(), what.c_str());
 }
 
-std::string notALockFile(mode_t mode) { return std::string("is ") + hostio::kindOfFile(mode) + ", not a lock file"; }
+std::string notALockFile(mode_t mode) {
+  return std::string("is ") + hostio::kindOfFile(mode) + ", not a lock file";
+}
 
 // The lock file at `path`, made if missing: a descriptor, or -1 after one
 // line on stderr says what is there instead. Only a regular file is taken:

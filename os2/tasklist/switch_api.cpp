@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "os2/dos.h"
+#include "os2/dos/trace.h"
 #include "os2/shl.h"
 #include "os2/tasklist/switch_claim.h"
 #include "os2/tasklist/switch_listener.h"
 #include "os2/tasklist/switch_store.h"
-#include "os2/dos/trace.h"
 
 using namespace os2::tasklist;
 

@@ -117,7 +117,8 @@ HSWITCH allocateHandle() {
   if (!lock.held()) return NULLHANDLE;
   const std::string counter = dir + "/.next";
   unsigned long next = 1;
-  if (std::string text; hostio::readRegularFile(counter, &text)) next = std::strtoul(text.c_str(), nullptr, 10);
+  if (std::string text; hostio::readRegularFile(counter, &text))
+    next = std::strtoul(text.c_str(), nullptr, 10);
   if (next == 0 || next > 0xFFFFFFFFul) next = 1;  // wrapped or damaged: start again, skipping live entries
   while (access(entryPath(dir, static_cast<HSWITCH>(next)).c_str(), F_OK) == 0) ++next;
   if (!replaceFile(counter, std::to_string(next + 1) + "\n", kThisBootOnly)) return NULLHANDLE;

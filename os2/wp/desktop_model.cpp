@@ -112,9 +112,9 @@ bool DesktopModel::read(ProblemLog& problems, const std::vector<DesktopObject>* 
     }
     if (!shown) continue;
     ShellObject shell{object, nullptr};
-    const IconKind kind = object.isFolder()                            ? IconKind::folder
+    const IconKind kind = object.isFolder()                        ? IconKind::folder
                           : isSystemEditor(shell.setup("EXENAME")) ? IconKind::editor
-                                                                     : IconKind::program;
+                                                                   : IconKind::program;
     ObjectIcon icon = builtInIcon(kind);
     if (const std::string file = shell.setup("ICON"); !file.empty()) {
       std::string error;

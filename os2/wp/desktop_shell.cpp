@@ -29,7 +29,7 @@ namespace {
 
 constexpr PCSZ kDesktopClass = "WPDesktop";
 constexpr ULONG kStoreChanged = WM_USER + 1;
-constexpr ULONG kOpenObject = WM_USER + 2;  // mp1: the object's handle
+constexpr ULONG kOpenObject = WM_USER + 2;      // mp1: the object's handle
 constexpr ULONG kObjectsChanged = WM_USER + 3;  // mp1: the store's new objects, being saved
 constexpr ULONG kProgramEnded = WM_USER + 4;    // mp1: the object's handle
 constexpr std::chrono::milliseconds kStorePoll{200};
@@ -102,7 +102,8 @@ class Shell : public os2::pm::DesktopShell {
   std::once_flag started_;
   std::atomic<bool> starting_{false};
   std::promise<void> readyPromise_;
-  std::shared_future<void> ready_ = readyPromise_.get_future().share();  // told once the thread got as far as it can
+  std::shared_future<void> ready_ =
+      readyPromise_.get_future().share();  // told once the thread got as far as it can
   std::atomic<HWND> input_{NULLHANDLE};
   IconView desktop_;
   bool painted_ = false;  // by the first reload, on the thread that starts the shell
@@ -231,19 +232,19 @@ void storeChangedHere() {
 
 ShowingObjects::ShowingObjects(const std::vector<DesktopObject>& objects) {
   if (HWND input = shell().inputWindow())
-    note_.emplace(input, kObjectsChanged, MPFROMP(const_cast<std::vector<DesktopObject>*>(&objects)), nullptr);
+    note_.emplace(input, kObjectsChanged, MPFROMP(const_cast<std::vector<DesktopObject>*>(&objects)),
+                  nullptr);
 }
 
 std::vector<IconItem> iconsOf(const std::string& folderId) {
   std::vector<IconItem> items;
   for (const ShellObject* object : shellModel().contentsOf(folderId))
-    items.push_back({object->stored.handle, object->title(), object->icon, shell().inUse(object->stored.handle)});
+    items.push_back(
+        {object->stored.handle, object->title(), object->icon, shell().inUse(object->stored.handle)});
   return items;
 }
 
-void programStarted(HOBJECT handle) {
-  shell().markInUse(handle);
-}
+void programStarted(HOBJECT handle) { shell().markInUse(handle); }
 
 void programEnded(HOBJECT handle) {
   WinPostMsg(shell().inputWindow(), kProgramEnded, MPFROMLONG(handle), nullptr);

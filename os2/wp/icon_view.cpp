@@ -174,7 +174,8 @@ std::vector<os2::drivers::IconInfo> IconView::icons(HWND window, POINTL offset) 
   std::vector<os2::drivers::IconInfo> out;
   for (size_t i = 0; i < items_.size(); ++i) {
     RECTL r = cell(i);
-    out.push_back({window, items_[i].title,
+    out.push_back({window,
+                   items_[i].title,
                    {r.xLeft + offset.x, r.yBottom + offset.y, r.xRight + offset.x, r.yTop + offset.y}});
   }
   return out;

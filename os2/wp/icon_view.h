@@ -55,9 +55,9 @@ class IconView {
 
  private:
   int columns() const;
-  RECTL cell(size_t index) const;  // under lock_
+  RECTL cell(size_t index) const;    // under lock_
   RECTL rowsOf(size_t count) const;  // the full rows that `count` icons take, with the margin; under lock_
-  int indexAt(POINTL at) const;    // under lock_
+  int indexAt(POINTL at) const;      // under lock_
 
   mutable std::mutex lock_;
   std::vector<IconItem> items_;

@@ -4,12 +4,12 @@
 
 #include <functional>
 
+#include "os2/dos/trace.h"
 #include "os2/pm/last_error.h"
 #include "os2/win.h"
 #include "os2/wp.h"
 #include "os2/wp/object_record.h"
 #include "os2/wp/object_store.h"
-#include "os2/dos/trace.h"
 #include "os2/wp/shell.h"
 
 using os2::wp::DesktopObject;

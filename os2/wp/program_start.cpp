@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,7 +73,12 @@ bool interpreterOf(const std::string& hostPath, std::vector<std::string>* argv) 
   return true;
 }
 
-bool isElf(const std::string& hostPath) { return headOf(hostPath).rfind("\x7f" "ELF", 0) == 0; }
+bool isElf(const std::string& hostPath) {
+  return headOf(hostPath).rfind(
+             "\x7f"
+             "ELF",
+             0) == 0;
+}
 
 // The environment without the scripted user's settings (a started program is
 // the person's, not the script's), and with PWD its own directory.
@@ -129,7 +134,8 @@ void startEditor(const ShellObject& object, const std::string& startupDir) {
   bool absolute = file.size() >= 2 && (file[1] == ':' || file[0] == '\\' || file[0] == '/');
   if (!absolute && !startupDir.empty()) file = startupDir + (startupDir.back() == '\\' ? "" : "\\") + file;
   std::string why;
-  if (!openTextViewer(file, lastName(words[0]), object.pointer, object.stored.handle, &why)) tell(object, why);
+  if (!openTextViewer(file, lastName(words[0]), object.pointer, object.stored.handle, &why))
+    tell(object, why);
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ void paintArrowButton(os2::pm::Painter& painter, const RECTL& box, bool up) {
   namespace colour = os2::pm::colour;
   painter.fill(box, colour::kFace);
   painter.frame(box, colour::kWhite, colour::kBlack);
-  painter.frame({box.xLeft + 1, box.yBottom + 1, box.xRight - 1, box.yTop - 1}, colour::kWhite, colour::kShadow);
+  painter.frame({box.xLeft + 1, box.yBottom + 1, box.xRight - 1, box.yTop - 1}, colour::kWhite,
+                colour::kShadow);
   const LONG middle = (box.xLeft + box.xRight) / 2, height = 4;
   const LONG base = (box.yBottom + box.yTop) / 2 + (up ? -height / 2 : height / 2);
   for (LONG row = 0; row < height; ++row) {

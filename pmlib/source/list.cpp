@@ -244,7 +244,9 @@ void releaseNode(HLST hlst, Node* node) {
   std::free(block);
 }
 
-Block* firstBlockOf(HLST hlst) { return reinterpret_cast<Block*>(reinterpret_cast<char*>(hlst) + sizeof(LstHeader)); }
+Block* firstBlockOf(HLST hlst) {
+  return reinterpret_cast<Block*>(reinterpret_cast<char*>(hlst) + sizeof(LstHeader));
+}
 
 }  // namespace
 

@@ -50,7 +50,8 @@ ULONG CreatePath(PCSZ path) {
   ULONG size = GetPathLength();
   pmlib::PathBuffer dir = pmlib::pathBuffer(size), growing = pmlib::pathBuffer(size);
   ULONG drive = 0;
-  ULONG rc = dir && growing ? pmlib::splitPath(path, drive, dir.get(), nullptr, size) : ERROR_NOT_ENOUGH_MEMORY;
+  ULONG rc =
+      dir && growing ? pmlib::splitPath(path, drive, dir.get(), nullptr, size) : ERROR_NOT_ENOUGH_MEMORY;
   if (rc == NO_ERROR) rc = createEach(drive, dir.get(), growing.get(), size);
   return rc;
 }

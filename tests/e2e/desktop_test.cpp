@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "e2e/fixture.h"
-#include "tests/os2/gpi/bitmap_bytes.h"
 #include "os2/wp.h"
+#include "tests/os2/gpi/bitmap_bytes.h"
 
 namespace {
 
@@ -200,7 +200,8 @@ TEST_F(DesktopTest, FolderAndViewerWindowsHaveTheirFramesIconsAndInUseEmphasis) 
   };
   EXPECT_GT(greyInFolder(minimised), greyInFolder(folder) + 100);
   EXPECT_EQ(greyInFolder(closed), greyInFolder(folder));
-  EXPECT_GT(minimised.count(0, 768 - 80, 110, 768, yellow), 10) << "the minimised viewer shows the editor's icon";
+  EXPECT_GT(minimised.count(0, 768 - 80, 110, 768, yellow), 10)
+      << "the minimised viewer shows the editor's icon";
 }
 
 TEST_F(DesktopTest, AnObjectCreatedByAnotherProcessAppears) {
@@ -279,7 +280,8 @@ TEST_F(DesktopTest, BadObjectsAreNamedOnceAndTheRestWorks) {
         "0x0002000A \"Painted\": C:\\OLD\\NOTICON.ICO is not an icon",
         "0x0002000B \"Lost icon\": cannot read the icon C:\\OLD\\NONE.ICO",
         "0x0002000E \"Bomb\": C:\\OLD\\BOMB.ICO is not an icon (icon: images of more than 1048576 pixels)",
-        "0x0002000F \"Forged\\ndesktop: object 0x0002000E \"\"Bomb\"\": ok\\x1B[2J\": unknown class WPShredder"}) {
+        "0x0002000F \"Forged\\ndesktop: object 0x0002000E \"\"Bomb\"\": ok\\x1B[2J\": unknown class "
+        "WPShredder"}) {
     std::string line = std::string("desktop: object ") + bad;
     size_t at = run.errors.find(line);
     EXPECT_NE(at, std::string::npos) << line << "\n" << run.errors;

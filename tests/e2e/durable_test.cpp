@@ -72,13 +72,23 @@ TEST_F(Durable, TheFlushComesBeforeTheSuccessBox) {
 // the store are put in place, the file system holding them is synced, and
 // only then is the box shown (written to the transcript).
 TEST_F(Durable, TheFileSystemOfTheInstallationIsSyncedBeforeTheBoxShows) {
-  if (std::system("strace -f -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+  if (std::system("strace -f -o /dev/null true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace cannot trace here";
   const std::string log = prefix() + "/strace.log";
   InstallerOptions options;
   options.hostDirectory = medium_.host();
   options.script = acceptDefaults(kSuccess).text();
-  options.wrapper = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-y", "-s", "256",
-                     "-e",           "trace=syncfs,linkat,rename,renameat,renameat2,write", "-o", log};
+  options.wrapper = {"/usr/bin/env",
+                     "ASAN_OPTIONS=detect_leaks=0",
+                     "strace",
+                     "-f",
+                     "-y",
+                     "-s",
+                     "256",
+                     "-e",
+                     "trace=syncfs,linkat,rename,renameat,renameat2,write",
+                     "-o",
+                     log};
   InstallerRun run = runInstaller(options);
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::vector<std::string> calls = linesOf(readHost(log));
@@ -88,7 +98,8 @@ TEST_F(Durable, TheFileSystemOfTheInstallationIsSyncedBeforeTheBoxShows) {
   ASSERT_GE(lastFile, 0) << readHost(log);
   ASSERT_GE(store, 0) << readHost(log);
   ASSERT_GE(box, 0) << readHost(log);
-  // The line where a syncfs returned 0: its own, or its "resumed" line when another thread's call came between.
+  // The line where a syncfs returned 0: its own, or its "resumed" line when another thread's call came
+  // between.
   long synced = -1;
   for (long at = store; (at = find(calls, "syncfs", size_t(at + 1))) >= 0 && at < box;)
     if (contains(calls[size_t(at)], ") = 0")) synced = at;

@@ -1,6 +1,5 @@
 // Scripts that try what the installer must refuse or must not lose.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +53,8 @@ TEST_F(Mends, ScriptsThatWouldInstallLessAreRefused) {
   } cases[] = {
       {"[BASE]\nA.DAT=\n[]\nB.DAT=\n", "The section [] of setup.ini has no name."},
       {"[BASE]\nA.DAT=\n=X\nB.DAT=\n", "A key in section [BASE] of setup.ini has no name."},
-      {"[BASE]\nA.DAT=\n" + std::string(255, 'K') + "EVIL.EXE=\n", "Line 3 of setup.ini is longer than 255 characters."},
+      {"[BASE]\nA.DAT=\n" + std::string(255, 'K') + "EVIL.EXE=\n",
+       "Line 3 of setup.ini is longer than 255 characters."},
       {std::string("[BASE]\nA.DAT=\n\0EVIL.EXE=\nB.DAT=\n", 32), "Line 3 of setup.ini holds a zero byte."},
   };
   for (const Case& c : cases) {

@@ -37,9 +37,15 @@ class PlatformFiles : public InstallerTest {
     fs::create_directories(fs::path(path).parent_path());
     fs::remove_all(path);
     switch (what) {
-      case Plant::kFifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; break;
-      case Plant::kLink: fs::create_symlink(victim(), path); break;
-      case Plant::kDirectory: fs::create_directory(path); break;
+      case Plant::kFifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        break;
+      case Plant::kLink:
+        fs::create_symlink(victim(), path);
+        break;
+      case Plant::kDirectory:
+        fs::create_directory(path);
+        break;
     }
   }
   std::string victim() const { return prefix() + "/victim"; }
@@ -100,9 +106,8 @@ TEST_F(PlatformFiles, WhatIsPlantedAtThePlatformsFilesIsNamedAndRefused) {
 TEST_F(PlatformFiles, AProgramStartedWithoutStderrWritesNoErrorLineIntoItsFiles) {
   const std::string transcript = prefix() + "/transcript";
   setenv("OS2_DEBUG", "dos", 1);
-  InstallerRun run = install({"/usr/bin/env", "OS2_TRANSCRIPT=" + transcript, "/bin/sh", "-c", "exec \"$@\" 2>&-",
-                              "sh"},
-                             {"/d"});
+  InstallerRun run = install(
+      {"/usr/bin/env", "OS2_TRANSCRIPT=" + transcript, "/bin/sh", "-c", "exec \"$@\" 2>&-", "sh"}, {"/d"});
   unsetenv("OS2_DEBUG");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(contains(readHostFile(transcript), shown(kSuccess))) << readHostFile(transcript);
@@ -119,19 +124,30 @@ TEST_F(PlatformFiles, StartUpErrorsNameWhatIsWrong) {
   cancel.waitWindow("Select Installation Directory").press(2);
   UserScript unmapped;
   unmapped.waitWindow("Select Installation Directory").type(1280, "E:\\VNDRL").press(1);
-  unmapped.waitMessage("Error 15 reading drive E:").reply("ok").waitWindow("Select Installation Directory").press(2);
+  unmapped.waitMessage("Error 15 reading drive E:")
+      .reply("ok")
+      .waitWindow("Select Installation Directory")
+      .press(2);
   struct Case {
     std::string drives;  // the drive map's content
     std::vector<std::string> wrapper;
     const UserScript& script;
     std::string named;
   } cases[] = {
-      {"", {"/usr/bin/env", "OS2_PREFIX=" + plainFile}, cancel,
+      {"",
+       {"/usr/bin/env", "OS2_PREFIX=" + plainFile},
+       cancel,
        "OS/2: the prefix " + plainFile + " (OS2_PREFIX) is a file, not a directory: no drive C:"},
-      {"# the medium\nD /nowhere\n", {}, cancel,
-       "OS/2: " + prefix() + "/drives line 2: \"D /nowhere\" is not a drive line (\"D: /host/dir\"): ignored"},
+      {"# the medium\nD /nowhere\n",
+       {},
+       cancel,
+       "OS/2: " + prefix() +
+           "/drives line 2: \"D /nowhere\" is not a drive line (\"D: /host/dir\"): ignored"},
       {"C: /elsewhere\n", {}, cancel, "line 1: \"C: /elsewhere\" is ignored: C: is the prefix's drive_c"},
-      {"D: relative/dir\n", {}, cancel, "line 1: \"D: relative/dir\" names no absolute host directory: ignored"},
+      {"D: relative/dir\n",
+       {},
+       cancel,
+       "line 1: \"D: relative/dir\" names no absolute host directory: ignored"},
       {"", {}, unmapped, "OS/2: drive E: is not mapped (" + prefix() + "/drives gives no directory for it)"},
   };
   for (const Case& c : cases) {
@@ -175,7 +191,9 @@ TEST_F(PlatformFilesX11, AFifoAtTheFontCacheIsNamedAndTheInstallationGoesOn) {
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(contains(run.transcript, shown(kSuccess))) << run.transcript;
-  EXPECT_TRUE(contains(run.errors, prefix() + "/cache/vandrel_os2/fonts is a FIFO, not a regular file: not used")) << run.errors;
+  EXPECT_TRUE(
+      contains(run.errors, prefix() + "/cache/vandrel_os2/fonts is a FIFO, not a regular file: not used"))
+      << run.errors;
 }
 
 TEST_F(PlatformFilesX11, AProgramStartedFromTheDesktopInheritsNoDescriptorOfIt) {

@@ -76,8 +76,8 @@ bool waitForNewFile(int pid, const std::string& hostDir, uintmax_t bytes, int se
     for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
       std::error_code ignored;
       std::string file = std::filesystem::read_symlink(entry.path(), ignored).string();
-      bool isNew = file.rfind(hostDir + "/", 0) == 0 &&
-                   (file.find(" (deleted)") != std::string::npos || file.find("/.~tmp-") != std::string::npos);
+      bool isNew = file.rfind(hostDir + "/", 0) == 0 && (file.find(" (deleted)") != std::string::npos ||
+                                                         file.find("/.~tmp-") != std::string::npos);
       if (isNew && std::filesystem::file_size(entry.path(), ignored) >= bytes && !ignored) return true;
     }
     if (error) return false;  // the process has ended
@@ -98,7 +98,8 @@ class SafeWrites : public InstallerTest {
     bool writing = waitForNewFile(started.pid, hostC("VNDRL"), 16u << 20, 60);
     kill(started.pid, SIGKILL);
     InstallerRun killed = finishInstaller(started, 30);
-    ASSERT_TRUE(writing) << "the large file was never seen being written\n" << killed.transcript << killed.errors;
+    ASSERT_TRUE(writing) << "the large file was never seen being written\n"
+                         << killed.transcript << killed.errors;
     EXPECT_FALSE(contains(killed.transcript, kSuccess)) << killed.transcript;
     EXPECT_EQ(hostListing(installed("")), std::vector<std::string>{}) << "nothing half-written, no temporary";
 
@@ -229,7 +230,8 @@ TEST_F(SafeWrites, AFullDiskGetsItsSpaceBack) {
     if (run.status != 0) return "status " + std::to_string(run.status) + "\n" + run.transcript + run.errors;
     if (statvfs(hostDir.c_str(), &after) != 0) return "no statvfs";
     if (after.f_bfree != before.f_bfree)
-      return "free blocks " + std::to_string(before.f_bfree) + " before, " + std::to_string(after.f_bfree) + " after";
+      return "free blocks " + std::to_string(before.f_bfree) + " before, " + std::to_string(after.f_bfree) +
+             " after";
     return hostListing(hostDir + "/VNDRL").empty() ? "" : "something was left in T:\\VNDRL";
   }));
 }

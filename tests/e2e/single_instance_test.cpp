@@ -60,9 +60,10 @@ TEST_F(SingleInstance, OfTenStartedTogetherExactlyOneInstalls) {
       if (exited >= kCopies - 1 || std::chrono::steady_clock::now() > deadline) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    SCOPED_TRACE(std::to_string(exited) + " copies ended within " +
-                 std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - letGo).count()) +
-                 " s");
+    SCOPED_TRACE(
+        std::to_string(exited) + " copies ended within " +
+        std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - letGo).count()) +
+        " s");
     const std::string id = "OBJECTID=<GO_ON_" + std::to_string(round) + ">";
     EXPECT_NE(WinCreateObject("WPFolder", goOn.c_str(), id.c_str(), "<WP_DESKTOP>", CO_FAILIFEXISTS),
               NULLHANDLE);

@@ -21,13 +21,13 @@ namespace fs = std::filesystem;
 // bookkeeping of descriptors (read, write, copy_file_range, close, lseek,
 // fcntl, dup), which name nothing.
 const std::set<std::string> kMetadataCalls = {
-    "stat",       "lstat",     "fstat",     "newfstatat", "statx",     "fstatat64", "readlink", "readlinkat",
-    "open",       "openat",    "openat2",   "creat",      "getdents",  "getdents64", "access",  "faccessat",
-    "faccessat2", "mkdir",     "mkdirat",   "rename",     "renameat",  "renameat2", "link",     "linkat",
-    "unlink",     "unlinkat",  "rmdir",     "symlink",    "symlinkat", "utimensat", "utime",    "utimes",
-    "chmod",      "fchmod",    "fchmodat",  "chown",      "fchown",    "fchownat",  "lchown",   "statfs",
-    "fstatfs",    "truncate",  "ftruncate", "fsync",      "fdatasync", "flock",     "getcwd",   "chdir",
-    "fchdir"};
+    "stat",       "lstat",     "fstat",      "newfstatat", "statx",    "fstatat64", "readlink",
+    "readlinkat", "open",      "openat",     "openat2",    "creat",    "getdents",  "getdents64",
+    "access",     "faccessat", "faccessat2", "mkdir",      "mkdirat",  "rename",    "renameat",
+    "renameat2",  "link",      "linkat",     "unlink",     "unlinkat", "rmdir",     "symlink",
+    "symlinkat",  "utimensat", "utime",      "utimes",     "chmod",    "fchmod",    "fchmodat",
+    "chown",      "fchown",    "fchownat",   "lchown",     "statfs",   "fstatfs",   "truncate",
+    "ftruncate",  "fsync",     "fdatasync",  "flock",      "getcwd",   "chdir",     "fchdir"};
 
 // strace -c's table: one row per call, "% time seconds usecs/call calls [errors] syscall".
 long countMetadataCalls(const std::string& summaryPath) {

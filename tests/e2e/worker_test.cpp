@@ -108,11 +108,7 @@ TEST_F(Worker, FilesAfterAPromptComeFromTheDiscGivenThere) {
   medium_.script("[BASE]\nFIRST.DAT=\nLATE.DAT=\nAFTER.DAT=\n");
   const std::string late = medium_.host() + "/LATE.DAT", after = medium_.host() + "/AFTER.DAT";
   UserScript script = upToTheDiscPrompt();
-  script.snapshot(late)
-      .snapshot(after)
-      .reply("ok")
-      .waitMessage(kSuccess)
-      .reply("ok");
+  script.snapshot(late).snapshot(after).reply("ok").waitMessage(kSuccess).reply("ok");
   InstallerRun run = runScript(script);
   EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
   EXPECT_EQ(readHostFile(installed("FIRST.DAT")), "first disc");

@@ -69,8 +69,8 @@ bool fontCursor(const std::string& display, unsigned shape, CursorPicture* pictu
   const int size = 16, left = DisplayWidth(x, screen) - size, top = DisplayHeight(x, screen) - size;
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
-  Window window = XCreateWindow(x, DefaultRootWindow(x), left, top, size, size, 0, CopyFromParent, InputOutput,
-                                CopyFromParent, CWOverrideRedirect, &attributes);
+  Window window = XCreateWindow(x, DefaultRootWindow(x), left, top, size, size, 0, CopyFromParent,
+                                InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
   Cursor cursor = XCreateFontCursor(x, shape);
   XDefineCursor(x, window, cursor);
   XMapRaised(x, window);
@@ -93,8 +93,8 @@ BellCounter::BellCounter() = default;
 bool BellCounter::open(const std::string& display, std::string* why) {
   state_ = std::make_unique<State>();
   int major = XkbMajorVersion, minor = XkbMinorVersion, error = 0;
-  state_->x = XkbOpenDisplay(const_cast<char*>(display.c_str()), &state_->xkbEvent, &error, &major, &minor,
-                             nullptr);
+  state_->x =
+      XkbOpenDisplay(const_cast<char*>(display.c_str()), &state_->xkbEvent, &error, &major, &minor, nullptr);
   if (!state_->x) {
     *why = "cannot open " + display + " with XKB";
     return false;
@@ -117,7 +117,8 @@ int BellCounter::count(int atLeast, int milliseconds) {
     while (XPending(state_->x)) {
       XEvent event;
       XNextEvent(state_->x, &event);
-      if (event.type == state_->xkbEvent && reinterpret_cast<XkbEvent*>(&event)->any.xkb_type == XkbBellNotify)
+      if (event.type == state_->xkbEvent &&
+          reinterpret_cast<XkbEvent*>(&event)->any.xkb_type == XkbBellNotify)
         ++state_->bells;
     }
     if (state_->bells >= atLeast || std::chrono::steady_clock::now() >= deadline) return state_->bells;

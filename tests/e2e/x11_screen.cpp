@@ -62,7 +62,8 @@ bool grabWindow(const std::string& display, unsigned long window, Picture* pictu
   XWindowAttributes attributes;
   XImage* image = nullptr;
   if (XGetWindowAttributes(x, window, &attributes)) {
-    image = XGetImage(x, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+    image = XGetImage(x, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                      ZPixmap);
   }
   if (!image) {
     XCloseDisplay(x);
@@ -76,9 +77,9 @@ bool grabWindow(const std::string& display, unsigned long window, Picture* pictu
   for (int y = 0; y < image->height; ++y) {
     for (int xx = 0; xx < image->width; ++xx) {
       unsigned long pixel = XGetPixel(image, xx, y);
-      picture->rgb[size_t(y) * size_t(image->width) + size_t(xx)] =
-          channel(pixel, visual->red_mask) << 16 | channel(pixel, visual->green_mask) << 8 |
-          channel(pixel, visual->blue_mask);
+      picture->rgb[size_t(y) * size_t(image->width) + size_t(xx)] = channel(pixel, visual->red_mask) << 16 |
+                                                                    channel(pixel, visual->green_mask) << 8 |
+                                                                    channel(pixel, visual->blue_mask);
     }
   }
   XDestroyImage(image);
@@ -127,7 +128,8 @@ size_t countDifferences(const Picture& a, const Picture& b, std::string* first) 
       if (a.at(x, y) == b.at(x, y)) continue;
       if (count++ == 0) {
         char text[96];
-        std::snprintf(text, sizeof text, "first at (%d, %d): %06X against %06X", x, y, a.at(x, y), b.at(x, y));
+        std::snprintf(text, sizeof text, "first at (%d, %d): %06X against %06X", x, y, a.at(x, y),
+                      b.at(x, y));
         *first = text;
       }
     }
@@ -159,8 +161,8 @@ XProperty readXProperty(const std::string& display, unsigned long window, const 
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(x, window, XInternAtom(x, name.c_str(), False), 0, 1 << 20, False, AnyPropertyType, &type,
-                         &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(x, window, XInternAtom(x, name.c_str(), False), 0, 1 << 20, False, AnyPropertyType,
+                         &type, &format, &count, &after, &data) == Success &&
       type != None) {
     property.found = true;
     if (char* typeName = XGetAtomName(x, type)) {
@@ -266,7 +268,8 @@ bool defaultButton(const Picture& picture, const Box& area, Box* button) {
         continue;
       }
       int bottom = y + 1;
-      while (bottom < picture.height && picture.at(x, bottom) == kBlack && picture.at(end - 1, bottom) == kBlack)
+      while (bottom < picture.height && picture.at(x, bottom) == kBlack &&
+             picture.at(end - 1, bottom) == kBlack)
         ++bottom;
       if (bottom - y >= 10) {
         *button = {x, y, end, bottom};

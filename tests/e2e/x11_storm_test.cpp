@@ -38,8 +38,8 @@ bool ended(int pid) {
 // destroyed, message boxes not answered.
 long windowsAlive(const std::string& transcript) {
   const std::string lines = "\n" + transcript;
-  return long(count(lines, "\nshown ")) - long(count(lines, "\ndestroyed ")) + long(count(lines, "\nmsgbox ")) -
-         long(count(lines, "\nreply "));
+  return long(count(lines, "\nshown ")) - long(count(lines, "\ndestroyed ")) +
+         long(count(lines, "\nmsgbox ")) - long(count(lines, "\nreply "));
 }
 
 class Storm : public InstallerTest {
@@ -65,16 +65,49 @@ class Storm : public InstallerTest {
   // One random key or click (a double click now and then) as xdotool arguments.
   std::vector<std::string> randomEvent() {
     static const char* const keys[] = {
-        "Return", "Escape", "Tab",    "shift+Tab", "space",  "BackSpace", "Delete",    "Home",   "End",
-        "Left",   "Right",  "Up",     "Down",      "shift+Home", "shift+Left", "alt+F4", "alt+F5", "alt+F7",
-        "alt+F8", "alt+F9", "alt+F10", "alt+space", "shift+Escape", "F10", "alt",     "alt+a",  "alt+i",
-        "alt+c",  "a",      "c",      "i",         "n",      "y",         "x",          "backslash", "colon",
+        "Return",
+        "Escape",
+        "Tab",
+        "shift+Tab",
+        "space",
+        "BackSpace",
+        "Delete",
+        "Home",
+        "End",
+        "Left",
+        "Right",
+        "Up",
+        "Down",
+        "shift+Home",
+        "shift+Left",
+        "alt+F4",
+        "alt+F5",
+        "alt+F7",
+        "alt+F8",
+        "alt+F9",
+        "alt+F10",
+        "alt+space",
+        "shift+Escape",
+        "F10",
+        "alt",
+        "alt+a",
+        "alt+i",
+        "alt+c",
+        "a",
+        "c",
+        "i",
+        "n",
+        "y",
+        "x",
+        "backslash",
+        "colon",
     };
     std::uniform_int_distribution<int> kind(0, 9), x(0, 1023), y(0, 767);
     std::uniform_int_distribution<size_t> key(0, std::size(keys) - 1);
     int k = kind(random_);
     if (k < 6) return {"key", "--delay", "2", keys[key(random_)]};
-    std::vector<std::string> click = {"mousemove", std::to_string(x(random_)), std::to_string(y(random_)), "click"};
+    std::vector<std::string> click = {"mousemove", std::to_string(x(random_)), std::to_string(y(random_)),
+                                      "click"};
     if (k == 9) click.insert(click.end(), {"--repeat", "2", "--delay", "60"});
     click.push_back("1");
     return click;
@@ -117,7 +150,8 @@ class Storm : public InstallerTest {
       std::string why;
       if (grabSettled(xvfb_.display(), window_, &picture, &why)) {
         for (const Box& bar : titleBars(picture)) {
-          xdo(xvfb_.display(), {"mousemove", std::to_string(bar.x0 + 30), std::to_string(bar.cy()), "click", "1"});
+          xdo(xvfb_.display(),
+              {"mousemove", std::to_string(bar.x0 + 30), std::to_string(bar.cy()), "click", "1"});
         }
       }
       xdo(xvfb_.display(), {"key", i % 2 ? "Return" : "alt+F4"});
@@ -152,10 +186,11 @@ TEST_F(Storm, RandomKeysAndClicksToAnInstallationAndToTheDesktop) {
 
   // The desktop with a folder and a program object: the other 1,000.
   std::filesystem::create_directories(prefix() + "/desktop");
-  ASSERT_NE(WinCreateObject("WPFolder", "Vandrel", "OBJECTID=<WP_VNDFOLDER>", "<WP_DESKTOP>", CO_UPDATEIFEXISTS),
-            NULLHANDLE);
-  ASSERT_NE(WinCreateObject("WPProgram", "Readme", "EXENAME=C:\\OS2\\E.EXE;PARAMETERS=README", "<WP_VNDFOLDER>",
-                            CO_UPDATEIFEXISTS),
+  ASSERT_NE(
+      WinCreateObject("WPFolder", "Vandrel", "OBJECTID=<WP_VNDFOLDER>", "<WP_DESKTOP>", CO_UPDATEIFEXISTS),
+      NULLHANDLE);
+  ASSERT_NE(WinCreateObject("WPProgram", "Readme", "EXENAME=C:\\OS2\\E.EXE;PARAMETERS=README",
+                            "<WP_VNDFOLDER>", CO_UPDATEIFEXISTS),
             NULLHANDLE);
   InstallerOptions desktop;
   desktop.program = toolPath("desktop");

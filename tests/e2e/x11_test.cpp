@@ -150,8 +150,9 @@ class X11 : public InstallerTest {
   // The demo medium, with the debug log switched on.
   void useDemoMedium() {
     std::filesystem::path demo = std::filesystem::path(toolPath("")) / ".." / "media" / "demo";
-    std::filesystem::copy(demo, medium_.host(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(
+        demo, medium_.host(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::string script = readHost(medium_.host() + "/setup.ini");
     size_t at = script.find("Debug=FALSE");
     ASSERT_NE(at, std::string::npos) << script;
@@ -180,7 +181,8 @@ TEST_F(X11, InstallsTheDemoMediumWithMouseAndKeys) {
   std::string log = setupLog();
   EXPECT_NE(log.find("Selected base path: C:\\VNDRL\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Copy 'D:\\VANDREL.EXE' to 'C:\\VNDRL\\VANDREL.EXE'\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("Copy 'D:\\DATA\\NOISE.BIN' to 'C:\\VNDRL\\DATA\\NOISE.BIN'\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Copy 'D:\\DATA\\NOISE.BIN' to 'C:\\VNDRL\\DATA\\NOISE.BIN'\r\n"), std::string::npos)
+      << log;
   auto objects = desktopObjects();
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0].objectId, "<WP_VNDFOLDER>");
@@ -618,7 +620,8 @@ TEST_F(X11, AScaleThatIsNoWholeNumberFromOneToFourIsOneLine) {
     unsetenv("OS2_SCALE");
     EXPECT_FALSE(result.timedOut) << scale;
     EXPECT_EQ(result.status, 1) << scale;
-    EXPECT_EQ(result.errors, "PM: OS2_SCALE '" + std::string(scale) + "' is not a whole number from 1 to 4\n");
+    EXPECT_EQ(result.errors,
+              "PM: OS2_SCALE '" + std::string(scale) + "' is not a whole number from 1 to 4\n");
   }
 }
 
@@ -665,9 +668,9 @@ TEST_F(X11, ClosingTheStatusDialogEndsTheInstallationWithABoxToAnswer) {
     } else {
       ASSERT_TRUE(sendDeleteWindow(xvfb_.display(), window_));
     }
-    ASSERT_TRUE(waitForText(run.transcriptPath, "destroyed \"Installation Status\"\nmsgbox \"Information...\" \"" +
-                                                    std::string(kFailure),
-                            10));
+    ASSERT_TRUE(waitForText(
+        run.transcriptPath,
+        "destroyed \"Installation Status\"\nmsgbox \"Information...\" \"" + std::string(kFailure), 10));
     Picture failure = see(run, kFailure);
     // Where the status dialog's title bar was, beside the box, the main window shows.
     std::vector<Box> now = titleBars(failure);
@@ -780,14 +783,14 @@ TEST_F(X11, TheEntryFieldShowsItsSelection) {
   keys({"Tab", "shift+Tab"});
   EXPECT_GT(highlighted(now()), none + 20) << "Tab into the field";
   keys({"End"});
-  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(line.x0 + 2), std::to_string(line.cy()), "mousedown",
-                                  "1", "mousemove", std::to_string(line.x0 + 30), std::to_string(line.cy()),
-                                  "mouseup", "1"}),
+  ASSERT_EQ(xdo(xvfb_.display(),
+                {"mousemove", std::to_string(line.x0 + 2), std::to_string(line.cy()), "mousedown", "1",
+                 "mousemove", std::to_string(line.x0 + 30), std::to_string(line.cy()), "mouseup", "1"}),
             0);
   EXPECT_GT(highlighted(now()), none + 10) << "a drag";
   keys({"End"});
-  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(line.x0 + 20), std::to_string(line.cy()), "click",
-                                  "--repeat", "2", "--delay", "50", "1"}),
+  ASSERT_EQ(xdo(xvfb_.display(), {"mousemove", std::to_string(line.x0 + 20), std::to_string(line.cy()),
+                                  "click", "--repeat", "2", "--delay", "50", "1"}),
             0);
   EXPECT_GT(highlighted(now()), none + 20) << "a double click";
   keys({"Escape"});
@@ -827,7 +830,7 @@ TEST_F(X11, TheFocusComesBackAfterTheAboutBoxAndTheSystemMenu) {
   std::string why;
   ASSERT_TRUE(grabSettled(xvfb_.display(), window_, &box, &why)) << why;
   const Box aboutBar = titleBars(box).back();  // the lowest: the box's, over the dialog's
-  click(aboutBar.cx(), aboutBar.y1 + 30);       // a click anywhere ends it
+  click(aboutBar.cx(), aboutBar.y1 + 30);      // a click anywhere ends it
   ASSERT_TRUE(seen("destroyed \"" + about + "\"", 2));
   typeText("Y");
   keys({"alt+space"});
@@ -923,11 +926,11 @@ TEST_F(X11, TheKeyboardReachesTheMenuBarAndTracksAMoveWithAnOutline) {
 // side), and the X run's own snapshot is the headless one.
 struct SameScreenCase {
   const char* name;
-  const char* medium;   // setup.ini; none for a directory without one
-  const char* script;   // the steps to the state
-  const char* msgbox;   // a message box style for the test's own program, instead of the installer
-  const char* screen;   // the Xvfb screen
-  bool noShm;           // the server has no MIT-SHM
+  const char* medium;          // setup.ini; none for a directory without one
+  const char* script;          // the steps to the state
+  const char* msgbox;          // a message box style for the test's own program, instead of the installer
+  const char* screen;          // the Xvfb screen
+  bool noShm;                  // the server has no MIT-SHM
   const char* size = nullptr;  // OS2_SCREEN
   int scale = 1;               // OS2_SCALE of the X run
 };
@@ -936,15 +939,13 @@ const char kToInstallDialog[] = "timeout 30\nwait window \"Select Installation D
 
 const SameScreenCase kSameScreenCases[] = {
     {"MainAndInstallationDirectory", "[BASE]\nREADME=\n", kToInstallDialog, nullptr, "1024x768x24", false},
-    {"SourceDirectory", nullptr, "timeout 30\nwait window \"Select Source Directory\"\n", nullptr, "1024x768x24",
-     false},
-    {"About",
-     "[BASE]\nREADME=\n",
+    {"SourceDirectory", nullptr, "timeout 30\nwait window \"Select Source Directory\"\n", nullptr,
+     "1024x768x24", false},
+    {"About", "[BASE]\nREADME=\n",
      "timeout 30\nwait window \"Vandrel for OS/2 Installation\"\nmenu \"About...\"\n"
      "wait window \"About Vandrel for OS/2 Installation\"\n",
      nullptr, "1024x768x24", false},
-    {"StatusWithInformationBox",
-     "[BASE]\nLATE.DAT=\n",
+    {"StatusWithInformationBox", "[BASE]\nLATE.DAT=\n",
      "timeout 30\nwait window \"Select Installation Directory\"\npress id 1\n"
      "wait msgbox \"would you like to create it?\"\nreply yes\nwait msgbox \"Insert disc in CDROM Drive\"\n",
      nullptr, "1024x768x24", false},
@@ -1029,7 +1030,8 @@ Picture scaledBy(const Picture& picture, int scale) {
   Picture out{picture.width * scale, picture.height * scale, {}};
   out.rgb.resize(size_t(out.width) * size_t(out.height));
   for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) out.rgb[size_t(y) * size_t(out.width) + size_t(x)] = picture.at(x / scale, y / scale);
+    for (int x = 0; x < out.width; ++x)
+      out.rgb[size_t(y) * size_t(out.width) + size_t(x)] = picture.at(x / scale, y / scale);
   return out;
 }
 
@@ -1048,10 +1050,13 @@ TEST_P(X11SameScreen, TheXWindowShowsTheHeadlessSnapshot) {
   EXPECT_EQ(std::to_string(window.width / c.scale) + "x" + std::to_string(window.height / c.scale), size);
   std::string first;
   EXPECT_EQ(countDifferences(own, headless, &first), 0u) << "the two drivers' snapshots differ, " << first;
-  EXPECT_EQ(countDifferences(window, scaledBy(headless, c.scale), &first), 0u) << "the X window differs, " << first;
+  EXPECT_EQ(countDifferences(window, scaledBy(headless, c.scale), &first), 0u)
+      << "the X window differs, " << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(States, X11SameScreen, ::testing::ValuesIn(kSameScreenCases),
-                         [](const ::testing::TestParamInfo<SameScreenCase>& state) { return state.param.name; });
+                         [](const ::testing::TestParamInfo<SameScreenCase>& state) {
+                           return state.param.name;
+                         });
 
 }  // namespace

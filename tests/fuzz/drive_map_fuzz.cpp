@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The input's last line, as a directory on the host.
   const size_t start = text.rfind('\n');
-  const std::string dir = os2::dos::canonicalHostPath(start == std::string::npos ? text : text.substr(start + 1));
+  const std::string dir =
+      os2::dos::canonicalHostPath(start == std::string::npos ? text : text.substr(start + 1));
   fuzz::require(!dir.empty() && dir[0] == '/', "a canonical path is absolute");
   const os2::dos::DrivePlace place = os2::dos::placeOnDrive(roots, dir);
   fuzz::require(place.drive >= 1 && place.drive <= 26, "every directory is under Z:");

@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const os2::wp::SetupKeys keys = os2::wp::parseSetupString(setup);
   checkSetupKeys(keys);
-  const HOBJECT made = WinCreateObject("WPProgram", title.c_str(), setup.c_str(), "<WP_DESKTOP>",
-                                       CO_REPLACEIFEXISTS);
+  const HOBJECT made =
+      WinCreateObject("WPProgram", title.c_str(), setup.c_str(), "<WP_DESKTOP>", CO_REPLACEIFEXISTS);
   if (made == NULLHANDLE) return 0;
   const std::vector<DesktopObject> after = stored();
   const DesktopObject* object = nullptr;

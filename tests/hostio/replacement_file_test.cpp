@@ -141,7 +141,8 @@ TEST_F(ReplacementFileTest, ANewFileIsNamedOnlyToReplaceASmallOne) {
       {false, hostio::ReplacementFile::kMayGrow, 4096, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.targetThere) + " " + std::to_string(c.expected) + " " + std::to_string(c.bytes));
+    SCOPED_TRACE(std::to_string(c.targetThere) + " " + std::to_string(c.expected) + " " +
+                 std::to_string(c.bytes));
     if (c.targetThere) put(dir_ + "/target", "old");
     hostio::ReplacementFile file;
     ASSERT_EQ(file.create(dir_ + "/target", 0644, c.expected), 0);
@@ -186,7 +187,8 @@ TEST_F(ReplacementFileTest, AReplacedFileKeepsItsModeAndOwner) {
   struct Case {
     long long expected;
     long long written;
-  } cases[] = {{4, 4}, {hostio::ReplacementFile::kUnknownSize, 4}, {hostio::ReplacementFile::kMayGrow, 3 << 20}};
+  } cases[] = {
+      {4, 4}, {hostio::ReplacementFile::kUnknownSize, 4}, {hostio::ReplacementFile::kMayGrow, 3 << 20}};
   const bool root = geteuid() == 0;
   for (const Case& c : cases) {
     for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755), mode_t(0444)}) {

@@ -22,10 +22,10 @@
 #include "os2/gpi/screen.h"
 #include "os2/os2.h"
 #include "os2/pm/desktop_view.h"
+#include "os2/pm/legibility.h"
 #include "os2/pm/paint.h"
 #include "os2/pm/queue.h"
 #include "os2/pm/windows.h"
-#include "os2/pm/legibility.h"
 
 namespace {
 
@@ -112,8 +112,12 @@ TEST_F(DialogGeometryTest, EveryDialogShowsItsTitleAndAllItsTexts) {
       {"installpath", IDD_INSTALLPATH, {nullptr, {{IDC_INSTALLPATH, "C:\\VNDRL"}}}},
       {"about", IDD_ABOUT, {}},
       {"plswait", IDD_PLSWAIT, {nullptr, {}}},
-      {"status", IDD_STATUS, {nullptr, {{IDT_STATUS, "Creating Directory C:\\VNDRL\\DATA"}, {IDT_PERCENT, "100%"}}}},
-      {"status-installing", IDD_STATUS, {nullptr, {{IDT_STATUS, "Installing VANDREL.EXE"}, {IDT_PERCENT, "57%"}}}},
+      {"status",
+       IDD_STATUS,
+       {nullptr, {{IDT_STATUS, "Creating Directory C:\\VNDRL\\DATA"}, {IDT_PERCENT, "100%"}}}},
+      {"status-installing",
+       IDD_STATUS,
+       {nullptr, {{IDT_STATUS, "Installing VANDREL.EXE"}, {IDT_PERCENT, "57%"}}}},
   };
   for (const Case& c : cases) {
     // The About box's own procedure places its logo and sets its texts.
@@ -123,8 +127,8 @@ TEST_F(DialogGeometryTest, EveryDialogShowsItsTitleAndAllItsTexts) {
     ASSERT_NE(dialog, NULLHANDLE) << c.name;
     if (c.id == IDD_MAIN) sizeLikeTheMainWindow(dialog);
     if (std::string(c.name) == "status-installing")  // 57 % of the 200 pixels
-      WinSendDlgItemMsg(dialog, IDC_PROGRESS, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
-                        MPFROMSHORT(114));
+      WinSendDlgItemMsg(dialog, IDC_PROGRESS, SLM_SETSLIDERINFO,
+                        MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), MPFROMSHORT(114));
     os2::pm::paintDirty(os2::pm::currentTid());
     snapshot(c.name);
     std::vector<std::string> faults = pmtest::legibilityFaults(dialog);
@@ -164,7 +168,8 @@ TEST_F(DialogGeometryTest, TheStatusDialogsArmShowsWholeAboveThePercentage) {
   WinShowWindow(dialog, TRUE);
   for (SHORT at : {5, 95, 100, 105, 200}) {
     SCOPED_TRACE(at);
-    WinSendMsg(slider, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), MPFROMSHORT(at));
+    WinSendMsg(slider, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+               MPFROMSHORT(at));
     lastRibbon = {};
     WinInvalidateRect(dialog, nullptr, TRUE);
     os2::pm::paintDirty(os2::pm::currentTid());

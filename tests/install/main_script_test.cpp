@@ -181,7 +181,8 @@ TEST_F(ScriptTest, ScriptsThatWouldInstallLessOrElseAreRefusedWithTheReason) {
       {"[BASE]\nA=\n=X\nB=\n", "A key in section [BASE] of setup.ini has no name."},
       // A line longer than a piece: its tail would be a name of its own.
       {"[BASE]\n" + std::string(255, 'K') + "TAIL=\n", "Line 2 of setup.ini is longer than 255 characters."},
-      {"[BASE]\nA=" + std::string(253, 'v') + "[DATA]\nB=\n", "Line 2 of setup.ini is longer than 255 characters."},
+      {"[BASE]\nA=" + std::string(253, 'v') + "[DATA]\nB=\n",
+       "Line 2 of setup.ini is longer than 255 characters."},
       {"[SETTINGS]\n" + std::string(255, 'x') + "Copy=0\n[BASE]\nA=\n", "Line 2 of setup.ini is longer"},
       // A zero byte ends a line's text: what follows it would be lost.
       {"[BASE]\nA=\0EVIL.EXE\nB=\n"s, "Line 2 of setup.ini holds a zero byte."},

@@ -161,9 +161,8 @@ TEST_F(SupportTest, GetFileSizeOfWhatCannotBeOpenedIsZero) {
   writeHostFile(hostC("LOCKED"), "some bytes");
   ASSERT_EQ(chmod(hostC("LOCKED").c_str(), 0), 0);
   ASSERT_TRUE(handOverToUnprivileged(prefix()));
-  OS2_EXPECT_ISOLATED(runUnprivileged([] {
-    return GetFileSize("C:\\LOCKED") == 0 ? "" : "a file without read permission has a size";
-  }));
+  OS2_EXPECT_ISOLATED(runUnprivileged(
+      [] { return GetFileSize("C:\\LOCKED") == 0 ? "" : "a file without read permission has a size"; }));
 }
 
 TEST_F(SupportTest, GetCurrentDirGivesTheDriveAndItsDirectory) {

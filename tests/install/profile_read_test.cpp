@@ -173,7 +173,8 @@ TEST_F(ProfileTest, LookupsAgreeWithAWalkOfTheListThroughManyUpdates) {
   }
   for (int i = 0; i < 300; ++i) {
     std::string name = "K" + std::to_string(i);  // letters fold
-    auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == "k" + name.substr(1); });
+    auto it = std::find_if(keys.begin(), keys.end(),
+                           [&](const auto& k) { return k.first == "k" + name.substr(1); });
     EXPECT_EQ(value("S", name.c_str()), it == keys.end() ? "<none>" : it->second) << name;
   }
 }
@@ -200,9 +201,8 @@ TEST_F(ProfileTest, NamesThatDifferOnlyWhereLettersFoldStayApart) {
   const struct {
     char lower, upper;
     bool same;
-  } pairs[] = {{'a', 'A', true},       {'z', 'Z', true},     {'`', '@', false},
-               {'{', '[', false},      {'~', '^', false},    {'\x7F', '_', false},
-               {'\xE0', '\xC0', false}, {'\xFE', '\xDE', false}};
+  } pairs[] = {{'a', 'A', true},  {'z', 'Z', true},     {'`', '@', false},       {'{', '[', false},
+               {'~', '^', false}, {'\x7F', '_', false}, {'\xE0', '\xC0', false}, {'\xFE', '\xDE', false}};
   for (const auto& p : pairs) {
     const std::string low = "[x"s + p.lower + "]\nk=low\n", high = "[x"s + p.upper + "]\nk=high\n";
     reread(low + high);
@@ -218,7 +218,8 @@ TEST_F(ProfileTest, NamesThatDifferOnlyWhereLettersFoldStayApart) {
   std::string text;
   for (int i = 0; i < 4096; ++i) text += "[" + name(i) + "]\nk=" + std::to_string(i) + "\n";
   reread(text);
-  for (int i = 0; i < 4096; i += 3) ASSERT_EQ(WritePrivateProfileString(name(i).c_str(), nullptr, nullptr), 0);
+  for (int i = 0; i < 4096; i += 3)
+    ASSERT_EQ(WritePrivateProfileString(name(i).c_str(), nullptr, nullptr), 0);
   for (int i = 0; i < 4096; ++i)
     ASSERT_EQ(value(name(i).c_str(), "k"), i % 3 == 0 ? "<none>" : std::to_string(i)) << name(i);
 }

@@ -16,8 +16,8 @@
 #include "lzss_streams.h"
 #include "os2/crt.h"
 #include "os2/dos.h"
-#include "support/small_drive.h"
 #include "support/file_size_limit.h"
+#include "support/small_drive.h"
 #include "support/temp_prefix.h"
 
 namespace {

@@ -59,7 +59,9 @@ class ListTest : public ::testing::TestWithParam<bool> {
 };
 
 INSTANTIATE_TEST_SUITE_P(OwnOrPooled, ListTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Pooled" : "Own"; });
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Pooled" : "Own";
+                         });
 
 TEST_P(ListTest, EmptyListAnswersNothing) {
   EXPECT_EQ(LstQueryCount(list), 0u);

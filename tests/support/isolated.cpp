@@ -16,7 +16,9 @@ constexpr int kSkipStatus = 77;
   IsolatedResult result = body();
   ssize_t ignored = write(pipeFd, result.message.data(), result.message.size());
   (void)ignored;
-  _exit(result.outcome == IsolatedResult::kPassed ? 0 : result.outcome == IsolatedResult::kSkipped ? kSkipStatus : 1);
+  _exit(result.outcome == IsolatedResult::kPassed    ? 0
+        : result.outcome == IsolatedResult::kSkipped ? kSkipStatus
+                                                     : 1);
 }
 
 }  // namespace

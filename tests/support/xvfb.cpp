@@ -33,7 +33,8 @@ bool Xvfb::start(const std::string& screen, std::string* why, const std::vector<
     *why = "no pipe for Xvfb";
     return false;
   }
-  std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  std::vector<std::string> words = {"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                    screen, "-nolisten",  "tcp", "-noreset"};
   words.insert(words.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -59,7 +60,8 @@ bool Xvfb::start(const std::string& screen, std::string* why, const std::vector<
   std::string number;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
   while (number.empty() || number.back() != '\n') {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd wait{ends[0], POLLIN, 0};
     if (left.count() <= 0 || poll(&wait, 1, int(left.count())) <= 0) break;
     char buffer[16];

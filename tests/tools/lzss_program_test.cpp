@@ -91,8 +91,8 @@ TEST_F(LzssProgramTest, InputAndOutputThatAreOneFileAreRefused) {
   const std::string in = root() / "in";
   ASSERT_EQ(mkdir((root() / "sub").c_str(), 0755), 0);
   for (const char* mode : {"-c", "-d"}) {
-    for (const std::string& out : {in, std::string(root() / "sub" / ".." / "in"), std::string(root() / "hard"),
-                                   std::string(root() / "soft")}) {
+    for (const std::string& out : {in, std::string(root() / "sub" / ".." / "in"),
+                                   std::string(root() / "hard"), std::string(root() / "soft")}) {
       write(in, packed);
       std::filesystem::remove(root() / "hard");
       std::filesystem::remove(root() / "soft");
@@ -122,12 +122,12 @@ TEST_F(LzssProgramTest, AFailedWriteEndsTheExpansion) {
     std::filesystem::remove(out);
     if (existing) write(out, std::string("previous"));
     // 1024 KiB: the fourth chunk fails; the signal of the limit is ignored, so the write fails instead.
-    auto run = testing::runCommand("sh -c " + testing::quote("trap '' XFSZ; ulimit -f 1024; exec " +
-                                                             testing::quote(lzss) + " -d " +
-                                                             testing::quote(root() / "packed") + " " +
-                                                             testing::quote(out)));
+    auto run = testing::runCommand(
+        "sh -c " + testing::quote("trap '' XFSZ; ulimit -f 1024; exec " + testing::quote(lzss) + " -d " +
+                                  testing::quote(root() / "packed") + " " + testing::quote(out)));
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("cannot write " + out.string() + " (error 112)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("cannot write " + out.string() + " (error 112)"), std::string::npos)
+        << run.output;
     EXPECT_EQ(std::filesystem::exists(out), existing);
     if (existing) {
       EXPECT_EQ(readText(out), "previous");
@@ -165,7 +165,8 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
       }
       if (fd >= 0) close(fd);
     });
-    auto run = runProgram("lzss", {std::string(command, 2), root() / (command[1] == 'c' ? "in" : "packed"), out});
+    auto run =
+        runProgram("lzss", {std::string(command, 2), root() / (command[1] == 'c' ? "in" : "packed"), out});
     reader.join();
     EXPECT_EQ(run.status, 0) << command << ": " << run.output;
     EXPECT_TRUE(received == (command[1] == 'c' ? readBytes(root() / "packed") : data)) << command;
@@ -187,7 +188,8 @@ TEST_F(LzssProgramTest, OutputsThatAreNoRegularFileAreNeverReplaced) {
 
   const auto device = root() / "null";  // the numbers of the null device, in the test's own directory
   if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
-    GTEST_SKIP() << "skipped the character device: mknod is not allowed here (" << std::strerror(errno) << ")";
+    GTEST_SKIP() << "skipped the character device: mknod is not allowed here (" << std::strerror(errno)
+                 << ")";
   }
   for (const char* command : {"-c", "-d"}) {
     run = runProgram("lzss", {command, root() / (command[1] == 'c' ? "in" : "packed"), device});

@@ -277,8 +277,9 @@ TEST_F(MkmediaTest, RefusesToOverwriteADirectoryThatIsNoMedium) {
 // anything else is refused and kept, the old medium replaced.
 TEST_F(MkmediaTest, ADirectoryIsAMediumOnlyWhenItHoldsNothingElse) {
   write(src() / "A.TXT", std::string("a"));
-  const std::string script = "[SETTINGS]\r\nCopy=TRUE\r\n[BASE]\r\nREADME=README._\r\nX.EXE=\r\n"
-                             "[DATA]\r\nP.DAT=DATA\\SUB\\P.DA_\r\n";
+  const std::string script =
+      "[SETTINGS]\r\nCopy=TRUE\r\n[BASE]\r\nREADME=README._\r\nX.EXE=\r\n"
+      "[DATA]\r\nP.DAT=DATA\\SUB\\P.DA_\r\n";
   const struct {
     std::vector<std::string> files;  // besides setup.ini; a name ending in / is a directory
     std::string stranger;            // what the refusal names; empty for a medium
@@ -309,8 +310,9 @@ TEST_F(MkmediaTest, ADirectoryIsAMediumOnlyWhenItHoldsNothingElse) {
       continue;
     }
     EXPECT_EQ(run.status, 1) << first;
-    EXPECT_NE(run.output.find(dest().string() + " holds " + c.stranger + ", which its setup.ini does not name"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find(dest().string() + " holds " + c.stranger + ", which its setup.ini does not name"),
+        std::string::npos)
         << run.output;
     EXPECT_EQ(readText(dest() / "setup.ini"), script) << first;
   }

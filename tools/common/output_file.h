@@ -21,8 +21,8 @@
 namespace tools {
 
 enum class Durability {
-  kAlways,          // every replacement flushed before it is put in place
-  kWhenReplacing,   // only one that replaces a file or a link at the name
+  kAlways,         // every replacement flushed before it is put in place
+  kWhenReplacing,  // only one that replaces a file or a link at the name
 };
 
 class OutputFile {

@@ -71,8 +71,7 @@ typedef MPARAM* PMPARAM;
 #define MPFROMHWND(h) ((MPARAM)(uintptr_t)(ULONG)(h))
 #define MPFROMCHAR(c) ((MPARAM)(uintptr_t)(USHORT)(c))
 #define MPFROMSHORT(s) ((MPARAM)(uintptr_t)(USHORT)(s))
-#define MPFROM2SHORT(s1, s2) \
-  ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
+#define MPFROM2SHORT(s1, s2) ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
 #define MPFROMSH2CH(s, c1, c2) \
   ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s)) | ((ULONG)(UCHAR)(c1) << 16) | ((ULONG)(UCHAR)(c2) << 24)))
 #define MPFROMLONG(l) ((MPARAM)(uintptr_t)(ULONG)(l))
@@ -89,8 +88,7 @@ typedef MPARAM* PMPARAM;
 
 #define MRFROMP(p) ((MRESULT)(p))
 #define MRFROMSHORT(s) ((MRESULT)(uintptr_t)(USHORT)(s))
-#define MRFROM2SHORT(s1, s2) \
-  ((MRESULT)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
+#define MRFROM2SHORT(s1, s2) ((MRESULT)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
 #define MRFROMLONG(l) ((MRESULT)(uintptr_t)(ULONG)(l))
 #define PVOIDFROMMR(mr) ((PVOID)(mr))
 #define SHORT1FROMMR(mr) ((USHORT)(uintptr_t)(mr))

@@ -220,7 +220,8 @@ TEST_F(ThreadsTest, KillStopsACopyInTheMiddleOfALargeFile) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
       std::string file = std::filesystem::read_symlink(entry.path(), error).string();
-      writing |= !error && file.rfind(hostC("OUT/"), 0) == 0 && std::filesystem::file_size(entry.path(), error) > 0;
+      writing |=
+          !error && file.rfind(hostC("OUT/"), 0) == 0 && std::filesystem::file_size(entry.path(), error) > 0;
     }
     return writing || shared.finished;
   });

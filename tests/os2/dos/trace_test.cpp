@@ -16,9 +16,7 @@ ULONG countDown(ULONG from) {
   return from == 0 ? 7 : countDown(from - 1) + 1;
 }
 
-VOID pinged() {
-  OS2_TRACE(dos, pinged);
-}
+VOID pinged() { OS2_TRACE(dos, pinged); }
 
 TEST(Trace, RoomsNamed) {
   using namespace os2::trace;
@@ -44,7 +42,7 @@ TEST(Trace, ALineHoldsTheCallItsArgumentsAndItsResult) {
   PSZ output = buffer;
   testing::internal::CaptureStderr();
   int result = os2::trace::Call(os2::trace::pm, "WinSomething")(text, static_cast<PCSZ>(nullptr), WC_BUTTON,
-                                                               output, -5, 7u, 0x12345u)
+                                                                output, -5, 7u, 0x12345u)
                    .run([] { return 42; });
   os2::trace::Call(os2::trace::dos, "DosNothing")().run([] {});
   std::string lines = testing::internal::GetCapturedStderr();

@@ -127,7 +127,8 @@ class ScriptedProgramTest : public ::testing::Test {
   };
 
   Launch launch(const std::string& name) const {
-    return {dir_ + "/" + name + ".script", nullptr, dir_ + "/" + name + ".transcript", dir_ + "/" + name + ".stderr"};
+    return {dir_ + "/" + name + ".script", nullptr, dir_ + "/" + name + ".transcript",
+            dir_ + "/" + name + ".stderr"};
   }
 
   // Runs the program with the script (none when empty); kills it after 30 s.

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "os2/win.h"
 
@@ -63,8 +63,8 @@ bool unquote(const std::string& quotedText, std::string* text) {
 
 TEST(TranscriptTest, QuotedTextsReadBackAsTheyWere) {
   const std::vector<std::string> texts = {
-      "C:\\new\\tools",  "C:\\n",        "C:\n",  "C:\\\\n", "ends with \\", "\\x41 is not A",
-      "say \"\\\"\" there", "tab\there\x01", "",       "\\",      "\\\\",
+      "C:\\new\\tools",     "C:\\n",         "C:\n", "C:\\\\n", "ends with \\", "\\x41 is not A",
+      "say \"\\\"\" there", "tab\there\x01", "",     "\\",      "\\\\",
   };
   std::vector<std::string> lines;
   for (const std::string& text : texts) {

@@ -1,8 +1,9 @@
 // X key symbols as the WM_CHAR a PM program hears.
+#include "os2/drivers/x11_keys.h"
+
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "os2/drivers/x11_keys.h"
 #include "os2/win.h"
 
 namespace {
@@ -73,8 +74,11 @@ TEST(X11Keys, AKeyPressedIsTheStrokeItsScriptNameGives) {
 }
 
 TEST(X11Keys, KeysWithoutACodePage437CharacterAndLoneModifiersAreDropped) {
-  const unsigned long dropped[] = {XK_EuroSign,  0x01000152ul /* OE ligature */, 0x01004E2Dul, XK_Shift_L,
-                                   XK_Control_R, XK_Alt_L, XK_Caps_Lock, XK_ISO_Level3_Shift, XK_VoidSymbol};
+  const unsigned long dropped[] = {XK_EuroSign,  0x01000152ul /* OE ligature */,
+                                   0x01004E2Dul, XK_Shift_L,
+                                   XK_Control_R, XK_Alt_L,
+                                   XK_Caps_Lock, XK_ISO_Level3_Shift,
+                                   XK_VoidSymbol};
   for (unsigned long keysym : dropped) {
     KeyStroke stroke;
     EXPECT_FALSE(os2::drivers::strokeFromKeysym(keysym, 10, kNone, &stroke)) << std::hex << keysym;

@@ -89,7 +89,8 @@ TEST(BitmapArray, DecodesOnlyTheImageAskedFor) {
   std::string error;
   ASSERT_TRUE(os2::gpi::listIconImages(icon, &images, &error)) << error;
   ASSERT_EQ(images.size(), 4u);
-  for (const os2::gpi::IconImage& listed : images) EXPECT_TRUE(listed.andMask.empty() && listed.image.width() == 0);
+  for (const os2::gpi::IconImage& listed : images)
+    EXPECT_TRUE(listed.andMask.empty() && listed.image.width() == 0);
   os2::gpi::IconImage chosen = *os2::gpi::pickIcon(images, 40, 1024, 768);
   ASSERT_TRUE(os2::gpi::decodeIconImage(icon, &chosen, &error)) << error;
   EXPECT_EQ(chosen.image.width(), 40u);

@@ -83,10 +83,12 @@ TEST_F(FontCache, FirstLookupWritesTheCacheWithWhatItDependsOn) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("face Helv\t" + family + "\t"), std::string::npos) << text;
   EXPECT_NE(text.find("env FONTCONFIG_FILE"), std::string::npos) << text;
-  EXPECT_NE(text.find(".conf\n"), std::string::npos) << "fontconfig's configuration files are watched:\n" << text;
+  EXPECT_NE(text.find(".conf\n"), std::string::npos) << "fontconfig's configuration files are watched:\n"
+                                                     << text;
   const std::string library = os2::gpi::fontconfigLibraryFile();
   ASSERT_FALSE(library.empty());
-  EXPECT_NE(text.find("\t" + library + "\n"), std::string::npos) << "so is the library, for a new version:\n" << text;
+  EXPECT_NE(text.find("\t" + library + "\n"), std::string::npos) << "so is the library, for a new version:\n"
+                                                                 << text;
   EXPECT_EQ(readFontCache(cache_).faces.count("Helv"), 1u);
 }
 
@@ -146,11 +148,11 @@ TEST_F(FontCache, DamagedCacheIsIgnoredAndReplaced) {
   const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t face = good.find("face ");
   ASSERT_NE(face, std::string::npos);
-  for (const std::string& damaged : {std::string("not a cache\n"), good.substr(0, good.find('\n') + 1) + "face\n",
-                                     good.substr(0, face) + "face Helv\tMade Up Sans\n",
-                                     good.substr(0, face) + "watch 1:2:3.4\t" + copy_ + "\n" + good.substr(face),
-                                     good.substr(0, face) + "something else\n" + good.substr(face),
-                                     good + "open 0\tHelv\n"}) {
+  for (const std::string& damaged :
+       {std::string("not a cache\n"), good.substr(0, good.find('\n') + 1) + "face\n",
+        good.substr(0, face) + "face Helv\tMade Up Sans\n",
+        good.substr(0, face) + "watch 1:2:3.4\t" + copy_ + "\n" + good.substr(face),
+        good.substr(0, face) + "something else\n" + good.substr(face), good + "open 0\tHelv\n"}) {
     std::ofstream(cache_, std::ios::trunc) << damaged;
     EXPECT_TRUE(readFontCache(cache_).faces.empty()) << damaged;
     useFontCache(cache_);

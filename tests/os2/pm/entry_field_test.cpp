@@ -91,8 +91,8 @@ TEST_F(EntryFieldTest, TheSelectionShowsInTheHighlightColours) {
   using os2::pm::desktopView;
   constexpr auto kWait = std::chrono::seconds(5);
   auto shiftKey = [&](USHORT vk) {
-    return desktopView().deliver(entry_, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | KC_SHIFT, 1, 0), MPFROM2SHORT(0, vk),
-                                 kWait);
+    return desktopView().deliver(entry_, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | KC_SHIFT, 1, 0),
+                                 MPFROM2SHORT(0, vk), kWait);
   };
   auto mouse = [&](ULONG msg, LONG x) {
     return desktopView().deliver(entry_, msg, MPFROM2SHORT(x, 10), nullptr, kWait);

@@ -151,7 +151,6 @@ TEST_F(FrameTest, CloseOnAPlainFramePostsQuit) {
   WinDestroyWindow(frame);
 }
 
-
 // The frame as a person handles it: mouse and keys reach it as the drivers
 // deliver them, from another thread, each waited for until handled.
 class FrameHandlingTest : public FrameTest {
@@ -288,9 +287,12 @@ TEST_F(FrameHandlingTest, TheSystemMenuOffersWhatTheFlagsAllowAndItsChoiceReache
   joinPumping(user);
   pumpUntil([] { return !commands.empty(); }, std::chrono::seconds(2));
   const std::vector<std::pair<ULONG, std::string>> all = {
-      {SC_RESTORE, "~Restore\tAlt+F5"},    {SC_MOVE, "~Move\tAlt+F7"},
-      {SC_SIZE, "~Size\tAlt+F8"},          {SC_MINIMIZE, "Mi~nimize\tAlt+F9"},
-      {SC_MAXIMIZE, "Ma~ximize\tAlt+F10"}, {SC_CLOSE, "~Close\tAlt+F4"},
+      {SC_RESTORE, "~Restore\tAlt+F5"},
+      {SC_MOVE, "~Move\tAlt+F7"},
+      {SC_SIZE, "~Size\tAlt+F8"},
+      {SC_MINIMIZE, "Mi~nimize\tAlt+F9"},
+      {SC_MAXIMIZE, "Ma~ximize\tAlt+F10"},
+      {SC_CLOSE, "~Close\tAlt+F4"},
       {SC_TASKMANAGER, "Window ~list\tCtrl+Esc"},
   };
   EXPECT_EQ(items, all);
@@ -321,7 +323,7 @@ TEST_F(FrameHandlingTest, SystemKeysCloseMinimiseAndMove) {
   struct Case {
     std::vector<std::string> keys;
     ULONG frameFlags;
-    LONG dx, dy;      // where the frame ends up
+    LONG dx, dy;  // where the frame ends up
     bool minimised;
     bool closed;
   };
@@ -512,7 +514,8 @@ TEST_F(FrameHandlingTest, AMinimisedFrameIsAnIconWithItsTitleAndADoubleClickRest
   for (LONG y = icon.y; y < icon.y + icon.cy; ++y) {
     for (LONG x = icon.x; x < icon.x + icon.cx; ++x) {
       uint32_t rgb = screen.pixel(x, y);
-      if (rgb != os2::pm::colour::kDesktop) ++(y >= icon.y + icon.cy - 2 - os2::pm::kMinimizedIconSize ? iconPixels : titlePixels);
+      if (rgb != os2::pm::colour::kDesktop)
+        ++(y >= icon.y + icon.cy - 2 - os2::pm::kMinimizedIconSize ? iconPixels : titlePixels);
     }
   }
   EXPECT_EQ(iconPixels, 0) << "no icon was set: the icon's place stays empty";

@@ -27,7 +27,9 @@ struct Rect {
   bool holds(const Rect& r) const {
     return r.left >= left && r.right <= right && r.bottom >= bottom && r.top <= top;
   }
-  bool meets(const Rect& r) const { return r.left < right && r.right > left && r.bottom < top && r.top > bottom; }
+  bool meets(const Rect& r) const {
+    return r.left < right && r.right > left && r.bottom < top && r.top > bottom;
+  }
 };
 
 inline std::string describe(const Rect& r) {
@@ -40,7 +42,7 @@ inline std::string describe(const Rect& r) {
 // A pixel of text drawn in white over the title bar's navy, or the bare bar.
 inline bool titleBarPixel(uint32_t rgb) {
   int r = int(rgb >> 16) & 0xFF, g = int(rgb >> 8) & 0xFF, b = int(rgb) & 0xFF;
-  int activeBlue = 0x80 + r * 0x7F / 0xFF;  // white text blended into the active bar's blue
+  int activeBlue = 0x80 + r * 0x7F / 0xFF;                // white text blended into the active bar's blue
   bool inactiveGrey = r >= 0x7E && std::abs(b - r) <= 2;  // or into the inactive bar's grey
   return r == g && (std::abs(b - activeBlue) <= 2 || inactiveGrey);
 }
@@ -60,7 +62,8 @@ inline bool anyInk(const Rect& r) {
 
 // The title as the frame draws it: tabs and line ends as blanks, trailing blanks dropped.
 inline std::string titleLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -149,8 +152,8 @@ inline std::vector<std::string> legibilityFaults(HWND frameHandle) {
       if (!client.holds(ink))
         faults.push_back(name + ": line \"" + line + "\" " + describe(ink) + " outside the window " +
                          describe(client));
-      Rect seen{std::max(ink.left, box.left), std::max(ink.bottom, box.bottom), std::min(ink.right, box.right),
-                std::min(ink.top, box.top)};
+      Rect seen{std::max(ink.left, box.left), std::max(ink.bottom, box.bottom),
+                std::min(ink.right, box.right), std::min(ink.top, box.top)};
       if (seen.left < seen.right && seen.bottom < seen.top && !anyInk(seen))
         faults.push_back(name + ": line \"" + line + "\" is not on the screen");
     }

@@ -177,7 +177,8 @@ TEST_F(MessageBoxTest, BoxesAreCentredOnTheirOwnerAndMoveOnlyWhenMoveable) {
     ULONG style;
     bool moves;
   };
-  const Case cases[] = {{100, 400, MB_OK, false}, {600, 100, MB_OK | MB_MOVEABLE, true}, {-200, -150, MB_OK, false}};
+  const Case cases[] = {
+      {100, 400, MB_OK, false}, {600, 100, MB_OK | MB_MOVEABLE, true}, {-200, -150, MB_OK, false}};
   for (const Case& c : cases) {
     HWND owner = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Owner", WS_VISIBLE, c.ownerX, c.ownerY, 300, 200,
                                  NULLHANDLE, HWND_TOP, 5, nullptr, nullptr);
@@ -190,12 +191,14 @@ TEST_F(MessageBoxTest, BoxesAreCentredOnTheirOwnerAndMoveOnlyWhenMoveable) {
       auto& view = os2::pm::desktopView();
       LONG y = swp.cy - 10;  // on the title bar
       view.deliver(box, WM_BUTTON1DOWN, MPFROM2SHORT(swp.cx / 2, y), nullptr, std::chrono::seconds(5));
-      view.deliver(box, WM_MOUSEMOVE, MPFROM2SHORT(swp.cx / 2 + 30, y + 20), nullptr, std::chrono::seconds(5));
+      view.deliver(box, WM_MOUSEMOVE, MPFROM2SHORT(swp.cx / 2 + 30, y + 20), nullptr,
+                   std::chrono::seconds(5));
       // The pointer has stayed where it held the box, which moved with it (or not).
       WinQueryWindowPos(box, &swp);
       bool moved = swp.x != placed.xLeft;
-      view.deliver(box, WM_BUTTON1UP, moved ? MPFROM2SHORT(swp.cx / 2, y) : MPFROM2SHORT(swp.cx / 2 + 30, y + 20),
-                   nullptr, std::chrono::seconds(5));
+      view.deliver(box, WM_BUTTON1UP,
+                   moved ? MPFROM2SHORT(swp.cx / 2, y) : MPFROM2SHORT(swp.cx / 2 + 30, y + 20), nullptr,
+                   std::chrono::seconds(5));
       WinQueryWindowPos(box, &swp);
       dragged = {swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
       pressKey(box, "Enter");

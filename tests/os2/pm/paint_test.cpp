@@ -1,10 +1,11 @@
 // Painting reaches the driver: what was repainted is presented, all of it.
+#include "os2/pm/paint.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "os2/gpi/screen.h"
-#include "os2/pm/paint.h"
 #include "pm_fixture.h"
 #include "test_program.h"
 
@@ -95,8 +96,8 @@ TEST_F(PaintTest, AControlsChangeRepaintsThatControlAloneAsTheWholeDialogWould) 
   const std::vector<std::function<void()>> changes = {
       [&] { WinSetDlgItemText(dialog, IDT_PERCENT, "57%"); },
       [&] {
-        WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
-                          MPFROMSHORT(114));
+        WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO,
+                          MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), MPFROMSHORT(114));
       }};
   for (size_t i = 0; i < changes.size(); ++i) {
     dialogPaints = 0;
@@ -122,7 +123,8 @@ TEST_F(PaintTest, AWindowGoneRepaintsOnlyThePlaceItTook) {
   WinSetWindowPos(below, HWND_TOP, 100, 100, 0, 0, SWP_MOVE | SWP_ZORDER);
   SWP place;
   WinQueryWindowPos(below, &place);
-  const RECTL took{place.x + place.cx / 2, place.y + place.cy / 3, place.x + place.cx + 40, place.y + place.cy + 30};
+  const RECTL took{place.x + place.cx / 2, place.y + place.cy / 3, place.x + place.cx + 40,
+                   place.y + place.cy + 30};
   HWND above = WinCreateWindow(HWND_DESKTOP, "Plain", "", WS_VISIBLE, took.xLeft, took.yBottom,
                                took.xRight - took.xLeft, took.yTop - took.yBottom, NULLHANDLE, HWND_TOP, 1,
                                nullptr, nullptr);

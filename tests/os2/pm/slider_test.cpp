@@ -91,8 +91,8 @@ TEST_F(SliderTest, TheRibbonLiesInsideTheGrooveAndTheArmIsRaised) {
   HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ribbonDlgProc, NULLHANDLE, IDD_ASK, nullptr);
   ASSERT_NE(dialog, NULLHANDLE);
   WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-  WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
-                    MPFROMSHORT(100));
+  WinSendDlgItemMsg(dialog, IDC_SLIDER, SLM_SETSLIDERINFO,
+                    MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), MPFROMSHORT(100));
   ASSERT_TRUE(pumpUntil([] { return ribbonsDrawn > 0; }));
   ASSERT_TRUE(pumpUntil([] { return os2::pm::paintIdle(); }));
   POINTL at = os2::pm::screenOriginOf(WinWindowFromID(dialog, IDC_SLIDER));

@@ -97,13 +97,13 @@ TEST_F(StaticTest, TheMnemonicLetterIsUnderlined) {
   };
   auto font = os2::pm::fontNamed("8.Helv");
   ASSERT_TRUE(font);
-  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 400, 100, NULLHANDLE, HWND_TOP, 1,
-                               nullptr, nullptr);
+  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 400, 100, NULLHANDLE, HWND_TOP,
+                               1, nullptr, nullptr);
   for (const Case& c : cases) {
-    HWND marked = WinCreateWindow(frame, c.cls, c.marked, WS_VISIBLE | c.style, 10, 10, 150, 30, frame, HWND_TOP,
-                                  2, nullptr, nullptr);
-    HWND plain = WinCreateWindow(frame, c.cls, c.plain, WS_VISIBLE | c.style, 200, 10, 150, 30, frame, HWND_TOP,
-                                 3, nullptr, nullptr);
+    HWND marked = WinCreateWindow(frame, c.cls, c.marked, WS_VISIBLE | c.style, 10, 10, 150, 30, frame,
+                                  HWND_TOP, 2, nullptr, nullptr);
+    HWND plain = WinCreateWindow(frame, c.cls, c.plain, WS_VISIBLE | c.style, 200, 10, 150, 30, frame,
+                                 HWND_TOP, 3, nullptr, nullptr);
     for (HWND h : {marked, plain}) {
       Locked tree;
       tree->find(h)->font = "8.Helv";
@@ -116,7 +116,8 @@ TEST_F(StaticTest, TheMnemonicLetterIsUnderlined) {
     LONG firstDiff = 1000, lastDiff = -1;
     for (LONG y = 10; y < 40; ++y) {
       for (LONG x = 0; x < 150; ++x) {
-        uint32_t a = os2::gpi::desktopScreen().pixel(10 + x, y), b = os2::gpi::desktopScreen().pixel(200 + x, y);
+        uint32_t a = os2::gpi::desktopScreen().pixel(10 + x, y),
+                 b = os2::gpi::desktopScreen().pixel(200 + x, y);
         if (a != b) {
           firstDiff = std::min(firstDiff, x);
           lastDiff = std::max(lastDiff, x);

@@ -55,8 +55,7 @@ inline HWND waitForWindow(const std::string& title) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < deadline) {
     for (auto& w : os2::pm::desktopView().windows()) {
-      if ((w.frameLike || w.className == "messagebox") && w.visible &&
-          w.text == title) {
+      if ((w.frameLike || w.className == "messagebox") && w.visible && w.text == title) {
         return w.hwnd;
       }
     }

@@ -115,7 +115,7 @@ TEST_F(TextTest, TheSystemMenuIsInItsFramesFont) {
   auto helv = os2::pm::fontNamed("8.Helv");
   ASSERT_TRUE(helv);
   EXPECT_EQ(heights[0], 7 * (helv->metrics().lMaxBaselineExt + 4) + 4);  // its seven items
-  EXPECT_GT(heights[1], heights[0]);  // the system font is the larger
+  EXPECT_GT(heights[1], heights[0]);                                     // the system font is the larger
 }
 
 }  // namespace
