@@ -116,6 +116,16 @@ POINTL screenPoint(HWND hwnd, MPARAM mp1) {
   return {origin.x + SHORT(SHORT1FROMMP(mp1)), origin.y + SHORT(SHORT2FROMMP(mp1))};
 }
 
+// The mouse is captured for a drag or a sizing from the point pressed; the
+// caller says which.
+FrameData* grabFrame(HWND hwnd, MPARAM mp1) {
+  auto* data = controlData<FrameData>(hwnd);
+  data->grabbed = screenPoint(hwnd, mp1);
+  WinQueryWindowPos(hwnd, &data->origin);
+  WinSetCapture(HWND_DESKTOP, hwnd);
+  return data;
+}
+
 MRESULT onSysCommand(HWND hwnd, USHORT command) {
   switch (command) {
     case SC_CLOSE:
@@ -196,19 +206,11 @@ MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
     return MRFROMSHORT(TRUE);
   }
   if (unsigned edges = sizingEdges(hwnd, layout, x, y)) {
-    auto* data = controlData<FrameData>(hwnd);
-    data->sizing = edges;
-    data->grabbed = screenPoint(hwnd, mp1);
-    WinQueryWindowPos(hwnd, &data->origin);
-    WinSetCapture(HWND_DESKTOP, hwnd);
+    grabFrame(hwnd, mp1)->sizing = edges;
     return MRFROMSHORT(TRUE);
   }
   if (layout.parts.titleBar && inside(layout.titleBar, x, y) && frameMovable(hwnd)) {
-    auto* data = controlData<FrameData>(hwnd);
-    data->dragging = true;
-    data->grabbed = screenPoint(hwnd, mp1);
-    WinQueryWindowPos(hwnd, &data->origin);
-    WinSetCapture(HWND_DESKTOP, hwnd);
+    grabFrame(hwnd, mp1)->dragging = true;
     return MRFROMSHORT(TRUE);
   }
   return nullptr;

@@ -17,10 +17,7 @@ class DesktopX11 : public InstallerTest {
  protected:
   void SetUp() override {
     InstallerTest::SetUp();
-    std::string why;
-    if (!xvfb_.start("1024x768x24", &why)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
-    if (xdo(xvfb_.display(), {"version"}) != 0)
-      GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
+    if (std::string skip = startXServerWithInput(xvfb_, "1024x768x24"); !skip.empty()) GTEST_SKIP() << skip;
   }
 
   Xvfb xvfb_;

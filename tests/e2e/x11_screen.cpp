@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "support/xvfb.h"
+
 extern char** environ;
 
 namespace {
@@ -218,6 +220,14 @@ int xdo(const std::string& display, const std::vector<std::string>& args) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string startXServerWithInput(Xvfb& xvfb, const std::string& screen,
+                                  const std::vector<std::string>& extra) {
+  std::string why;
+  if (!xvfb.start(screen, &why, extra)) return "no X server for the X11 tests: " + why;
+  if (xdo(xvfb.display(), {"version"}) != 0) return "xdotool does not run (scripts/deps installs it)";
+  return {};
 }
 
 std::vector<Box> titleBars(const Picture& picture) {

@@ -50,6 +50,11 @@ XProperty readXProperty(const std::string& display, unsigned long window, const 
 bool setXFocus(const std::string& display, unsigned long window);
 // Runs xdotool with DISPLAY set to `display` only; its exit status.
 int xdo(const std::string& display, const std::vector<std::string>& args);
+class Xvfb;
+// Starts the test's own X server and checks that xdotool runs on it; empty
+// when both are there, else why the X tests skip.
+std::string startXServerWithInput(Xvfb& xvfb, const std::string& screen,
+                                  const std::vector<std::string>& extra = {});
 
 // The title bars on the picture (runs of an active or an inactive title colour at least 40 pixels
 // wide, as tall as a title bar), top first.

@@ -46,10 +46,7 @@ class Storm : public InstallerTest {
  protected:
   void SetUp() override {
     InstallerTest::SetUp();
-    std::string why;
-    if (!xvfb_.start("1024x768x24", &why)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
-    if (xdo(xvfb_.display(), {"version"}) != 0)
-      GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
+    if (std::string skip = startXServerWithInput(xvfb_, "1024x768x24"); !skip.empty()) GTEST_SKIP() << skip;
   }
 
   StartedInstaller start(InstallerOptions options) {

@@ -83,10 +83,7 @@ class X11 : public InstallerTest {
 
   void startServer(const std::string& screen, const std::vector<std::string>& extra = {}) {
     xvfb_.stop();
-    std::string why;
-    if (!xvfb_.start(screen, &why, extra)) GTEST_SKIP() << "no X server for the X11 tests: " << why;
-    if (xdo(xvfb_.display(), {"version"}) != 0)
-      GTEST_SKIP() << "xdotool does not run (scripts/deps installs it)";
+    if (std::string skip = startXServerWithInput(xvfb_, screen, extra); !skip.empty()) GTEST_SKIP() << skip;
   }
 
   // The installer (or `program`) on the X server, with a scripted user when
