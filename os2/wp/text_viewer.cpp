@@ -11,6 +11,7 @@
 #include "os2/gpi/font.h"
 #include "os2/gpi/handles.h"
 #include "os2/gpi/presentation_space.h"
+#include "os2/gpi/screen.h"
 #include "os2/pm/fonts.h"
 #include "os2/pm/painter.h"
 #include "os2/pm/windows.h"
@@ -21,7 +22,8 @@ namespace os2::wp {
 namespace {
 
 constexpr PCSZ kViewerClass = "WPTextView";
-constexpr LONG kWidth = 560, kHeight = 380;
+constexpr LONG kWidth = 560, kHeight = 380;  // the least width; a wider file gets more
+constexpr LONG kFrameSides = 16;             // both sizing borders, with room to spare
 constexpr LONG kScrollBarWidth = 16;
 constexpr LONG kTextMargin = 4;
 constexpr size_t kMostBytes = 8u << 20;  // a larger file shows its first 8 MiB
@@ -65,6 +67,19 @@ std::shared_ptr<const os2::gpi::Font> viewFont() { return os2::pm::fontNamed(os2
 LONG lineHeight() {
   auto font = viewFont();
   return font ? std::max<LONG>(1, font->metrics().lMaxBaselineExt) : 16;
+}
+
+// Wide enough for the file's longest line, so that nothing is cut at the
+// right, within the screen.
+LONG viewerWidth(const std::vector<std::string>& lines) {
+  auto font = viewFont();
+  size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  const LONG charWidth = font ? std::max<LONG>(1, font->metrics().lAveCharWidth) : 8;
+  const LONG wanted =
+      LONG(std::min<size_t>(longest, 1000)) * charWidth + 2 * kTextMargin + kScrollBarWidth + kFrameSides;
+  const RECTL screen = os2::gpi::desktopScreen().bounds();
+  return std::clamp(wanted, kWidth, std::max(kWidth, screen.xRight - screen.xLeft));
 }
 
 std::string expandTabs(const std::string& line) {
@@ -271,7 +286,7 @@ bool openTextViewer(const std::string& path, const std::string& title, HPOINTER 
   view->object = object;
   if (!readLines(path, &view->lines, why)) return false;
   HWND client = NULLHANDLE;
-  if (!openShellFrame(title, kViewerClass, kWidth, kHeight, icon, &client)) {
+  if (!openShellFrame(title, kViewerClass, viewerWidth(view->lines), kHeight, icon, &client)) {
     *why = "The window for " + path + " cannot be created.";
     return false;
   }

@@ -150,6 +150,7 @@ bool colour(int r, int g, int b, uint32_t rgb) { return uint32_t(r << 16 | g << 
 bool grey(int r, int g, int b) { return colour(r, g, b, 0x808080); }
 bool black(int r, int g, int b) { return colour(r, g, b, 0x000000); }
 bool face(int r, int g, int b) { return colour(r, g, b, 0xCCCCCC); }
+bool desktopColour(int r, int g, int b) { return colour(r, g, b, 0x008080); }
 
 // The shell's windows as PM and the Workplace Shell show them: a sizing
 // border, minimise and maximise buttons, the object's icon in the title bar;
@@ -181,11 +182,18 @@ TEST_F(DesktopTest, FolderAndViewerWindowsHaveTheirFramesIconsAndInUseEmphasis) 
   EXPECT_GT(folder.count(maxLeft, top + border, right - border, top + border + bar, black), 30) << "maximise";
   EXPECT_GT(folder.count(minLeft, top + border, maxLeft, top + border + bar, black), 3) << "minimise";
 
-  // The viewer, the next window down and right (560 x 380 at (184, 104)):
+  // The viewer, the next window down and right (at (184, 104), 380 high),
+  // wider than its least 560 so that the README's longest line shows whole:
   // the scroll bar's arrow buttons in the face colour with black arrows,
   // the shaft dark below the thumb.
   ASSERT_TRUE(readme.read(snap("readme.png")));
-  const unsigned barLeft = 184 + 560 - border - 16, clientTop = 104 + border + bar;
+  const unsigned clientTop = 104 + border + bar;
+  unsigned viewerRight = readme.width;  // the frame's right edge, where the desktop ends
+  while (viewerRight > 0 &&
+         readme.count(viewerRight - 1, clientTop + 8, viewerRight, clientTop + 9, desktopColour) == 1)
+    --viewerRight;
+  EXPECT_GT(viewerRight, 184u + 560u) << "the viewer is as wide as the README's longest line";
+  const unsigned barLeft = viewerRight - border - 16;
   EXPECT_GT(readme.count(barLeft, clientTop, barLeft + 16, clientTop + 16, black), 6) << "the up arrow";
   EXPECT_GT(readme.count(barLeft, clientTop, barLeft + 16, clientTop + 16, face), 60) << "its button";
   EXPECT_GT(readme.count(barLeft, 480 - 16, barLeft + 16, 480, black), 6) << "the down arrow";
