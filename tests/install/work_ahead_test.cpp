@@ -143,8 +143,8 @@ class WorkAheadTest : public TempPrefix {
     return taken;
   }
 
-  // What a serial run installs, from an empty window.
-  void expectSerialResult() {
+  // What a serial run installs, from an empty window, and nothing made ahead left.
+  void expectSerialResult(WorkAhead& ahead) {
     lzss::testing::ReferenceExpander reference;
     std::map<std::string, std::string> expected;  // the last one written to each target
     for (const File& file : files_) {
@@ -159,6 +159,10 @@ class WorkAheadTest : public TempPrefix {
     for (const auto& [target, content] : expected) {
       EXPECT_EQ(readHostFile(hostC("Dest/" + target)), content) << target;
     }
+    // Every file made ahead was taken; a thread may still make one that the
+    // worker made itself, which the end drops with the rest.
+    EXPECT_EQ(ahead.filesReady(), 0u);
+    ahead.stop();
     EXPECT_EQ(waiting(), 0u);
   }
 
@@ -171,7 +175,7 @@ TEST_F(WorkAheadTest, ExpansionsMadeAheadEqualTheSerialOnes) {
   ASSERT_TRUE(awaitReady(ahead, files_.size()));
   EXPECT_EQ(waiting(), files_.size());
   EXPECT_EQ(install(ahead), 4);
-  expectSerialResult();
+  expectSerialResult(ahead);
 }
 
 // One compressed file listed twice for one target (in sections whose names
@@ -195,7 +199,7 @@ TEST_F(WorkAheadTest, OneFileListedTwiceIsExpandedForEachTurn) {
       EXPECT_EQ(readHostFile(hostC("Dest/C0.DAT")), std::string(first->begin(), first->end()));
     }
   });
-  expectSerialResult();
+  expectSerialResult(ahead);
 }
 
 // A source changed after it was expanded ahead: the worker expands it at its
@@ -206,7 +210,7 @@ TEST_F(WorkAheadTest, ChangedSourceIsExpandedAtItsTurn) {
   files_[2].content = dependentStream(7500, 9);
   writeHostFile(hostC("Medium/C2.DA_"), files_[2].content);
   EXPECT_GE(install(ahead), 1);
-  expectSerialResult();
+  expectSerialResult(ahead);
 }
 
 // A stream that would end the process at its turn is left to that turn, and
@@ -219,7 +223,10 @@ TEST_F(WorkAheadTest, AStreamThatCannotBeExpandedIsLeftToItsTurn) {
     ASSERT_TRUE(awaitReady(ahead, 2));
     ahead.reached(&entries_[0]);
     ULONG size = 0;
-    EXPECT_TRUE(ahead.takeExpansion("C:\\MEDIUM\\C0.DA_", "C:\\DEST\\C0.DAT", &size));
+    // Made ahead or, when its thread is still at it, at its turn.
+    if (!ahead.takeExpansion("C:\\MEDIUM\\C0.DA_", "C:\\DEST\\C0.DAT", &size)) {
+      EXPECT_EQ(ahead.expandAtTurn("C:\\MEDIUM\\C0.DA_", "C:\\DEST\\C0.DAT", &size), NO_ERROR);
+    }
     EXPECT_EQ(size, 9018u);
     ahead.reached(&entries_[1]);
     if (!ahead.takeCopy("C:\\MEDIUM\\P1.DAT", "C:\\DEST\\P1.DAT")) {
@@ -278,7 +285,7 @@ TEST_F(WorkAheadTest, ManyFilesMadeOnSeveralThreadsEqualASerialRun) {
   }
   WorkAhead ahead(list(), "C:\\DEST");
   EXPECT_GE(install(ahead), 1);
-  expectSerialResult();
+  expectSerialResult(ahead);
 }
 
 }  // namespace
