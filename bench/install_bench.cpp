@@ -17,6 +17,9 @@
 //
 //   install_bench           1,000 files, 1 GiB and the sizes above; 5 rounds
 //   install_bench --quick   the same rows, small; 3 rounds
+//
+// INSTALL_BENCH_ROWS=KEY,... runs only those rows (and builds only their
+// media): used, new, durable, pinned, one, eight, many, lz4, start.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -253,6 +256,11 @@ int main(int argc, char** argv) {
       "the start-up on an empty medium in a new prefix.",
       bench::OtherArguments::kRefuse);
   const bool quick = options.quick;
+  const char* chosen = std::getenv("INSTALL_BENCH_ROWS");
+  auto runs = [&](const std::string& key) {
+    return !chosen || *chosen == '\0' ||
+           ("," + std::string(chosen) + ",").find("," + key + ",") != std::string::npos;
+  };
   const uint64_t KiB = 1024, MiB = bench::kMiB;
   const int rounds = quick ? 3 : 5;
   const fs::path bin = options.binDir;
@@ -268,20 +276,25 @@ int main(int argc, char** argv) {
     return bench::makeRealMedium(plan, work / plan.name, options, text, packed, made);
   };
   bench::RealMedium large, pinned, big, eight, many;
-  if (!medium(quick ? bench::MediumPlan{"large-quick", 100, 16 * KiB, 304 * KiB}
-                    : bench::MediumPlan{"large", 1000, 64 * KiB, 2048 * KiB - 64 * KiB},
-              large) ||
-      !medium({quick ? "small-quick" : "small", quick ? 1000 : 10000, 1 * KiB, 16 * KiB}, pinned) ||
-      !medium({quick ? "one-quick" : "one", 1, (quick ? 32 : 256) * MiB, (quick ? 32 : 256) * MiB}, big) ||
-      !medium({quick ? "eight-quick" : "eight", quick ? 200 : 1000, 8 * KiB, 8 * KiB}, eight) ||
-      !medium({quick ? "many-quick" : "many", quick ? 5000 : 100000, 1 * KiB, 16 * KiB}, many)) {
+  if (((runs("used") || runs("new") || runs("durable")) &&
+       !medium(quick ? bench::MediumPlan{"large-quick", 100, 16 * KiB, 304 * KiB}
+                     : bench::MediumPlan{"large", 1000, 64 * KiB, 2048 * KiB - 64 * KiB},
+               large)) ||
+      (runs("pinned") &&
+       !medium({quick ? "small-quick" : "small", quick ? 1000 : 10000, 1 * KiB, 16 * KiB}, pinned)) ||
+      (runs("one") &&
+       !medium({quick ? "one-quick" : "one", 1, (quick ? 32 : 256) * MiB, (quick ? 32 : 256) * MiB}, big)) ||
+      (runs("eight") &&
+       !medium({quick ? "eight-quick" : "eight", quick ? 200 : 1000, 8 * KiB, 8 * KiB}, eight)) ||
+      (runs("many") &&
+       !medium({quick ? "many-quick" : "many", quick ? 5000 : 100000, 1 * KiB, 16 * KiB}, many))) {
     return 1;
   }
-  describe("large", large);
-  describe("small", pinned);
-  describe("one file", big);
-  describe("8 KiB", eight);
-  describe("many", many);
+  if (large.files) describe("large", large);
+  if (pinned.files) describe("small", pinned);
+  if (big.files) describe("one file", big);
+  if (eight.files) describe("8 KiB", eight);
+  if (many.files) describe("many", many);
   std::fflush(stdout);
 
   auto copy = [&](const bench::RealMedium& from, const std::vector<std::string>& launcher = {}) {
@@ -296,67 +309,88 @@ int main(int argc, char** argv) {
     printRow(rows.back());
   };
   const std::string largeSize = quick ? "16 MiB / 100 files" : "1 GiB / 1,000 files";
-  row("whole installation vs cp -r, prefix used before (" + largeSize + ")", "at most 1.0",
-      installer(large.medium, prefix, bin, true, large.tree), copy(large));
-  const Row usedPrefix = rows.back();
-  row("the same, a new prefix each run", "at most 1.05",
-      installer(large.medium, prefix, bin, false, large.tree), copy(large));
-  row("the same, durable: vs cp -r then sync", "at most 1.1",
-      installer(large.medium, prefix, bin, true, large.tree),
-      host({"sh", "-c", "cp -r \"$0\" \"$1\" && sync", large.tree.string(), baseline.string()}, baseline));
+  Row usedPrefix;
+  if (runs("used")) {
+    row("whole installation vs cp -r, prefix used before (" + largeSize + ")", "at most 1.0",
+        installer(large.medium, prefix, bin, true, large.tree), copy(large));
+    usedPrefix = rows.back();
+  }
+  if (runs("new")) {
+    row("the same, a new prefix each run", "at most 1.05",
+        installer(large.medium, prefix, bin, false, large.tree), copy(large));
+  }
+  if (runs("durable")) {
+    row("the same, durable: vs cp -r then sync", "at most 1.1",
+        installer(large.medium, prefix, bin, true, large.tree),
+        host({"sh", "-c", "cp -r \"$0\" \"$1\" && sync", large.tree.string(), baseline.string()}, baseline));
+  }
   const std::vector<std::string> twoCores = {"taskset", "-c", "0,1"};
-  row(std::to_string(pinned.files) + " files of 1-16 KiB pinned to 2 cores vs cp -r pinned", "at most 1.3",
-      installer(pinned.medium, prefix, bin, true, pinned.tree, twoCores), copy(pinned, twoCores));
-  const fs::path bigStored = big.medium / "F000000.BI_";
-  row("one compressed file of " + std::to_string(big.bytes / MiB) + " MiB vs lzss -d of it", "at most 1.05",
-      installer(big.medium, prefix, bin, true, big.tree),
-      host({(bin / "lzss").string(), "-d", bigStored.string(), baseline.string()}, baseline));
-  row(std::to_string(eight.files) + " files of 8 KiB vs cp -r", "at most 1.2",
-      installer(eight.medium, prefix, bin, true, eight.tree), copy(eight));
-  row(std::to_string(many.files) + " files of 1-16 KiB vs cp -r", "at most 1.1",
-      installer(many.medium, prefix, bin, true, many.tree), copy(many));
-
-  // lzss -d against lz4 -d of the same bytes, the corpus alone.
-  const fs::path corpus = bench::corpus(options, (quick ? 32 : 256) * MiB);
-  const fs::path lzs = bench::derived(corpus, ".lzs", [&](const std::string& in, const std::string& out) {
-    return bench::quote(bin / "lzss") + " -c " + in + " " + out;
-  });
-  const fs::path lz4 = bench::derived(corpus, ".lz4", [](const std::string& in, const std::string& out) {
-    return "lz4 -1 -q -c < " + in + " > " + out;
-  });
-  row("lzss -d vs lz4 -d, " + std::to_string(fs::file_size(corpus) / MiB) + " MiB", "at most 0.8",
-      host({(bin / "lzss").string(), "-d", lzs.string(), baseline.string()}, baseline),
-      host({"lz4", "-d", "-q", "-f", lz4.string(), baseline.string()}, baseline));
-
-  // The start-up: the installer on an empty medium, from the command to its end.
-  const fs::path empty = work / "empty";
-  fs::create_directories(empty);
-  write(empty / "setup.ini", "[SETTINGS]\r\nRequiredSpace=0\r\n[BASE]\r\n");
-  std::vector<double> fresh, used;
-  double startPeak = -1;
-  for (int i = 0; i < (quick ? 6 : 21) * 2; i++) {
-    const bool usedBefore = i % 2 == 1;
-    Side side = installer(empty, prefix, bin, usedBefore, {});
-    Command command = side.setUp();
-    sync();
-    Outcome outcome = run(command);
-    if (failed("the installer", command, outcome)) return 1;
-    (usedBefore ? used : fresh).push_back(outcome.seconds * 1000);
+  if (runs("pinned")) {
+    row(std::to_string(pinned.files) + " files of 1-16 KiB pinned to 2 cores vs cp -r pinned", "at most 1.3",
+        installer(pinned.medium, prefix, bin, true, pinned.tree, twoCores), copy(pinned, twoCores));
   }
-  {
-    Command command = installer(empty, prefix, bin, false, {}).setUp();
-    int status = -1;
-    startPeak = peakMiB(command, scratch, status);
+  if (runs("one")) {
+    const fs::path bigStored = big.medium / "F000000.BI_";
+    row("one compressed file of " + std::to_string(big.bytes / MiB) + " MiB vs lzss -d of it", "at most 1.05",
+        installer(big.medium, prefix, bin, true, big.tree),
+        host({(bin / "lzss").string(), "-d", bigStored.string(), baseline.string()}, baseline));
   }
-  fs::remove_all(prefix);
-  Spread start = spreadOf(fresh), again = spreadOf(used);
-  std::printf("%-62s %5.1f ms (min %5.1f, max %5.1f)  goal at most 9 ms\n",
-              "start-up on an empty medium in a new prefix", start.median, start.min, start.max);
-  std::printf("    in a prefix used before %.1f ms (min %.1f, max %.1f); peak memory %.1f MiB\n",
-              again.median, again.min, again.max, startPeak);
-  Spread cpu = spreadOf(usedPrefix.cpuRatios);
-  std::printf("%-62s %5.2f  (min %5.2f, max %5.2f)  goal at most 1.5\n",
-              "CPU time of the whole installation vs cp -r's (first row)", cpu.median, cpu.min, cpu.max);
+  if (runs("eight")) {
+    row(std::to_string(eight.files) + " files of 8 KiB vs cp -r", "at most 1.2",
+        installer(eight.medium, prefix, bin, true, eight.tree), copy(eight));
+  }
+  if (runs("many")) {
+    row(std::to_string(many.files) + " files of 1-16 KiB vs cp -r", "at most 1.1",
+        installer(many.medium, prefix, bin, true, many.tree), copy(many));
+  }
+
+  if (runs("lz4")) {
+    // lzss -d against lz4 -d of the same bytes, the corpus alone.
+    const fs::path corpus = bench::corpus(options, (quick ? 32 : 256) * MiB);
+    const fs::path lzs = bench::derived(corpus, ".lzs", [&](const std::string& in, const std::string& out) {
+      return bench::quote(bin / "lzss") + " -c " + in + " " + out;
+    });
+    const fs::path lz4 = bench::derived(corpus, ".lz4", [](const std::string& in, const std::string& out) {
+      return "lz4 -1 -q -c < " + in + " > " + out;
+    });
+    row("lzss -d vs lz4 -d, " + std::to_string(fs::file_size(corpus) / MiB) + " MiB", "at most 0.8",
+        host({(bin / "lzss").string(), "-d", lzs.string(), baseline.string()}, baseline),
+        host({"lz4", "-d", "-q", "-f", lz4.string(), baseline.string()}, baseline));
+  }
+
+  if (runs("start")) {
+    // The start-up: the installer on an empty medium, from the command to its end.
+    const fs::path empty = work / "empty";
+    fs::create_directories(empty);
+    write(empty / "setup.ini", "[SETTINGS]\r\nRequiredSpace=0\r\n[BASE]\r\n");
+    std::vector<double> fresh, used;
+    double startPeak = -1;
+    for (int i = 0; i < (quick ? 6 : 21) * 2; i++) {
+      const bool usedBefore = i % 2 == 1;
+      Side side = installer(empty, prefix, bin, usedBefore, {});
+      Command command = side.setUp();
+      sync();
+      Outcome outcome = run(command);
+      if (failed("the installer", command, outcome)) return 1;
+      (usedBefore ? used : fresh).push_back(outcome.seconds * 1000);
+    }
+    {
+      Command command = installer(empty, prefix, bin, false, {}).setUp();
+      int status = -1;
+      startPeak = peakMiB(command, scratch, status);
+    }
+    fs::remove_all(prefix);
+    Spread start = spreadOf(fresh), again = spreadOf(used);
+    std::printf("%-62s %5.1f ms (min %5.1f, max %5.1f)  goal at most 9 ms\n",
+                "start-up on an empty medium in a new prefix", start.median, start.min, start.max);
+    std::printf("    in a prefix used before %.1f ms (min %.1f, max %.1f); peak memory %.1f MiB\n",
+                again.median, again.min, again.max, startPeak);
+  }
+  if (runs("used")) {
+    Spread cpu = spreadOf(usedPrefix.cpuRatios);
+    std::printf("%-62s %5.2f  (min %5.2f, max %5.2f)  goal at most 1.5\n",
+                "CPU time of the whole installation vs cp -r's (first row)", cpu.median, cpu.min, cpu.max);
+  }
   std::printf("load average at the end %s\n", loadAverage().c_str());
   return 0;
 }
