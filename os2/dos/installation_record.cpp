@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "hostio/replacement_file.h"
 #include "hostio/unique_dir.h"
@@ -64,11 +66,13 @@ bool unescapeField(const std::string& field, std::string* out) {
 // The blank-separated fields of an entry's value, unescaped; false when one is malformed.
 bool splitFields(const std::string& value, std::vector<std::string>* fields) {
   fields->clear();
-  std::istringstream in(value);
-  for (std::string raw; std::getline(in, raw, ' ');) {
+  for (size_t start = 0; start <= value.size();) {
+    size_t blank = value.find(' ', start);
+    if (blank == std::string::npos) blank = value.size();
     std::string field;
-    if (raw.empty() || !unescapeField(raw, &field)) return false;
+    if (blank == start || !unescapeField(value.substr(start, blank - start), &field)) return false;
     fields->push_back(std::move(field));
+    start = blank + 1;
   }
   return true;
 }
@@ -230,26 +234,46 @@ void addObject(InstallationRecord* record, RecordedObject object) {
   record->objects.push_back(std::move(object));
 }
 
-std::string commonDirectory(const InstallationRecord& record) {
-  std::vector<std::string> common;
-  bool first = true;
-  auto meet = [&](const std::string& directory) {
-    std::vector<std::string> parts = components(directory);
-    if (first) {
-      common = parts;
-      first = false;
-      return;
-    }
-    size_t same = 0;
-    while (same < common.size() && same < parts.size() && sameName(common[same], parts[same])) ++same;
-    common.resize(same);
-  };
-  for (const RecordedFile& file : record.files) meet(parentOf(file.path));
-  for (const std::string& directory : record.directories) meet(directory);
-  if (common.empty()) return {};
-  std::string path = common[0] + '\\';
-  for (size_t i = 1; i < common.size(); ++i) path += (i > 1 ? "\\" : "") + common[i];
+void CommonDirectory::meet(const std::string& directory) {
+  std::vector<std::string> parts = components(directory);
+  if (first_) {
+    common_ = std::move(parts);
+    first_ = false;
+    return;
+  }
+  size_t same = 0;
+  while (same < common_.size() && same < parts.size() && sameName(common_[same], parts[same])) ++same;
+  common_.resize(same);
+}
+
+std::string CommonDirectory::path() const {
+  if (common_.empty()) return {};
+  std::string path = common_[0] + '\\';
+  for (size_t i = 1; i < common_.size(); ++i) path += (i > 1 ? "\\" : "") + common_[i];
   return path;
+}
+
+std::string commonDirectory(const InstallationRecord& record) {
+  CommonDirectory common;
+  for (const RecordedFile& file : record.files) common.meet(parentOf(file.path));
+  for (const std::string& directory : record.directories) common.meet(directory);
+  return common.path();
+}
+
+char parseEntry(const std::string& line, std::string* path, RecordedObject* object) {
+  size_t equals = line.find('=');
+  if (equals == std::string::npos) return 0;
+  const std::string value = line.substr(equals + 1);
+  const std::string key = line.substr(0, equals);
+  if (key == "File") {
+    RecordedFile file;
+    if (!parseFile(value, &file)) return 0;
+    *path = std::move(file.path);
+    return 'F';
+  }
+  if (key == "Directory") return unescapeField(value, path) && !path->empty() ? 'D' : 0;
+  if (key == "Object") return parseObject(value, object) ? 'O' : 0;
+  return 0;
 }
 
 bool parseRecord(const std::string& text, bool journal, InstallationRecord* record, std::string* error) {
@@ -340,12 +364,191 @@ bool loadRecord(const std::string& name, InstallationRecord* record, std::string
   return true;
 }
 
+bool loadRecordHeader(const std::string& name, InstallationRecord* header, std::string* error) {
+  const std::string path = recordsDirectory() + '/' + name + ".ini";
+  *header = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  for (std::string line; std::getline(in, line) && line != "[Entries]";) text += line + '\n';
+  std::string why;
+  if (!parseRecord(text, false, header, &why)) {
+    *error = path + ": " + why;
+    return false;
+  }
+  if (header->name.empty()) header->name = name;
+  if (header->outcome == "running" && !hostio::isAlive(header->process)) header->outcome = "killed";
+  return true;
+}
+
 int saveRecord(const InstallationRecord& record, const std::string& directory) {
   if (mkdir(directory.c_str(), 0755) != 0 && errno != EEXIST) return errno;
   hostio::ReplacementFile file;
   if (int error = file.create(directory + '/' + record.name + ".ini", 0644)) return error;
   const std::string text = renderRecord(record);
   if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size()) return errno ? errno : EIO;
+  return file.commit();
+}
+
+namespace {
+
+// A file or directory entry by its kind and its path folded to capitals.
+uint64_t entryKey(char kind, const std::string& path) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  auto mix = [&](unsigned char c) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  };
+  mix(static_cast<unsigned char>(kind));
+  for (char c : path) mix(static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+  return hash;
+}
+
+// An entry line met in the first pass: all that is kept of it in memory.
+struct SeenEntry {
+  uint64_t key;
+  uint32_t source;
+  uint64_t offset;
+  bool operator<(const SeenEntry& other) const {
+    return std::tie(key, source, offset) < std::tie(other.key, other.source, other.offset);
+  }
+};
+
+// One source of entries, read a line at a time.
+class EntrySource {
+ public:
+  EntrySource(const std::string& path, bool journal)
+      : journal_(journal), file_(std::fopen(path.c_str(), "rb")) {
+    missing_ = !file_ && errno == ENOENT;
+  }
+  ~EntrySource() {
+    if (file_) std::fclose(file_);
+    std::free(buffer_);
+  }
+  EntrySource(const EntrySource&) = delete;
+  EntrySource& operator=(const EntrySource&) = delete;
+
+  bool usable() const { return file_ || missing_; }
+  void rewind() {
+    if (file_) std::rewind(file_);
+    offset_ = 0;
+    inEntries_ = journal_;
+  }
+  // The next entry line and where it starts: 1, 0 at the end, -1 for a
+  // record that ends inside a line.
+  int next(std::string* line, uint64_t* at) {
+    for (;;) {
+      if (!file_) return 0;
+      ssize_t got = getline(&buffer_, &capacity_, file_);
+      if (got <= 0) return 0;
+      *at = offset_;
+      offset_ += uint64_t(got);
+      if (buffer_[got - 1] != '\n') return journal_ ? 0 : -1;  // a journal's last line cut short by a kill
+      line->assign(buffer_, size_t(got - 1));
+      if (line->empty() || (*line)[0] == ';') continue;
+      if ((*line)[0] == '[' && !journal_) {
+        inEntries_ = *line == "[Entries]";
+        continue;
+      }
+      if (inEntries_) return 1;
+    }
+  }
+  // The line that starts at `at`.
+  std::string lineAt(uint64_t at) const {
+    std::string line;
+    char piece[512];
+    for (;;) {
+      ssize_t got = pread(fileno(file_), piece, sizeof piece, off_t(at + line.size()));
+      if (got <= 0) return line;
+      const char* end = static_cast<const char*>(std::memchr(piece, '\n', size_t(got)));
+      line.append(piece, end ? size_t(end - piece) : size_t(got));
+      if (end) return line;
+    }
+  }
+
+ private:
+  bool journal_;
+  FILE* file_;
+  bool missing_ = false;
+  bool inEntries_ = false;
+  char* buffer_ = nullptr;
+  size_t capacity_ = 0;
+  uint64_t offset_ = 0;
+};
+
+bool journalPath(const std::string& path) {
+  return path.size() > 8 && path.compare(path.size() - 8, 8, ".journal") == 0;
+}
+
+}  // namespace
+
+int foldRecord(InstallationRecord header, const std::vector<std::string>& sources,
+               const std::string& directory, bool directoryFromEntries) {
+  std::vector<std::unique_ptr<EntrySource>> inputs;
+  for (const std::string& path : sources) {
+    inputs.push_back(std::make_unique<EntrySource>(path, journalPath(path)));
+    if (!inputs.back()->usable()) return errno;
+  }
+  // First pass: every file and directory entry's key and place, the objects
+  // merged as they come (there are few), the directories of them all.
+  std::vector<SeenEntry> seen;
+  CommonDirectory common;
+  std::string line, path;
+  header.files.clear();
+  header.directories.clear();
+  header.objects.clear();
+  for (uint32_t source = 0; source < inputs.size(); ++source) {
+    inputs[source]->rewind();
+    uint64_t at = 0;
+    for (int more; (more = inputs[source]->next(&line, &at)) != 0;) {
+      RecordedObject object;
+      const char kind = more < 0 ? 0 : parseEntry(line, &path, &object);
+      if (kind == 0) return EINVAL;
+      if (kind == 'O') {
+        addObject(&header, std::move(object));
+        continue;
+      }
+      seen.push_back({entryKey(kind, path), source, at});
+      common.meet(kind == 'F' ? parentOf(path) : path);
+    }
+  }
+  std::sort(seen.begin(), seen.end());
+  if (directoryFromEntries && !common.path().empty()) header.directory = common.path();
+
+  if (mkdir(directory.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+  hostio::ReplacementFile file;
+  if (int error = file.create(directory + '/' + header.name + ".ini", 0644)) return error;
+  FILE* out = file.stream();
+  const std::string head = renderRecord(header);  // the objects, merged, at its end
+  const size_t objectsAt = head.find("\nObject=");
+  std::fwrite(head.data(), 1, objectsAt == std::string::npos ? head.size() : objectsAt + 1, out);
+  // Second pass: each entry unless a later one names the same file or directory.
+  for (uint32_t source = 0; source < inputs.size(); ++source) {
+    inputs[source]->rewind();
+    uint64_t at = 0;
+    while (inputs[source]->next(&line, &at) > 0) {
+      RecordedObject object;
+      const char kind = parseEntry(line, &path, &object);
+      if (kind == 'O') continue;
+      const SeenEntry self{entryKey(kind, path), source, at};
+      auto later = std::upper_bound(seen.begin(), seen.end(), self);
+      bool superseded = false;
+      for (; later != seen.end() && later->key == self.key && !superseded; ++later) {
+        std::string otherPath;
+        superseded = parseEntry(inputs[later->source]->lineAt(later->offset), &otherPath, &object) == kind &&
+                     sameName(otherPath, path);
+      }
+      if (superseded) continue;
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), out);
+    }
+  }
+  if (objectsAt != std::string::npos)
+    std::fwrite(head.data() + objectsAt + 1, 1, head.size() - objectsAt - 1, out);
+  if (std::ferror(out)) return errno ? errno : EIO;
   return file.commit();
 }
 

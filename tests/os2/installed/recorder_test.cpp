@@ -96,7 +96,6 @@ TEST_F(Recorder, AWhileRunningRecordHasItsJournalAndAGoneProcessReadsAsKilled) {
   readScript();
   ASSERT_EQ(DosCreateDir("C:\\VNDRL", nullptr), NO_ERROR);
   ASSERT_EQ(DosCopy("C:\\MEDIUM\\A.DAT", "C:\\VNDRL\\A.DAT", 0), NO_ERROR);
-  os2::dos::awaitInstalledFiles();
   InstallationRecord record;
   std::string error;
   ASSERT_TRUE(os2::dos::loadRecord("VNDRL", &record, &error)) << error;
