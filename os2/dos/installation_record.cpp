@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
-#include <tuple>
 
 #include "hostio/replacement_file.h"
 #include "hostio/unique_dir.h"
@@ -395,26 +395,33 @@ int saveRecord(const InstallationRecord& record, const std::string& directory) {
 
 namespace {
 
-// A file or directory entry by its kind and its path folded to capitals.
-uint64_t entryKey(char kind, const std::string& path) {
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  auto mix = [&](unsigned char c) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  };
-  mix(static_cast<unsigned char>(kind));
-  for (char c : path) mix(static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-  return hash;
+// A file or directory entry by its kind and its path folded to capitals:
+// two hashes of 64 bits, so that two entries with the same key name the
+// same file (a chance of 2^-128 that they do not).
+struct EntryKey {
+  uint64_t first = 14695981039346656037ull;  // FNV-1a
+  uint64_t second = 0;
+  auto operator<=>(const EntryKey&) const = default;
+};
+
+EntryKey entryKey(char kind, const std::string& path) {
+  std::string folded(1, kind);
+  for (char c : path) folded += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+  EntryKey key;
+  for (char c : folded) {
+    key.first ^= static_cast<unsigned char>(c);
+    key.first *= 1099511628211ull;
+  }
+  key.second = std::hash<std::string>{}(folded);
+  return key;
 }
 
 // An entry line met in the first pass: all that is kept of it in memory.
 struct SeenEntry {
-  uint64_t key;
+  EntryKey key;
   uint32_t source;
   uint64_t offset;
-  bool operator<(const SeenEntry& other) const {
-    return std::tie(key, source, offset) < std::tie(other.key, other.source, other.offset);
-  }
+  auto operator<=>(const SeenEntry&) const = default;
 };
 
 // One source of entries, read a line at a time.
@@ -454,18 +461,6 @@ class EntrySource {
         continue;
       }
       if (inEntries_) return 1;
-    }
-  }
-  // The line that starts at `at`.
-  std::string lineAt(uint64_t at) const {
-    std::string line;
-    char piece[512];
-    for (;;) {
-      ssize_t got = pread(fileno(file_), piece, sizeof piece, off_t(at + line.size()));
-      if (got <= 0) return line;
-      const char* end = static_cast<const char*>(std::memchr(piece, '\n', size_t(got)));
-      line.append(piece, end ? size_t(end - piece) : size_t(got));
-      if (end) return line;
     }
   }
 
@@ -535,13 +530,7 @@ int foldRecord(InstallationRecord header, const std::vector<std::string>& source
       if (kind == 'O') continue;
       const SeenEntry self{entryKey(kind, path), source, at};
       auto later = std::upper_bound(seen.begin(), seen.end(), self);
-      bool superseded = false;
-      for (; later != seen.end() && later->key == self.key && !superseded; ++later) {
-        std::string otherPath;
-        superseded = parseEntry(inputs[later->source]->lineAt(later->offset), &otherPath, &object) == kind &&
-                     sameName(otherPath, path);
-      }
-      if (superseded) continue;
+      if (later != seen.end() && later->key == self.key) continue;  // superseded
       line += '\n';
       std::fwrite(line.data(), 1, line.size(), out);
     }
