@@ -307,9 +307,10 @@ int main(int argc, char** argv) {
     return host(args, baseline);
   };
   std::vector<Row> rows;
-  auto row = [&](const std::string& what, const char* goal, const Side& ours, const Side& theirs) {
+  auto row = [&](const std::string& what, const char* goal, const Side& ours, const Side& theirs,
+                 int times = 0) {
     rows.push_back({what, goal});
-    if (!compare(rows.back(), ours, theirs, rounds, scratch)) std::exit(1);
+    if (!compare(rows.back(), ours, theirs, times ? times : rounds, scratch)) std::exit(1);
     printRow(rows.back());
   };
   const std::string largeSize = quick ? "16 MiB / 100 files" : "1 GiB / 1,000 files";
@@ -349,13 +350,14 @@ int main(int argc, char** argv) {
   }
 
   if (recordRows) {
-    // What the installation record costs: the same installation with it and without.
+    // What the installation record costs: the same installation with it and
+    // without, in three times the rounds (the difference is small).
     const std::pair<const char*, const bench::RealMedium*> media[] = {
         {"prefix used before", &large}, {"one file", &big}, {"8 KiB files", &eight}, {"many files", &many}};
     for (const auto& [what, made] : media) {
       row(std::string("the installation record: with vs without, ") + what, "at most 1.05",
           installer(made->medium, prefix, bin, true, made->tree),
-          installer(made->medium, prefix, bin, true, made->tree, {}, false));
+          installer(made->medium, prefix, bin, true, made->tree, {}, false), 3 * rounds);
     }
   }
 

@@ -8,14 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "hostio/replacement_file.h"
 #include "hostio/unique_dir.h"
@@ -79,32 +81,43 @@ bool splitFields(const std::string& value, std::vector<std::string>* fields) {
 
 bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-bool isSha256(const std::string& text) {
+bool isSha256(std::string_view text) {
   return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
          });
 }
 
-bool wholeNumber(const std::string& text, long long* value) {
-  if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
-  *value = std::stoll(text);
+bool wholeNumber(std::string_view text, long long* value) {
+  if (text.empty() || text.size() > 19) return false;
+  unsigned long long number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + unsigned(c - '0');
+  }
+  if (number > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return false;
+  *value = (long long)number;
   return true;
 }
 
+// Size, time and digest are digits and letters, never escaped; only the path is.
 bool parseFile(const std::string& value, RecordedFile* file) {
-  std::vector<std::string> fields;
-  if (!splitFields(value, &fields) || fields.size() != 4) return false;
-  const std::string& time = fields[1];
-  size_t dot = time.find('.');
+  const size_t first = value.find(' '), second = value.find(' ', first + 1);
+  const size_t third = second == std::string::npos ? second : value.find(' ', second + 1);
+  if (third == std::string::npos || value.find(' ', third + 1) != std::string::npos) return false;
+  const std::string_view text(value);
+  const std::string_view time = text.substr(first + 1, second - first - 1);
+  const std::string_view digest = text.substr(second + 1, third - second - 1);
+  const size_t dot = time.find('.');
   long long seconds = 0, nanoseconds = 0;
   if (dot == std::string::npos || !wholeNumber(time.substr(0, dot), &seconds) ||
       !wholeNumber(time.substr(dot + 1), &nanoseconds) || nanoseconds > 999999999)
     return false;
-  if (!wholeNumber(fields[0], &file->size) || !isSha256(fields[2]) || fields[3].empty()) return false;
+  if (!wholeNumber(text.substr(0, first), &file->size) || !isSha256(digest) ||
+      !unescapeField(value.substr(third + 1), &file->path) || file->path.empty())
+    return false;
   file->seconds = seconds;
   file->nanoseconds = long(nanoseconds);
-  file->sha256 = fields[2];
-  file->path = fields[3];
+  file->sha256 = digest;
   return true;
 }
 
@@ -158,15 +171,6 @@ bool readWhole(const std::string& path, std::string* text, int* error) {
 std::string parentOf(const std::string& path) {
   size_t slash = path.rfind('\\');
   return slash == std::string::npos ? std::string() : path.substr(0, slash <= 2 ? 3 : slash);
-}
-
-// The components of an OS/2 path, its drive first.
-std::vector<std::string> components(const std::string& path) {
-  std::vector<std::string> parts;
-  std::istringstream in(path);
-  for (std::string part; std::getline(in, part, '\\');)
-    if (!part.empty()) parts.push_back(part);
-  return parts;
 }
 
 }  // namespace
@@ -235,22 +239,29 @@ void addObject(InstallationRecord* record, RecordedObject object) {
 }
 
 void CommonDirectory::meet(const std::string& directory) {
-  std::vector<std::string> parts = components(directory);
+  std::string_view path(directory);
+  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
   if (first_) {
-    common_ = std::move(parts);
+    common_ = path;
     first_ = false;
     return;
   }
-  size_t same = 0;
-  while (same < common_.size() && same < parts.size() && sameName(common_[same], parts[same])) ++same;
-  common_.resize(same);
+  // The longest run of whole names both begin with, compared without regard to case.
+  size_t same = 0, end = 0;
+  while (same < common_.size() && same < path.size() &&
+         std::toupper(static_cast<unsigned char>(common_[same])) ==
+             std::toupper(static_cast<unsigned char>(path[same]))) {
+    if (common_[same] == '\\') end = same;
+    ++same;
+  }
+  const bool endOfName =
+      (same == common_.size() || common_[same] == '\\') && (same == path.size() || path[same] == '\\');
+  common_.resize(endOfName ? same : end);
 }
 
 std::string CommonDirectory::path() const {
   if (common_.empty()) return {};
-  std::string path = common_[0] + '\\';
-  for (size_t i = 1; i < common_.size(); ++i) path += (i > 1 ? "\\" : "") + common_[i];
-  return path;
+  return common_.find('\\') == std::string::npos ? common_ + '\\' : common_;  // a drive's root ends in '\'
 }
 
 std::string commonDirectory(const InstallationRecord& record) {
@@ -395,25 +406,34 @@ int saveRecord(const InstallationRecord& record, const std::string& directory) {
 
 namespace {
 
-// A file or directory entry by its kind and its path folded to capitals:
-// two hashes of 64 bits, so that two entries with the same key name the
-// same file (a chance of 2^-128 that they do not).
+// A file or directory entry by its kind and its path as written, folded to
+// capitals: two hashes of 64 bits, so that two entries with the same key
+// name the same file (a chance of 2^-128 that they do not).
 struct EntryKey {
   uint64_t first = 14695981039346656037ull;  // FNV-1a
-  uint64_t second = 0;
+  uint64_t second = 0x9e3779b97f4a7c15ull;
   auto operator<=>(const EntryKey&) const = default;
 };
 
-EntryKey entryKey(char kind, const std::string& path) {
-  std::string folded(1, kind);
-  for (char c : path) folded += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-  EntryKey key;
-  for (char c : folded) {
-    key.first ^= static_cast<unsigned char>(c);
-    key.first *= 1099511628211ull;
-  }
-  key.second = std::hash<std::string>{}(folded);
-  return key;
+// The key of a File or Directory line; false for another line.
+bool entryKey(const std::string& line, EntryKey* key) {
+  size_t path;
+  if (line.compare(0, 5, "File=") == 0)
+    path = line.rfind(' ') + 1;  // the last field
+  else if (line.compare(0, 10, "Directory=") == 0)
+    path = 10;
+  else
+    return false;
+  *key = {};
+  auto mix = [&](unsigned char c) {
+    key->first = (key->first ^ c) * 1099511628211ull;
+    key->second = (key->second ^ c) * 0xff51afd7ed558ccdull;
+    key->second ^= key->second >> 29;
+  };
+  mix(static_cast<unsigned char>(line[0]));
+  for (size_t i = path; i < line.size(); ++i)
+    mix(static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(line[i]))));
+  return true;
 }
 
 // An entry line met in the first pass: all that is kept of it in memory.
@@ -506,7 +526,9 @@ int foldRecord(InstallationRecord header, const std::vector<std::string>& source
         addObject(&header, std::move(object));
         continue;
       }
-      seen.push_back({entryKey(kind, path), source, at});
+      SeenEntry entry{{}, source, at};
+      entryKey(line, &entry.key);
+      seen.push_back(entry);
       common.meet(kind == 'F' ? parentOf(path) : path);
     }
   }
@@ -525,10 +547,8 @@ int foldRecord(InstallationRecord header, const std::vector<std::string>& source
     inputs[source]->rewind();
     uint64_t at = 0;
     while (inputs[source]->next(&line, &at) > 0) {
-      RecordedObject object;
-      const char kind = parseEntry(line, &path, &object);
-      if (kind == 'O') continue;
-      const SeenEntry self{entryKey(kind, path), source, at};
+      SeenEntry self{{}, source, at};
+      if (!entryKey(line, &self.key)) continue;  // an object's, written at the end
       auto later = std::upper_bound(seen.begin(), seen.end(), self);
       if (later != seen.end() && later->key == self.key) continue;  // superseded
       line += '\n';

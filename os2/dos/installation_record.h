@@ -85,7 +85,7 @@ class CommonDirectory {
   std::string path() const;  // empty when none was met
 
  private:
-  std::vector<std::string> common_;
+  std::string common_;  // without a backslash at its end
   bool first_ = true;
 };
 

@@ -199,7 +199,8 @@ class RecorderKill : public Recorder {
       }
     }
     const std::vector<std::string> inPlace = hostListing(hostC(dir));
-    EXPECT_GE(inPlace.size() + 1, entries) << "killed later than asked";
+    // The directory's line and one of a file perhaps not in place yet.
+    EXPECT_GE(inPlace.size() + 2, entries) << "killed sooner than asked";
     for (const std::string& name : inPlace)
       EXPECT_NE(std::find(named.begin(), named.end(), name), named.end())
           << name << " is in place, unrecorded";
