@@ -174,6 +174,10 @@ int ReplacementFile::closeFile() {
   return result;
 }
 
+void ReplacementFile::noteWritten() const {
+  if (flushed_) noteWrittenFile(target_, directoryOf(target_));
+}
+
 int ReplacementFile::commit() {
   if (fd_ < 0) return EBADF;
   int error = 0;
@@ -186,7 +190,7 @@ int ReplacementFile::commit() {
     if (!error) {
       error = closeFile();
       if (error) unlink(target_.c_str());  // it never counted as written
-      if (!error) noteWrittenDirectory(directoryOf(target_));
+      if (!error) noteWritten();
       return error;
     }
     error = error == EEXIST ? giveName() : error;
@@ -198,7 +202,7 @@ int ReplacementFile::commit() {
     return error;
   }
   named_.clear();
-  noteWrittenDirectory(directoryOf(target_));
+  noteWritten();
   return 0;
 }
 
@@ -211,7 +215,7 @@ int ReplacementFile::publish(int* fd) {
     return error;
   }
   named_.clear();
-  noteWrittenDirectory(directoryOf(target_));
+  noteWritten();
   *fd = fd_;
   fd_ = -1;
   return 0;
