@@ -65,7 +65,9 @@ void nameHolder(int fd) {
 
 bool replaceFile(const std::string& path, const std::string& content, Durability durability) {
   hostio::ReplacementFile file;
-  if (file.create(path, 0600) != 0) return false;
+  // Its size known, a file that replaces one is named from the start (a small one
+  // needs a name for its rename anyway).
+  if (file.create(path, 0600, static_cast<long long>(content.size())) != 0) return false;
   if (durability == Durability::kThisBootOnly) file.leaveUnflushed();
   size_t done = 0;
   while (done < content.size()) {
