@@ -56,6 +56,7 @@ void startWriteback(int fd) {
 int ReplacementFile::create(const std::string& target, mode_t mode, long long expected, bool targetChecked) {
   discard();
   mayMove_ = false;
+  synced_ = false;
   target_ = target;
   struct stat existing;
   const bool replacing = !targetChecked && lstat(target.c_str(), &existing) == 0;
@@ -130,7 +131,9 @@ int ReplacementFile::sync() {
   // An empty file has no data to wait for: its size reaches the disk with its name.
   struct stat info;
   if (fstat(fd_, &info) == 0 && info.st_size == 0) return 0;
-  return fsync(fd_) == 0 ? 0 : errno;
+  if (fsync(fd_) != 0) return errno;
+  synced_ = true;
+  return 0;
 }
 
 int ReplacementFile::linkAs(const std::string& name) {
@@ -175,7 +178,13 @@ int ReplacementFile::closeFile() {
 }
 
 void ReplacementFile::noteWritten() const {
-  if (flushed_) noteWrittenFile(target_, directoryOf(target_));
+  if (!flushed_) return;
+  // A file synced already needs only its name flushed.
+  if (synced_) {
+    noteWrittenDirectory(directoryOf(target_));
+  } else {
+    noteWrittenFile(target_, directoryOf(target_));
+  }
 }
 
 int ReplacementFile::commit() {

@@ -72,6 +72,9 @@ class ReplacementFile {
   const std::string& target() const { return target_; }
 
   // Forces the data to the disk, for files that must survive a power loss.
+  // Called just before commit (nothing written between), it spares the file
+  // a second fsync in the flush of what the process wrote: only its name
+  // is flushed there.
   int sync();
   // Closes the file and puts it in place. 0, or the errno value of the step
   // that failed; the target is unchanged then and the new file gone.
@@ -99,6 +102,7 @@ class ReplacementFile {
   FILE* stream_ = nullptr;
   bool mayMove_ = false;  // named while small, to move into an unnamed file
   bool flushed_ = true;
+  bool synced_ = false;  // by sync()
 };
 
 }  // namespace hostio

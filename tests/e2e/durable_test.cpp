@@ -69,10 +69,11 @@ TEST_F(Durable, TheFlushComesBeforeTheSuccessBox) {
 }
 
 // What the flush does on the host, seen by strace, for a few files and for
-// more than are flushed one by one: after the last file and the store are
-// put in place, each is flushed with its directory (fsync), or the file
-// system holding them whole (syncfs), and only then is the box shown
-// (written to the transcript).
+// more than are flushed one by one: after the last file is put in place, it
+// is flushed with its directory (fsync), or the file system holding them
+// whole (syncfs); the store's content is synced before it takes its name and
+// its directory after; and only then is the box shown (written to the
+// transcript).
 struct FlushCase {
   const char* name;
   int extraFiles;
@@ -147,9 +148,17 @@ TEST_P(DurableFlush, WhatTheInstallationWroteIsFlushedBeforeTheBoxShows) {
     for (const std::string& flushed : {subdirectory + "/PART.DAT", subdirectory})
       EXPECT_GT(lastDone("<" + flushed + ">)"), lastFile) << flushed << "\n" << readHost(log);
   }
-  // The three objects are a few files whatever the installation was.
-  for (const std::string& flushed : {desktop + "/objects.ini", desktop})
-    EXPECT_GT(lastDone("<" + flushed + ">)"), store) << flushed << "\n" << readHost(log);
+  // The store's content is synced before it takes its name, and its name
+  // (a few files whatever the installation was) after.
+  const long storeWritten = findLast(calls, "; Workplace Shell objects");
+  ASSERT_GE(storeWritten, 0) << readHost(log);
+  const std::string& written = calls[size_t(storeWritten)];
+  const size_t from = written.find('<'), to = written.find('>', from);
+  ASSERT_NE(to, std::string::npos) << written;
+  const long contentSynced = lastDone(written.substr(from, to - from + 1) + ")");
+  EXPECT_GT(contentSynced, storeWritten) << readHost(log);
+  EXPECT_LT(contentSynced, store) << readHost(log);
+  EXPECT_GT(lastDone("<" + desktop + ">)"), store) << readHost(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(FewAndMany, DurableFlush,
