@@ -57,6 +57,7 @@ int ReplacementFile::create(const std::string& target, mode_t mode, long long ex
   discard();
   mayMove_ = false;
   synced_ = false;
+  keptAs_.clear();
   target_ = target;
   struct stat existing;
   const bool replacing = !targetChecked && lstat(target.c_str(), &existing) == 0;
@@ -136,19 +137,21 @@ int ReplacementFile::sync() {
   return 0;
 }
 
-int ReplacementFile::linkAs(const std::string& name) {
+int linkDescriptor(int fd, const std::string& name) {
   // By the descriptor itself where the kernel lets a process without
   // privileges do that (Linux 6.10 on: it says ENOENT before), else through /proc.
   static std::atomic<bool> byDescriptor{true};
   if (byDescriptor.load(std::memory_order_relaxed)) {
-    if (linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
     if (errno != ENOENT) return errno;
   }
-  const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_);
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
   if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
   byDescriptor.store(false, std::memory_order_relaxed);
   return 0;
 }
+
+int ReplacementFile::linkAs(const std::string& name) { return linkDescriptor(fd_, name); }
 
 int ReplacementFile::giveName() {
   const std::string directory = directoryOf(target_);
@@ -179,8 +182,9 @@ int ReplacementFile::closeFile() {
 
 void ReplacementFile::noteWritten() const {
   if (!flushed_) return;
-  // A file synced already needs only its name flushed.
-  if (synced_) {
+  if (!keptAs_.empty() && !synced_) {
+    noteWrittenFileKeptAs(target_, keptAs_);
+  } else if (synced_) {  // a file synced already needs only its name flushed
     noteWrittenDirectory(directoryOf(target_));
   } else {
     noteWrittenFile(target_, directoryOf(target_));

@@ -25,6 +25,9 @@
 
 namespace hostio {
 
+// Links the open file `fd` under `name`: 0 or errno (EEXIST when the name is taken).
+int linkDescriptor(int fd, const std::string& name);
+
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -65,6 +68,10 @@ class ReplacementFile {
   // Leaves the file out of the flush of everything the process wrote
   // (written_file_systems.h), for a file that means nothing after a restart.
   void leaveUnflushed() { flushed_ = false; }
+  // Has the flush of what the process wrote sync the file and keep it
+  // under `copy` too (written_file_systems.h), for a file put in place
+  // without sync().
+  void keepFlushedAs(const std::string& copy) { keptAs_ = copy; }
 
   int fd() const { return fd_; }
   // A binary stdio stream on the file, made on first use; commit and discard close it.
@@ -103,6 +110,7 @@ class ReplacementFile {
   bool mayMove_ = false;  // named while small, to move into an unnamed file
   bool flushed_ = true;
   bool synced_ = false;  // by sync()
+  std::string keptAs_;
 };
 
 }  // namespace hostio

@@ -69,6 +69,7 @@ bool replaceFile(const std::string& path, const std::string& content, Durability
   // needs a name for its rename anyway).
   if (file.create(path, 0600, static_cast<long long>(content.size())) != 0) return false;
   if (durability == Durability::kThisBootOnly) file.leaveUnflushed();
+  if (durability == Durability::kWithTheProcessFlush) file.keepFlushedAs(flushedCopyOf(path));
   size_t done = 0;
   while (done < content.size()) {
     const ssize_t n = write(file.fd(), content.data() + done, content.size() - done);

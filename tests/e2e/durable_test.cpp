@@ -71,9 +71,8 @@ TEST_F(Durable, TheFlushComesBeforeTheSuccessBox) {
 // What the flush does on the host, seen by strace, for a few files and for
 // more than are flushed one by one: after the last file is put in place, it
 // is flushed with its directory (fsync), or the file system holding them
-// whole (syncfs); the store's content is synced before it takes its name and
-// its directory after; and only then is the box shown (written to the
-// transcript).
+// whole (syncfs); the store is synced and kept as its flushed copy; and only
+// then is the box shown (written to the transcript).
 struct FlushCase {
   const char* name;
   int extraFiles;
@@ -118,7 +117,7 @@ TEST_P(DurableFlush, WhatTheInstallationWroteIsFlushedBeforeTheBoxShows) {
     return -1L;
   };
   const long lastFile = lastPlaced(hostC("VNDRL/SUB/PART.DAT"));
-  const long store = lastPlaced("objects.ini");
+  const long store = lastPlaced("/objects.ini\")");
   const long box = find(calls, "completed successfully");
   ASSERT_GE(lastFile, 0) << readHost(log);
   ASSERT_GE(store, 0) << readHost(log);
@@ -148,17 +147,16 @@ TEST_P(DurableFlush, WhatTheInstallationWroteIsFlushedBeforeTheBoxShows) {
     for (const std::string& flushed : {subdirectory + "/PART.DAT", subdirectory})
       EXPECT_GT(lastDone("<" + flushed + ">)"), lastFile) << flushed << "\n" << readHost(log);
   }
-  // The store's content is synced before it takes its name, and its name
-  // (a few files whatever the installation was) after.
-  const long storeWritten = findLast(calls, "; Workplace Shell objects");
-  ASSERT_GE(storeWritten, 0) << readHost(log);
-  const std::string& written = calls[size_t(storeWritten)];
-  const size_t from = written.find('<'), to = written.find('>', from);
-  ASSERT_NE(to, std::string::npos) << written;
-  const long contentSynced = lastDone(written.substr(from, to - from + 1) + ")");
-  EXPECT_GT(contentSynced, storeWritten) << readHost(log);
-  EXPECT_LT(contentSynced, store) << readHost(log);
-  EXPECT_GT(lastDone("<" + desktop + ">)"), store) << readHost(log);
+  // The store, put in place unsynced, is synced, kept as the flushed copy
+  // that a reader falls back on, and their directory flushed.
+  const long storeSynced = lastDone("<" + desktop + "/objects.ini>)");
+  long copied = -1;
+  for (long at = storeSynced; at >= 0 && (at = find(calls, "objects.ini.flushed\")", size_t(at + 1))) >= 0;)
+    if (at < box && succeeded(size_t(at))) copied = at;
+  EXPECT_GT(storeSynced, store) << readHost(log);
+  EXPECT_GT(copied, storeSynced) << readHost(log);
+  EXPECT_GT(lastDone("<" + desktop + ">)"), copied) << readHost(log);
+  EXPECT_EQ(readHost(desktop + "/objects.ini.flushed"), readHost(desktop + "/objects.ini"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FewAndMany, DurableFlush,
