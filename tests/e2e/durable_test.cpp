@@ -123,13 +123,19 @@ TEST_P(DurableFlush, WhatTheInstallationWroteIsFlushedBeforeTheBoxShows) {
   ASSERT_GE(store, 0) << readHost(log);
   ASSERT_GE(box, 0) << readHost(log);
   // Whether the call on line `at` returned 0: on its line, or on its
-  // "resumed" line when another thread's call came between.
+  // "resumed" line when another thread's call came between (strace pads
+  // the result to a column).
+  auto returnedZero = [](const std::string& line) {
+    const size_t result = line.rfind(" = ");
+    return result != std::string::npos && line.compare(result, 4, " = 0") == 0 &&
+           (line.size() == result + 4 || line[result + 4] == ' ');
+  };
   auto succeeded = [&](size_t at) {
-    if (!contains(calls[at], "<unfinished ...>")) return contains(calls[at], ") = 0");
+    if (!contains(calls[at], "<unfinished ...>")) return returnedZero(calls[at]);
     const std::string pid = calls[at].substr(0, calls[at].find(' ') + 1);
     for (size_t next = at + 1; next < calls.size(); ++next)
       if (calls[next].rfind(pid, 0) == 0 && contains(calls[next], "resumed>"))
-        return contains(calls[next], ") = 0");
+        return returnedZero(calls[next]);
     return false;
   };
   // The last line before the box with a call on `what` that returned 0, or -1.
