@@ -100,15 +100,27 @@ int flushPath(const std::string& path, int flags) {
   return fsync(fd.get()) == 0 ? 0 : errno;
 }
 
+// Whether a path could not be flushed on its own but the file system whole
+// serves: one that cannot be opened for reading (a file of mode 0200, say),
+// or a name that now holds something fsync does not take.
+bool wantsWholeFlush(int error) { return error == EACCES || error == EPERM || error == EINVAL; }
+
 // The file system's changes, on the disk: 0 or the first errno. The files
 // first, so that a name never reaches the disk before its content.
 int flush(FileSystem& fileSystem) {
-  if (fileSystem.many) return syncfs(fileSystem.directory.get()) == 0 ? 0 : errno;
+  auto whole = [&] { return syncfs(fileSystem.directory.get()) == 0 ? 0 : errno; };
+  if (fileSystem.many) return whole();
   int failure = 0;
-  for (const std::string& path : fileSystem.files)
-    if (int error = flushPath(path, 0); error && !failure) failure = error;
-  for (const std::string& path : fileSystem.directories)
-    if (int error = flushPath(path, O_DIRECTORY); error && !failure) failure = error;
+  for (const std::string& path : fileSystem.files) {
+    const int error = flushPath(path, 0);
+    if (wantsWholeFlush(error)) return whole();
+    if (error && !failure) failure = error;
+  }
+  for (const std::string& path : fileSystem.directories) {
+    const int error = flushPath(path, O_DIRECTORY);
+    if (wantsWholeFlush(error)) return whole();
+    if (error && !failure) failure = error;
+  }
   return failure;
 }
 
