@@ -69,6 +69,7 @@ struct SavedUnsynced {
   std::mutex lock;
   dev_t device = 0;
   ino_t inode = 0;
+  std::string text;  // what it holds: a file of another that took a freed inode's number differs
 };
 
 // Links the synced store at `path` as its flushed copy, that name on the
@@ -130,6 +131,7 @@ ObjectStore::ObjectStore(Access access) : dir_(os2::dos::prefixPath() + "/deskto
     device_ = read.st_dev;
     inode_ = read.st_ino;
   }
+  readText_ = text;
   if (!isWhole(text, copied_)) {
     // A crash came while it was written: the last store flushed, which may be older.
     std::string older;
@@ -225,7 +227,7 @@ bool ObjectStore::save() {
   // Within an installation, whose end flushes everything it wrote, the store
   // goes unsynced when a crash before that flush leaves a whole store: the
   // flushed copy, no store at all, or this process's own unsynced one before.
-  const bool own = inode_ != 0 && device_ == saved.device && inode_ == saved.inode;
+  const bool own = inode_ != 0 && device_ == saved.device && inode_ == saved.inode && readText_ == saved.text;
   const bool unsynced = os2::dos::recordingInstallation() && (copied_ || inode_ == 0 || own);
   using os2::storage::Durability;
   if (!os2::storage::replaceFile(
@@ -238,6 +240,7 @@ bool ObjectStore::save() {
   const bool known = stat(path.c_str(), &written) == 0;
   saved.device = unsynced && known ? written.st_dev : 0;
   saved.inode = unsynced && known ? written.st_ino : 0;
+  saved.text = unsynced && known ? std::move(text) : std::string();
   return true;
 }
 

@@ -79,6 +79,7 @@ class ObjectStore {
   bool copied_ = false;  // a flushed copy of the store is there
   dev_t device_ = 0;     // the file read, or 0 when there is none
   ino_t inode_ = 0;
+  std::string readText_;  // what it held
   ULONG nextHandle_ = 2;  // 1 is the desktop's
   std::vector<DesktopObject> objects_;
 };
