@@ -63,7 +63,8 @@ int list() {
       status = cannot(listed.error);
       continue;
     }
-    rows.push_back({listed.name, listed.directory, listed.date, listed.outcome, std::to_string(listed.files)});
+    rows.push_back(
+        {listed.name, listed.directory, listed.date, listed.outcome, std::to_string(listed.files)});
   }
   if (rows.size() == 1) {
     std::printf("No installation is recorded in %s.\n", os2::dos::recordsDirectory().c_str());

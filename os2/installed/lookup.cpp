@@ -45,7 +45,8 @@ std::vector<ListedInstallation> listInstallations() {
     if (!dos::loadRecord(name, &record, &listed.error)) {
       listed.name = name;
     } else {
-      listed = {record.name, record.directory, shortDate(record.started), record.outcome, record.files.size(), {}};
+      listed = {record.name,    record.directory,    shortDate(record.started),
+                record.outcome, record.files.size(), {}};
     }
     out.push_back(std::move(listed));
   }

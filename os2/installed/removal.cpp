@@ -204,7 +204,8 @@ namespace os2::installed {
 std::vector<std::string> planLines(const RemovalPlan& plan) {
   std::vector<std::string> lines;
   for (const auto& path : plan.files) lines.push_back("remove   " + path);
-  for (const auto& path : plan.changedFiles) lines.push_back("keep     " + path + " (changed since it was installed)");
+  for (const auto& path : plan.changedFiles)
+    lines.push_back("keep     " + path + " (changed since it was installed)");
   for (const auto& path : plan.missingFiles) lines.push_back("gone     " + path);
   for (const auto& path : plan.directories) lines.push_back("remove   " + path + " (when empty)");
   for (const auto& object : plan.objects) lines.push_back("remove   " + describe(object));
@@ -253,7 +254,8 @@ bool Removal::prepare(const std::string& name, std::string* why) {
   for (const std::string& other : dos::recordNames()) {
     dos::InstallationRecord loaded;
     std::string ignored;
-    if (other != record_.name && dos::loadRecord(other, &loaded, &ignored)) others_.push_back(std::move(loaded));
+    if (other != record_.name && dos::loadRecord(other, &loaded, &ignored))
+      others_.push_back(std::move(loaded));
   }
   plan_ = planRemoval(record_, others_);
   return true;
@@ -278,7 +280,8 @@ Removal::Outcome Removal::finish() {
     record_.outcome = "partly removed";
     saved = dos::saveRecord(record_);
   }
-  if (saved != 0) outcome.recordError = record_.name + ": the record cannot be written: " + std::strerror(saved);
+  if (saved != 0)
+    outcome.recordError = record_.name + ": the record cannot be written: " + std::strerror(saved);
   lock_ = hostio::UniqueFd();
   return outcome;
 }

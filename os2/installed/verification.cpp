@@ -75,8 +75,9 @@ VerificationReport verifyRecord(const dos::InstallationRecord& record) {
     report.lines.push_back(line + object.className + " " + object.objectId + " \"" + object.title + "\"");
   }
   char counted[160];
-  std::snprintf(counted, sizeof counted, "%zu intact, %zu changed, %zu missing; %zu objects there, %zu missing",
-                counts[0], counts[1], counts[2], objectsThere, objectsMissing);
+  std::snprintf(counted, sizeof counted,
+                "%zu intact, %zu changed, %zu missing; %zu objects there, %zu missing", counts[0], counts[1],
+                counts[2], objectsThere, objectsMissing);
   report.summary = record.name + " (" + record.outcome + "): " + counted;
   report.intact = counts[1] + counts[2] + objectsMissing == 0;
   return report;

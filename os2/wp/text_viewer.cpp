@@ -282,18 +282,26 @@ void registerTextViewerClass(HAB hab) { WinRegisterClass(hab, kViewerClass, text
 
 bool openTextViewer(const std::string& path, const std::string& title, HPOINTER icon, HOBJECT object,
                     std::string* why) {
-  auto view = std::make_shared<TextView>();
-  view->object = object;
-  if (!readLines(path, &view->lines, why)) return false;
-  HWND client = NULLHANDLE;
-  if (!openShellFrame(title, kViewerClass, viewerWidth(view->lines), kHeight, icon, &client)) {
+  std::vector<std::string> lines;
+  if (!readLines(path, &lines, why)) return false;
+  if (!openTextWindow(title, std::move(lines), icon, object)) {
     *why = "The window for " + path + " cannot be created.";
     return false;
   }
+  return true;
+}
+
+HWND openTextWindow(const std::string& title, std::vector<std::string> lines, HPOINTER icon, HOBJECT object) {
+  auto view = std::make_shared<TextView>();
+  view->object = object;
+  for (std::string& line : lines) view->lines.push_back(expandTabs(line));
+  HWND client = NULLHANDLE;
+  HWND frame = openShellFrame(title, kViewerClass, viewerWidth(view->lines), kHeight, icon, &client);
+  if (!frame) return NULLHANDLE;
   views()[client] = view;
   programStarted(object);
   announce(client, *view);
-  return true;
+  return frame;
 }
 
 }  // namespace os2::wp
