@@ -318,7 +318,10 @@ void remove(HWND client, SoftwareView& view) {
     removed->error = outcome.recordError;
     if (outcome.result.failed && removed->error.empty())
       removed->error = removed->name + ": not everything could be removed; the record keeps what is left.";
-    if (WinPostMsg(client, kRemoved, MPFROMP(removed.get()), nullptr)) removed.release();
+    if (WinPostMsg(client, kRemoved, MPFROMP(removed.get()), nullptr))
+      removed.release();
+    else  // the window was closed meanwhile
+      WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
   }).detach();
 }
 

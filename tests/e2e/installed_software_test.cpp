@@ -122,7 +122,8 @@ TEST_F(InstalledSoftware, ListsVerifiesAndRemovesWithItsConfirmationKeepingTheUs
 
 TEST_F(InstalledSoftware, TheObjectComesWithTheFirstRecordAndGoesWithTheLast) {
   UserScript script;
-  script.snapshot(snap("ready.png")).open("Installed Software").waitWindow("Installed Software");
+  // The object comes once another program has installed: give it time on a busy machine.
+  script.timeout(60).snapshot(snap("ready.png")).open("Installed Software").waitWindow("Installed Software");
   StartedInstaller desktop = startDesktop(script);
   ASSERT_TRUE(waitForText(snap("ready.png"), "PNG", 60));
   EXPECT_FALSE(hasObject(kSoftware)) << "nothing is recorded yet";
