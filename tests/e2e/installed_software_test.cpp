@@ -12,6 +12,7 @@
 
 #include "e2e/fixture.h"
 #include "e2e/x11_screen.h"
+#include "os2/wp.h"
 #include "tools/run_program.h"
 
 namespace {
@@ -168,6 +169,24 @@ TEST_F(InstalledSoftware, ARefusalAndAnUnreadableRecordAreShownInABoxAndNothingI
   EXPECT_FALSE(contains(run.transcript, "msgbox \"Remove APP\" \"Remove the installation")) << run.transcript;
   EXPECT_TRUE(hostExists(hostC("APP/A")));
   EXPECT_TRUE(hostExists(hostC("USER.TXT")));
+}
+
+// The installer's desktop shows the object too, and opens it nowhere but in the desktop program.
+TEST_F(InstalledSoftware, AnotherProgramShowsTheObjectAndSaysWhereItOpens) {
+  writeDriveMap("D: " + demoMedium() + "\n");
+  ASSERT_NE(WinCreateObject("WPInstalledSoftware", "Installed Software", "OBJECTID=<WP_INSTALLED_SOFTWARE>",
+                            "<WP_DESKTOP>", CO_FAILIFEXISTS),
+            NULLHANDLE);
+  UserScript script;
+  script.waitWindow("Select Installation Directory").open("Installed Software");
+  script.waitMessage("desktop program").reply("ok").waitWindow("Select Installation Directory").key("Esc");
+  InstallerRun run = runScript(script, {}, demoMedium());
+  EXPECT_TRUE(contains(run.transcript,
+                       "msgbox \"Installed Software\" \"This object opens on the screen of the "
+                       "desktop program.\" 0x4030\n"))
+      << run.transcript << run.errors;
+  EXPECT_FALSE(contains(run.transcript, "shown \"Installed Software\"")) << run.transcript;
+  EXPECT_EQ(run.errors, "");
 }
 
 }  // namespace
