@@ -1,6 +1,7 @@
 #include "os2/software/software_window.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,7 +35,7 @@ constexpr HMODULE kModule = 0x534F;  // this window's resources, apart from any 
 constexpr ULONG kMenuId = 1;
 constexpr USHORT kVerify = 101, kRemove = 102;
 constexpr ULONG kRecordsChanged = WM_USER + 1;
-constexpr ULONG kRemoved = WM_USER + 2;  // mp1: a Removed, the window's to delete
+constexpr ULONG kDone = WM_USER + 2;  // mp1: a Continuation, the window's to run and delete
 constexpr LONG kWidth = 600, kHeight = 300;
 constexpr LONG kCellPadding = 6;
 constexpr uint32_t kSelection = 0x000080;  // as the desktop's icon views select
@@ -55,14 +56,7 @@ struct SoftwareView {
   std::vector<os2::installed::ListedInstallation> rows;
   int selected = -1;
   int top = 0;        // the first row in view
-  bool busy = false;  // a removal is under way on its thread
-};
-
-// What a removal's thread hands back to the window.
-struct Removed {
-  std::string name;
-  std::vector<std::string> lines;
-  std::string error;
+  bool busy = false;  // work is under way aside
 };
 
 std::mutex viewsLock;  // guards views(): the shell's thread changes it, the records' watch reads it
@@ -229,37 +223,56 @@ const os2::installed::ListedInstallation* chosen(const SoftwareView& view) {
   return &row;
 }
 
-class WaitPointer {
- public:
-  WaitPointer() : was_(WinQueryPointer(HWND_DESKTOP)) {
-    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
-  }
-  ~WaitPointer() { WinSetPointer(HWND_DESKTOP, was_); }
+// What a piece of work done aside hands back, run on the window's thread.
+using Continuation = std::function<void(HWND client, SoftwareView& view)>;
 
- private:
-  HPOINTER was_;
-};
+// Work that reads every file of an installation (a verification, a removal's
+// plan and the removal) runs on a thread of its own, so that the desktop
+// stays live meanwhile; one at a time, with the wait pointer. What it found
+// comes back to the window; nothing does when the window was closed.
+void aside(HWND client, SoftwareView& view, std::function<Continuation()> work) {
+  view.busy = true;
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+  std::thread([client, work = std::move(work)] {
+    auto then = std::make_unique<Continuation>(work());
+    if (WinPostMsg(client, kDone, MPFROMP(then.get()), nullptr))
+      then.release();
+    else
+      WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+  }).detach();
+}
 
-void verify(HWND client, SoftwareView& view) {
-  const auto* row = chosen(view);
-  if (!row) return;
+void onDone(HWND client, SoftwareView& view, std::unique_ptr<Continuation> then) {
+  view.busy = false;
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+  (*then)(client, view);
+}
+
+// The installation checked against the disk, for a window of the findings.
+Continuation verified(const std::string& name) {
   os2::dos::InstallationRecord record;
   std::string error;
-  std::vector<std::string> lines;
-  {
-    WaitPointer wait;
-    if (!os2::installed::findRecord(row->name, &record, &error)) {
+  if (!os2::installed::findRecord(name, &record, &error)) {
+    return [error](HWND client, SoftwareView& view) {
       tell(view, os2::wp::kInstalledSoftwareTitle, error, MB_ERROR);
-      return reload(client, view);
-    }
-    os2::installed::VerificationReport report = os2::installed::verifyRecord(record);
-    lines.push_back(report.summary);
-    lines.push_back(report.intact ? "Everything is as it was installed."
-                                  : "Not everything is as it was installed.");
-    lines.push_back("");
-    for (std::string& line : report.lines) lines.push_back(std::move(line));
+      reload(client, view);
+    };
   }
-  os2::wp::openTextWindow("Verify " + record.name, std::move(lines), view.icon, view.object);
+  os2::installed::VerificationReport report = os2::installed::verifyRecord(record);
+  std::vector<std::string> lines = {
+      report.summary,
+      report.intact ? "Everything is as it was installed." : "Not everything is as it was installed.", ""};
+  for (std::string& line : report.lines) lines.push_back(std::move(line));
+  return [title = "Verify " + record.name, lines = std::move(lines)](HWND, SoftwareView& view) {
+    os2::wp::openTextWindow(title, lines, view.icon, view.object);
+  };
+}
+
+void verify(HWND client, SoftwareView& view) {
+  if (view.busy) return (void)WinAlarm(HWND_DESKTOP, WA_WARNING);
+  const auto* row = chosen(view);
+  if (!row) return;
+  aside(client, view, [name = row->name] { return verified(name); });
 }
 
 std::string counted(size_t n, const char* one, const char* many) {
@@ -282,61 +295,59 @@ std::string question(const os2::installed::Removal& removal) {
   return text;
 }
 
+// After Yes: the removal carried out; the store changes on this thread, the
+// shell's showing each change meanwhile.
+Continuation carryOut(const std::shared_ptr<os2::installed::Removal>& removal) {
+  const os2::installed::Removal::Outcome outcome = removal->finish();
+  keepSoftwareObject();  // gone with the last record
+  const std::string name = removal->record().name;
+  std::vector<std::string> lines = {name + ": " + std::to_string(outcome.result.removed.size()) +
+                                        " removed, " + std::to_string(outcome.result.kept.size()) + " kept",
+                                    ""};
+  for (const auto& path : outcome.result.removed) lines.push_back("removed  " + path);
+  for (const auto& kept : outcome.result.kept) lines.push_back("kept     " + kept);
+  std::string error = outcome.recordError;
+  if (outcome.result.failed && error.empty())
+    error = name + ": not everything could be removed; the record keeps what is left.";
+  return [name, lines = std::move(lines), error](HWND client, SoftwareView& view) {
+    reload(client, view);
+    os2::wp::openTextWindow("Removed " + name, lines, view.icon, view.object);
+    if (!error.empty()) tell(view, "Remove " + name, error, MB_ERROR);
+  };
+}
+
+// The plan made: a refusal is a box; else the question, and with Yes the removal.
+Continuation askToRemove(const std::shared_ptr<os2::installed::Removal>& removal, bool prepared,
+                         const std::string& name, const std::string& why) {
+  return [removal, prepared, name, why](HWND client, SoftwareView& view) {
+    const std::string title = "Remove " + name;
+    if (!prepared) {
+      tell(view, title, why, MB_ERROR);
+      return reload(client, view);
+    }
+    const ULONG answer = WinMessageBox(HWND_DESKTOP, view.frame, question(*removal).c_str(), title.c_str(), 0,
+                                       MB_YESNO | MB_QUERY | MB_DEFBUTTON2 | MB_MOVEABLE);
+    if (answer != MBID_YES) return;  // the lock goes with the removal
+    aside(client, view, [removal] { return carryOut(removal); });
+  };
+}
+
 void remove(HWND client, SoftwareView& view) {
   if (view.busy) return (void)WinAlarm(HWND_DESKTOP, WA_WARNING);
   const auto* row = chosen(view);
   if (!row) return;
-  const std::string title = "Remove " + row->name;
-  auto removal = std::make_shared<os2::installed::Removal>();
-  std::string why;
-  bool prepared;
-  {
-    WaitPointer wait;
-    prepared = removal->prepare(row->name, &why);
-  }
-  if (!prepared) {
-    tell(view, title, why, MB_ERROR);
-    return reload(client, view);
-  }
-  const ULONG answer = WinMessageBox(HWND_DESKTOP, view.frame, question(*removal).c_str(), title.c_str(), 0,
-                                     MB_YESNO | MB_QUERY | MB_DEFBUTTON2 | MB_MOVEABLE);
-  if (answer != MBID_YES) return;  // the lock goes with the removal
-  view.busy = true;
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
-  // The desktop's store changes on another thread than the shell's, which
-  // shows each change meanwhile.
-  std::thread([client, removal] {
-    auto removed = std::make_unique<Removed>();
-    const os2::installed::Removal::Outcome outcome = removal->finish();
-    keepSoftwareObject();  // gone with the last record
-    removed->name = removal->record().name;
-    removed->lines.push_back(removed->name + ": " + std::to_string(outcome.result.removed.size()) +
-                             " removed, " + std::to_string(outcome.result.kept.size()) + " kept");
-    removed->lines.push_back("");
-    for (const auto& path : outcome.result.removed) removed->lines.push_back("removed  " + path);
-    for (const auto& kept : outcome.result.kept) removed->lines.push_back("kept     " + kept);
-    removed->error = outcome.recordError;
-    if (outcome.result.failed && removed->error.empty())
-      removed->error = removed->name + ": not everything could be removed; the record keeps what is left.";
-    if (WinPostMsg(client, kRemoved, MPFROMP(removed.get()), nullptr))
-      removed.release();
-    else  // the window was closed meanwhile
-      WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
-  }).detach();
-}
-
-void onRemoved(HWND client, SoftwareView& view, std::unique_ptr<Removed> removed) {
-  view.busy = false;
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
-  reload(client, view);
-  os2::wp::openTextWindow("Removed " + removed->name, std::move(removed->lines), view.icon, view.object);
-  if (!removed->error.empty()) tell(view, "Remove " + removed->name, removed->error, MB_ERROR);
+  aside(client, view, [name = row->name] {
+    auto removal = std::make_shared<os2::installed::Removal>();
+    std::string why;
+    const bool prepared = removal->prepare(name, &why);
+    return askToRemove(removal, prepared, name, why);
+  });
 }
 
 void popUp(HWND client, SoftwareView& view, POINTL at) {
   if (view.selected < 0) return;
   const POINTL origin = os2::pm::screenOriginOf(client);
-  const std::vector<os2::pm::PopupItem> items = {{kVerify, "~Verify", true},
+  const std::vector<os2::pm::PopupItem> items = {{kVerify, "~Verify", !view.busy},
                                                  {kRemove, "~Remove...", !view.busy}};
   // The frame owns it, as it owns the menu bar: the choice reaches the client through it.
   os2::pm::openPopupMenu(view.frame, items, {origin.x + at.x, origin.y + at.y}, false);
@@ -418,8 +429,8 @@ MRESULT softwareViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case kRecordsChanged:
       reload(client, *view);
       return nullptr;
-    case kRemoved:
-      onRemoved(client, *view, std::unique_ptr<Removed>(static_cast<Removed*>(PVOIDFROMMP(mp1))));
+    case kDone:
+      onDone(client, *view, std::unique_ptr<Continuation>(static_cast<Continuation*>(PVOIDFROMMP(mp1))));
       return nullptr;
     case WM_SIZE:
       select(client, *view, view->selected);

@@ -4,8 +4,9 @@
 // line's pop-up menu, a double click verifies), and so do the arrow keys,
 // Home, End, Page Up and Down; Enter verifies, Delete removes, Shift+F10
 // opens the pop-up. Verify shows its findings in a window; Remove asks in a
-// message box, removes on a thread of its own and shows what went and what
-// stayed. The list's lines are the client's text, so a transcript shows them.
+// message box and shows what went and what stayed; the files are read and
+// removed on a thread of their own. The list's lines are the client's text,
+// so a transcript shows them.
 #pragma once
 
 #include "os2/win.h"
