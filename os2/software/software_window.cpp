@@ -23,6 +23,7 @@
 #include "os2/wp/object_openers.h"
 #include "os2/wp/shell.h"
 #include "os2/wp/shell_frame.h"
+#include "os2/wp/shell_scroll_bar.h"
 #include "os2/wp/text_viewer.h"
 
 namespace os2::software {
@@ -120,8 +121,18 @@ RECTL rowRect(HWND client, const SoftwareView& view, int index) {
   return {r.xLeft, top - rowHeight(), r.xRight, top};
 }
 
+// The scroll bar below the heading, while the rows do not all fit.
+bool scrolls(HWND client, const SoftwareView& view) { return int(view.rows.size()) > rowsInView(client); }
+
+os2::wp::ScrollBarParts scrollBar(HWND client) {
+  RECTL r = clientRect(client);
+  r.yTop -= rowHeight();
+  return os2::wp::scrollBarOf(r);
+}
+
 int rowAt(HWND client, const SoftwareView& view, POINTL at) {
-  const RECTL r = clientRect(client);
+  RECTL r = clientRect(client);
+  if (scrolls(client, view)) r.xRight -= os2::wp::kScrollBarWidth;
   const LONG fromTop = r.yTop - rowHeight() - at.y;
   if (fromTop < 0 || at.x < r.xLeft || at.x >= r.xRight) return -1;
   const int index = view.top + int(fromTop / rowHeight());
@@ -151,6 +162,13 @@ void select(HWND client, SoftwareView& view, int index) {
     if (view.selected >= view.top + page) view.top = view.selected - page + 1;
     view.top = std::clamp(view.top, 0, std::max(0, int(view.rows.size()) - page));
   }
+  WinInvalidateRect(client, nullptr, FALSE);
+}
+
+// The rows in view move; the selection stays where it is.
+void scrollBy(HWND client, SoftwareView& view, long long step) {
+  const long long last = std::max(0, int(view.rows.size()) - rowsInView(client));
+  view.top = int(std::clamp<long long>(view.top + step, 0, last));
   WinInvalidateRect(client, nullptr, FALSE);
 }
 
@@ -188,14 +206,20 @@ void paint(HWND client, const SoftwareView& view) {
     return;
   }
   const bool focused = WinQueryFocus(HWND_DESKTOP) == client;
+  const bool bar = scrolls(client, view);
+  if (bar) {
+    os2::wp::paintScrollBar(painter, scrollBar(client), size_t(view.top), view.rows.size(),
+                            size_t(rowsInView(client)));
+  }
   for (int i = view.top; i < int(view.rows.size()); ++i) {
-    const RECTL row = rowRect(client, view, i);
+    RECTL row = rowRect(client, view, i);
+    if (bar) row.xRight -= os2::wp::kScrollBarWidth;
     if (row.yTop <= all.yBottom) break;
     const bool selected = i == view.selected;
     if (selected) painter.fill(row, kSelection);
     const std::vector<std::string> cells = cellsOf(view.rows[size_t(i)]);
     for (size_t c = 0; c < kColumns; ++c) {
-      const LONG right = c + 1 < kColumns ? lefts[c + 1] : all.xRight;
+      const LONG right = c + 1 < kColumns ? std::min(lefts[c + 1], row.xRight) : row.xRight;
       painter.text({lefts[c] + kCellPadding, row.yBottom, right - kCellPadding, row.yTop}, cells[c],
                    DT_LEFT | DT_VCENTER, selected ? colour::kWhite : colour::kBlack);
     }
@@ -412,6 +436,13 @@ MRESULT softwareViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON2DOWN: {
       WinSetFocus(HWND_DESKTOP, client);
       const POINTL at = os2::wp::mousePoint(mp1);
+      if (msg == WM_BUTTON1DOWN && scrolls(client, *view) &&
+          os2::wp::onScrollBar(scrollBar(client), at.x, at.y)) {
+        scrollBy(client, *view,
+                 os2::wp::scrollBarStep(scrollBar(client), at.x, at.y, size_t(view->top), view->rows.size(),
+                                        size_t(rowsInView(client))));
+        return MRFROMSHORT(TRUE);
+      }
       const int index = rowAt(client, *view, at);
       if (index >= 0) select(client, *view, index);
       if (msg == WM_BUTTON2DOWN && index >= 0) popUp(client, *view, at);

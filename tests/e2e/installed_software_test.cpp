@@ -131,12 +131,12 @@ TEST_F(InstalledSoftware, TheObjectComesWithTheFirstRecordAndGoesWithTheLast) {
   // An installation by another program while the desktop runs.
   installDemo();
   EXPECT_TRUE(waitForObject(kSoftware, true));
-  ASSERT_TRUE(waitForText(desktop.transcriptPath, "shown \"Installed Software\"", 60));
+  // The window lists the installation (which it may read only after it shows).
+  ASSERT_TRUE(waitForText(desktop.transcriptPath, "\\tcompleted\"\n", 60));
   // The command forgets the record: the window's list empties and the object goes.
   EXPECT_EQ(tools::testing::runProgram("installed", {"forget", "VNDRL"}).status, 0);
   InstallerRun run = stopAfter(desktop, "text \"Installed Software\" 32776 \"No installation is recorded.\"");
   EXPECT_TRUE(waitForObject(kSoftware, false));
-  EXPECT_TRUE(contains(run.transcript, "\\tcompleted\"\n")) << run.transcript;
 }
 
 TEST_F(InstalledSoftware, ARefusalAndAnUnreadableRecordAreShownInABoxAndNothingIsRemoved) {
@@ -187,6 +187,44 @@ TEST_F(InstalledSoftware, AnotherProgramShowsTheObjectAndSaysWhereItOpens) {
       << run.transcript << run.errors;
   EXPECT_FALSE(contains(run.transcript, "shown \"Installed Software\"")) << run.transcript;
   EXPECT_EQ(run.errors, "");
+}
+
+// More installations than the window shows: the keys keep the selection in
+// view, the scroll bar shows where the view is and a click on its shaft
+// pages, leaving the selection where it is.
+TEST_F(InstalledSoftware, ManyInstallationsScrollWithTheKeysAndTheScrollBar) {
+  mkdir((prefix() + "/installed").c_str(), 0755);
+  for (int i = 10; i < 30; ++i)
+    writeHostFile(prefix() + "/installed/APP" + std::to_string(i) + ".ini",
+                  "[Installation]\nName=APP" + std::to_string(i) + "\nDirectory=C:\\APP" + std::to_string(i) +
+                      "\nOutcome=completed\n[Entries]\n");
+  UserScript script;
+  script.open("Installed Software").waitWindow("Installed Software").key("End").snapshot(snap("end.png"));
+  script.clickAt(590, 200).snapshot(
+      snap("paged.png"));  // the shaft above the thumb, in the frame's coordinates
+  StartedInstaller desktop = startDesktop(script);
+  ASSERT_TRUE(waitForText(snap("paged.png"), "PNG", 60));
+  InstallerRun run = stopProgram(desktop, 30);
+  // The window at (160, 80) from the top left, 600 x 300: the bar's column, the last line's row.
+  Picture end, paged;
+  ASSERT_TRUE(readPng(snap("end.png"), &end));
+  ASSERT_TRUE(readPng(snap("paged.png"), &paged));
+  auto thumb = [](const Picture& p, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) n += p.at(748, y) == 0xCCCCCC;
+    return n;
+  };
+  auto selected = [](const Picture& p) {
+    int n = 0;
+    for (int x = 170; x < 700; ++x) n += p.at(x, 365) == 0x000080;
+    return n;
+  };
+  EXPECT_GT(thumb(end, 265, 355), 80) << "the thumb at the bottom";
+  EXPECT_EQ(thumb(end, 165, 235), 0);
+  EXPECT_GT(selected(end), 400) << "the last line, selected, in view";
+  EXPECT_GT(thumb(paged, 165, 255), 80) << "the thumb at the top";
+  EXPECT_EQ(selected(paged), 0) << "the selection stays on the last line, out of view";
+  EXPECT_TRUE(contains(run.transcript, "APP29\\tC:\\\\APP29\\t\\tcompleted\"")) << run.transcript;
 }
 
 }  // namespace
