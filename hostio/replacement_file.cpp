@@ -65,7 +65,7 @@ int ReplacementFile::create(const std::string& target, mode_t mode, long long ex
   sweepDeadTemporaries(directory);
   const bool named = replacing && (expected == kMayGrow || (expected >= 0 && expected <= kSmallFile));
   if (!named && canNameUnnamedFiles()) {
-    fd_ = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    fd_ = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd_ >= 0) {
       if (replacing && S_ISREG(existing.st_mode)) takeOwnerAndMode(fd_, existing);
       return 0;
@@ -99,8 +99,8 @@ void ReplacementFile::grew(long long bytes) {
   struct stat info;
   if (fstat(fd_, &info) != 0) return;
   const std::string directory = directoryOf(target_);
-  const int unnamed = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
-                           info.st_mode & 07777);
+  const int unnamed =
+      open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, info.st_mode & 07777);
   if (unnamed < 0) return;
   takeOwnerAndMode(unnamed, info);  // what it was given from the file it replaces
   loff_t from = 0;
