@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -81,7 +82,7 @@ std::string commonDirectory(const InstallationRecord& record);
 // The deepest directory holding every path it met so far, met one by one.
 class CommonDirectory {
  public:
-  void meet(const std::string& directory);
+  void meet(std::string_view directory);
   std::string path() const;  // empty when none was met
 
  private:

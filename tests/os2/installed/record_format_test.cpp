@@ -167,8 +167,8 @@ TEST(RecordFormat, AFoldedRecordIsWhatItsFileAndJournalReadAs) {
   EXPECT_EQ(folded.objects[0].title, "New");
 
   writeText(journal, "File=1 2\n");
-  EXPECT_EQ(os2::dos::foldRecord(header, {ini, journal}, dir, true), EINVAL);
-  EXPECT_EQ(readText(ini), text);  // left as it was
+  EXPECT_EQ(os2::dos::foldRecord(header, {ini, journal}, dir, false), EINVAL);  // an earlier record's
+  EXPECT_EQ(readText(ini), text);                                               // left as it was
   std::filesystem::remove_all(dir);
 }
 
