@@ -502,7 +502,7 @@ bool journalPath(const std::string& path) {
 }  // namespace
 
 int foldRecord(InstallationRecord header, const std::vector<std::string>& sources,
-               const std::string& directory, bool own) {
+               const std::string& directory) {
   std::vector<std::unique_ptr<EntrySource>> inputs;
   for (const std::string& path : sources) {
     inputs.push_back(std::make_unique<EntrySource>(path, journalPath(path)));
@@ -521,7 +521,7 @@ int foldRecord(InstallationRecord header, const std::vector<std::string>& source
     uint64_t at = 0;
     for (int more; (more = inputs[source]->next(&line, &at)) != 0;) {
       SeenEntry entry{{}, source, at};
-      if (own && more > 0 && entryKey(line, &entry.key)) {
+      if (more > 0 && entryKey(line, &entry.key)) {
         // Its path as written: escaping leaves every backslash, so the
         // common directory of escaped paths is the escaped common directory.
         seen.push_back(entry);
@@ -531,19 +531,12 @@ int foldRecord(InstallationRecord header, const std::vector<std::string>& source
         continue;
       }
       RecordedObject object;
-      const char kind = more < 0 ? 0 : parseEntry(line, &path, &object);
-      if (kind == 0) return EINVAL;
-      if (kind == 'O') {
-        addObject(&header, std::move(object));
-        continue;
-      }
-      entryKey(line, &entry.key);
-      seen.push_back(entry);
-      common.meet(kind == 'F' ? parentOf(path) : path);
+      if (more < 0 || parseEntry(line, &path, &object) != 'O') return EINVAL;
+      addObject(&header, std::move(object));
     }
   }
   std::sort(seen.begin(), seen.end());
-  if (own && unescapeField(common.path(), &path) && !path.empty()) header.directory = path;
+  if (unescapeField(common.path(), &path) && !path.empty()) header.directory = path;
 
   if (mkdir(directory.c_str(), 0755) != 0 && errno != EEXIST) return errno;
   hostio::ReplacementFile file;
