@@ -238,8 +238,7 @@ void addObject(InstallationRecord* record, RecordedObject object) {
   record->objects.push_back(std::move(object));
 }
 
-void CommonDirectory::meet(const std::string& directory) {
-  std::string_view path(directory);
+void CommonDirectory::meet(std::string_view path) {
   while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
   if (first_) {
     common_ = path;
@@ -431,8 +430,10 @@ bool entryKey(const std::string& line, EntryKey* key) {
     key->second ^= key->second >> 29;
   };
   mix(static_cast<unsigned char>(line[0]));
-  for (size_t i = path; i < line.size(); ++i)
-    mix(static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(line[i]))));
+  for (size_t i = path; i < line.size(); ++i) {
+    const char c = line[i];
+    mix(static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+  }
   return true;
 }
 
@@ -501,7 +502,7 @@ bool journalPath(const std::string& path) {
 }  // namespace
 
 int foldRecord(InstallationRecord header, const std::vector<std::string>& sources,
-               const std::string& directory, bool directoryFromEntries) {
+               const std::string& directory) {
   std::vector<std::unique_ptr<EntrySource>> inputs;
   for (const std::string& path : sources) {
     inputs.push_back(std::make_unique<EntrySource>(path, journalPath(path)));
@@ -519,21 +520,23 @@ int foldRecord(InstallationRecord header, const std::vector<std::string>& source
     inputs[source]->rewind();
     uint64_t at = 0;
     for (int more; (more = inputs[source]->next(&line, &at)) != 0;) {
-      RecordedObject object;
-      const char kind = more < 0 ? 0 : parseEntry(line, &path, &object);
-      if (kind == 0) return EINVAL;
-      if (kind == 'O') {
-        addObject(&header, std::move(object));
+      SeenEntry entry{{}, source, at};
+      if (more > 0 && entryKey(line, &entry.key)) {
+        // Its path as written: escaping leaves every backslash, so the
+        // common directory of escaped paths is the escaped common directory.
+        seen.push_back(entry);
+        const std::string_view written =
+            std::string_view(line).substr(line[0] == 'F' ? line.rfind(' ') + 1 : 10);
+        common.meet(line[0] == 'F' ? written.substr(0, written.rfind('\\')) : written);
         continue;
       }
-      SeenEntry entry{{}, source, at};
-      entryKey(line, &entry.key);
-      seen.push_back(entry);
-      common.meet(kind == 'F' ? parentOf(path) : path);
+      RecordedObject object;
+      if (more < 0 || parseEntry(line, &path, &object) != 'O') return EINVAL;
+      addObject(&header, std::move(object));
     }
   }
   std::sort(seen.begin(), seen.end());
-  if (directoryFromEntries && !common.path().empty()) header.directory = common.path();
+  if (unescapeField(common.path(), &path) && !path.empty()) header.directory = path;
 
   if (mkdir(directory.c_str(), 0755) != 0 && errno != EEXIST) return errno;
   hostio::ReplacementFile file;

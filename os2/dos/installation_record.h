@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -81,7 +82,7 @@ std::string commonDirectory(const InstallationRecord& record);
 // The deepest directory holding every path it met so far, met one by one.
 class CommonDirectory {
  public:
-  void meet(const std::string& directory);
+  void meet(std::string_view directory);
   std::string path() const;  // empty when none was met
 
  private:
@@ -117,12 +118,15 @@ int saveRecord(const InstallationRecord& record, const std::string& directory = 
 // files, whose [Entries] are taken, and journals, whose last line cut short
 // is dropped; a name that is not there counts as empty), a later entry of a
 // file, directory or object taking an earlier one's place as loadRecord
-// reads them. With `directoryFromEntries`, the record's Directory becomes
-// the common directory of its entries. The entries are streamed, so that a
-// record of any size costs a few bytes of memory an entry: 0, the errno
-// value, or EINVAL for a source with a malformed line (nothing written then).
+// reads them; the record's Directory becomes the common directory of its
+// entries, when they have one. The entries are streamed, and file and
+// directory entries taken as they are written (the reader checks them), so
+// that a record of any size costs 32 bytes of memory an entry and a few
+// hundred nanoseconds. 0, the errno value, or EINVAL for a source with a
+// line that is no entry (nothing is written then).
 int foldRecord(InstallationRecord header, const std::vector<std::string>& sources,
-               const std::string& directory, bool directoryFromEntries);
+               const std::string& directory);
+
 // The names of the records there are, sorted.
 std::vector<std::string> recordNames();
 

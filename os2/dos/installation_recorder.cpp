@@ -103,11 +103,11 @@ bool openRecord(Recorder& r, const std::string& directory) {
   header.ended.clear();
   header.outcome = "running";
   header.process = hostio::selfIdentity();
-  // A record whose entries cannot be read is left as it is, for a new one.
-  if (header.name.empty() || foldRecord(header, earlierEntries, r.directory, false) != 0) {
+  // A record with a line that is no entry is left as it is, for a new one.
+  if (header.name.empty() || foldRecord(header, earlierEntries, r.directory) != 0) {
     header.name = newRecordName(directory);
     header.directory = directory;
-    if (foldRecord(header, {}, r.directory, false) != 0) return false;
+    if (foldRecord(header, {}, r.directory) != 0) return false;
   }
   r.journal = hostio::UniqueFd(open(journalPath(r.directory, header.name).c_str(),
                                     O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644));
@@ -231,7 +231,7 @@ void closeRecord(bool failedExit) {
     r.header.outcome = r.aborted ? "aborted" : r.failed || failedExit ? "failed" : "completed";
     r.header.ended = utcNow();
     const std::string journal = journalPath(r.directory, r.header.name);
-    if (foldRecord(r.header, {r.directory + '/' + r.header.name + ".ini", journal}, r.directory, true) == 0)
+    if (foldRecord(r.header, {r.directory + '/' + r.header.name + ".ini", journal}, r.directory) == 0)
       unlink(journal.c_str());
   }
   r.journal.reset();

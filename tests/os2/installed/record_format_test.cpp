@@ -148,7 +148,7 @@ TEST(RecordFormat, AFoldedRecordIsWhatItsFileAndJournalReadAs) {
   ASSERT_TRUE(os2::dos::parseRecord(readText(ini), false, &expected, &error)) << error;
   ASSERT_TRUE(os2::dos::parseRecord(readText(journal), true, &expected, &error)) << error;
   header.outcome = "killed";
-  ASSERT_EQ(os2::dos::foldRecord(header, {ini, journal, dir + "/NONE.journal"}, dir, true), 0);
+  ASSERT_EQ(os2::dos::foldRecord(header, {ini, journal, dir + "/NONE.journal"}, dir), 0);
   const std::string text = readText(ini);
   ASSERT_TRUE(os2::dos::parseRecord(text, false, &folded, &error)) << error << text;
   EXPECT_EQ(folded.outcome, "killed");
@@ -166,8 +166,10 @@ TEST(RecordFormat, AFoldedRecordIsWhatItsFileAndJournalReadAs) {
   EXPECT_TRUE(folded.objects[0].created);  // an update keeps what the earlier run created
   EXPECT_EQ(folded.objects[0].title, "New");
 
-  writeText(journal, "File=1 2\n");
-  EXPECT_EQ(os2::dos::foldRecord(header, {ini, journal}, dir, true), EINVAL);
+  for (const char* bad : {"Unknown=1\n", "Object=made <ID> WPFolder <WP_DESKTOP> T\n"}) {
+    writeText(journal, bad);
+    EXPECT_EQ(os2::dos::foldRecord(header, {ini, journal}, dir), EINVAL) << bad;
+  }
   EXPECT_EQ(readText(ini), text);  // left as it was
   std::filesystem::remove_all(dir);
 }

@@ -15,6 +15,7 @@
 
 #include "os2/crt.h"
 #include "os2/dos.h"
+#include "os2/dos/content_digest.h"
 #include "os2/dos/installation_record.h"
 #include "os2/dos/installation_recorder.h"
 #include "os2/installed/verification.h"
@@ -95,6 +96,33 @@ TEST_F(Recorder, RecordsFilesDirectoriesItMadeAndTheMedium) {
   ASSERT_EQ(record.directories.size(), 1u);
   EXPECT_EQ(record.directories[0], "C:\\VNDRL");
   EXPECT_FALSE(hostExists(prefix() + "/installed/VNDRL.journal"));
+}
+
+TEST_F(Recorder, ALargeStreamsDigestIsTakenBesideItsWriterAndASeekedOneIsReadBack) {
+  readScript();
+  std::string content;
+  for (int i = 0; content.size() < 3 * os2::dos::StreamDigest::kAtOnce; ++i)
+    content += std::to_string(i) + ' ';
+  os2::dos::ContentDigest whole;
+  whole.add(content.data(), content.size());
+  const std::string expected = whole.hex();
+  std::FILE* out = os2::openReplacement("C:\\BIG.DAT", "wb");
+  ASSERT_NE(out, nullptr);
+  for (size_t at = 0, piece = 1; at < content.size(); at += piece, piece = piece * 3 + 7)
+    ASSERT_EQ(std::fwrite(content.data() + at, 1, std::min(piece, content.size() - at), out),
+              std::min(piece, content.size() - at));
+  ASSERT_EQ(os2::commitReplacement(out), 0);
+  // Written out of order: what it holds is read back.
+  out = os2::openReplacement("C:\\SEEKED.DAT", "wb");
+  ASSERT_NE(out, nullptr);
+  std::fputs("xbc", out);
+  std::fseek(out, 0, SEEK_SET);
+  std::fputs("a", out);
+  ASSERT_EQ(os2::commitReplacement(out), 0);
+  InstallationRecord record = closedRecord("C_ROOT");
+  ASSERT_EQ(record.files.size(), 2u);
+  EXPECT_EQ(record.files[0].sha256, expected);
+  EXPECT_EQ(record.files[1].sha256, kAbc);
 }
 
 TEST_F(Recorder, AWhileRunningRecordHasItsJournalAndAGoneProcessReadsAsKilled) {
