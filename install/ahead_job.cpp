@@ -90,10 +90,10 @@ AheadFile expandAhead(PCSZ source, PCSZ target, LzssContext& context) {
   AheadOutcome why;
   if (!targetFree(target, &why)) return outcome(why);
   AheadFile made;
-  // Its status before it is opened: a source replaced after this is not the one taken at its turn.
-  if (os2::stat(source, &made.source) != 0) return outcome(AheadOutcome::kSourceMissing);
-  FILE* input = os2::fopen(source, "rb");
-  if (!input) return outcome(failedOpen(source));
+  // The status of what it reads: a source replaced after this is not the one taken at its turn. One
+  // that cannot be read ends the installation or brings the prompt at its turn: nothing past it before.
+  FILE* input = os2::openForReading(source, &made.source);
+  if (!input) return outcome(AheadOutcome::kSourceMissing);
   std::unique_ptr<BITFILE, decltype(&CloseInputBitFile)> bits(openInputBitStream(input), CloseInputBitFile);
   if (!bits) return outcome(AheadOutcome::kAtTurn);
   made.file = os2::openReplacement(target, "wb");
@@ -126,10 +126,8 @@ AheadFile expandAhead(PCSZ source, PCSZ target, LzssContext& context) {
   return made;
 }
 
-bool putInPlace(AheadFile& made, PCSZ source, PCSZ target) {
-  struct stat now;
-  if (!made.file || os2::stat(source, &now) != 0 || !sameFile(now, made.source) ||
-      targetState(target) != ERROR_FILE_NOT_FOUND) {
+bool putInPlace(AheadFile& made, const struct stat& source, PCSZ target) {
+  if (!made.file || !sameFile(source, made.source) || targetState(target) != ERROR_FILE_NOT_FOUND) {
     made.drop();
     return false;
   }

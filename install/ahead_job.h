@@ -46,7 +46,7 @@ AheadFile copyAhead(PCSZ source, PCSZ target);
 AheadFile expandAhead(PCSZ source, PCSZ target, LzssContext& context);
 
 // At the turn: whether the file made ahead stands for the work made now --
-// its source is still the file it was made from and its target still free --
-// and is put in place. False when not (the file is dropped then, and the
-// target is as it was).
-bool putInPlace(AheadFile& made, PCSZ source, PCSZ target);
+// its source, of status `source` now, is still the file it was made from and
+// its target still free -- and is put in place. False when not (the file is
+// dropped then, and the target is as it was).
+bool putInPlace(AheadFile& made, const struct stat& source, PCSZ target);

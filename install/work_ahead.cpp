@@ -32,7 +32,7 @@ constexpr unsigned kMostThreads = 4;
 WorkAhead::WorkAhead(std::vector<PFILEENTRY> entries, std::string installDirectory)
     : entries_(std::move(entries)), installDirectory_(std::move(installDirectory)) {
   defaultLzssContext().readWindow(turnWindow_);
-  if (!Copy || entries_.size() < 2) return;
+  if (!Copy || entries_.size() < 2 || getenv("AHEAD_OFF")) return;
   const unsigned count = std::clamp(usableCores() - 1, 1u, kMostThreads);
   filesAheadLimit_ = std::max<size_t>(8, kFilesAheadPerThread * count);
   for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
@@ -211,48 +211,53 @@ void WorkAhead::run() {
   }
 }
 
-WorkAhead::Job* WorkAhead::turnJob(std::unique_lock<std::mutex>& guard) {
-  if (position_ < (long long)first_ || position_ >= (long long)(first_ + jobs_.size())) return nullptr;
+AheadFile WorkAhead::takeTurn(std::unique_lock<std::mutex>& guard, bool* wake) {
+  *wake = false;
+  if (position_ < (long long)first_ || position_ >= (long long)(first_ + jobs_.size())) return {};
   Job& running = job(size_t(position_));
   if (running.state == JobState::kRunning && entries_[size_t(position_)]->FileSize < kWaitedSize) {
     // A small file is made sooner by the worker than the worker would be
     // woken for it: the thread's file is dropped, and the threads go on ahead.
     running.overtaken = true;
-    return nullptr;
+    return {};
   }
   done_.wait(guard, [&] { return job(size_t(position_)).state != JobState::kRunning; });
   Job& turn = job(size_t(position_));
-  if (turn.state == JobState::kReady) {
-    --filesAhead_;
-    bytesAhead_ -= entries_[size_t(position_)]->FileSize;
-    work_.notify_one();
-  }
-  if (turn.state != JobState::kReady) {
-    turn.state = JobState::kAtTurn;  // no thread starts it now
-    return nullptr;
-  }
-  turn.state = JobState::kAtTurn;
-  return &turn;
+  const bool ready = turn.state == JobState::kReady;
+  turn.state = JobState::kAtTurn;  // no thread starts it now
+  if (!ready) return {};
+  --filesAhead_;
+  bytesAhead_ -= entries_[size_t(position_)]->FileSize;
+  *wake = true;  // room for one more file ahead
+  return std::move(turn.made);
 }
 
-bool WorkAhead::takeExpansion(PCSZ source, PCSZ target, ULONG* size) {
+bool WorkAhead::takeExpansion(const struct stat& source, PCSZ target, ULONG* size) {
   AheadFile made;
+  LzssContext::Window before;
+  bool wake;
   {
     std::unique_lock guard(lock_);
-    Job* turn = turnJob(guard);
-    if (!turn) return false;
-    made = std::move(turn->made);
+    made = takeTurn(guard, &wake);
+    if (made.file) {
+      // Taken for used, which it almost always is: the chain has it already.
+      before = turnWindow_;
+      LzssContext::carryOver(turnWindow_, *made.window, made.size);
+      turnAt_ = size_t(position_) + 1;
+    }
   }
-  const bool used = putInPlace(made, source, target);
+  if (wake) work_.notify_one();
+  if (!made.file) return false;
+  const uint64_t bytes = made.size;
+  if (putInPlace(made, source, target)) {
+    *size = ULONG(bytes);
+    return true;
+  }
   std::lock_guard guard(lock_);
-  if (!used) {
-    redoAfter(size_t(position_));
-    return false;
-  }
-  LzssContext::carryOver(turnWindow_, *made.window, made.size);
-  turnAt_ = size_t(position_) + 1;  // the chain has it already
-  *size = ULONG(made.size);
-  return true;
+  turnWindow_ = before;
+  turnAt_ = size_t(position_);
+  redoAfter(size_t(position_));
+  return false;
 }
 
 ULONG WorkAhead::expandAtTurn(PCSZ source, PCSZ target, ULONG* size) {
@@ -272,15 +277,15 @@ ULONG WorkAhead::expandAtTurn(PCSZ source, PCSZ target, ULONG* size) {
   return rc;
 }
 
-bool WorkAhead::takeCopy(PCSZ source, PCSZ target) {
+bool WorkAhead::takeCopy(const struct stat& source, PCSZ target) {
   AheadFile made;
+  bool wake;
   {
     std::unique_lock guard(lock_);
-    Job* turn = turnJob(guard);
-    if (!turn) return false;
-    made = std::move(turn->made);
+    made = takeTurn(guard, &wake);
   }
-  return putInPlace(made, source, target);
+  if (wake) work_.notify_one();
+  return made.file && putInPlace(made, source, target);
 }
 
 void WorkAhead::redoAfter(size_t index) {

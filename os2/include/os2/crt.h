@@ -13,13 +13,17 @@ namespace os2 {
 
 // Mode as for std::fopen; without "b" the stream is a text stream.
 FILE* fopen(const char* path, const char* mode);
+// fopen(path, "rb"), and the status of the file it opened in *status: what
+// is read is that file, whatever takes its name later.
+FILE* openForReading(const char* path, struct stat* status);
 int remove(const char* path);
 
 // The length in bytes of the file at `path`, as fopen(path, "rb"), a seek to
 // its end and ftell would give it, without opening the file: -1 with errno
 // set when that fopen would fail (the permission to read is asked of the
-// system as an open would check it).
-long fileLength(const char* path);
+// system as an open would check it). With `status`, the file's status as
+// the look found it too.
+long fileLength(const char* path, struct stat* status = nullptr);
 int rename(const char* oldPath, const char* newPath);
 // The host's status of what is at `path`, a link followed: 0, or -1 with
 // errno set (ENOENT when nothing is there).

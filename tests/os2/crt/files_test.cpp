@@ -229,4 +229,36 @@ TEST_F(CrtFilesTest, StatFollowsTheMapping) {
   }
 }
 
+// A stream read for a copy made ahead gives the status of the file it reads,
+// whatever takes the name after the open; the length's look gives the same
+// status; what cannot be read fails as fopen fails.
+TEST_F(CrtFilesTest, ReadingGivesTheStatusOfTheFileRead) {
+  writeHostFile(hostC("Data.Txt"), "four");
+  struct stat looked, read;
+  ASSERT_EQ(os2::fileLength("C:\\DATA.TXT", &looked), 4);
+  FILE* in = os2::openForReading("C:\\data.txt", &read);
+  ASSERT_NE(in, nullptr);
+  writeHostFile(hostC("Other"), "longer than four");
+  ASSERT_EQ(::rename(hostC("Other").c_str(), hostC("Data.Txt").c_str()), 0);
+  EXPECT_EQ(read.st_ino, looked.st_ino);
+  EXPECT_EQ(read.st_size, 4);
+  char bytes[8] = {};
+  EXPECT_EQ(fread(bytes, 1, sizeof bytes, in), 4u);
+  EXPECT_STREQ(bytes, "four");
+  fclose(in);
+  ASSERT_EQ(os2::fileLength("C:\\DATA.TXT", &looked), 16);
+  EXPECT_NE(read.st_ino, looked.st_ino);
+
+  ASSERT_EQ(DosCreateDir("C:\\SUB", nullptr), NO_ERROR);
+  const struct {
+    const char* path;
+    int error;
+  } refused[] = {{"C:\\NONE", ENOENT}, {"C:\\NODIR\\X", ENOENT}, {"C:\\SUB", EACCES}};
+  for (const auto& one : refused) {
+    errno = 0;
+    EXPECT_EQ(os2::openForReading(one.path, &read), nullptr) << one.path;
+    EXPECT_EQ(errno, one.error) << one.path;
+  }
+}
+
 }  // namespace
