@@ -134,7 +134,7 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     APIRET rc = NO_ERROR;
     if (!Ahead) {
       rc = copyExpandResult(source, target, &size);
-    } else if (!Ahead->takeExpansion(sourceStatus, target, &size)) {
+    } else if (!Ahead->takeExpansion(sourceStatus, &size)) {
       rc = Ahead->expandAtTurn(source, target, &size);
       if (retryWithoutWorkAhead(rc)) rc = Ahead->expandAtTurn(source, target, &size);
     }
@@ -145,7 +145,7 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     BytesInstalled += size;
   } else {
     APIRET rc = NO_ERROR;
-    if (!Ahead || !Ahead->takeCopy(sourceStatus, target)) {
+    if (!Ahead || !Ahead->takeCopy(sourceStatus)) {
       rc = DosCopy(source, target, DCPY_EXISTING);
       if (retryWithoutWorkAhead(rc)) rc = DosCopy(source, target, DCPY_EXISTING);
     }

@@ -131,10 +131,10 @@ long long WorkAhead::nextJob() {
   return (long long)index;
 }
 
-AheadFile WorkAhead::make(size_t index, LzssContext& context) {
+AheadFile WorkAhead::make(size_t index, LzssContext& context, AheadTarget& target) {
   PFILEENTRY entry = entries_[index];
-  CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
-  if (!entryPaths(entry, installDirectory_.c_str(), directory, target, source)) return {};
+  CHAR directory[PATH_SIZE], path[PATH_SIZE], source[PATH_SIZE];
+  if (!entryPaths(entry, installDirectory_.c_str(), directory, path, source)) return {};
   if (entry->FileSize > kLargestFile) {
     // Made at its turn; only a source that is there lets work go past it.
     AheadFile atTurn;
@@ -142,11 +142,21 @@ AheadFile WorkAhead::make(size_t index, LzssContext& context) {
     if (os2::stat(source, &status) != 0) atTurn.outcome = AheadOutcome::kSourceMissing;
     return atTurn;
   }
-  return isExpanded(source) ? expandAhead(source, target, context) : copyAhead(source, target);
+  // The directory is looked up once for the run of entries that go into it.
+  if (!target.directory.mapped || target.path != directory) {
+    target.directory = {};
+    if (os2::openDirectory(directory, &target.directory) != 0) return noDirectory(source);
+    target.path = directory;
+  }
+  target.name = entry->TargetName;
+  AheadFile made = isExpanded(source) ? expandAhead(source, target, context) : copyAhead(source, target);
+  if (made.outcome == AheadOutcome::kNoDirectory) target.directory = {};  // gone since: looked up again
+  return made;
 }
 
 void WorkAhead::run() {
   LzssContext context;
+  AheadTarget target;
   context.stopWhen(&stopping_);
   std::unique_lock guard(lock_);
   for (;;) {
@@ -170,7 +180,7 @@ void WorkAhead::run() {
     const bool room = filesAhead_ < filesAheadLimit_ && bytesAhead_ < kBytesAhead;
     guard.unlock();
     if (room) work_.notify_one();
-    AheadFile made = make(index, context);
+    AheadFile made = make(index, context, target);
     guard.lock();
     Job& done = job(index);
     done.fromKnownWindow = knownWindow;
@@ -232,7 +242,7 @@ AheadFile WorkAhead::takeTurn(std::unique_lock<std::mutex>& guard, bool* wake) {
   return std::move(turn.made);
 }
 
-bool WorkAhead::takeExpansion(const struct stat& source, PCSZ target, ULONG* size) {
+bool WorkAhead::takeExpansion(const struct stat& source, ULONG* size) {
   AheadFile made;
   LzssContext::Window before;
   bool wake;
@@ -249,7 +259,7 @@ bool WorkAhead::takeExpansion(const struct stat& source, PCSZ target, ULONG* siz
   if (wake) work_.notify_one();
   if (!made.file) return false;
   const uint64_t bytes = made.size;
-  if (putInPlace(made, source, target)) {
+  if (putInPlace(made, source, entries_[size_t(position_)]->TargetName)) {
     *size = ULONG(bytes);
     return true;
   }
@@ -277,7 +287,7 @@ ULONG WorkAhead::expandAtTurn(PCSZ source, PCSZ target, ULONG* size) {
   return rc;
 }
 
-bool WorkAhead::takeCopy(const struct stat& source, PCSZ target) {
+bool WorkAhead::takeCopy(const struct stat& source) {
   AheadFile made;
   bool wake;
   {
@@ -285,7 +295,7 @@ bool WorkAhead::takeCopy(const struct stat& source, PCSZ target) {
     made = takeTurn(guard, &wake);
   }
   if (wake) work_.notify_one();
-  return made.file && putInPlace(made, source, target);
+  return made.file && putInPlace(made, source, entries_[size_t(position_)]->TargetName);
 }
 
 void WorkAhead::redoAfter(size_t index) {

@@ -49,16 +49,16 @@ class WorkAhead {
   void reached(PFILEENTRY entry);
   // At the turn of the compressed entry the worker is at, whose source has
   // the status `source` now: true when its expansion, made ahead, is now in
-  // place at `target` (its size in *size); false when the worker is to
+  // place at its target (its size in *size); false when the worker is to
   // expand it itself (expandAtTurn).
-  bool takeExpansion(const struct stat& source, PCSZ target, ULONG* size);
+  bool takeExpansion(const struct stat& source, ULONG* size);
   // The worker's own expansion of the entry it is at (copyExpandResult), from
   // the window a serial run has there.
   ULONG expandAtTurn(PCSZ source, PCSZ target, ULONG* size);
   // At the turn of the plain entry the worker is at, whose source has the
   // status `source` now: true when its copy, made ahead, is now in place;
   // false when the worker is to copy it itself.
-  bool takeCopy(const struct stat& source, PCSZ target);
+  bool takeCopy(const struct stat& source);
   // Stops working ahead and discards what is ready: true when something was
   // discarded (a full disk may have been full of it).
   bool giveUp();
@@ -89,8 +89,9 @@ class WorkAhead {
   void run();
   // Under the lock: the index of a job a thread may start now, -1 when none.
   long long nextJob();
-  // Makes job `index` (not under the lock).
-  AheadFile make(size_t index, LzssContext& context);
+  // Makes job `index` (not under the lock), into `target`'s directory when
+  // it is the entry's (the look-up is kept for the thread's next jobs).
+  AheadFile make(size_t index, LzssContext& context, AheadTarget& target);
   // Under the lock: whether the window entry `index` starts from is known
   // (chain_), every expansion between the worker and it being made.
   bool windowKnownAt(size_t index);

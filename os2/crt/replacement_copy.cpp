@@ -40,10 +40,9 @@ hostio::UniqueFd openSource(const char* path, struct stat& status) {
   return in;
 }
 
-// The host path of a target that a new file may take the place of.
-bool mapTarget(const char* path, std::string& host) {
-  dos::MappedPath mapped;
-  APIRET rc = dos::mapPath(path, mapped);
+// The host path of a target that a new file may take the place of, mapped
+// with the code `rc`.
+bool targetHost(APIRET rc, const dos::MappedPath& mapped, std::string& host) {
   if (rc == NO_ERROR && !mapped.parentExists) rc = ERROR_PATH_NOT_FOUND;
   if (rc == NO_ERROR && (mapped.isDirectory || mapped.isRoot)) rc = ERROR_ACCESS_DENIED;
   if (rc != NO_ERROR) {
@@ -58,15 +57,9 @@ bool mapTarget(const char* path, std::string& host) {
   return true;
 }
 
-}  // namespace
-
-FILE* openReplacementCopy(const char* source, const char* target, struct stat* sourceStatus) {
-  dos::cancelPoint();
-  struct stat status;
-  hostio::UniqueFd in = openSource(source, status);
-  if (!in) return nullptr;
-  std::string host;
-  if (!mapTarget(target, host)) return nullptr;
+// The copy of the source opened as `in` (of status `status`) into a new file for `host`.
+FILE* copyInto(hostio::UniqueFd in, const struct stat& status, const std::string& host,
+               struct stat* sourceStatus) {
   auto file = std::make_unique<hostio::ReplacementFile>();
   if (int error = file->create(host, 0600, status.st_size)) {
     errno = error;
@@ -82,6 +75,35 @@ FILE* openReplacementCopy(const char* source, const char* target, struct stat* s
   FILE* stream = crt::openReplacementStream(std::move(file), false);
   if (stream) *sourceStatus = status;
   return stream;
+}
+
+}  // namespace
+
+FILE* openReplacementCopy(const char* source, const char* target, struct stat* sourceStatus) {
+  dos::cancelPoint();
+  struct stat status;
+  hostio::UniqueFd in = openSource(source, status);
+  if (!in) return nullptr;
+  dos::MappedPath mapped;
+  std::string host;
+  if (!targetHost(dos::mapPath(target, mapped), mapped, host)) return nullptr;
+  return copyInto(std::move(in), status, host, sourceStatus);
+}
+
+FILE* openReplacementCopy(const char* source, const FileDirectory& directory, const char* name,
+                          struct stat* sourceStatus) {
+  dos::cancelPoint();
+  if (!directory.mapped || !name) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  struct stat status;
+  hostio::UniqueFd in = openSource(source, status);
+  if (!in) return nullptr;
+  dos::MappedPath mapped;
+  std::string host;
+  if (!targetHost(dos::mapPathIn(*directory.mapped, name, mapped), mapped, host)) return nullptr;
+  return copyInto(std::move(in), status, host, sourceStatus);
 }
 
 }  // namespace os2

@@ -261,4 +261,42 @@ TEST_F(CrtFilesTest, ReadingGivesTheStatusOfTheFileRead) {
   }
 }
 
+// A directory looked up once: the names in it are found without regard to
+// case, as in a whole path, by the look, the replacement and the copy, and
+// the directory's own failures come at its look-up.
+TEST_F(CrtFilesTest, FilesGoIntoADirectoryLookedUpOnce) {
+  mkdir(hostC("Dst").c_str(), 0755);
+  writeHostFile(hostC("Dst/Old.Txt"), "old");
+  writeHostFile(hostC("Prog.Exe"), "program bytes");
+  os2::FileDirectory directory;
+  ASSERT_EQ(os2::openDirectory("C:\\dst", &directory), 0);
+  EXPECT_EQ(os2::nameState(directory, "OLD.TXT"), EEXIST);
+  EXPECT_EQ(os2::nameState(directory, "NEW.TXT"), 0);
+  EXPECT_NE(os2::nameState(directory, "SUB\\X"), 0);
+
+  FILE* out = os2::openReplacement(directory, "old.txt", "wb");
+  ASSERT_NE(out, nullptr);
+  fputs("new", out);
+  ASSERT_EQ(os2::commitReplacement(out), 0);
+  struct stat source = {};
+  FILE* copy = os2::openReplacementCopy("C:\\PROG.EXE", directory, "Prog.Exe", &source);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(source.st_size, 13);
+  ASSERT_EQ(os2::commitReplacement(copy), 0);
+  EXPECT_EQ(hostListing(hostC("Dst")), (std::vector<std::string>{"Old.Txt", "Prog.Exe"}));
+  EXPECT_EQ(readHostFile(hostC("Dst/Old.Txt")), "new");
+  EXPECT_EQ(os2::nameState(directory, "PROG.EXE"), EEXIST);
+
+  const struct {
+    const char* path;
+    int error;
+  } refused[] = {{"C:\\NONE", ENOENT}, {"C:\\NONE\\DST", ENOENT}, {"C:\\PROG.EXE", ENOTDIR}};
+  for (const auto& one : refused) {
+    os2::FileDirectory none;
+    errno = 0;
+    EXPECT_EQ(os2::openDirectory(one.path, &none), -1) << one.path;
+    EXPECT_EQ(errno, one.error) << one.path;
+  }
+}
+
 }  // namespace
