@@ -58,7 +58,8 @@ bool writeTarget(const char* path, const char* mode, dos::MappedPath& mapped) {
 FILE* openReplacementAt(const dos::MappedPath& mapped, const char* path, const char* mode) {
   if (isDeviceOrFifo(mapped)) return os2::fopen(path, mode);  // written into as it is, never replaced
   auto file = std::make_unique<hostio::ReplacementFile>();
-  if (int error = file->create(mapped.hostPath, 0666, hostio::ReplacementFile::kMayGrow)) {
+  // A target that the mapping found missing is not looked at again.
+  if (int error = file->create(mapped.hostPath, 0666, hostio::ReplacementFile::kMayGrow, !mapped.exists)) {
     errno = error;
     return nullptr;
   }

@@ -40,9 +40,8 @@ hostio::UniqueFd openSource(const char* path, struct stat& status) {
   return in;
 }
 
-// The host path of a target that a new file may take the place of, mapped
-// with the code `rc`.
-bool targetHost(APIRET rc, const dos::MappedPath& mapped, std::string& host) {
+// Whether a new file may take the place of a target mapped with the code `rc`.
+bool mayReplace(APIRET rc, const dos::MappedPath& mapped) {
   if (rc == NO_ERROR && !mapped.parentExists) rc = ERROR_PATH_NOT_FOUND;
   if (rc == NO_ERROR && (mapped.isDirectory || mapped.isRoot)) rc = ERROR_ACCESS_DENIED;
   if (rc != NO_ERROR) {
@@ -53,15 +52,15 @@ bool targetHost(APIRET rc, const dos::MappedPath& mapped, std::string& host) {
     errno = EEXIST;
     return false;
   }
-  host = mapped.hostPath;
   return true;
 }
 
-// The copy of the source opened as `in` (of status `status`) into a new file for `host`.
-FILE* copyInto(hostio::UniqueFd in, const struct stat& status, const std::string& host,
+// The copy of the source opened as `in` (of status `status`) into a new file for `target`.
+FILE* copyInto(hostio::UniqueFd in, const struct stat& status, const dos::MappedPath& target,
                struct stat* sourceStatus) {
   auto file = std::make_unique<hostio::ReplacementFile>();
-  if (int error = file->create(host, 0600, status.st_size)) {
+  // A target that the mapping found missing is not looked at again.
+  if (int error = file->create(target.hostPath, 0600, status.st_size, !target.exists)) {
     errno = error;
     return nullptr;
   }
@@ -85,9 +84,8 @@ FILE* openReplacementCopy(const char* source, const char* target, struct stat* s
   hostio::UniqueFd in = openSource(source, status);
   if (!in) return nullptr;
   dos::MappedPath mapped;
-  std::string host;
-  if (!targetHost(dos::mapPath(target, mapped), mapped, host)) return nullptr;
-  return copyInto(std::move(in), status, host, sourceStatus);
+  if (!mayReplace(dos::mapPath(target, mapped), mapped)) return nullptr;
+  return copyInto(std::move(in), status, mapped, sourceStatus);
 }
 
 FILE* openReplacementCopy(const char* source, const FileDirectory& directory, const char* name,
@@ -101,9 +99,8 @@ FILE* openReplacementCopy(const char* source, const FileDirectory& directory, co
   hostio::UniqueFd in = openSource(source, status);
   if (!in) return nullptr;
   dos::MappedPath mapped;
-  std::string host;
-  if (!targetHost(dos::mapPathIn(*directory.mapped, name, mapped), mapped, host)) return nullptr;
-  return copyInto(std::move(in), status, host, sourceStatus);
+  if (!mayReplace(dos::mapPathIn(*directory.mapped, name, mapped), mapped)) return nullptr;
+  return copyInto(std::move(in), status, mapped, sourceStatus);
 }
 
 }  // namespace os2
