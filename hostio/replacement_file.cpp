@@ -65,7 +65,7 @@ int ReplacementFile::create(const std::string& target, mode_t mode, long long ex
   sweepDeadTemporaries(directory);
   const bool named = replacing && (expected == kMayGrow || (expected >= 0 && expected <= kSmallFile));
   if (!named && canNameUnnamedFiles()) {
-    fd_ = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    fd_ = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd_ >= 0) {
       if (replacing && S_ISREG(existing.st_mode)) takeOwnerAndMode(fd_, existing);
       return 0;
@@ -99,8 +99,8 @@ void ReplacementFile::grew(long long bytes) {
   struct stat info;
   if (fstat(fd_, &info) != 0) return;
   const std::string directory = directoryOf(target_);
-  const int unnamed = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
-                           info.st_mode & 07777);
+  const int unnamed =
+      open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, info.st_mode & 07777);
   if (unnamed < 0) return;
   takeOwnerAndMode(unnamed, info);  // what it was given from the file it replaces
   loff_t from = 0;
@@ -174,6 +174,10 @@ int ReplacementFile::closeFile() {
   return result;
 }
 
+void ReplacementFile::noteWritten() const {
+  if (flushed_) noteWrittenFile(target_, directoryOf(target_));
+}
+
 int ReplacementFile::commit() {
   if (fd_ < 0) return EBADF;
   int error = 0;
@@ -186,7 +190,7 @@ int ReplacementFile::commit() {
     if (!error) {
       error = closeFile();
       if (error) unlink(target_.c_str());  // it never counted as written
-      if (!error) noteWrittenDirectory(directoryOf(target_));
+      if (!error) noteWritten();
       return error;
     }
     error = error == EEXIST ? giveName() : error;
@@ -198,7 +202,7 @@ int ReplacementFile::commit() {
     return error;
   }
   named_.clear();
-  noteWrittenDirectory(directoryOf(target_));
+  noteWritten();
   return 0;
 }
 
@@ -211,7 +215,7 @@ int ReplacementFile::publish(int* fd) {
     return error;
   }
   named_.clear();
-  noteWrittenDirectory(directoryOf(target_));
+  noteWritten();
   *fd = fd_;
   fd_ = -1;
   return 0;

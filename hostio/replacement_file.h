@@ -62,6 +62,10 @@ class ReplacementFile {
   // that checked the target itself.
   void takeOwnerAndModeOf(const struct stat& replaced);
 
+  // Leaves the file out of the flush of everything the process wrote
+  // (written_file_systems.h), for a file that means nothing after a restart.
+  void leaveUnflushed() { flushed_ = false; }
+
   int fd() const { return fd_; }
   // A binary stdio stream on the file, made on first use; commit and discard close it.
   FILE* stream();
@@ -86,12 +90,15 @@ class ReplacementFile {
   // Links the unnamed file under `name`: 0 or errno (EEXIST when the name is taken).
   int linkAs(const std::string& name);
   int giveName();
+  // Notes the file in place for the flush of what the process wrote.
+  void noteWritten() const;
 
   std::string target_;
   std::string named_;  // the temporary name, once the file has one
   int fd_ = -1;
   FILE* stream_ = nullptr;
   bool mayMove_ = false;  // named while small, to move into an unnamed file
+  bool flushed_ = true;
 };
 
 }  // namespace hostio

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <unordered_map>
@@ -18,12 +19,21 @@ namespace {
 struct FileSystem {
   dev_t device;
   UniqueFd directory;  // any descriptor on the file system serves syncfs
-  bool written;
+  bool written = false;
+  // What changed since the last flush, while it is few; past kFewPaths the
+  // file system is flushed whole and the lists stay empty.
+  bool many = false;
+  std::vector<std::string> files, directories;
+};
+
+struct Directory {
+  size_t fileSystem;  // index into fileSystems
+  bool pending;       // changed since the last flush, and listed
 };
 
 struct Written {
   std::mutex lock;
-  std::unordered_map<std::string, size_t> directories;  // index into fileSystems
+  std::unordered_map<std::string, Directory> directories;
   std::vector<FileSystem> fileSystems;
 };
 
@@ -32,24 +42,84 @@ Written& written() {
   return instance;
 }
 
+// Lists `path` to be flushed, or turns the file system to a whole flush
+// when it has too many.
+void list(FileSystem& fileSystem, std::vector<std::string> FileSystem::*paths, const std::string& path) {
+  fileSystem.written = true;
+  if (fileSystem.many) return;
+  std::vector<std::string>& listed = fileSystem.*paths;
+  if (std::find(listed.begin(), listed.end(), path) != listed.end()) return;  // a store replaced again
+  if (fileSystem.files.size() + fileSystem.directories.size() >= kFewPaths) {
+    fileSystem.many = true;
+    fileSystem.files.clear();
+    fileSystem.directories.clear();
+    return;
+  }
+  listed.push_back(path);
+}
+
+// The directory's entry, made on first sight (with its file system's);
+// nullptr when it cannot be opened.
+Directory* directoryEntry(Written& w, const std::string& name) {
+  if (auto known = w.directories.find(name); known != w.directories.end()) return &known->second;
+  UniqueFd fd(open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat info;
+  if (!fd || fstat(fd.get(), &info) != 0) return nullptr;
+  size_t index = 0;
+  while (index < w.fileSystems.size() && w.fileSystems[index].device != info.st_dev) ++index;
+  if (index == w.fileSystems.size()) {
+    w.fileSystems.emplace_back();
+    w.fileSystems.back().device = info.st_dev;
+    w.fileSystems.back().directory = std::move(fd);
+  }
+  return &w.directories.emplace(name, Directory{index, false}).first->second;
+}
+
+void noteDirectory(Written& w, const std::string& directory) {
+  const std::string& name = directory.empty() ? std::string(".") : directory;
+  Directory* entry = directoryEntry(w, name);
+  if (!entry) return;
+  FileSystem& fileSystem = w.fileSystems[entry->fileSystem];
+  if (entry->pending && !fileSystem.many) return;
+  entry->pending = true;
+  list(fileSystem, &FileSystem::directories, name);
+}
+
+// fsync of the file or directory at `path`: 0 or errno. One that is gone
+// has nothing to flush.
+int flushPath(const std::string& path, int flags) {
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags));
+  if (!fd) return errno == ENOENT || errno == ELOOP ? 0 : errno;
+  return fsync(fd.get()) == 0 ? 0 : errno;
+}
+
+// The file system's changes, on the disk: 0 or the first errno. The files
+// first, so that a name never reaches the disk before its content.
+int flush(FileSystem& fileSystem) {
+  if (fileSystem.many) return syncfs(fileSystem.directory.get()) == 0 ? 0 : errno;
+  int failure = 0;
+  for (const std::string& path : fileSystem.files)
+    if (int error = flushPath(path, 0); error && !failure) failure = error;
+  for (const std::string& path : fileSystem.directories)
+    if (int error = flushPath(path, O_DIRECTORY); error && !failure) failure = error;
+  return failure;
+}
+
 }  // namespace
 
 void noteWrittenDirectory(const std::string& directory) {
-  const std::string& name = directory.empty() ? std::string(".") : directory;
   Written& w = written();
   std::lock_guard guard(w.lock);
-  if (auto known = w.directories.find(name); known != w.directories.end()) {
-    w.fileSystems[known->second].written = true;
-    return;
-  }
-  UniqueFd fd(open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  struct stat info;
-  if (!fd || fstat(fd.get(), &info) != 0) return;
-  size_t index = 0;
-  while (index < w.fileSystems.size() && w.fileSystems[index].device != info.st_dev) ++index;
-  if (index == w.fileSystems.size()) w.fileSystems.push_back({info.st_dev, std::move(fd), false});
-  w.fileSystems[index].written = true;
-  w.directories.emplace(name, index);
+  noteDirectory(w, directory);
+}
+
+void noteWrittenFile(const std::string& path, const std::string& directory) {
+  Written& w = written();
+  std::lock_guard guard(w.lock);
+  noteDirectory(w, directory);
+  const std::string& name = directory.empty() ? std::string(".") : directory;
+  if (auto entry = w.directories.find(name); entry != w.directories.end())
+    list(w.fileSystems[entry->second.fileSystem], &FileSystem::files, path);
 }
 
 int flushWrittenFileSystems() {
@@ -58,11 +128,21 @@ int flushWrittenFileSystems() {
   int failure = 0;
   for (FileSystem& fileSystem : w.fileSystems) {
     if (!fileSystem.written) continue;
-    if (syncfs(fileSystem.directory.get()) != 0) {
-      if (!failure) failure = errno;
+    if (int error = flush(fileSystem)) {
+      // All of it again next time: a whole flush, since what failed is not known.
+      if (!failure) failure = error;
+      fileSystem.many = true;
+      fileSystem.files.clear();
+      fileSystem.directories.clear();
       continue;
     }
     fileSystem.written = false;
+    fileSystem.many = false;
+    fileSystem.files.clear();
+    fileSystem.directories.clear();
+  }
+  for (auto& [name, entry] : w.directories) {
+    if (!w.fileSystems[entry.fileSystem].written) entry.pending = false;
   }
   return failure;
 }

@@ -1,21 +1,35 @@
-// The file systems this process has written files or directories on, so that
-// a program can put everything it wrote on the disk with one flush per file
-// system (syncfs) when it reports its work done: cheaper than an fsync of
-// each file and its directory, which costs a journal commit each.
+// What this process has written, so that a program can put it all on the
+// disk when it reports its work done. A few files and directories are
+// flushed one by one (fsync of each file, then of each directory whose
+// entries changed): that waits for this process's own writes only. Past
+// kFewPaths on one file system, the file system is flushed whole (syncfs):
+// one call however many files, cheaper than an fsync of each, which costs
+// a journal commit each, but it also waits for whatever other processes
+// have left unwritten there, which on a busy machine takes milliseconds.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 namespace hostio {
 
-// Notes that something was put in `directory` (a new file, a rename, a new
-// directory). Cheap for a directory noted before.
+// How many files and directories of one file system are flushed one by one.
+inline constexpr size_t kFewPaths = 32;
+
+// Notes that the entries of `directory` changed (a new file, a rename, a
+// new directory). Cheap for a directory noted before.
 void noteWrittenDirectory(const std::string& directory);
 
-// Flushes every file system noted since the last flush: 0, or the errno
-// value of the first that failed (those after it are still flushed).
+// Notes the file put in place at `path`, whose directory is `directory`
+// (noted too).
+void noteWrittenFile(const std::string& path, const std::string& directory);
+
+// Flushes everything noted since the last flush: 0, or the errno value of
+// the first step that failed (the rest is still flushed, and what failed is
+// tried again by the next flush). A file noted and gone since (removed or
+// replaced by another) has nothing left to flush.
 int flushWrittenFileSystems();
 
 }  // namespace hostio

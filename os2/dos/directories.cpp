@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "hostio/written_file_systems.h"
 #include "os2/dos.h"
@@ -15,6 +16,12 @@
 #include "os2/dos/trace.h"
 
 namespace {
+
+// The host directory that holds `path`.
+std::string parentOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
 
 // OS/2 refuses to remove the current directory of any drive.
 bool isCurrentDirectory(const os2::dos::MappedPath& mapped) {
@@ -42,6 +49,8 @@ APIRET DosCreateDir(PCSZ pszDirName, [[maybe_unused]] PEAOP2 peaop2) {
   }
   struct stat made;
   if (lstat(mapped.hostPath.c_str(), &made) == 0 && S_ISDIR(made.st_mode)) os2::dos::noteOwnDirectory(made);
+  // Its name in its parent, and the directory itself.
+  hostio::noteWrittenDirectory(parentOf(mapped.hostPath));
   hostio::noteWrittenDirectory(mapped.hostPath);
   os2::dos::recordCreatedDirectory(mapped.hostPath);
   return NO_ERROR;

@@ -66,6 +66,7 @@ void nameHolder(int fd) {
 bool replaceFile(const std::string& path, const std::string& content, Durability durability) {
   hostio::ReplacementFile file;
   if (file.create(path, 0600) != 0) return false;
+  if (durability == Durability::kThisBootOnly) file.leaveUnflushed();
   size_t done = 0;
   while (done < content.size()) {
     const ssize_t n = write(file.fd(), content.data() + done, content.size() - done);

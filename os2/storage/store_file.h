@@ -15,7 +15,9 @@ namespace os2::storage {
 enum class Durability { kSurvivesPowerLoss, kThisBootOnly };
 
 // Writes `content` to `path` as a new file (flushed to disk first for
-// kSurvivesPowerLoss) that then replaces it (hostio/replacement_file.h).
+// kSurvivesPowerLoss, and its name then flushed with the rest of what the
+// process wrote, hostio/written_file_systems.h; a kThisBootOnly file is
+// left out of that) that then replaces it (hostio/replacement_file.h).
 // False, with `path` unchanged, when any step fails.
 bool replaceFile(const std::string& path, const std::string& content,
                  Durability durability = Durability::kSurvivesPowerLoss);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "hostio/regular_file.h"
+#include "hostio/written_file_systems.h"
 #include "os2/dos/platform.h"
 #include "os2/storage/store_file.h"
 #include "os2/storage/text_fields.h"
@@ -49,6 +50,7 @@ ObjectStore::ObjectStore(Access access) : dir_(os2::dos::prefixPath() + "/deskto
     lock_.emplace(dir_ + "/.lock");
     if (lock_->directoryMissing()) {
       if (mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) return;
+      hostio::noteWrittenDirectory(os2::dos::prefixPath());  // its name, flushed with the store
       lock_.emplace(dir_ + "/.lock");
     }
     if (!lock_->held()) return;

@@ -68,12 +68,30 @@ TEST_F(Durable, TheFlushComesBeforeTheSuccessBox) {
   EXPECT_LT(secondFlush, box) << run.errors;
 }
 
-// What the flush does on the host, seen by strace: after the last file and
-// the store are put in place, the file system holding them is synced, and
-// only then is the box shown (written to the transcript).
-TEST_F(Durable, TheFileSystemOfTheInstallationIsSyncedBeforeTheBoxShows) {
+// What the flush does on the host, seen by strace, for a few files and for
+// more than are flushed one by one: after the last file and the store are
+// put in place, each is flushed with its directory (fsync), or the file
+// system holding them whole (syncfs), and only then is the box shown
+// (written to the transcript).
+struct FlushCase {
+  const char* name;
+  int extraFiles;
+  bool wholeFileSystem;
+};
+
+class DurableFlush : public Durable, public ::testing::WithParamInterface<FlushCase> {};
+
+TEST_P(DurableFlush, WhatTheInstallationWroteIsFlushedBeforeTheBoxShows) {
   if (std::system("strace -f -o /dev/null true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "strace cannot trace here";
+  std::string section = "[MANY]\n";
+  for (int i = 0; i < GetParam().extraFiles; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".DAT";
+    medium_.put(name, name);
+    section += name + "=\n";
+  }
+  medium_.script("[BASE]\nREADME=\nDATA.BIN=DATA.BI_\n[SUB]\nPART.DAT=SUB\\PART.DAT\n" +
+                 (GetParam().extraFiles ? section : std::string()));
   const std::string log = prefix() + "/strace.log";
   InstallerOptions options;
   options.hostDirectory = medium_.host();
@@ -86,25 +104,57 @@ TEST_F(Durable, TheFileSystemOfTheInstallationIsSyncedBeforeTheBoxShows) {
                      "-s",
                      "256",
                      "-e",
-                     "trace=syncfs,linkat,rename,renameat,renameat2,write",
+                     "trace=syncfs,fsync,linkat,rename,renameat,renameat2,write",
                      "-o",
                      log};
   InstallerRun run = runInstaller(options);
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::vector<std::string> calls = linesOf(readHost(log));
-  const long lastFile = findLast(calls, hostC("VNDRL/SUB/PART.DAT"));
-  const long store = findLast(calls, "objects.ini");
+  // The last line that puts something in place under `path` (a flush of it names it too).
+  auto lastPlaced = [&](const std::string& path) {
+    for (size_t i = calls.size(); i-- > 0;)
+      if (contains(calls[i], path) && !contains(calls[i], " fsync(")) return long(i);
+    return -1L;
+  };
+  const long lastFile = lastPlaced(hostC("VNDRL/SUB/PART.DAT"));
+  const long store = lastPlaced("objects.ini");
   const long box = find(calls, "completed successfully");
   ASSERT_GE(lastFile, 0) << readHost(log);
   ASSERT_GE(store, 0) << readHost(log);
   ASSERT_GE(box, 0) << readHost(log);
-  // The line where a syncfs returned 0: its own, or its "resumed" line when another thread's call came
-  // between.
-  long synced = -1;
-  for (long at = store; (at = find(calls, "syncfs", size_t(at + 1))) >= 0 && at < box;)
-    if (contains(calls[size_t(at)], ") = 0")) synced = at;
-  EXPECT_GT(synced, lastFile) << readHost(log);
-  EXPECT_GT(synced, store) << readHost(log);
+  // Whether the call on line `at` returned 0: on its line, or on its
+  // "resumed" line when another thread's call came between.
+  auto succeeded = [&](size_t at) {
+    if (!contains(calls[at], "<unfinished ...>")) return contains(calls[at], ") = 0");
+    const std::string pid = calls[at].substr(0, calls[at].find(' ') + 1);
+    for (size_t next = at + 1; next < calls.size(); ++next)
+      if (calls[next].rfind(pid, 0) == 0 && contains(calls[next], "resumed>"))
+        return contains(calls[next], ") = 0");
+    return false;
+  };
+  // The last line before the box with a call on `what` that returned 0, or -1.
+  auto lastDone = [&](const std::string& what) {
+    long done = -1;
+    for (long at = -1; (at = find(calls, what, size_t(at + 1))) >= 0 && at < box;)
+      if (succeeded(size_t(at))) done = at;
+    return done;
+  };
+  const std::string subdirectory = hostC("VNDRL/SUB"), desktop = prefix() + "/desktop";
+  if (GetParam().wholeFileSystem) {
+    EXPECT_GT(lastDone("syncfs("), lastFile) << readHost(log);
+  } else {
+    EXPECT_LT(lastDone("syncfs("), 0) << "a few files are flushed one by one\n" << readHost(log);
+    for (const std::string& flushed : {subdirectory + "/PART.DAT", subdirectory})
+      EXPECT_GT(lastDone("<" + flushed + ">)"), lastFile) << flushed << "\n" << readHost(log);
+  }
+  // The three objects are a few files whatever the installation was.
+  for (const std::string& flushed : {desktop + "/objects.ini", desktop})
+    EXPECT_GT(lastDone("<" + flushed + ">)"), store) << flushed << "\n" << readHost(log);
 }
+
+INSTANTIATE_TEST_SUITE_P(FewAndMany, DurableFlush,
+                         ::testing::Values(FlushCase{"AFewFilesOneByOne", 0, false},
+                                           FlushCase{"ManyFilesTheFileSystemWhole", 40, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
