@@ -32,7 +32,7 @@ constexpr unsigned kMostThreads = 4;
 WorkAhead::WorkAhead(std::vector<PFILEENTRY> entries, std::string installDirectory)
     : entries_(std::move(entries)), installDirectory_(std::move(installDirectory)) {
   defaultLzssContext().readWindow(turnWindow_);
-  if (!Copy || entries_.size() < 2 || getenv("AHEAD_OFF")) return;
+  if (!Copy || entries_.size() < 2) return;
   const unsigned count = std::clamp(usableCores() - 1, 1u, kMostThreads);
   filesAheadLimit_ = std::max<size_t>(8, kFilesAheadPerThread * count);
   for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
