@@ -24,7 +24,7 @@ AheadFile outcome(AheadOutcome why) {
   return file;
 }
 
-// Why a new file for a free target could not be made, when `error` said ENOENT.
+// Why a new file for a free target could not be made when its open said ENOENT: no source or no directory.
 AheadOutcome failedOpen(PCSZ source) {
   struct stat status;
   return os2::stat(source, &status) != 0 ? AheadOutcome::kSourceMissing : AheadOutcome::kNoDirectory;
