@@ -19,7 +19,9 @@
 //   install_bench --quick   the same rows, small; 3 rounds
 //
 // INSTALL_BENCH_ROWS=KEY,... runs only those rows (and builds only their
-// media): used, new, durable, pinned, one, eight, many, lz4, start.
+// media): used, new, durable, pinned, one, eight, many, lz4, start, and
+// record: the installation record's cost, the installer with it vs without
+// on the media of used, one, eight and many (not run unless named).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -131,7 +133,7 @@ struct Side {
 // made anew for every run. Either way the user's own cache (the fonts found)
 // is kept from run to run, in the benchmark's directory.
 Side installer(const fs::path& medium, const fs::path& prefix, const fs::path& bin, bool usedBefore,
-               const fs::path& tree, const std::vector<std::string>& launcher = {}) {
+               const fs::path& tree, const std::vector<std::string>& launcher = {}, bool recorded = true) {
   Side side;
   side.setUp = [=] {
     if (usedBefore) {
@@ -149,6 +151,7 @@ Side installer(const fs::path& medium, const fs::path& prefix, const fs::path& b
          "XDG_CACHE_HOME=" + (prefix.parent_path() / "user-cache").string()},
         medium,
         prefix / "errors"};
+    if (!recorded) command.env.push_back("OS2_INSTALLATION_RECORD=off");
     command.args.push_back((bin / "install").string());
     return command;
   };
@@ -261,6 +264,7 @@ int main(int argc, char** argv) {
     return !chosen || *chosen == '\0' ||
            ("," + std::string(chosen) + ",").find("," + key + ",") != std::string::npos;
   };
+  const bool recordRows = chosen && runs("record");
   const uint64_t KiB = 1024, MiB = bench::kMiB;
   const int rounds = quick ? 3 : 5;
   const fs::path bin = options.binDir;
@@ -276,17 +280,17 @@ int main(int argc, char** argv) {
     return bench::makeRealMedium(plan, work / plan.name, options, text, packed, made);
   };
   bench::RealMedium large, pinned, big, eight, many;
-  if (((runs("used") || runs("new") || runs("durable")) &&
+  if (((runs("used") || runs("new") || runs("durable") || recordRows) &&
        !medium(quick ? bench::MediumPlan{"large-quick", 100, 16 * KiB, 304 * KiB}
                      : bench::MediumPlan{"large", 1000, 64 * KiB, 2048 * KiB - 64 * KiB},
                large)) ||
       (runs("pinned") &&
        !medium({quick ? "small-quick" : "small", quick ? 1000 : 10000, 1 * KiB, 16 * KiB}, pinned)) ||
-      (runs("one") &&
+      ((runs("one") || recordRows) &&
        !medium({quick ? "one-quick" : "one", 1, (quick ? 32 : 256) * MiB, (quick ? 32 : 256) * MiB}, big)) ||
-      (runs("eight") &&
+      ((runs("eight") || recordRows) &&
        !medium({quick ? "eight-quick" : "eight", quick ? 200 : 1000, 8 * KiB, 8 * KiB}, eight)) ||
-      (runs("many") &&
+      ((runs("many") || recordRows) &&
        !medium({quick ? "many-quick" : "many", quick ? 5000 : 100000, 1 * KiB, 16 * KiB}, many))) {
     return 1;
   }
@@ -303,9 +307,10 @@ int main(int argc, char** argv) {
     return host(args, baseline);
   };
   std::vector<Row> rows;
-  auto row = [&](const std::string& what, const char* goal, const Side& ours, const Side& theirs) {
+  auto row = [&](const std::string& what, const char* goal, const Side& ours, const Side& theirs,
+                 int times = 0) {
     rows.push_back({what, goal});
-    if (!compare(rows.back(), ours, theirs, rounds, scratch)) std::exit(1);
+    if (!compare(rows.back(), ours, theirs, times ? times : rounds, scratch)) std::exit(1);
     printRow(rows.back());
   };
   const std::string largeSize = quick ? "16 MiB / 100 files" : "1 GiB / 1,000 files";
@@ -342,6 +347,18 @@ int main(int argc, char** argv) {
   if (runs("many")) {
     row(std::to_string(many.files) + " files of 1-16 KiB vs cp -r", "at most 1.1",
         installer(many.medium, prefix, bin, true, many.tree), copy(many));
+  }
+
+  if (recordRows) {
+    // What the installation record costs: the same installation with it and
+    // without, in three times the rounds (the difference is small).
+    const std::pair<const char*, const bench::RealMedium*> media[] = {
+        {"prefix used before", &large}, {"one file", &big}, {"8 KiB files", &eight}, {"many files", &many}};
+    for (const auto& [what, made] : media) {
+      row(std::string("the installation record: with vs without, ") + what, "at most 1.05",
+          installer(made->medium, prefix, bin, true, made->tree),
+          installer(made->medium, prefix, bin, true, made->tree, {}, false), 3 * rounds);
+    }
   }
 
   if (runs("lz4")) {

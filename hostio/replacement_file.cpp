@@ -56,6 +56,8 @@ void startWriteback(int fd) {
 int ReplacementFile::create(const std::string& target, mode_t mode, long long expected, bool targetChecked) {
   discard();
   mayMove_ = false;
+  synced_ = false;
+  keptAs_.clear();
   target_ = target;
   struct stat existing;
   const bool replacing = !targetChecked && lstat(target.c_str(), &existing) == 0;
@@ -65,7 +67,7 @@ int ReplacementFile::create(const std::string& target, mode_t mode, long long ex
   sweepDeadTemporaries(directory);
   const bool named = replacing && (expected == kMayGrow || (expected >= 0 && expected <= kSmallFile));
   if (!named && canNameUnnamedFiles()) {
-    fd_ = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    fd_ = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd_ >= 0) {
       if (replacing && S_ISREG(existing.st_mode)) takeOwnerAndMode(fd_, existing);
       return 0;
@@ -99,8 +101,8 @@ void ReplacementFile::grew(long long bytes) {
   struct stat info;
   if (fstat(fd_, &info) != 0) return;
   const std::string directory = directoryOf(target_);
-  const int unnamed = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
-                           info.st_mode & 07777);
+  const int unnamed =
+      open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, info.st_mode & 07777);
   if (unnamed < 0) return;
   takeOwnerAndMode(unnamed, info);  // what it was given from the file it replaces
   loff_t from = 0;
@@ -130,22 +132,26 @@ int ReplacementFile::sync() {
   // An empty file has no data to wait for: its size reaches the disk with its name.
   struct stat info;
   if (fstat(fd_, &info) == 0 && info.st_size == 0) return 0;
-  return fsync(fd_) == 0 ? 0 : errno;
+  if (fsync(fd_) != 0) return errno;
+  synced_ = true;
+  return 0;
 }
 
-int ReplacementFile::linkAs(const std::string& name) {
+int linkDescriptor(int fd, const std::string& name) {
   // By the descriptor itself where the kernel lets a process without
   // privileges do that (Linux 6.10 on: it says ENOENT before), else through /proc.
   static std::atomic<bool> byDescriptor{true};
   if (byDescriptor.load(std::memory_order_relaxed)) {
-    if (linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
     if (errno != ENOENT) return errno;
   }
-  const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_);
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
   if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
   byDescriptor.store(false, std::memory_order_relaxed);
   return 0;
 }
+
+int ReplacementFile::linkAs(const std::string& name) { return linkDescriptor(fd_, name); }
 
 int ReplacementFile::giveName() {
   const std::string directory = directoryOf(target_);
@@ -175,7 +181,14 @@ int ReplacementFile::closeFile() {
 }
 
 void ReplacementFile::noteWritten() const {
-  if (flushed_) noteWrittenFile(target_, directoryOf(target_));
+  if (!flushed_) return;
+  if (!keptAs_.empty() && !synced_) {
+    noteWrittenFileKeptAs(target_, keptAs_);
+  } else if (synced_) {  // a file synced already needs only its name flushed
+    noteWrittenDirectory(directoryOf(target_));
+  } else {
+    noteWrittenFile(target_, directoryOf(target_));
+  }
 }
 
 int ReplacementFile::commit() {

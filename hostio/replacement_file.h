@@ -25,6 +25,9 @@
 
 namespace hostio {
 
+// Links the open file `fd` under `name`: 0 or errno (EEXIST when the name is taken).
+int linkDescriptor(int fd, const std::string& name);
+
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -65,6 +68,10 @@ class ReplacementFile {
   // Leaves the file out of the flush of everything the process wrote
   // (written_file_systems.h), for a file that means nothing after a restart.
   void leaveUnflushed() { flushed_ = false; }
+  // Has the flush of what the process wrote sync the file and keep it
+  // under `copy` too (written_file_systems.h), for a file put in place
+  // without sync().
+  void keepFlushedAs(const std::string& copy) { keptAs_ = copy; }
 
   int fd() const { return fd_; }
   // A binary stdio stream on the file, made on first use; commit and discard close it.
@@ -72,6 +79,9 @@ class ReplacementFile {
   const std::string& target() const { return target_; }
 
   // Forces the data to the disk, for files that must survive a power loss.
+  // Called just before commit (nothing written between), it spares the file
+  // a second fsync in the flush of what the process wrote: only its name
+  // is flushed there.
   int sync();
   // Closes the file and puts it in place. 0, or the errno value of the step
   // that failed; the target is unchanged then and the new file gone.
@@ -99,6 +109,8 @@ class ReplacementFile {
   FILE* stream_ = nullptr;
   bool mayMove_ = false;  // named while small, to move into an unnamed file
   bool flushed_ = true;
+  bool synced_ = false;  // by sync()
+  std::string keptAs_;
 };
 
 }  // namespace hostio

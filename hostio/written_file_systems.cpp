@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "hostio/replacement_file.h"
+#include "hostio/temporary_names.h"
 #include "hostio/unique_fd.h"
 
 namespace hostio {
@@ -31,10 +33,15 @@ struct Directory {
   bool pending;       // changed since the last flush, and listed
 };
 
+struct Kept {
+  std::string path, copy;
+};
+
 struct Written {
   std::mutex lock;
   std::unordered_map<std::string, Directory> directories;
   std::vector<FileSystem> fileSystems;
+  std::vector<Kept> kept;  // files to sync and link under their copies' names, outside the lists
 };
 
 Written& written() {
@@ -93,16 +100,58 @@ int flushPath(const std::string& path, int flags) {
   return fsync(fd.get()) == 0 ? 0 : errno;
 }
 
+// Whether a path could not be flushed on its own but the file system whole
+// serves: one that cannot be opened for reading (a file of mode 0200, say),
+// or a name that now holds something fsync does not take.
+bool wantsWholeFlush(int error) { return error == EACCES || error == EPERM || error == EINVAL; }
+
 // The file system's changes, on the disk: 0 or the first errno. The files
 // first, so that a name never reaches the disk before its content.
 int flush(FileSystem& fileSystem) {
-  if (fileSystem.many) return syncfs(fileSystem.directory.get()) == 0 ? 0 : errno;
+  auto whole = [&] { return syncfs(fileSystem.directory.get()) == 0 ? 0 : errno; };
+  if (fileSystem.many) return whole();
   int failure = 0;
-  for (const std::string& path : fileSystem.files)
-    if (int error = flushPath(path, 0); error && !failure) failure = error;
-  for (const std::string& path : fileSystem.directories)
-    if (int error = flushPath(path, O_DIRECTORY); error && !failure) failure = error;
+  for (const std::string& path : fileSystem.files) {
+    const int error = flushPath(path, 0);
+    if (wantsWholeFlush(error)) return whole();
+    if (error && !failure) failure = error;
+  }
+  for (const std::string& path : fileSystem.directories) {
+    const int error = flushPath(path, O_DIRECTORY);
+    if (wantsWholeFlush(error)) return whole();
+    if (error && !failure) failure = error;
+  }
   return failure;
+}
+
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Syncs the file at `path` and links what was synced under `copy`, then
+// flushes their directory: 0 or errno. A file that is gone has nothing to keep.
+int keep(const Kept& kept) {
+  UniqueFd fd(open(kept.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) return errno == ENOENT || errno == ELOOP ? 0 : errno;
+  if (fsync(fd.get()) != 0) return errno;
+  // The descriptor's file, synced, whatever has taken the name since.
+  const std::string directory = directoryOf(kept.path);
+  noteTemporaryDirectory(directory);
+  std::string named;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    named = temporaryName(directory);
+    error = linkDescriptor(fd.get(), named);
+  }
+  if (error) return error;
+  if (rename(named.c_str(), kept.copy.c_str()) != 0) {
+    error = errno;
+    unlink(named.c_str());
+    return error;
+  }
+  return flushPath(directory, O_DIRECTORY);
 }
 
 }  // namespace
@@ -122,10 +171,26 @@ void noteWrittenFile(const std::string& path, const std::string& directory) {
     list(w.fileSystems[entry->second.fileSystem], &FileSystem::files, path);
 }
 
+void noteWrittenFileKeptAs(const std::string& path, const std::string& copy) {
+  Written& w = written();
+  std::lock_guard guard(w.lock);
+  for (const Kept& kept : w.kept)
+    if (kept.path == path && kept.copy == copy) return;
+  w.kept.push_back({path, copy});
+}
+
 int flushWrittenFileSystems() {
   Written& w = written();
   std::lock_guard guard(w.lock);
   int failure = 0;
+  std::vector<Kept> failed;
+  for (const Kept& kept : w.kept) {
+    if (int error = keep(kept)) {
+      if (!failure) failure = error;
+      failed.push_back(kept);  // tried again by the next flush
+    }
+  }
+  w.kept = std::move(failed);
   for (FileSystem& fileSystem : w.fileSystems) {
     if (!fileSystem.written) continue;
     if (int error = flush(fileSystem)) {

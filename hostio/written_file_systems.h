@@ -26,6 +26,13 @@ void noteWrittenDirectory(const std::string& directory);
 // (noted too).
 void noteWrittenFile(const std::string& path, const std::string& directory);
 
+// Notes the file put in place at `path` with its data not synced: the flush
+// syncs it and then links it under `copy` in the same directory (replacing
+// what is there), and flushes the directory. `copy` is then always a
+// complete file that was on the disk, for a reader to fall back on should a
+// crash leave `path` incomplete.
+void noteWrittenFileKeptAs(const std::string& path, const std::string& copy);
+
 // Flushes everything noted since the last flush: 0, or the errno value of
 // the first step that failed (the rest is still flushed, and what failed is
 // tried again by the next flush). A file noted and gone since (removed or

@@ -12,6 +12,7 @@
 #include "os2/crt/stream_cookie.h"
 #include "os2/dos/cancel.h"
 #include "os2/dos/errors.h"
+#include "os2/dos/installation_recorder.h"
 #include "os2/dos/kernel_copy.h"
 #include "os2/dos/pathmap.h"
 
@@ -79,7 +80,9 @@ FILE* openReplacementCopy(const char* source, const char* target, struct stat* s
     return nullptr;
   }
   dos::copyModeAndTimes(file->fd(), status);
-  FILE* stream = crt::openReplacementStream(std::move(file), false);
+  // The record's digest of the copy, taken here beside the installation.
+  std::string sha256 = dos::digestForRecord(file->fd(), status.st_size);
+  FILE* stream = crt::openReplacementStream(std::move(file), false, std::move(sha256));
   if (stream) *sourceStatus = status;
   return stream;
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "os2/dos/cancel.h"
+#include "os2/dos/content_digest.h"
 #include "os2/dos/installation_recorder.h"
 
 namespace os2::crt {
@@ -27,6 +28,11 @@ struct Cookie {
   bool commit = false;
   bool writeFailed = false;
   long long written = 0;  // bytes written into the replacement file
+  // For the installation record: the SHA-256 of what it held when opened
+  // (a copy), or else of the bytes as they are written (none once a seek
+  // leaves the end).
+  std::unique_ptr<os2::dos::ContentDigest> digest;
+  std::string heldSha256;
 };
 
 // The replacement streams, so that commitReplacementStream finds the cookie.
@@ -94,9 +100,10 @@ ssize_t cookieRead(void* raw, char* buffer, size_t size) {
 // A failed write gives 0, never -1: the C library adds a negative count to its
 // buffer arithmetic (and overruns the caller's data) instead of seeing an error.
 // What a replacement file is told of its growth.
-void noteWritten(Cookie* cookie, size_t bytes) {
+void noteWritten(Cookie* cookie, const char* bytes, size_t count) {
   if (!cookie->replacement) return;
-  cookie->written += static_cast<long long>(bytes);
+  if (cookie->digest) cookie->digest->add(bytes, count);
+  cookie->written += static_cast<long long>(count);
   cookie->replacement->grew(cookie->written);
 }
 
@@ -104,7 +111,7 @@ ssize_t cookieWrite(void* raw, const char* data, size_t size) {
   auto* cookie = static_cast<Cookie*>(raw);
   if (!cookie->text) {
     if (writeAll(cookie->fd, data, size)) {
-      noteWritten(cookie, size);
+      noteWritten(cookie, data, size);
       return ssize_t(size);
     }
     cookie->writeFailed = true;
@@ -122,7 +129,7 @@ ssize_t cookieWrite(void* raw, const char* data, size_t size) {
       cookie->writeFailed = true;
       return 0;
     }
-    noteWritten(cookie, used);
+    noteWritten(cookie, translated, used);
   }
   return ssize_t(size);
 }
@@ -133,6 +140,7 @@ int cookieSeek(void* raw, off64_t* position, int whence) {
   if (result < 0) return -1;
   *position = result;
   cookie->endSeen = false;
+  if (result != cookie->written) cookie->digest.reset();  // what follows is no longer written in order
   return 0;
 }
 
@@ -140,6 +148,17 @@ void forgetReplacement(const Cookie* cookie) {
   Replacements& r = replacements();
   std::lock_guard guard(r.lock);
   std::erase_if(r.cookies, [cookie](const auto& entry) { return entry.second == cookie; });
+}
+
+// The record's entry of a replacement file about to be put in place,
+// written before it takes its name.
+void recordBeforeCommit(const Cookie* cookie) {
+  if (!os2::dos::recordingInstallation()) return;
+  std::string sha256 = cookie->digest         ? cookie->digest->hex()
+                       : cookie->written == 0 ? cookie->heldSha256
+                                              : "";
+  if (sha256.empty()) sha256 = os2::dos::digestForRecord(cookie->fd, -1);
+  os2::dos::recordFileToPlace(cookie->fd, cookie->replacement->target(), sha256);
 }
 
 int cookieClose(void* raw) {
@@ -155,12 +174,10 @@ int cookieClose(void* raw) {
       errno = EIO;
       result = -1;
     }
-  } else if (int error = cookie->replacement->commit()) {
+  } else if (recordBeforeCommit(cookie); int error = cookie->replacement->commit()) {
     os2::dos::noteInstallationFailure();
     errno = error;
     result = -1;
-  } else {
-    os2::dos::recordInstalledFile(cookie->replacement->target());
   }
   delete cookie;
   return result;
@@ -192,13 +209,16 @@ FILE* openCookieStream(int fd, bool text, const char* cookieMode) {
   return openStream(cookie, cookieMode);
 }
 
-FILE* openReplacementStream(std::unique_ptr<hostio::ReplacementFile> file, bool text) {
+FILE* openReplacementStream(std::unique_ptr<hostio::ReplacementFile> file, bool text, std::string sha256) {
   auto* cookie = new (std::nothrow) Cookie{file->fd(), text};
   if (!cookie) {
     errno = ENOMEM;
     return nullptr;
   }
   cookie->replacement = std::move(file);
+  cookie->heldSha256 = std::move(sha256);
+  if (cookie->heldSha256.empty() && os2::dos::recordingInstallation())
+    cookie->digest = std::make_unique<os2::dos::ContentDigest>();
   Replacements& r = replacements();
   std::lock_guard guard(r.lock);  // held until listed, so no commit can miss the stream
   FILE* stream = openStream(cookie, "w");

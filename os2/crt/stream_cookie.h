@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "hostio/replacement_file.h"
 
@@ -14,8 +15,10 @@ FILE* openCookieStream(int fd, bool text, const char* cookieMode);
 
 // A write stream onto a replacement file, which it owns: fclose discards the
 // file, commitReplacementStream puts it in place unless a write failed
-// (and closes any other stream as fclose does).
-FILE* openReplacementStream(std::unique_ptr<hostio::ReplacementFile> file, bool text);
+// (and closes any other stream as fclose does). `sha256`: the SHA-256 of
+// what the file holds already, for the installation record, if known.
+FILE* openReplacementStream(std::unique_ptr<hostio::ReplacementFile> file, bool text,
+                            std::string sha256 = {});
 int commitReplacementStream(FILE* stream);
 
 }  // namespace os2::crt

@@ -5,6 +5,8 @@
 #include <nettle/sha2.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace os2::dos {
 
 struct ContentDigest::State {
@@ -31,13 +33,14 @@ std::string ContentDigest::hex() {
   return text;
 }
 
-bool digestOfDescriptor(int fd, std::string* sha256) {
+bool digestOfDescriptor(int fd, std::string* sha256, long long size) {
   // Read in pieces, not mapped: a file cut short meanwhile gives a short read, never a fault.
   constexpr size_t kPiece = 64 * 1024;
   char buffer[kPiece];
   ContentDigest digest;
-  for (off_t at = 0;;) {
-    ssize_t got = pread(fd, buffer, kPiece, at);
+  for (off_t at = 0; size < 0 || at < size;) {
+    const size_t wanted = size < 0 ? kPiece : size_t(std::min<long long>(kPiece, size - at));
+    ssize_t got = pread(fd, buffer, wanted, at);
     if (got < 0) return false;
     if (got == 0) break;
     digest.add(buffer, size_t(got));

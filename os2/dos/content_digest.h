@@ -22,8 +22,9 @@ class ContentDigest {
   State* state_;
 };
 
-// The SHA-256 of the content of the file open as `fd` (read from its
-// start; a file just written is in the page cache), false when it cannot be read.
-bool digestOfDescriptor(int fd, std::string* sha256);
+// The SHA-256 of the content of the file open as `fd`, read from its start
+// (a file just written is in the page cache): its first `size` bytes, or
+// all of it when -1. False when it cannot be read.
+bool digestOfDescriptor(int fd, std::string* sha256, long long size = -1);
 
 }  // namespace os2::dos

@@ -52,8 +52,9 @@ APIRET replace(int in, const struct stat& source, const std::string& target) {
   APIRET rc = os2::dos::copyContents(in, out.fd());
   if (rc != NO_ERROR) return rc;
   os2::dos::copyModeAndTimes(out.fd(), source);
+  os2::dos::recordFileToPlace(out.fd(), target, os2::dos::digestForRecord(out.fd(), source.st_size));
   error = out.commit();
-  os2::dos::recordPlacement(target, error == 0);
+  if (error != 0) os2::dos::noteInstallationFailure();
   return error == 0 ? NO_ERROR : os2::dos::apiretFromErrno(error);
 }
 

@@ -49,9 +49,8 @@ APIRET DosCreateDir(PCSZ pszDirName, [[maybe_unused]] PEAOP2 peaop2) {
   }
   struct stat made;
   if (lstat(mapped.hostPath.c_str(), &made) == 0 && S_ISDIR(made.st_mode)) os2::dos::noteOwnDirectory(made);
-  // Its name in its parent, and the directory itself.
+  // Its name in its parent (what goes into it later notes it in turn).
   hostio::noteWrittenDirectory(parentOf(mapped.hostPath));
-  hostio::noteWrittenDirectory(mapped.hostPath);
   os2::dos::recordCreatedDirectory(mapped.hostPath);
   return NO_ERROR;
 }

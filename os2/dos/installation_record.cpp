@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "hostio/replacement_file.h"
 #include "hostio/unique_dir.h"
@@ -64,43 +68,56 @@ bool unescapeField(const std::string& field, std::string* out) {
 // The blank-separated fields of an entry's value, unescaped; false when one is malformed.
 bool splitFields(const std::string& value, std::vector<std::string>* fields) {
   fields->clear();
-  std::istringstream in(value);
-  for (std::string raw; std::getline(in, raw, ' ');) {
+  for (size_t start = 0; start <= value.size();) {
+    size_t blank = value.find(' ', start);
+    if (blank == std::string::npos) blank = value.size();
     std::string field;
-    if (raw.empty() || !unescapeField(raw, &field)) return false;
+    if (blank == start || !unescapeField(value.substr(start, blank - start), &field)) return false;
     fields->push_back(std::move(field));
+    start = blank + 1;
   }
   return true;
 }
 
 bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-bool isSha256(const std::string& text) {
+bool isSha256(std::string_view text) {
   return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
          });
 }
 
-bool wholeNumber(const std::string& text, long long* value) {
-  if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
-  *value = std::stoll(text);
+bool wholeNumber(std::string_view text, long long* value) {
+  if (text.empty() || text.size() > 19) return false;
+  unsigned long long number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + unsigned(c - '0');
+  }
+  if (number > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return false;
+  *value = (long long)number;
   return true;
 }
 
+// Size, time and digest are digits and letters, never escaped; only the path is.
 bool parseFile(const std::string& value, RecordedFile* file) {
-  std::vector<std::string> fields;
-  if (!splitFields(value, &fields) || fields.size() != 4) return false;
-  const std::string& time = fields[1];
-  size_t dot = time.find('.');
+  const size_t first = value.find(' '), second = value.find(' ', first + 1);
+  const size_t third = second == std::string::npos ? second : value.find(' ', second + 1);
+  if (third == std::string::npos || value.find(' ', third + 1) != std::string::npos) return false;
+  const std::string_view text(value);
+  const std::string_view time = text.substr(first + 1, second - first - 1);
+  const std::string_view digest = text.substr(second + 1, third - second - 1);
+  const size_t dot = time.find('.');
   long long seconds = 0, nanoseconds = 0;
   if (dot == std::string::npos || !wholeNumber(time.substr(0, dot), &seconds) ||
       !wholeNumber(time.substr(dot + 1), &nanoseconds) || nanoseconds > 999999999)
     return false;
-  if (!wholeNumber(fields[0], &file->size) || !isSha256(fields[2]) || fields[3].empty()) return false;
+  if (!wholeNumber(text.substr(0, first), &file->size) || !isSha256(digest) ||
+      !unescapeField(value.substr(third + 1), &file->path) || file->path.empty())
+    return false;
   file->seconds = seconds;
   file->nanoseconds = long(nanoseconds);
-  file->sha256 = fields[2];
-  file->path = fields[3];
+  file->sha256 = digest;
   return true;
 }
 
@@ -154,15 +171,6 @@ bool readWhole(const std::string& path, std::string* text, int* error) {
 std::string parentOf(const std::string& path) {
   size_t slash = path.rfind('\\');
   return slash == std::string::npos ? std::string() : path.substr(0, slash <= 2 ? 3 : slash);
-}
-
-// The components of an OS/2 path, its drive first.
-std::vector<std::string> components(const std::string& path) {
-  std::vector<std::string> parts;
-  std::istringstream in(path);
-  for (std::string part; std::getline(in, part, '\\');)
-    if (!part.empty()) parts.push_back(part);
-  return parts;
 }
 
 }  // namespace
@@ -230,26 +238,53 @@ void addObject(InstallationRecord* record, RecordedObject object) {
   record->objects.push_back(std::move(object));
 }
 
+void CommonDirectory::meet(const std::string& directory) {
+  std::string_view path(directory);
+  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  if (first_) {
+    common_ = path;
+    first_ = false;
+    return;
+  }
+  // The longest run of whole names both begin with, compared without regard to case.
+  size_t same = 0, end = 0;
+  while (same < common_.size() && same < path.size() &&
+         std::toupper(static_cast<unsigned char>(common_[same])) ==
+             std::toupper(static_cast<unsigned char>(path[same]))) {
+    if (common_[same] == '\\') end = same;
+    ++same;
+  }
+  const bool endOfName =
+      (same == common_.size() || common_[same] == '\\') && (same == path.size() || path[same] == '\\');
+  common_.resize(endOfName ? same : end);
+}
+
+std::string CommonDirectory::path() const {
+  if (common_.empty()) return {};
+  return common_.find('\\') == std::string::npos ? common_ + '\\' : common_;  // a drive's root ends in '\'
+}
+
 std::string commonDirectory(const InstallationRecord& record) {
-  std::vector<std::string> common;
-  bool first = true;
-  auto meet = [&](const std::string& directory) {
-    std::vector<std::string> parts = components(directory);
-    if (first) {
-      common = parts;
-      first = false;
-      return;
-    }
-    size_t same = 0;
-    while (same < common.size() && same < parts.size() && sameName(common[same], parts[same])) ++same;
-    common.resize(same);
-  };
-  for (const RecordedFile& file : record.files) meet(parentOf(file.path));
-  for (const std::string& directory : record.directories) meet(directory);
-  if (common.empty()) return {};
-  std::string path = common[0] + '\\';
-  for (size_t i = 1; i < common.size(); ++i) path += (i > 1 ? "\\" : "") + common[i];
-  return path;
+  CommonDirectory common;
+  for (const RecordedFile& file : record.files) common.meet(parentOf(file.path));
+  for (const std::string& directory : record.directories) common.meet(directory);
+  return common.path();
+}
+
+char parseEntry(const std::string& line, std::string* path, RecordedObject* object) {
+  size_t equals = line.find('=');
+  if (equals == std::string::npos) return 0;
+  const std::string value = line.substr(equals + 1);
+  const std::string key = line.substr(0, equals);
+  if (key == "File") {
+    RecordedFile file;
+    if (!parseFile(value, &file)) return 0;
+    *path = std::move(file.path);
+    return 'F';
+  }
+  if (key == "Directory") return unescapeField(value, path) && !path->empty() ? 'D' : 0;
+  if (key == "Object") return parseObject(value, object) ? 'O' : 0;
+  return 0;
 }
 
 bool parseRecord(const std::string& text, bool journal, InstallationRecord* record, std::string* error) {
@@ -340,12 +375,189 @@ bool loadRecord(const std::string& name, InstallationRecord* record, std::string
   return true;
 }
 
+bool loadRecordHeader(const std::string& name, InstallationRecord* header, std::string* error) {
+  const std::string path = recordsDirectory() + '/' + name + ".ini";
+  *header = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  for (std::string line; std::getline(in, line) && line != "[Entries]";) text += line + '\n';
+  std::string why;
+  if (!parseRecord(text, false, header, &why)) {
+    *error = path + ": " + why;
+    return false;
+  }
+  if (header->name.empty()) header->name = name;
+  if (header->outcome == "running" && !hostio::isAlive(header->process)) header->outcome = "killed";
+  return true;
+}
+
 int saveRecord(const InstallationRecord& record, const std::string& directory) {
   if (mkdir(directory.c_str(), 0755) != 0 && errno != EEXIST) return errno;
   hostio::ReplacementFile file;
   if (int error = file.create(directory + '/' + record.name + ".ini", 0644)) return error;
   const std::string text = renderRecord(record);
   if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size()) return errno ? errno : EIO;
+  return file.commit();
+}
+
+namespace {
+
+// A file or directory entry by its kind and its path as written, folded to
+// capitals: two hashes of 64 bits, so that two entries with the same key
+// name the same file (a chance of 2^-128 that they do not).
+struct EntryKey {
+  uint64_t first = 14695981039346656037ull;  // FNV-1a
+  uint64_t second = 0x9e3779b97f4a7c15ull;
+  auto operator<=>(const EntryKey&) const = default;
+};
+
+// The key of a File or Directory line; false for another line.
+bool entryKey(const std::string& line, EntryKey* key) {
+  size_t path;
+  if (line.compare(0, 5, "File=") == 0)
+    path = line.rfind(' ') + 1;  // the last field
+  else if (line.compare(0, 10, "Directory=") == 0)
+    path = 10;
+  else
+    return false;
+  *key = {};
+  auto mix = [&](unsigned char c) {
+    key->first = (key->first ^ c) * 1099511628211ull;
+    key->second = (key->second ^ c) * 0xff51afd7ed558ccdull;
+    key->second ^= key->second >> 29;
+  };
+  mix(static_cast<unsigned char>(line[0]));
+  for (size_t i = path; i < line.size(); ++i)
+    mix(static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(line[i]))));
+  return true;
+}
+
+// An entry line met in the first pass: all that is kept of it in memory.
+struct SeenEntry {
+  EntryKey key;
+  uint32_t source;
+  uint64_t offset;
+  auto operator<=>(const SeenEntry&) const = default;
+};
+
+// One source of entries, read a line at a time.
+class EntrySource {
+ public:
+  EntrySource(const std::string& path, bool journal)
+      : journal_(journal), file_(std::fopen(path.c_str(), "rb")) {
+    missing_ = !file_ && errno == ENOENT;
+  }
+  ~EntrySource() {
+    if (file_) std::fclose(file_);
+    std::free(buffer_);
+  }
+  EntrySource(const EntrySource&) = delete;
+  EntrySource& operator=(const EntrySource&) = delete;
+
+  bool usable() const { return file_ || missing_; }
+  void rewind() {
+    if (file_) std::rewind(file_);
+    offset_ = 0;
+    inEntries_ = journal_;
+  }
+  // The next entry line and where it starts: 1, 0 at the end, -1 for a
+  // record that ends inside a line.
+  int next(std::string* line, uint64_t* at) {
+    for (;;) {
+      if (!file_) return 0;
+      ssize_t got = getline(&buffer_, &capacity_, file_);
+      if (got <= 0) return 0;
+      *at = offset_;
+      offset_ += uint64_t(got);
+      if (buffer_[got - 1] != '\n') return journal_ ? 0 : -1;  // a journal's last line cut short by a kill
+      line->assign(buffer_, size_t(got - 1));
+      if (line->empty() || (*line)[0] == ';') continue;
+      if ((*line)[0] == '[' && !journal_) {
+        inEntries_ = *line == "[Entries]";
+        continue;
+      }
+      if (inEntries_) return 1;
+    }
+  }
+
+ private:
+  bool journal_;
+  FILE* file_;
+  bool missing_ = false;
+  bool inEntries_ = false;
+  char* buffer_ = nullptr;
+  size_t capacity_ = 0;
+  uint64_t offset_ = 0;
+};
+
+bool journalPath(const std::string& path) {
+  return path.size() > 8 && path.compare(path.size() - 8, 8, ".journal") == 0;
+}
+
+}  // namespace
+
+int foldRecord(InstallationRecord header, const std::vector<std::string>& sources,
+               const std::string& directory, bool directoryFromEntries) {
+  std::vector<std::unique_ptr<EntrySource>> inputs;
+  for (const std::string& path : sources) {
+    inputs.push_back(std::make_unique<EntrySource>(path, journalPath(path)));
+    if (!inputs.back()->usable()) return errno;
+  }
+  // First pass: every file and directory entry's key and place, the objects
+  // merged as they come (there are few), the directories of them all.
+  std::vector<SeenEntry> seen;
+  CommonDirectory common;
+  std::string line, path;
+  header.files.clear();
+  header.directories.clear();
+  header.objects.clear();
+  for (uint32_t source = 0; source < inputs.size(); ++source) {
+    inputs[source]->rewind();
+    uint64_t at = 0;
+    for (int more; (more = inputs[source]->next(&line, &at)) != 0;) {
+      RecordedObject object;
+      const char kind = more < 0 ? 0 : parseEntry(line, &path, &object);
+      if (kind == 0) return EINVAL;
+      if (kind == 'O') {
+        addObject(&header, std::move(object));
+        continue;
+      }
+      SeenEntry entry{{}, source, at};
+      entryKey(line, &entry.key);
+      seen.push_back(entry);
+      common.meet(kind == 'F' ? parentOf(path) : path);
+    }
+  }
+  std::sort(seen.begin(), seen.end());
+  if (directoryFromEntries && !common.path().empty()) header.directory = common.path();
+
+  if (mkdir(directory.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+  hostio::ReplacementFile file;
+  if (int error = file.create(directory + '/' + header.name + ".ini", 0644)) return error;
+  FILE* out = file.stream();
+  const std::string head = renderRecord(header);  // the objects, merged, at its end
+  const size_t objectsAt = head.find("\nObject=");
+  std::fwrite(head.data(), 1, objectsAt == std::string::npos ? head.size() : objectsAt + 1, out);
+  // Second pass: each entry unless a later one names the same file or directory.
+  for (uint32_t source = 0; source < inputs.size(); ++source) {
+    inputs[source]->rewind();
+    uint64_t at = 0;
+    while (inputs[source]->next(&line, &at) > 0) {
+      SeenEntry self{{}, source, at};
+      if (!entryKey(line, &self.key)) continue;  // an object's, written at the end
+      auto later = std::upper_bound(seen.begin(), seen.end(), self);
+      if (later != seen.end() && later->key == self.key) continue;  // superseded
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), out);
+    }
+  }
+  if (objectsAt != std::string::npos)
+    std::fwrite(head.data() + objectsAt + 1, 1, head.size() - objectsAt - 1, out);
+  if (std::ferror(out)) return errno ? errno : EIO;
   return file.commit();
 }
 

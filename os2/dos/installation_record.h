@@ -78,6 +78,22 @@ void addObject(InstallationRecord* record, RecordedObject object);
 // deepest one that does, compared without regard to case); empty when none.
 std::string commonDirectory(const InstallationRecord& record);
 
+// The deepest directory holding every path it met so far, met one by one.
+class CommonDirectory {
+ public:
+  void meet(const std::string& directory);
+  std::string path() const;  // empty when none was met
+
+ private:
+  std::string common_;  // without a backslash at its end
+  bool first_ = true;
+};
+
+// One line of a record's entries or of a journal (without its line feed):
+// 'F', 'D' or 'O' for a File, Directory or Object entry, with the file's or
+// directory's path in *path, or the object in *object; 0 when malformed.
+char parseEntry(const std::string& line, std::string* path, RecordedObject* object);
+
 // Reads a record's text. false with "line N: why" in *error for a line that
 // is not as above. `journal`: the text is a journal, whose last line may be
 // cut short by a kill (dropped) and which holds entries only.
@@ -90,9 +106,23 @@ std::string recordsDirectory();
 // tells a running one whose program has gone as "killed". false with a
 // message naming the record's file and line.
 bool loadRecord(const std::string& name, InstallationRecord* record, std::string* error);
+// Reads the [Installation] section of the record NAME only, a running one
+// whose program has gone told as "killed", as loadRecord does.
+bool loadRecordHeader(const std::string& name, InstallationRecord* header, std::string* error);
 // Writes the record whole through a replacement file into `directory` (the
 // prefix's records unless given): 0 or the errno value.
 int saveRecord(const InstallationRecord& record, const std::string& directory = recordsDirectory());
+// Writes the record `header.name` anew through a replacement file into
+// `directory`: the header's fields, then the entries of `sources` (record
+// files, whose [Entries] are taken, and journals, whose last line cut short
+// is dropped; a name that is not there counts as empty), a later entry of a
+// file, directory or object taking an earlier one's place as loadRecord
+// reads them. With `directoryFromEntries`, the record's Directory becomes
+// the common directory of its entries. The entries are streamed, so that a
+// record of any size costs a few bytes of memory an entry: 0, the errno
+// value, or EINVAL for a source with a malformed line (nothing written then).
+int foldRecord(InstallationRecord header, const std::vector<std::string>& sources,
+               const std::string& directory, bool directoryFromEntries);
 // The names of the records there are, sorted.
 std::vector<std::string> recordNames();
 

@@ -1,5 +1,5 @@
-// The recorder of installations (installation_recorder.h): the record of
-// the process's installation in memory, its journal appended as entries come.
+// The recorder of installations (installation_recorder.h): the record's
+// header in memory, its entries appended to its journal as they come.
 #include "os2/dos/installation_recorder.h"
 
 #include <fcntl.h>
@@ -9,12 +9,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <deque>
 #include <mutex>
-#include <thread>
 
 #include "hostio/unique_fd.h"
 #include "os2/dos/content_digest.h"
@@ -23,32 +21,16 @@
 namespace os2::dos {
 namespace {
 
-// A file put in place whose digest is still to be taken: open, so that what
-// is hashed is the file as installed even if its name is taken again.
-struct PendingFile {
-  RecordedFile file;
-  hostio::UniqueFd content;
-};
-
-// At most this much waits for its digest: a kill loses the entries of no more.
-constexpr size_t kMostPendingFiles = 64;
-constexpr long long kMostPendingBytes = 64ll << 20;
-
 struct Recorder {
   std::mutex lock;
-  std::condition_variable changed;  // the queue of pending files
-  std::deque<PendingFile> pending;
-  long long pendingBytes = 0;
-  bool hashing = false;
-  pid_t digestOwner = 0;           // the process whose thread takes the digests
   std::atomic<bool> armed{false};  // a script was read
   bool open = false;
   bool failed = false;
   bool aborted = false;
   bool exitHandler = false;
   std::string medium, scriptSha256;
-  std::string directory;  // the records' directory of the prefix the record was opened in
-  InstallationRecord record;
+  std::string directory;      // the records' directory of the prefix the record was opened in
+  InstallationRecord header;  // its entries are in the record's file and the journal only
   hostio::UniqueFd journal;
 };
 
@@ -102,30 +84,35 @@ void closeAtExit(int status, void*) { closeRecord(status != 0); }
 // continues (its entries stay, a file written again takes its entry's
 // place), or a new one. Called with the lock held.
 bool openRecord(Recorder& r, const std::string& directory) {
-  InstallationRecord record;
+  r.directory = recordsDirectory();
+  InstallationRecord header;
+  std::vector<std::string> earlierEntries;
   for (const std::string& name : recordNames()) {
     InstallationRecord earlier;
     std::string error;
-    if (!loadRecord(name, &earlier, &error) || earlier.outcome == "running") continue;
+    if (!loadRecordHeader(name, &earlier, &error) || earlier.outcome == "running") continue;
     if (under(directory, earlier.directory)) {
-      record = std::move(earlier);
+      header = std::move(earlier);
+      earlierEntries = {r.directory + '/' + name + ".ini", journalPath(r.directory, name)};
       break;
     }
   }
-  if (record.name.empty()) record.name = newRecordName(directory);
-  record.directory = record.directory.empty() ? directory : record.directory;
-  record.medium = r.medium;
-  record.scriptSha256 = r.scriptSha256;
-  record.started = utcNow();
-  record.ended.clear();
-  record.outcome = "running";
-  record.process = hostio::selfIdentity();
-  r.directory = recordsDirectory();
-  if (saveRecord(record, r.directory) != 0) return false;
-  r.journal = hostio::UniqueFd(open(journalPath(r.directory, record.name).c_str(),
+  header.medium = r.medium;
+  header.scriptSha256 = r.scriptSha256;
+  header.started = utcNow();
+  header.ended.clear();
+  header.outcome = "running";
+  header.process = hostio::selfIdentity();
+  // A record whose entries cannot be read is left as it is, for a new one.
+  if (header.name.empty() || foldRecord(header, earlierEntries, r.directory, false) != 0) {
+    header.name = newRecordName(directory);
+    header.directory = directory;
+    if (foldRecord(header, {}, r.directory, false) != 0) return false;
+  }
+  r.journal = hostio::UniqueFd(open(journalPath(r.directory, header.name).c_str(),
                                     O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644));
   if (!r.journal) return false;
-  r.record = std::move(record);
+  r.header = std::move(header);
   r.open = true;
   if (!r.exitHandler) {
     r.exitHandler = true;
@@ -161,6 +148,11 @@ std::string parentOf(const std::string& os2Path) {
 bool recordingInstallation() { return recorder().armed.load(std::memory_order_relaxed); }
 
 void noteInstallationScript(const std::string& hostPath) {
+  static const bool off = [] {
+    const char* setting = std::getenv("OS2_INSTALLATION_RECORD");
+    return setting && std::strcmp(setting, "off") == 0;
+  }();
+  if (off) return;
   Recorder& r = recorder();
   const std::string os2Path = os2PathOfHost(hostPath);
   std::string sha256;
@@ -173,69 +165,26 @@ void noteInstallationScript(const std::string& hostPath) {
   r.armed = true;
 }
 
-namespace {
-
-// Takes the digests of the pending files in their order, on a thread of its
-// own, so that hashing runs beside the installation instead of in its way.
-void takeDigests() {
-  Recorder& r = recorder();
-  std::unique_lock guard(r.lock);
-  for (;;) {
-    r.changed.wait(guard, [&] { return !r.pending.empty(); });
-    PendingFile next = std::move(r.pending.front());
-    r.pending.pop_front();
-    r.hashing = true;
-    guard.unlock();
-    const bool hashed = digestOfDescriptor(next.content.get(), &next.file.sha256);
-    next.content.reset();
-    guard.lock();
-    r.hashing = false;
-    r.pendingBytes -= next.file.size;
-    if (hashed) {
-      addEntry(parentOf(next.file.path), renderFileEntry(next.file));
-      if (r.open) addFile(&r.record, std::move(next.file));
-    }
-    r.changed.notify_all();
-  }
+std::string digestForRecord(int fd, long long size) {
+  std::string sha256;
+  if (!recordingInstallation() || !digestOfDescriptor(fd, &sha256, size)) return {};
+  return sha256;
 }
 
-// Waits until every pending file has its entry. Called with the lock held.
-void awaitDigests(Recorder& r, std::unique_lock<std::mutex>& guard) {
-  if (r.digestOwner != getpid()) return;  // a forked child: its parent's thread is not here
-  r.changed.wait(guard, [&] { return r.pending.empty() && !r.hashing; });
-}
-
-}  // namespace
-
-void recordInstalledFile(const std::string& hostPath) {
-  if (!recordingInstallation()) return;
-  PendingFile next;
-  next.file.path = os2PathOfHost(hostPath);
-  next.content = hostio::UniqueFd(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+void recordFileToPlace(int fd, const std::string& hostPath, const std::string& sha256) {
+  if (!recordingInstallation() || sha256.empty()) return;
+  RecordedFile file;
+  file.path = os2PathOfHost(hostPath);
   struct stat info;
-  if (next.file.path.empty() || !next.content || fstat(next.content.get(), &info) != 0) return;
-  next.file.size = info.st_size;
-  next.file.seconds = info.st_mtim.tv_sec;
-  next.file.nanoseconds = info.st_mtim.tv_nsec;
+  if (file.path.empty() || fstat(fd, &info) != 0) return;
+  file.size = info.st_size;
+  file.seconds = info.st_mtim.tv_sec;
+  file.nanoseconds = info.st_mtim.tv_nsec;
+  file.sha256 = sha256;
+  const std::string line = renderFileEntry(file);
   Recorder& r = recorder();
-  std::unique_lock guard(r.lock);
-  if (r.digestOwner != getpid()) {
-    r.digestOwner = getpid();
-    std::thread(takeDigests).detach();
-  }
-  r.changed.wait(guard, [&] {
-    return r.pending.size() < kMostPendingFiles && (r.pendingBytes < kMostPendingBytes || r.pending.empty());
-  });
-  r.pendingBytes += next.file.size;
-  r.pending.push_back(std::move(next));
-  r.changed.notify_all();
-}
-
-void recordPlacement(const std::string& hostPath, bool placed) {
-  if (placed)
-    recordInstalledFile(hostPath);
-  else
-    noteInstallationFailure();
+  std::lock_guard guard(r.lock);
+  if (r.armed) addEntry(parentOf(file.path), line);
 }
 
 void recordCreatedDirectory(const std::string& hostPath) {
@@ -245,7 +194,6 @@ void recordCreatedDirectory(const std::string& hostPath) {
   Recorder& r = recorder();
   std::lock_guard guard(r.lock);
   addEntry(path, renderDirectoryEntry(path));
-  if (r.open) addDirectory(&r.record, path);
 }
 
 void recordDesktopObject(const RecordedObject& object) {
@@ -255,7 +203,6 @@ void recordDesktopObject(const RecordedObject& object) {
   // An object alone says nothing of where the installation went: it joins an open record only.
   if (!r.open) return;
   addEntry({}, renderObjectEntry(object));
-  addObject(&r.record, object);
 }
 
 void noteInstallationFailure() {
@@ -274,29 +221,23 @@ void noteThreadKilled() {
 
 void closeInstallationRecord() { closeRecord(false); }
 
-void awaitInstalledFiles() {
-  Recorder& r = recorder();
-  std::unique_lock guard(r.lock);
-  awaitDigests(r, guard);
-}
-
 namespace {
 
 void closeRecord(bool failedExit) {
   Recorder& r = recorder();
-  std::unique_lock guard(r.lock);
-  awaitDigests(r, guard);
+  std::lock_guard guard(r.lock);
   // A child forked from the installer ends without closing its parent's record.
-  if (r.open && r.record.process == hostio::selfIdentity()) {
-    r.record.outcome = r.aborted ? "aborted" : r.failed || failedExit ? "failed" : "completed";
-    r.record.ended = utcNow();
-    if (std::string common = commonDirectory(r.record); !common.empty()) r.record.directory = common;
-    if (saveRecord(r.record, r.directory) == 0) unlink(journalPath(r.directory, r.record.name).c_str());
+  if (r.open && r.header.process == hostio::selfIdentity()) {
+    r.header.outcome = r.aborted ? "aborted" : r.failed || failedExit ? "failed" : "completed";
+    r.header.ended = utcNow();
+    const std::string journal = journalPath(r.directory, r.header.name);
+    if (foldRecord(r.header, {r.directory + '/' + r.header.name + ".ini", journal}, r.directory, true) == 0)
+      unlink(journal.c_str());
   }
   r.journal.reset();
   r.open = r.failed = r.aborted = false;
   r.armed = false;
-  r.record = {};
+  r.header = {};
 }
 
 }  // namespace

@@ -13,8 +13,14 @@
 // (the installer's abort), "failed" when a creating call failed (a copy's or
 // a stream's commit, a directory, an object) or the exit status is not 0,
 // "completed" otherwise (an output given up is not a failure: work made
-// ahead and not needed is given up so); a process that ends without exit (kill -9) leaves it "running",
-// which the reader tells as "killed".
+// ahead and not needed is given up so); a process that ends without exit
+// (kill -9) leaves it "running", which the reader tells as "killed".
+//
+// A file's entry is written before the file takes its name, so that a kill
+// at any moment leaves every file in place named by the record (the last one
+// named may not be in place yet: a reader finds it missing, or finds there a
+// content that is not the one recorded, which is not the installation's).
+// Nothing of an entry stays in memory: the journal holds it.
 #pragma once
 
 #include <string>
@@ -23,20 +29,21 @@
 
 namespace os2::dos {
 
-// An installation script was opened for reading: the process may be about to install.
+// An installation script was opened for reading: the process may be about
+// to install. OS2_INSTALLATION_RECORD=off in the environment leaves every
+// installation unrecorded (for measuring what the record costs).
 void noteInstallationScript(const std::string& hostPath);
 // Whether creations of this process are recorded: one flag test.
 bool recordingInstallation();
 
-// A file that is now in place at `hostPath` with the content it was given.
-// Its SHA-256 is taken on a thread of the recorder's, beside the
-// installation; its entry is written once it has it (at most 64 files or 64
-// MiB wait, the most a kill can leave unrecorded).
-void recordInstalledFile(const std::string& hostPath);
-// Waits until every file recorded so far has its entry.
-void awaitInstalledFiles();
-// The end of putting a file in place: recorded when `placed`, else a failure.
-void recordPlacement(const std::string& hostPath, bool placed);
+// The SHA-256 of a new file's first `size` bytes (all of it when -1), read
+// from `fd`, for the record; empty when nothing is recorded.
+std::string digestForRecord(int fd, long long size);
+// A new file, complete at `fd` with a content whose SHA-256 is `sha256`, is
+// about to take the name `hostPath`: its entry goes to the journal now. The
+// caller then puts it in place, and tells a failure to do so
+// (noteInstallationFailure).
+void recordFileToPlace(int fd, const std::string& hostPath, const std::string& sha256);
 // A directory this process has just made.
 void recordCreatedDirectory(const std::string& hostPath);
 // A desktop object created or updated.

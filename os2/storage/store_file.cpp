@@ -65,8 +65,11 @@ void nameHolder(int fd) {
 
 bool replaceFile(const std::string& path, const std::string& content, Durability durability) {
   hostio::ReplacementFile file;
-  if (file.create(path, 0600) != 0) return false;
+  // Its size known, a file that replaces one is named from the start (a small one
+  // needs a name for its rename anyway).
+  if (file.create(path, 0600, static_cast<long long>(content.size())) != 0) return false;
   if (durability == Durability::kThisBootOnly) file.leaveUnflushed();
+  if (durability == Durability::kWithTheProcessFlush) file.keepFlushedAs(flushedCopyOf(path));
   size_t done = 0;
   while (done < content.size()) {
     const ssize_t n = write(file.fd(), content.data() + done, content.size() - done);

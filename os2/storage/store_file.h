@@ -11,8 +11,11 @@ namespace os2::storage {
 // Whether a file must come through a power loss: the Workplace Shell's
 // objects must; the task list, which names running processes, means nothing
 // once the machine has stopped, and a flush there costs every program's
-// start-up milliseconds when the disk is busy.
-enum class Durability { kSurvivesPowerLoss, kThisBootOnly };
+// start-up milliseconds when the disk is busy. kWithTheProcessFlush: on the
+// disk when the process flushes what it wrote (DosResetBuffer), which then
+// also keeps it as flushedCopyOf(path); until then a crash may leave `path`
+// incomplete, and its reader takes that copy instead.
+enum class Durability { kSurvivesPowerLoss, kWithTheProcessFlush, kThisBootOnly };
 
 // Writes `content` to `path` as a new file (flushed to disk first for
 // kSurvivesPowerLoss, and its name then flushed with the rest of what the
@@ -21,6 +24,9 @@ enum class Durability { kSurvivesPowerLoss, kThisBootOnly };
 // False, with `path` unchanged, when any step fails.
 bool replaceFile(const std::string& path, const std::string& content,
                  Durability durability = Durability::kSurvivesPowerLoss);
+
+// The name of the last flushed version of a kWithTheProcessFlush file.
+inline std::string flushedCopyOf(const std::string& path) { return path + ".flushed"; }
 
 // Whether the lock file at `path` can serve as one: a regular file, or
 // nothing yet. Otherwise one line on stderr says what is there.

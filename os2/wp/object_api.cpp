@@ -8,6 +8,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/win.h"
 #include "os2/wp.h"
+#include "os2/wp/object_openers.h"
 #include "os2/wp/object_record.h"
 #include "os2/wp/object_store.h"
 #include "os2/wp/shell.h"
@@ -40,7 +41,9 @@ bool saveAndShow(ObjectStore& store) {
   return saved;
 }
 
-bool isCreatableClass(const std::string& name) { return name == "WPFolder" || name == "WPProgram"; }
+bool isCreatableClass(const std::string& name) {
+  return name == "WPFolder" || name == "WPProgram" || name == os2::wp::kInstalledSoftwareClass;
+}
 
 // The object that a new one with these properties stands for: the one with
 // its object ID, or, without an ID, the one of the same class and title in
@@ -73,8 +76,9 @@ void removeObject(ObjectStore& store, HOBJECT handle) {
 
 namespace {
 
+// The object made or updated is copied to `*made`, as it was saved.
 HOBJECT createObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation, ULONG ulFlags,
-                     bool* created) {
+                     DesktopObject* made, bool* created) {
   if (!pszClassName || !isCreatableClass(pszClassName)) return fail(WPERR_INVALID_CLASS);
   if (ulFlags > CO_UPDATEIFEXISTS) return fail(PMERR_INVALID_FLAG);
   DesktopObject wanted;
@@ -99,16 +103,17 @@ HOBJECT createObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ
       const os2::wp::SetupKeys oldSetup = existing->setup;
       existing->title = wanted.title;
       for (const auto& [key, value] : wanted.setup) os2::wp::setSetupKey(&existing->setup, key, value);
-      const HOBJECT handle = existing->handle;
+      *made = *existing;
       // An update that changes nothing leaves the store as it is on the disk (a flush saved).
-      if (existing->title == oldTitle && existing->setup == oldSetup) return handle;
-      return saveAndShow(store) ? handle : fail(WPERR_INI_FILE_WRITE);
+      if (existing->title == oldTitle && existing->setup == oldSetup) return made->handle;
+      return saveAndShow(store) ? made->handle : fail(WPERR_INI_FILE_WRITE);
     }
     removeObject(store, existing->handle);  // CO_REPLACEIFEXISTS
   }
   wanted.handle = store.newHandle(wanted.isFolder());
   if (wanted.handle == NULLHANDLE) return fail(WPERR_NO_MEMORY);
   store.objects().push_back(wanted);
+  *made = wanted;
   *created = true;
   return saveAndShow(store) ? wanted.handle : fail(WPERR_INI_FILE_WRITE);
 }
@@ -118,9 +123,11 @@ HOBJECT createObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ
 HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation,
                         ULONG ulFlags) {
   OS2_TRACE(wp, WinCreateObject, pszClassName, pszTitle, pszSetupString, pszLocation, ulFlags);
+  DesktopObject made;
   bool created = false;
-  HOBJECT object = createObject(pszClassName, pszTitle, pszSetupString, pszLocation, ulFlags, &created);
-  os2::wp::recordCreation(object, created);
+  HOBJECT object =
+      createObject(pszClassName, pszTitle, pszSetupString, pszLocation, ulFlags, &made, &created);
+  os2::wp::recordCreation(object != NULLHANDLE ? &made : nullptr, created);
   return object;
 }
 

@@ -10,21 +10,18 @@ std::string recordedId(const std::string& objectId, HOBJECT handle) {
   return objectId.empty() ? "#" + std::to_string(handle) : objectId;
 }
 
-void recordCreation(HOBJECT object, bool created) {
+void recordCreation(const DesktopObject* object, bool created) {
   if (!dos::recordingInstallation()) return;
-  if (object == NULLHANDLE) {
+  if (!object) {
     dos::noteInstallationFailure();
     return;
   }
-  ObjectStore store(ObjectStore::Access::kRead);
-  const DesktopObject* found = store.ok() ? store.findByHandle(object) : nullptr;
-  if (!found) return;
   dos::RecordedObject recorded;
   recorded.created = created;
-  recorded.objectId = recordedId(found->objectId, object);
-  recorded.className = found->className;
-  recorded.location = found->location;
-  recorded.title = found->title;
+  recorded.objectId = recordedId(object->objectId, object->handle);
+  recorded.className = object->className;
+  recorded.location = object->location;
+  recorded.title = object->title;
   dos::recordDesktopObject(recorded);
 }
 

@@ -8,9 +8,12 @@
 
 namespace os2::wp {
 
-// Records the object WinCreateObject gave (`created`: it was not there
-// before), or the call's failure for NULLHANDLE; nothing outside an installation.
-void recordCreation(HOBJECT object, bool created);
+struct DesktopObject;
+
+// Records the object WinCreateObject gave, as the store holds it now
+// (`created`: it was not there before), or the call's failure for nullptr;
+// nothing outside an installation.
+void recordCreation(const DesktopObject* object, bool created);
 
 // The ID by which a record names an object: its object ID, or "#" and its
 // handle for an object without one.

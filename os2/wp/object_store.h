@@ -15,6 +15,8 @@
 // each other's updates and a reader never sees half a file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +76,10 @@ class ObjectStore {
   std::string dir_;
   std::optional<os2::storage::FileLock> lock_;
   bool ok_ = false;
+  bool copied_ = false;  // a flushed copy of the store is there
+  dev_t device_ = 0;     // the file read, or 0 when there is none
+  ino_t inode_ = 0;
+  std::string readText_;  // what it held
   ULONG nextHandle_ = 2;  // 1 is the desktop's
   std::vector<DesktopObject> objects_;
 };

@@ -69,10 +69,10 @@ TEST_F(Durable, TheFlushComesBeforeTheSuccessBox) {
 }
 
 // What the flush does on the host, seen by strace, for a few files and for
-// more than are flushed one by one: after the last file and the store are
-// put in place, each is flushed with its directory (fsync), or the file
-// system holding them whole (syncfs), and only then is the box shown
-// (written to the transcript).
+// more than are flushed one by one: after the last file is put in place, it
+// is flushed with its directory (fsync), or the file system holding them
+// whole (syncfs); the store is synced and kept as its flushed copy; and only
+// then is the box shown (written to the transcript).
 struct FlushCase {
   const char* name;
   int extraFiles;
@@ -117,19 +117,25 @@ TEST_P(DurableFlush, WhatTheInstallationWroteIsFlushedBeforeTheBoxShows) {
     return -1L;
   };
   const long lastFile = lastPlaced(hostC("VNDRL/SUB/PART.DAT"));
-  const long store = lastPlaced("objects.ini");
+  const long store = lastPlaced("/objects.ini\")");
   const long box = find(calls, "completed successfully");
   ASSERT_GE(lastFile, 0) << readHost(log);
   ASSERT_GE(store, 0) << readHost(log);
   ASSERT_GE(box, 0) << readHost(log);
   // Whether the call on line `at` returned 0: on its line, or on its
-  // "resumed" line when another thread's call came between.
+  // "resumed" line when another thread's call came between (strace pads
+  // the result to a column).
+  auto returnedZero = [](const std::string& line) {
+    const size_t result = line.rfind(" = ");
+    return result != std::string::npos && line.compare(result, 4, " = 0") == 0 &&
+           (line.size() == result + 4 || line[result + 4] == ' ');
+  };
   auto succeeded = [&](size_t at) {
-    if (!contains(calls[at], "<unfinished ...>")) return contains(calls[at], ") = 0");
+    if (!contains(calls[at], "<unfinished ...>")) return returnedZero(calls[at]);
     const std::string pid = calls[at].substr(0, calls[at].find(' ') + 1);
     for (size_t next = at + 1; next < calls.size(); ++next)
       if (calls[next].rfind(pid, 0) == 0 && contains(calls[next], "resumed>"))
-        return contains(calls[next], ") = 0");
+        return returnedZero(calls[next]);
     return false;
   };
   // The last line before the box with a call on `what` that returned 0, or -1.
@@ -147,9 +153,16 @@ TEST_P(DurableFlush, WhatTheInstallationWroteIsFlushedBeforeTheBoxShows) {
     for (const std::string& flushed : {subdirectory + "/PART.DAT", subdirectory})
       EXPECT_GT(lastDone("<" + flushed + ">)"), lastFile) << flushed << "\n" << readHost(log);
   }
-  // The three objects are a few files whatever the installation was.
-  for (const std::string& flushed : {desktop + "/objects.ini", desktop})
-    EXPECT_GT(lastDone("<" + flushed + ">)"), store) << flushed << "\n" << readHost(log);
+  // The store, put in place unsynced, is synced, kept as the flushed copy
+  // that a reader falls back on, and their directory flushed.
+  const long storeSynced = lastDone("<" + desktop + "/objects.ini>)");
+  long copied = -1;
+  for (long at = storeSynced; at >= 0 && (at = find(calls, "objects.ini.flushed\")", size_t(at + 1))) >= 0;)
+    if (at < box && succeeded(size_t(at))) copied = at;
+  EXPECT_GT(storeSynced, store) << readHost(log);
+  EXPECT_GT(copied, storeSynced) << readHost(log);
+  EXPECT_GT(lastDone("<" + desktop + ">)"), copied) << readHost(log);
+  EXPECT_EQ(readHost(desktop + "/objects.ini.flushed"), readHost(desktop + "/objects.ini"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FewAndMany, DurableFlush,

@@ -73,7 +73,7 @@ TEST_F(Installed, AKillMidInstallationLeavesAKilledRecordOfWhatWasInstalled) {
   options.script = script.text();
   StartedInstaller started = startInstaller(options);
   ASSERT_TRUE(waitForText(started.transcriptPath, "Insert disc in CDROM Drive", 60));
-  // The entries follow the files as their digests are taken, beside the installation.
+  // Each file is in the journal before it takes its name.
   EXPECT_TRUE(waitForText(prefix() + "/installed/VNDRL.journal", "C:\\VNDRL\\B.DAT", 30));
   kill(started.pid, SIGKILL);
   finishInstaller(started, 30);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "hostio/process_identity.h"
 #include "hostio/temporary_names.h"
+#include "hostio/written_file_systems.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -225,6 +228,27 @@ TEST_F(ReplacementFileTest, AReplacedFileKeepsItsModeAndOwner) {
   EXPECT_TRUE(S_ISREG(made.st_mode));
   EXPECT_EQ(made.st_mode & 0007, 0u);  // 0640 less the umask
   EXPECT_EQ(get(dir_ + "/private"), "secret");
+}
+
+}  // namespace
+
+namespace {
+
+// The flush of what the process wrote takes a few files one by one; one it
+// cannot open to sync (write-only, as a copy of a write-only source is) is
+// still flushed, with its file system whole, instead of failing the flush.
+TEST_F(ReplacementFileTest, AFileThatCannotBeReadIsStillFlushed) {
+  ASSERT_TRUE(handOverToUnprivileged(dir_));
+  OS2_EXPECT_ISOLATED(runUnprivileged([&]() -> std::string {
+    for (const char* name : {"readable", "write-only"}) {
+      hostio::ReplacementFile file;
+      const std::string target = dir_ + "/" + name;
+      if (file.create(target, std::string(name) == "readable" ? 0600 : 0200) != 0) return "cannot create";
+      if (write(file.fd(), "x", 1) != 1 || file.commit() != 0) return "cannot write";
+    }
+    const int error = hostio::flushWrittenFileSystems();
+    return error == 0 ? "" : std::string("the flush failed: ") + strerror(error);
+  }));
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // The record's text: what is written reads back the same, and a damaged
 // record is refused with its line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "os2/dos/installation_record.h"
@@ -107,6 +113,63 @@ TEST(RecordFormat, AJournalsLastLineCutShortByAKillIsDropped) {
   ASSERT_EQ(record.files.size(), 1u);
   EXPECT_EQ(record.files[0].path, "C:\\X\\A");
   EXPECT_FALSE(os2::dos::parseRecord("[Installation]\n", true, &record, &error));
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The record folded from its file and a journal holds each file, directory
+// and object once, as a reader of both finds them, and nothing of a source
+// it cannot read.
+TEST(RecordFormat, AFoldedRecordIsWhatItsFileAndJournalReadAs) {
+  std::string scratch = (std::filesystem::temp_directory_path() / "record-fold-XXXXXX").string();
+  ASSERT_NE(mkdtemp(scratch.data()), nullptr);
+  const std::string dir = scratch, ini = dir + "/VNDRL.ini", journal = dir + "/VNDRL.journal";
+  InstallationRecord earlier = sample();
+  earlier.files.push_back({"C:\\VNDRL\\KEPT", 1, 0, 0, kSha});
+  writeText(ini, os2::dos::renderRecord(earlier));
+  const std::string again = os2::dos::renderFileEntry({"c:\\vndrl\\read me 100%.txt", 99, 0, 0, kSha});
+  writeText(journal,
+            os2::dos::renderDirectoryEntry("C:\\VNDRL\\MY DATA") + again +
+                os2::dos::renderObjectEntry({false, "<WP_VNDFOLDER>", "WPFolder", "<WP_DESKTOP>", "New"}) +
+                os2::dos::renderFileEntry({"C:\\OTHER\\NEW", 2, 0, 0, kSha}) +
+                os2::dos::renderFileEntry({"C:\\VNDRL\\CUT", 3, 0, 0, kSha}).substr(0, 25));
+
+  InstallationRecord expected, header = sample(), folded;
+  std::string error;
+  ASSERT_TRUE(os2::dos::parseRecord(readText(ini), false, &expected, &error)) << error;
+  ASSERT_TRUE(os2::dos::parseRecord(readText(journal), true, &expected, &error)) << error;
+  header.outcome = "killed";
+  ASSERT_EQ(os2::dos::foldRecord(header, {ini, journal, dir + "/NONE.journal"}, dir, true), 0);
+  const std::string text = readText(ini);
+  ASSERT_TRUE(os2::dos::parseRecord(text, false, &folded, &error)) << error << text;
+  EXPECT_EQ(folded.outcome, "killed");
+  EXPECT_EQ(folded.directory, "C:\\");                 // C:\OTHER\NEW lies outside C:\VNDRL
+  auto files = [](const InstallationRecord& record) {  // in any order
+    std::vector<std::pair<std::string, long long>> list;
+    for (const auto& file : record.files) list.emplace_back(file.path, file.size);
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  EXPECT_EQ(files(folded), files(expected)) << text;
+  EXPECT_EQ(text.find("READ ME"), std::string::npos) << text;  // only the later entry, in its own case
+  EXPECT_EQ(folded.directories, expected.directories);
+  ASSERT_EQ(folded.objects.size(), 1u);
+  EXPECT_TRUE(folded.objects[0].created);  // an update keeps what the earlier run created
+  EXPECT_EQ(folded.objects[0].title, "New");
+
+  writeText(journal, "File=1 2\n");
+  EXPECT_EQ(os2::dos::foldRecord(header, {ini, journal}, dir, true), EINVAL);
+  EXPECT_EQ(readText(ini), text);  // left as it was
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 // setup.ini, from the calls that create things, and read back by the
 // installed command's verification.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "os2/crt.h"
 #include "os2/dos.h"
@@ -96,7 +101,6 @@ TEST_F(Recorder, AWhileRunningRecordHasItsJournalAndAGoneProcessReadsAsKilled) {
   readScript();
   ASSERT_EQ(DosCreateDir("C:\\VNDRL", nullptr), NO_ERROR);
   ASSERT_EQ(DosCopy("C:\\MEDIUM\\A.DAT", "C:\\VNDRL\\A.DAT", 0), NO_ERROR);
-  os2::dos::awaitInstalledFiles();
   InstallationRecord record;
   std::string error;
   ASSERT_TRUE(os2::dos::loadRecord("VNDRL", &record, &error)) << error;
@@ -141,6 +145,74 @@ TEST_F(Recorder, AnOutputGivenUpIsNotRecordedAndAFailedCreationFailsIt) {
   EXPECT_EQ(record.outcome, "failed");
   EXPECT_EQ(record.directory, "C:\\");
   EXPECT_EQ(record.files.size(), 1u);
+}
+
+class RecorderKill : public Recorder {
+ protected:
+  // Installs files into C:\DIR for ever, copies and streams in turn, in a child
+  // process; kills it once its journal holds `entries` lines; then every file
+  // in place must be named by the record with its content, the last one named
+  // perhaps not in place yet.
+  void killInstallingAfter(const std::string& dir, size_t entries) {
+    const std::string journal = prefix() + "/installed/" + dir + ".journal";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::FILE* script = os2::fopen("C:\\MEDIUM\\SETUP.INI", "r");
+      if (!script) _exit(1);
+      std::fclose(script);
+      const std::string target = "C:\\" + dir + "\\F";
+      if (DosCreateDir(("C:\\" + dir).c_str(), nullptr) != NO_ERROR) _exit(1);
+      for (int i = 0; i < 1000000; ++i) {
+        const std::string name = target + std::to_string(i);
+        if (i % 2 == 0) {
+          if (DosCopy("C:\\MEDIUM\\A.DAT", name.c_str(), 0) != NO_ERROR) _exit(1);
+        } else {
+          std::FILE* out = os2::openReplacement(name.c_str(), "wb");
+          if (!out || std::fprintf(out, "stream %d", i) < 0 || os2::commitReplacement(out) != 0) _exit(1);
+        }
+      }
+      _exit(0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string text = hostExists(journal) ? readHostFile(journal) : "";
+      if (size_t(std::count(text.begin(), text.end(), '\n')) >= entries) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << status;
+
+    InstallationRecord record;
+    std::string error;
+    ASSERT_TRUE(os2::dos::loadRecord(dir, &record, &error)) << error;
+    EXPECT_EQ(record.outcome, "killed");
+    std::vector<std::string> named;
+    for (const auto& file : record.files) {
+      const std::string name = file.path.substr(file.path.rfind('\\') + 1);
+      named.push_back(name);
+      if (os2::installed::fileState(file) != FileState::kIntact) {
+        EXPECT_EQ(&file, &record.files.back()) << file.path << " is named but not as installed";
+        EXPECT_EQ(os2::installed::fileState(file), FileState::kMissing) << file.path;
+      }
+    }
+    const std::vector<std::string> inPlace = hostListing(hostC(dir));
+    // The directory's line and one of a file perhaps not in place yet.
+    EXPECT_GE(inPlace.size() + 2, entries) << "killed sooner than asked";
+    for (const std::string& name : inPlace)
+      EXPECT_NE(std::find(named.begin(), named.end(), name), named.end())
+          << name << " is in place, unrecorded";
+  }
+};
+
+TEST_F(RecorderKill, AKillAtAnyPointLeavesEveryFileInPlaceRecorded) {
+  // The journal's first line is the directory; then a file each.
+  for (size_t entries : {1u, 2u, 3u, 4u, 5u, 7u, 10u, 15u, 33u, 60u, 100u, 200u}) {
+    SCOPED_TRACE(entries);
+    killInstallingAfter("K" + std::to_string(entries), entries);
+  }
 }
 
 TEST_F(Recorder, VerificationTellsIntactChangedAndMissing) {

@@ -106,14 +106,16 @@ pid_t startHolder(const std::function<void(const std::function<bool()>& holding)
   return held ? child : -1;
 }
 
-// A waiter with a 300 ms bound gets the lock that `holder` keeps for 800 ms.
-void expectWaitedForUntilReleased(const std::string& path, pid_t holder) {
+// A waiter with a bound of `wait` gets the lock that `holder` keeps for
+// longer, after `atLeast`.
+void expectWaitedForUntilReleased(const std::string& path, pid_t holder, std::chrono::milliseconds wait,
+                                  std::chrono::milliseconds atLeast) {
   ASSERT_GT(holder, 0);
   auto start = std::chrono::steady_clock::now();
-  os2::storage::FileLock lock(path, std::chrono::milliseconds(300));
+  os2::storage::FileLock lock(path, wait);
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(lock.held());
-  EXPECT_GE(waited, std::chrono::milliseconds(600));
+  EXPECT_GE(waited, atLeast);
   waitpid(holder, nullptr, 0);
 }
 
@@ -122,17 +124,21 @@ void expectWaitedForUntilReleased(const std::string& path, pid_t holder) {
 TEST_F(StoreFile, ALockPassedFromProcessToProcessIsWaitedForUntilItsTurn) {
   const std::string path = prefix() + "/.lock";
   pid_t holder = startHolder([&](const std::function<bool()>& holding) {
-    // One child plays the queue: it keeps the lock for 800 ms while naming
-    // a new holder every 100 ms, as processes taking it in turn would.
+    // One child plays the queue: it keeps the lock for 2.5 s, four times
+    // the wait, while naming a new holder every 100 ms, as processes taking
+    // it in turn would; the last of them gives it up as soon as it is named.
+    // (The wait is long against the turns so that a child kept off the CPU
+    // for a while under load is still taken for a queue that moves.)
     int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
     if (fd < 0 || flock(fd, LOCK_EX) != 0 || !holding()) _exit(1);
-    for (int turn = 0; turn < 8; ++turn) {
+    for (int turn = 0; turn < 25; ++turn) {
+      usleep(100000);
       std::string name = std::to_string(100000 + turn) + " 1\n";
       if (ftruncate(fd, 0) != 0 || pwrite(fd, name.data(), name.size(), 0) < 0) _exit(1);
-      usleep(100000);
     }
+    flock(fd, LOCK_UN);
   });
-  expectWaitedForUntilReleased(path, holder);
+  expectWaitedForUntilReleased(path, holder, std::chrono::milliseconds(600), std::chrono::milliseconds(2000));
 }
 
 // A holder at work (a process starting up slowly under load) keeps the
@@ -146,7 +152,7 @@ TEST_F(StoreFile, ALockWhoseHolderIsAtWorkIsWaitedFor) {
     volatile uint64_t spin = 0;
     while (std::chrono::steady_clock::now() < until) spin = spin + 1;  // busy, using CPU time
   });
-  expectWaitedForUntilReleased(path, holder);
+  expectWaitedForUntilReleased(path, holder, std::chrono::milliseconds(300), std::chrono::milliseconds(600));
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "os2/crt.h"
+#include "os2/dos.h"
 #include "os2/pm/last_error.h"
 #include "os2/win.h"
 #include "os2/wp.h"
@@ -198,6 +202,98 @@ TEST_F(DesktopObjects, TwoProcessesCreatingAtOnceLoseNothing) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   os2::wp::ObjectStore store;
   EXPECT_EQ(store.objects().size(), 1u + 2 * kEach);  // with the desktop
+}
+
+// What a reader takes from a store that a crash may have left incomplete (a
+// store put in place unsynced, within an installation): the store when its
+// last line checks it, or when it is of the earlier form without a check;
+// otherwise the flushed copy, or an empty desktop without one.
+struct TornStore {
+  const char* name;
+  std::string (*stored)(const std::string& whole);  // what is at objects.ini
+  bool withCopy;                                    // objects.ini.flushed holds the older store
+  int expectedPrograms;                             // of the newer store 2, of the older 1
+};
+
+class TornStores : public DesktopObjects, public ::testing::WithParamInterface<TornStore> {};
+
+TEST_P(TornStores, AreReadAsTheLastWholeStore) {
+  const std::string store = prefix() + "/desktop/objects.ini";
+  ASSERT_NE(WinCreateObject("WPFolder", "Vandrel", "OBJECTID=<WP_VNDFOLDER>", "<WP_DESKTOP>", 0), NULLHANDLE);
+  ASSERT_NE(WinCreateObject("WPProgram", "Old", "EXENAME=C:\\OLD.EXE", "<WP_VNDFOLDER>", 0), NULLHANDLE);
+  const std::string older = storeText();
+  ASSERT_NE(WinCreateObject("WPProgram", "New", "EXENAME=C:\\NEW.EXE", "<WP_VNDFOLDER>", 0), NULLHANDLE);
+  const std::string whole = storeText();
+  if (GetParam().withCopy) writeHostFile(store + ".flushed", older);
+  writeHostFile(store, GetParam().stored(whole));
+
+  os2::wp::ObjectStore read(os2::wp::ObjectStore::Access::kRead);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(std::count_if(read.objects().begin(), read.objects().end(),
+                          [](const auto& o) { return o.className == "WPProgram"; }),
+            GetParam().expectedPrograms);
+  EXPECT_NE(read.findById("<WP_DESKTOP>"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crashes, TornStores,
+    ::testing::Values(
+        TornStore{"Whole", [](const std::string& w) { return w; }, true, 2},
+        TornStore{"CutShort", [](const std::string& w) { return w.substr(0, w.size() - 30); }, true, 1},
+        TornStore{"CutShortWithoutCopy", [](const std::string& w) { return w.substr(0, w.size() - 30); },
+                  false, 0},
+        TornStore{"Empty", [](const std::string&) { return std::string(); }, true, 1},
+        TornStore{"Zeroed", [](const std::string& w) { return std::string(w.size(), '\0'); }, true, 1},
+        TornStore{"OneByteChanged",
+                  [](const std::string& w) {
+                    std::string changed = w;
+                    changed[changed.find("NEW")] = 'M';
+                    return changed;
+                  },
+                  true, 1},
+        TornStore{"EarlierFormWithoutCheck",
+                  [](const std::string& w) {
+                    const std::string body =
+                        w.substr(w.find('\n') + 1, w.rfind("; check") - w.find('\n') - 1);
+                    return "; Workplace Shell objects: one section per object.\n" + body;
+                  },
+                  true, 2}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Within an installation the store goes unsynced, and DosResetBuffer syncs
+// it and keeps it as the flushed copy; a store already there without a copy
+// (an earlier form's) is first synced and kept as the copy, so that a crash
+// before the flush never leaves less than it.
+TEST_F(DesktopObjects, AnInstallationsStoreIsKeptAsTheFlushedCopyByTheFlush) {
+  for (const bool storeBefore : {false, true}) {
+    SCOPED_TRACE(storeBefore ? "a store of the earlier form there" : "no store yet");
+    const std::string store = prefix() + "/desktop/objects.ini", copy = store + ".flushed";
+    const pid_t child = fork();
+    if (child == 0) {
+      std::filesystem::create_directories(prefix() + "/desktop");
+      if (storeBefore)
+        writeHostFile(store, "; Workplace Shell objects: one section per object.\n[Store]\nNextHandle=2\n");
+      writeHostFile(hostC("setup.ini"), "[BASE]\n");
+      std::fclose(os2::fopen("C:\\setup.ini", "r"));  // an installation from now on
+      bool ok =
+          WinCreateObject("WPFolder", "Vandrel", "OBJECTID=<WP_VNDFOLDER>", "<WP_DESKTOP>", 0) != NULLHANDLE;
+      const std::string first = readHostFile(store);
+      ok = ok && (storeBefore ? readHostFile(copy) == first : access(copy.c_str(), F_OK) != 0);
+      ok = ok &&
+           WinCreateObject("WPProgram", "Vandrel", "EXENAME=C:\\V.EXE", "<WP_VNDFOLDER>", 0) != NULLHANDLE;
+      ok = ok && (storeBefore ? readHostFile(copy) == first : access(copy.c_str(), F_OK) != 0);
+      ok = ok && DosResetBuffer(FLUSH_ALL_FILES) == NO_ERROR && readHostFile(copy) == readHostFile(store);
+      _exit(ok ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::filesystem::remove_all(prefix() + "/desktop");
+  }
 }
 
 }  // namespace
