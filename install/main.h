@@ -3,6 +3,9 @@
 // procedures of the start-up, script, dialogs, worker and desktop objects.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "os2/os2.h"
 #include "pmlib/source/list.h"
 
@@ -23,13 +26,21 @@
 #define NAME_SIZE 64
 #define VALUE_SIZE 128
 
-// One file to install.
+// One file to install. FileList keeps each entry only up to the zero that
+// ends its SubDirectory (storedEntrySize), so that a list of many files holds
+// none of that field's unused bytes: an entry of the list is read field by
+// field and never copied whole.
 typedef struct _FILEENTRY {
   CHAR SourceName[NAME_SIZE];    // relative to SourcePath
   CHAR TargetName[NAME_SIZE];    // name in the target directory
   ULONG FileSize;                // of the source when the list was built; 0 if unreadable
   CHAR SubDirectory[PATH_SIZE];  // section name; empty for [BASE]
 } FILEENTRY, *PFILEENTRY;
+
+// The bytes of an entry that FileList keeps.
+inline ULONG storedEntrySize(const FILEENTRY* entry) {
+  return (ULONG)(offsetof(FILEENTRY, SubDirectory) + strlen(entry->SubDirectory) + 1);
+}
 
 // Global installation state; everything starts as zero.
 extern HAB hab;

@@ -159,7 +159,7 @@ VOID AddFilesToList(HLST list, PCSZ section) {
     DebugMsg("For '%s', adding '%s', size %u to list\n", entry.SubDirectory, entry.TargetName,
              entry.FileSize);
     // A file left out of the list would be missing from an installation reported as complete.
-    if (LstAddEntry(list, &entry, sizeof entry) == nullptr) {
+    if (LstAddEntry(list, &entry, storedEntrySize(&entry)) == nullptr) {
       refuseScript("There is not enough memory to read section [%s] of setup.ini.", section);
       break;
     }

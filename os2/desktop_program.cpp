@@ -13,6 +13,7 @@
 #include "hostio/last_resort.h"
 #include "hostio/standard_descriptors.h"
 #include "os2/os2.h"
+#include "os2/software.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ int run(int argc, char** argv) {
   sigemptyset(&ending);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
   pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+  // The installed software's object is there before the desktop first shows.
+  startInstalledSoftware();
   HAB hab = WinInitialize(0);
   if (!hab) return 1;
   int signal = 0;

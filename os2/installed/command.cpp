@@ -1,8 +1,5 @@
 // The installed command's line and its subcommands list, show, verify and forget.
-#include <fcntl.h>
 #include <getopt.h>
-#include <strings.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +9,6 @@
 #include <vector>
 
 #include "hostio/command_line.h"
-#include "hostio/unique_fd.h"
 #include "os2/dos/installation_record.h"
 #include "os2/installed.h"
 #include "os2/installed/lookup.h"
@@ -59,26 +55,16 @@ int cannot(const std::string& why) {
   return kCannot;
 }
 
-// The date an installation started, as "2027-01-04 17:25".
-std::string shortDate(const std::string& started) {
-  if (started.size() < 16) return started;
-  std::string date = started.substr(0, 16);
-  date[10] = ' ';
-  return date;
-}
-
 int list() {
   int status = 0;
   std::vector<std::vector<std::string>> rows = {{"NAME", "DIRECTORY", "DATE", "OUTCOME", "FILES"}};
-  for (const std::string& name : os2::dos::recordNames()) {
-    InstallationRecord record;
-    std::string error;
-    if (!os2::dos::loadRecord(name, &record, &error)) {
-      status = cannot(error);
+  for (const auto& listed : os2::installed::listInstallations()) {
+    if (!listed.error.empty()) {
+      status = cannot(listed.error);
       continue;
     }
-    rows.push_back({record.name, record.directory, shortDate(record.started), record.outcome,
-                    std::to_string(record.files.size())});
+    rows.push_back(
+        {listed.name, listed.directory, listed.date, listed.outcome, std::to_string(listed.files)});
   }
   if (rows.size() == 1) {
     std::printf("No installation is recorded in %s.\n", os2::dos::recordsDirectory().c_str());
@@ -114,22 +100,10 @@ int show(const InstallationRecord& record) {
 }
 
 int verify(const InstallationRecord& record) {
-  size_t counts[3] = {0, 0, 0}, objectsThere = 0, objectsMissing = 0;
-  for (const auto& file : record.files) {
-    os2::installed::FileState state = os2::installed::fileState(file);
-    ++counts[int(state)];
-    std::printf("%-8s %s\n", os2::installed::stateName(state), file.path.c_str());
-  }
-  for (const auto& object : record.objects) {
-    bool there = os2::installed::objectThere(object);
-    ++(there ? objectsThere : objectsMissing);
-    std::printf("%-8s %s %s \"%s\"\n", there ? "there" : "missing", object.className.c_str(),
-                object.objectId.c_str(), object.title.c_str());
-  }
-  std::printf("%s (%s): %zu intact, %zu changed, %zu missing; %zu objects there, %zu missing\n",
-              record.name.c_str(), record.outcome.c_str(), counts[0], counts[1], counts[2], objectsThere,
-              objectsMissing);
-  return counts[1] + counts[2] + objectsMissing == 0 ? 0 : kNotIntact;
+  const os2::installed::VerificationReport report = os2::installed::verifyRecord(record);
+  for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
+  std::printf("%s\n", report.summary.c_str());
+  return report.intact ? 0 : kNotIntact;
 }
 
 int forget(const InstallationRecord& record) {
@@ -145,22 +119,6 @@ int forget(const InstallationRecord& record) {
   return 0;
 }
 
-// Whether an installation runs into the directory of `record`, or one below or above it.
-std::string runningInstallationThere(const InstallationRecord& record) {
-  for (const std::string& name : os2::dos::recordNames()) {
-    InstallationRecord other;
-    std::string ignored;
-    if (!os2::dos::loadRecord(name, &other, &ignored) || other.outcome != "running") continue;
-    const std::string& a = other.directory;
-    const std::string& b = record.directory;
-    size_t shorter = std::min(a.size(), b.size());
-    if (strncasecmp(a.c_str(), b.c_str(), shorter) == 0 &&
-        (a.size() == b.size() || (a.size() > shorter ? a[shorter] : b[shorter]) == '\\'))
-      return other.name;
-  }
-  return {};
-}
-
 bool confirmed(const InstallationRecord& record) {
   std::printf("Remove these from %s? [y/N] ", record.directory.c_str());
   std::fflush(stdout);
@@ -170,66 +128,21 @@ bool confirmed(const InstallationRecord& record) {
 }
 
 int remove(const std::string& name, bool yes, bool dryRun) {
-  InstallationRecord record;
-  std::string error;
-  if (!os2::installed::findRecord(name, &record, &error)) return cannot(error);
-  // One removal of a record at a time: a second one refuses, and reads the
-  // record only after the lock. The lock file stays: one removed while
-  // another process opens it would let two removals hold two locks.
-  const std::string lockPath = os2::dos::recordsDirectory() + '/' + record.name + ".lock";
-  hostio::UniqueFd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  if (!lock || flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
-    return cannot(record.name + ": another removal of this installation is under way");
-  if (!os2::installed::findRecord(record.name, &record, &error)) return cannot(error);
-  if (std::string running = runningInstallationThere(record); !running.empty())
-    return cannot(record.name + ": an installation into " + record.directory + " is running (" + running +
-                  "): nothing is removed");
-  if (std::string why = os2::installed::unsafePath(record); !why.empty())
-    return cannot(record.name + ": the record is refused, " + why + ": nothing is removed");
-
-  std::vector<InstallationRecord> others;
-  for (const std::string& other : os2::dos::recordNames()) {
-    InstallationRecord loaded;
-    std::string ignored;
-    if (other != record.name && os2::dos::loadRecord(other, &loaded, &ignored))
-      others.push_back(std::move(loaded));
-  }
-  const os2::installed::RemovalPlan plan = os2::installed::planRemoval(record, others);
-  for (const auto& path : plan.files) std::printf("remove   %s\n", path.c_str());
-  for (const auto& path : plan.changedFiles)
-    std::printf("keep     %s (changed since it was installed)\n", path.c_str());
-  for (const auto& path : plan.missingFiles) std::printf("gone     %s\n", path.c_str());
-  for (const auto& path : plan.directories) std::printf("remove   %s (when empty)\n", path.c_str());
-  for (const auto& object : plan.objects)
-    std::printf("remove   %s %s \"%s\"\n", object.className.c_str(), object.objectId.c_str(),
-                object.title.c_str());
-  for (const auto& kept : plan.keptObjects) std::printf("keep     %s\n", kept.c_str());
+  os2::installed::Removal removal;
+  std::string why;
+  if (!removal.prepare(name, &why)) return cannot(why);
+  for (const std::string& line : os2::installed::planLines(removal.plan())) std::printf("%s\n", line.c_str());
   if (dryRun) return 0;
-  if (!yes && !confirmed(record)) {
+  if (!yes && !confirmed(removal.record())) {
     std::printf("Nothing is removed.\n");
     return 0;
   }
-  os2::installed::RemovalResult result = os2::installed::carryOut(plan, &record);
-  for (InstallationRecord& other : others) {
-    bool changed = false;
-    for (const auto& [owner, id] : plan.handedOver)
-      for (auto& object : other.objects)
-        if (owner == other.name && object.objectId == id && !object.created) object.created = changed = true;
-    if (changed && other.outcome != "running" && os2::dos::saveRecord(other) != 0) result.failed = true;
-  }
-  int saved = 0;
-  if (record.files.empty() && record.objects.empty()) {
-    const std::string base = os2::dos::recordsDirectory() + '/' + record.name;
-    unlink((base + ".journal").c_str());
-    if (unlink((base + ".ini").c_str()) != 0) saved = errno;
-  } else {
-    record.outcome = "partly removed";
-    saved = os2::dos::saveRecord(record);
-  }
-  std::printf("%s: %zu removed, %zu kept\n", record.name.c_str(), result.removed.size(), result.kept.size());
-  for (const auto& kept : result.kept) std::printf("kept     %s\n", kept.c_str());
-  if (saved != 0) return cannot(record.name + ": the record cannot be written: " + std::strerror(saved));
-  return result.failed ? kCannot : 0;
+  const os2::installed::Removal::Outcome outcome = removal.finish();
+  std::printf("%s: %zu removed, %zu kept\n", removal.record().name.c_str(), outcome.result.removed.size(),
+              outcome.result.kept.size());
+  for (const auto& kept : outcome.result.kept) std::printf("kept     %s\n", kept.c_str());
+  if (!outcome.recordError.empty()) return cannot(outcome.recordError);
+  return outcome.result.failed ? kCannot : 0;
 }
 
 }  // namespace

@@ -37,4 +37,27 @@ bool findRecord(const std::string& name, dos::InstallationRecord* record, std::s
   return false;
 }
 
+std::vector<ListedInstallation> listInstallations() {
+  std::vector<ListedInstallation> out;
+  for (const std::string& name : dos::recordNames()) {
+    dos::InstallationRecord record;
+    ListedInstallation listed;
+    if (!dos::loadRecord(name, &record, &listed.error)) {
+      listed.name = name;
+    } else {
+      listed = {record.name,    record.directory,    shortDate(record.started),
+                record.outcome, record.files.size(), {}};
+    }
+    out.push_back(std::move(listed));
+  }
+  return out;
+}
+
+std::string shortDate(const std::string& started) {
+  if (started.size() < 16) return started;
+  std::string date = started.substr(0, 16);
+  date[10] = ' ';
+  return date;
+}
+
 }  // namespace os2::installed

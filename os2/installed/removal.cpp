@@ -1,7 +1,9 @@
 // The removal's checks, plan and deletions.
 #include "os2/installed/removal.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "os2/dos/pathmap.h"
 #include "os2/dos/platform.h"
+#include "os2/installed/lookup.h"
 #include "os2/installed/verification.h"
 #include "os2/wp.h"
 #include "os2/wp/object_record.h"
@@ -192,6 +195,95 @@ RemovalResult carryOut(const RemovalPlan& plan, dos::InstallationRecord* record)
                                        [&](const auto& handed) { return handed.second == own.objectId; });
   });
   return result;
+}
+
+}  // namespace os2::installed
+
+namespace os2::installed {
+
+std::vector<std::string> planLines(const RemovalPlan& plan) {
+  std::vector<std::string> lines;
+  for (const auto& path : plan.files) lines.push_back("remove   " + path);
+  for (const auto& path : plan.changedFiles)
+    lines.push_back("keep     " + path + " (changed since it was installed)");
+  for (const auto& path : plan.missingFiles) lines.push_back("gone     " + path);
+  for (const auto& path : plan.directories) lines.push_back("remove   " + path + " (when empty)");
+  for (const auto& object : plan.objects) lines.push_back("remove   " + describe(object));
+  for (const auto& kept : plan.keptObjects) lines.push_back("keep     " + kept);
+  return lines;
+}
+
+std::string runningInstallationThere(const dos::InstallationRecord& record) {
+  for (const std::string& name : dos::recordNames()) {
+    dos::InstallationRecord other;
+    std::string ignored;
+    if (!dos::loadRecord(name, &other, &ignored) || other.outcome != "running") continue;
+    const std::string& a = other.directory;
+    const std::string& b = record.directory;
+    size_t shorter = std::min(a.size(), b.size());
+    if (strncasecmp(a.c_str(), b.c_str(), shorter) == 0 &&
+        (a.size() == b.size() || (a.size() > shorter ? a[shorter] : b[shorter]) == '\\'))
+      return other.name;
+  }
+  return {};
+}
+
+bool Removal::prepare(const std::string& name, std::string* why) {
+  if (!findRecord(name, &record_, why)) return false;
+  // One removal of a record at a time: a second one refuses, and reads the
+  // record only after the lock. The lock file stays: one removed while
+  // another process opens it would let two removals hold two locks.
+  const std::string lockPath = dos::recordsDirectory() + '/' + record_.name + ".lock";
+  lock_ = hostio::UniqueFd(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  if (!lock_ || flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
+    lock_ = hostio::UniqueFd();
+    *why = record_.name + ": another removal of this installation is under way";
+    return false;
+  }
+  if (!findRecord(record_.name, &record_, why)) return false;
+  if (std::string running = runningInstallationThere(record_); !running.empty()) {
+    *why = record_.name + ": an installation into " + record_.directory + " is running (" + running +
+           "): nothing is removed";
+    return false;
+  }
+  if (std::string unsafe = unsafePath(record_); !unsafe.empty()) {
+    *why = record_.name + ": the record is refused, " + unsafe + ": nothing is removed";
+    return false;
+  }
+  others_.clear();
+  for (const std::string& other : dos::recordNames()) {
+    dos::InstallationRecord loaded;
+    std::string ignored;
+    if (other != record_.name && dos::loadRecord(other, &loaded, &ignored))
+      others_.push_back(std::move(loaded));
+  }
+  plan_ = planRemoval(record_, others_);
+  return true;
+}
+
+Removal::Outcome Removal::finish() {
+  Outcome outcome;
+  outcome.result = carryOut(plan_, &record_);
+  for (dos::InstallationRecord& other : others_) {
+    bool changed = false;
+    for (const auto& [owner, id] : plan_.handedOver)
+      for (auto& object : other.objects)
+        if (owner == other.name && object.objectId == id && !object.created) object.created = changed = true;
+    if (changed && other.outcome != "running" && dos::saveRecord(other) != 0) outcome.result.failed = true;
+  }
+  int saved = 0;
+  if (record_.files.empty() && record_.objects.empty()) {
+    const std::string base = dos::recordsDirectory() + '/' + record_.name;
+    unlink((base + ".journal").c_str());
+    if (unlink((base + ".ini").c_str()) != 0) saved = errno;
+  } else {
+    record_.outcome = "partly removed";
+    saved = dos::saveRecord(record_);
+  }
+  if (saved != 0)
+    outcome.recordError = record_.name + ": the record cannot be written: " + std::strerror(saved);
+  lock_ = hostio::UniqueFd();
+  return outcome;
 }
 
 }  // namespace os2::installed

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hostio/unique_fd.h"
 #include "os2/dos/installation_record.h"
 
 namespace os2::installed {
@@ -42,5 +43,40 @@ struct RemovalResult {
 // failed); the caller saves the record or, when it names nothing more,
 // drops it.
 RemovalResult carryOut(const RemovalPlan& plan, dos::InstallationRecord* record);
+
+// What the plan does, a line each: "remove   PATH", "keep     PATH (why)", ...
+std::vector<std::string> planLines(const RemovalPlan& plan);
+
+// One removal of a record from its look to its end, as the installed
+// command and the desktop's window make it: the record's lock (one removal
+// of a record at a time) is held from prepare() until this ends.
+class Removal {
+ public:
+  // Takes the lock, reads the record NAME again under it and plans; false,
+  // with nothing removed and the reason for a person in *why, when another
+  // removal of it is under way, an installation runs into its directory, it
+  // cannot be read or a path of it is refused.
+  bool prepare(const std::string& name, std::string* why);
+  const dos::InstallationRecord& record() const { return record_; }
+  const RemovalPlan& plan() const { return plan_; }
+
+  struct Outcome {
+    RemovalResult result;
+    std::string recordError;  // the record could not be written or removed: why
+  };
+  // Carries the plan out, hands objects over to the records that use them
+  // too, and saves what is left of the record ("partly removed") or drops it.
+  Outcome finish();
+
+ private:
+  hostio::UniqueFd lock_;
+  dos::InstallationRecord record_;
+  std::vector<dos::InstallationRecord> others_;
+  RemovalPlan plan_;
+};
+
+// Whether an installation runs into the record's directory, or one below or
+// above it: the running record's name, or empty.
+std::string runningInstallationThere(const dos::InstallationRecord& record);
 
 }  // namespace os2::installed

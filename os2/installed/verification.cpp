@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "hostio/unique_fd.h"
@@ -55,6 +56,31 @@ const char* stateName(FileState state) {
       break;
   }
   return "missing";
+}
+
+VerificationReport verifyRecord(const dos::InstallationRecord& record) {
+  VerificationReport report;
+  size_t counts[3] = {0, 0, 0}, objectsThere = 0, objectsMissing = 0;
+  char line[64];
+  for (const auto& file : record.files) {
+    FileState state = fileState(file);
+    ++counts[int(state)];
+    std::snprintf(line, sizeof line, "%-8s ", stateName(state));
+    report.lines.push_back(line + file.path);
+  }
+  for (const auto& object : record.objects) {
+    bool there = objectThere(object);
+    ++(there ? objectsThere : objectsMissing);
+    std::snprintf(line, sizeof line, "%-8s ", there ? "there" : "missing");
+    report.lines.push_back(line + object.className + " " + object.objectId + " \"" + object.title + "\"");
+  }
+  char counted[160];
+  std::snprintf(counted, sizeof counted,
+                "%zu intact, %zu changed, %zu missing; %zu objects there, %zu missing", counts[0], counts[1],
+                counts[2], objectsThere, objectsMissing);
+  report.summary = record.name + " (" + record.outcome + "): " + counted;
+  report.intact = counts[1] + counts[2] + objectsMissing == 0;
+  return report;
 }
 
 }  // namespace os2::installed

@@ -24,4 +24,12 @@ bool objectThere(const dos::RecordedObject& object);
 
 const char* stateName(FileState state);
 
+// A record against the disk and the desktop, as `installed verify` prints it.
+struct VerificationReport {
+  std::vector<std::string> lines;  // "intact   C:\DIR\FILE", "missing  WPFolder <ID> "Title"", ...
+  std::string summary;             // "NAME (outcome): 5 intact, 0 changed, ..."
+  bool intact = true;              // every file intact and every object there
+};
+VerificationReport verifyRecord(const dos::InstallationRecord& record);
+
 }  // namespace os2::installed

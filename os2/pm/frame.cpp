@@ -439,6 +439,10 @@ MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_SYSCOMMAND:
       return onSysCommand(hwnd, SHORT1FROMMP(mp1));
+    case WM_COMMAND:
+      // The menu's commands (and a pop-up's the frame owns) are the client's to carry out.
+      if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) return WinSendMsg(client, msg, mp1, mp2);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_SETICON: {
       Locked tree;
       if (Window* window = tree->find(hwnd)) window->icon = HPOINTER(LONGFROMMP(mp1));

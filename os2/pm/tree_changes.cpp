@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace os2::pm::tree_changes {
 namespace {
@@ -10,6 +11,30 @@ namespace {
 std::atomic<unsigned long> changes{0};
 std::atomic<int> sleepers{0};  // waiters that may be asleep on `changed`
 thread_local bool onlyLooking = false;
+
+// A change is a burst of scopes (a message handled takes a dozen or more,
+// and the installer's worker sends thousands of messages): a waiter that
+// looks in the middle of each would find nothing new, and cost the changing
+// thread a wakeup every time. A waiter woken again and again, each time soon
+// after the one before, lets the burst pass before it looks again.
+using Clock = std::chrono::steady_clock;
+constexpr auto kSoonAfter = std::chrono::milliseconds(1);
+constexpr int kWakesInARow = 3;  // how many such wakes make a burst
+constexpr auto kLetPass = std::chrono::microseconds(100);
+
+struct Burst {
+  Clock::time_point lastWake;
+  int inARow = 0;
+};
+thread_local Burst burst;
+
+// Called when a waiter has seen a change, without the lock.
+void letBurstPass() {
+  const Clock::time_point now = Clock::now();
+  burst.inARow = now - burst.lastWake < kSoonAfter ? burst.inARow + 1 : 0;
+  if (burst.inARow >= kWakesInARow) std::this_thread::sleep_for(kLetPass);
+  burst.lastWake = Clock::now();
+}
 
 struct Wakeup {
   std::mutex lock;
@@ -34,14 +59,14 @@ void waitAfter(unsigned long seen, std::chrono::steady_clock::time_point deadlin
   std::unique_lock guard(w.lock);
   for (;;) {
     sleepers.fetch_add(1);
-    if (changes.load() != seen) {
-      sleepers.fetch_sub(1);
-      return;
-    }
-    const bool timedOut = w.changed.wait_until(guard, deadline) == std::cv_status::timeout;
+    bool timedOut = false;
+    if (changes.load() == seen) timedOut = w.changed.wait_until(guard, deadline) == std::cv_status::timeout;
     sleepers.fetch_sub(1);
-    if (timedOut || changes.load() != seen) return;
+    if (timedOut) return;
+    if (changes.load() != seen) break;
   }
+  guard.unlock();
+  letBurstPass();
 }
 
 void note() {

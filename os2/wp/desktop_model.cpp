@@ -8,13 +8,14 @@
 #include "os2/dos/pathmap.h"
 #include "os2/drivers/transcript.h"
 #include "os2/wp/object_icons.h"
+#include "os2/wp/object_openers.h"
 #include "os2/wp/program_start.h"
 
 namespace os2::wp {
 namespace {
 
 bool knownClass(const std::string& name) {
-  return name == "WPFolder" || name == "WPProgram" || name == "WPDesktop";
+  return name == "WPFolder" || name == "WPProgram" || name == "WPDesktop" || name == kInstalledSoftwareClass;
 }
 
 bool sameId(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
@@ -112,7 +113,9 @@ bool DesktopModel::read(ProblemLog& problems, const std::vector<DesktopObject>* 
     }
     if (!shown) continue;
     ShellObject shell{object, nullptr};
+    const bool program = object.className == "WPProgram";
     const IconKind kind = object.isFolder()                        ? IconKind::folder
+                          : !program                               ? IconKind::installedSoftware
                           : isSystemEditor(shell.setup("EXENAME")) ? IconKind::editor
                                                                    : IconKind::program;
     ObjectIcon icon = builtInIcon(kind);
@@ -125,7 +128,7 @@ bool DesktopModel::read(ProblemLog& problems, const std::vector<DesktopObject>* 
     }
     shell.icon = icon.picture;
     shell.pointer = icon.pointer;
-    if (!shell.folder()) {
+    if (program) {
       if (const std::string why = programProblem(shell); !why.empty()) problems.name(object, why);
     }
     objects_.push_back(std::move(shell));

@@ -19,6 +19,7 @@
 #include "os2/pm/paint.h"
 #include "os2/win.h"
 #include "os2/wp/folder_window.h"
+#include "os2/wp/object_openers.h"
 #include "os2/wp/program_start.h"
 #include "os2/wp/shell.h"
 #include "os2/wp/shell_frame.h"
@@ -179,10 +180,16 @@ void Shell::watchStore(HWND notify) {
 void Shell::open(HOBJECT handle) {
   const ShellObject* object = model_.byHandle(handle);
   if (!object) return;  // gone from the store since the click
-  if (object->folder())
+  if (object->folder()) {
     openFolderWindow(*object);
-  else
+  } else if (object->stored.className == "WPProgram") {
     startProgram(*object);
+  } else if (ObjectOpener opener = objectOpener(object->stored.className)) {
+    opener(*object);
+  } else {
+    WinMessageBox(HWND_DESKTOP, NULLHANDLE, "This object opens on the screen of the desktop program.",
+                  object->title().c_str(), 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+  }
 }
 
 MRESULT Shell::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -11,5 +11,7 @@ extern const unsigned char kProgramIcon[];
 extern const size_t kProgramIconSize;
 extern const unsigned char kEditorIcon[];
 extern const size_t kEditorIconSize;
+extern const unsigned char kSoftwareIcon[];
+extern const size_t kSoftwareIconSize;
 
 }  // namespace os2::wp

@@ -8,6 +8,7 @@
 #include "os2/pm/last_error.h"
 #include "os2/win.h"
 #include "os2/wp.h"
+#include "os2/wp/object_openers.h"
 #include "os2/wp/object_record.h"
 #include "os2/wp/object_store.h"
 #include "os2/wp/shell.h"
@@ -40,7 +41,9 @@ bool saveAndShow(ObjectStore& store) {
   return saved;
 }
 
-bool isCreatableClass(const std::string& name) { return name == "WPFolder" || name == "WPProgram"; }
+bool isCreatableClass(const std::string& name) {
+  return name == "WPFolder" || name == "WPProgram" || name == os2::wp::kInstalledSoftwareClass;
+}
 
 // The object that a new one with these properties stands for: the one with
 // its object ID, or, without an ID, the one of the same class and title in

@@ -61,11 +61,15 @@ ObjectIcon builtInIcon(IconKind kind) {
   static const auto* folderIcon = new ObjectIcon(builtIn(kFolderIcon, kFolderIconSize, "folder icon"));
   static const auto* programIcon = new ObjectIcon(builtIn(kProgramIcon, kProgramIconSize, "program icon"));
   static const auto* editorIcon = new ObjectIcon(builtIn(kEditorIcon, kEditorIconSize, "editor icon"));
+  static const auto* softwareIcon =
+      new ObjectIcon(builtIn(kSoftwareIcon, kSoftwareIconSize, "installed software icon"));
   switch (kind) {
     case IconKind::folder:
       return *folderIcon;
     case IconKind::editor:
       return *editorIcon;
+    case IconKind::installedSoftware:
+      return *softwareIcon;
     case IconKind::program:
       break;
   }

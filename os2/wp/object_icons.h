@@ -21,9 +21,10 @@ struct ObjectIcon {
   HPOINTER pointer = NULLHANDLE;                    // every size the file has; kept for the process
 };
 
-enum class IconKind { folder, program, editor };
+enum class IconKind { folder, program, editor, installedSoftware };
 
-// The built-in icon of a folder, of the system editor or of another program.
+// The built-in icon of a folder, of the system editor, of another program or
+// of the installed software.
 ObjectIcon builtInIcon(IconKind kind);
 // The icon file at the OS/2 path; no picture, with the reason in *error,
 // when it cannot be read or is no icon.

@@ -17,6 +17,7 @@
 #include "os2/pm/windows.h"
 #include "os2/wp/shell.h"
 #include "os2/wp/shell_frame.h"
+#include "os2/wp/shell_scroll_bar.h"
 
 namespace os2::wp {
 namespace {
@@ -24,7 +25,6 @@ namespace {
 constexpr PCSZ kViewerClass = "WPTextView";
 constexpr LONG kWidth = 560, kHeight = 380;  // the least width; a wider file gets more
 constexpr LONG kFrameSides = 16;             // both sizing borders, with room to spare
-constexpr LONG kScrollBarWidth = 16;
 constexpr LONG kTextMargin = 4;
 constexpr size_t kMostBytes = 8u << 20;  // a larger file shows its first 8 MiB
 constexpr int kTabWidth = 8;
@@ -34,26 +34,6 @@ struct TextView {
   size_t top = 0;  // the first line in view
   HOBJECT object = NULLHANDLE;
 };
-
-// The scroll bar along the right: an arrow button at each end and the shaft
-// between them, with the thumb in it.
-struct ScrollBarParts {
-  RECTL bar, up, down, shaft;
-};
-
-ScrollBarParts scrollBarOf(const RECTL& client) {
-  ScrollBarParts p;
-  p.bar = {client.xRight - kScrollBarWidth, client.yBottom, client.xRight, client.yTop};
-  LONG arrow = std::min<LONG>(kScrollBarWidth, (client.yTop - client.yBottom) / 2);
-  p.up = {p.bar.xLeft, p.bar.yTop - arrow, p.bar.xRight, p.bar.yTop};
-  p.down = {p.bar.xLeft, p.bar.yBottom, p.bar.xRight, p.bar.yBottom + arrow};
-  p.shaft = {p.bar.xLeft, p.down.yTop, p.bar.xRight, p.up.yBottom};
-  return p;
-}
-
-bool inside(const RECTL& r, LONG x, LONG y) {
-  return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
-}
 
 // Only on the shell's thread, where every viewer lives.
 std::map<HWND, std::shared_ptr<TextView>>& views() {
@@ -147,41 +127,6 @@ void scrollTo(HWND client, TextView& view, long long top) {
   WinInvalidateRect(client, nullptr, FALSE);
 }
 
-// A raised button with a black arrow pointing up or down.
-void paintArrowButton(os2::pm::Painter& painter, const RECTL& box, bool up) {
-  namespace colour = os2::pm::colour;
-  painter.fill(box, colour::kFace);
-  painter.frame(box, colour::kWhite, colour::kBlack);
-  painter.frame({box.xLeft + 1, box.yBottom + 1, box.xRight - 1, box.yTop - 1}, colour::kWhite,
-                colour::kShadow);
-  const LONG middle = (box.xLeft + box.xRight) / 2, height = 4;
-  const LONG base = (box.yBottom + box.yTop) / 2 + (up ? -height / 2 : height / 2);
-  for (LONG row = 0; row < height; ++row) {
-    LONG y = up ? base + row : base - row - 1;
-    LONG half = height - 1 - row;
-    painter.fill({middle - half - 1, y, middle + half, y + 1}, colour::kBlack);
-  }
-}
-
-// PM's scroll bar: the shaft dark, the thumb raised in the face colour,
-// as long as the part in view is of the whole.
-void paintScrollBar(os2::pm::Painter& painter, const ScrollBarParts& p, const TextView& view, size_t inView) {
-  namespace colour = os2::pm::colour;
-  paintArrowButton(painter, p.up, true);
-  paintArrowButton(painter, p.down, false);
-  painter.fill(p.shaft, colour::kShadow);
-  size_t total = std::max<size_t>(view.lines.size(), 1), page = std::min(inView, total);
-  LONG span = p.shaft.yTop - p.shaft.yBottom;
-  if (span <= 0) return;
-  LONG thumbTop = p.shaft.yTop - LONG(span * view.top / total);
-  LONG thumbHeight = std::min(span, std::max<LONG>(8, LONG(span * page / total)));
-  RECTL thumb = {p.shaft.xLeft, std::max(p.shaft.yBottom, thumbTop - thumbHeight), p.shaft.xRight, thumbTop};
-  painter.fill(thumb, colour::kFace);
-  painter.frame(thumb, colour::kWhite, colour::kBlack);
-  painter.frame({thumb.xLeft + 1, thumb.yBottom + 1, thumb.xRight - 1, thumb.yTop - 1}, colour::kWhite,
-                colour::kShadow);
-}
-
 void paint(HWND client, const TextView& view) {
   os2::pm::Painter painter(client);
   if (!painter.ok()) return;
@@ -196,7 +141,7 @@ void paint(HWND client, const TextView& view) {
     for (size_t i = view.top; i < view.lines.size() && y - height >= all.yBottom; ++i, y -= height)
       ps->drawText({kTextMargin, y - font->metrics().lMaxAscender}, view.lines[i], os2::pm::colour::kBlack);
   }
-  paintScrollBar(painter, scrollBarOf(all), view, linesInView(client));
+  paintScrollBar(painter, scrollBarOf(all), view.top, view.lines.size(), linesInView(client));
 }
 
 MRESULT onChar(HWND client, TextView& view, MPARAM mp1, MPARAM mp2) {
@@ -236,16 +181,9 @@ void onClick(HWND client, TextView& view, MPARAM mp1) {
   RECTL r{};
   WinQueryWindowRect(client, &r);
   LONG x = SHORT(SHORT1FROMMP(mp1)), y = SHORT(SHORT2FROMMP(mp1));
-  const ScrollBarParts p = scrollBarOf(r);
-  if (!inside(p.bar, x, y)) return;
-  long long top = (long long)view.top;
-  if (inside(p.up, x, y)) return scrollTo(client, view, top - 1);
-  if (inside(p.down, x, y)) return scrollTo(client, view, top + 1);
-  size_t total = std::max<size_t>(view.lines.size(), 1);
-  LONG span = p.shaft.yTop - p.shaft.yBottom;
-  LONG middle = p.shaft.yTop - LONG(span * (view.top + linesInView(client) / 2) / total);
-  long long page = (long long)linesInView(client);
-  scrollTo(client, view, top + (y > middle ? -page : page));
+  const long long step =
+      scrollBarStep(scrollBarOf(r), x, y, view.top, view.lines.size(), linesInView(client));
+  if (step) scrollTo(client, view, (long long)view.top + step);
 }
 
 MRESULT textViewProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -282,18 +220,26 @@ void registerTextViewerClass(HAB hab) { WinRegisterClass(hab, kViewerClass, text
 
 bool openTextViewer(const std::string& path, const std::string& title, HPOINTER icon, HOBJECT object,
                     std::string* why) {
-  auto view = std::make_shared<TextView>();
-  view->object = object;
-  if (!readLines(path, &view->lines, why)) return false;
-  HWND client = NULLHANDLE;
-  if (!openShellFrame(title, kViewerClass, viewerWidth(view->lines), kHeight, icon, &client)) {
+  std::vector<std::string> lines;
+  if (!readLines(path, &lines, why)) return false;
+  if (!openTextWindow(title, std::move(lines), icon, object)) {
     *why = "The window for " + path + " cannot be created.";
     return false;
   }
+  return true;
+}
+
+HWND openTextWindow(const std::string& title, std::vector<std::string> lines, HPOINTER icon, HOBJECT object) {
+  auto view = std::make_shared<TextView>();
+  view->object = object;
+  for (std::string& line : lines) view->lines.push_back(expandTabs(line));
+  HWND client = NULLHANDLE;
+  HWND frame = openShellFrame(title, kViewerClass, viewerWidth(view->lines), kHeight, icon, &client);
+  if (!frame) return NULLHANDLE;
   views()[client] = view;
   programStarted(object);
   announce(client, *view);
-  return true;
+  return frame;
 }
 
 }  // namespace os2::wp

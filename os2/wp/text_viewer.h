@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "os2/win.h"
 
@@ -18,5 +19,7 @@ void registerTextViewerClass(HAB hab);
 // open; false with the reason in *why when it cannot be read.
 bool openTextViewer(const std::string& path, const std::string& title, HPOINTER icon, HOBJECT object,
                     std::string* why);
+// The same window over lines of text (a report): NULLHANDLE when it cannot be created.
+HWND openTextWindow(const std::string& title, std::vector<std::string> lines, HPOINTER icon, HOBJECT object);
 
 }  // namespace os2::wp

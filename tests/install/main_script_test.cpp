@@ -34,15 +34,17 @@ class ScriptTest : public TempPrefix {
     ASSERT_EQ(OpenProfile("C:\\setup.ini"), 0);
   }
 
+  // Each entry as the list keeps it, which is up to its SubDirectory's zero.
   std::vector<FILEENTRY> fileListEntries() {
     std::vector<FILEENTRY> entries;
-    LstEnumerate(
-        FileList,
-        [](PVOID entry, PVOID user) -> LONG {
-          static_cast<std::vector<FILEENTRY>*>(user)->push_back(*static_cast<PFILEENTRY>(entry));
-          return 1;
-        },
-        &entries);
+    for (PVOID entry = LstQueryNextEntry(FileList, nullptr); entry;
+         entry = LstQueryNextEntry(FileList, entry)) {
+      ULONG size = LstQueryEntrySize(FileList, entry);
+      EXPECT_EQ(size, storedEntrySize(static_cast<PFILEENTRY>(entry)));
+      FILEENTRY& copy = entries.emplace_back();
+      memset(&copy, 0xff, sizeof copy);
+      memcpy(&copy, entry, size);
+    }
     return entries;
   }
 };

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "os2/dos.h"
 #include "support/temp_prefix.h"
 
@@ -164,6 +166,30 @@ TEST_F(PathMapTest, FindsOtherCasesInADirectoryItMade) {
   EXPECT_NE(DosDeleteDir("C:\\OS2\\New"), NO_ERROR);  // not empty; read as any other directory from now on
   ASSERT_EQ(os2::dos::mapPath("C:\\OS2\\New\\DATA.bin", mapped), NO_ERROR);
   EXPECT_EQ(mapped.lastName, "Data.Bin");
+}
+
+// The same with many names, as an installation puts in a directory: each
+// file is found under any spelling, and a missing name stays missing under
+// each spelling looked up.
+TEST_F(PathMapTest, FindsOtherCasesAmongManyNamesInADirectoryItMade) {
+  ASSERT_EQ(DosCreateDir("C:\\OS2\\Many", nullptr), NO_ERROR);
+  os2::dos::MappedPath mapped;
+  const int files = 3000;
+  auto name = [](int i, bool upper) {
+    return (upper ? "F" : "f") + std::to_string(i) + (upper ? ".DAT" : ".dat");
+  };
+  for (int i = 0; i < files; ++i) {
+    ASSERT_EQ(os2::dos::mapPath(("C:\\OS2\\Many\\" + name(i, true)).c_str(), mapped), NO_ERROR);
+    ASSERT_FALSE(mapped.exists);
+    if (i % 2 == 0) writeHostFile(hostC("OS2/Many/" + name(i, true)), "x");
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < files; ++i) {
+      ASSERT_EQ(os2::dos::mapPath(("C:\\OS2\\Many\\" + name(i, round == 1)).c_str(), mapped), NO_ERROR);
+      EXPECT_EQ(mapped.exists, i % 2 == 0) << name(i, round == 1);
+      EXPECT_EQ(mapped.lastName, name(i, i % 2 == 0 || round == 1)) << name(i, round == 1);
+    }
+  }
 }
 
 }  // namespace
