@@ -64,25 +64,6 @@ std::string sourceFile(const std::string& relative) {
 
 class DesktopTest : public InstallerTest {
  protected:
-  // Starts the desktop viewer in the prefix with the script; `marker`, a
-  // snapshot the script ends with, tells when it has done everything.
-  StartedInstaller startDesktop(const UserScript& script) {
-    InstallerOptions options;
-    options.program = toolPath("desktop");
-    options.hostDirectory = prefix();
-    options.script = script.text();
-    return startInstaller(options);
-  }
-
-  // Waits for the text in the transcript, then ends the viewer.
-  InstallerRun stopDesktopAfter(const StartedInstaller& started, const std::string& text) {
-    bool seen = waitForText(started.transcriptPath, text, 60);
-    InstallerRun run = stopProgram(started, 30);
-    EXPECT_TRUE(seen) << "no " << text << " in\n" << run.transcript << run.errors;
-    EXPECT_EQ(run.status, 0) << run.errors;
-    return run;
-  }
-
   std::string snap(const std::string& name) const { return prefix() + "/" + name; }
 
   // Waits until the script has written the snapshot; the viewer ended and its output shown when it does not.

@@ -30,6 +30,22 @@ InstallerRun InstallerTest::runScript(const UserScript& script, const std::vecto
   return run;
 }
 
+StartedInstaller InstallerTest::startDesktop(const UserScript& script) {
+  InstallerOptions options;
+  options.program = toolPath("desktop");
+  options.hostDirectory = prefix();
+  options.script = script.text();
+  return startInstaller(options);
+}
+
+InstallerRun InstallerTest::stopDesktopAfter(const StartedInstaller& started, const std::string& text) {
+  bool seen = waitForText(started.transcriptPath, text, 60);
+  InstallerRun run = stopProgram(started, 30);
+  EXPECT_TRUE(seen) << "no " << text << " in\n" << run.transcript << run.errors;
+  EXPECT_EQ(run.status, 0) << run.errors;
+  return run;
+}
+
 std::vector<StoredObject> InstallerTest::desktopObjects() const {
   std::vector<StoredObject> objects;
   std::ifstream in(prefix() + "/desktop/objects.ini");

@@ -23,6 +23,10 @@ class InstallerTest : public TempPrefix {
   // Runs the installer in the medium's directory (or another host directory).
   InstallerRun runScript(const UserScript& script, const std::vector<std::string>& args = {},
                          const std::string& hostDirectory = "");
+  // Starts the desktop program in the prefix with the script.
+  StartedInstaller startDesktop(const UserScript& script);
+  // Waits for the text in the transcript, then ends the desktop; its run, which ended with status 0.
+  InstallerRun stopDesktopAfter(const StartedInstaller& started, const std::string& text);
   // From now on the runs go as the user whom permissions stop
   // (support/unprivileged.h), the prefix handed over to it before each.
   void setUnprivileged() { unprivileged_ = true; }

@@ -30,23 +30,6 @@ class InstalledSoftware : public InstallerTest {
     ASSERT_EQ(run.status, 0) << run.errors;
   }
 
-  StartedInstaller startDesktop(const UserScript& script) {
-    InstallerOptions options;
-    options.program = toolPath("desktop");
-    options.hostDirectory = prefix();
-    options.script = script.text();
-    return startInstaller(options);
-  }
-
-  // Waits for the text in the transcript, then ends the desktop.
-  InstallerRun stopAfter(const StartedInstaller& started, const std::string& text) {
-    bool seen = waitForText(started.transcriptPath, text, 60);
-    InstallerRun run = stopProgram(started, 30);
-    EXPECT_TRUE(seen) << "no " << text << " in\n" << run.transcript << run.errors;
-    EXPECT_EQ(run.status, 0) << run.errors;
-    return run;
-  }
-
   bool hasObject(const std::string& objectId) const {
     for (const StoredObject& object : desktopObjects())
       if (object.objectId == objectId) return true;
@@ -79,7 +62,7 @@ TEST_F(InstalledSoftware, ListsVerifiesAndRemovesWithItsConfirmationKeepingTheUs
   script.waitWindow("Installed Software").key("Delete").waitMessage("Remove the installation").reply("yes");
   script.waitWindow("Removed VNDRL");
   StartedInstaller desktop = startDesktop(script);
-  InstallerRun run = stopAfter(desktop, "shown \"Removed VNDRL\"");
+  InstallerRun run = stopDesktopAfter(desktop, "shown \"Removed VNDRL\"");
 
   // The list: one line a record, its fields apart; the selection drawn.
   EXPECT_TRUE(contains(run.transcript, "text \"Installed Software\" 32776 \"VNDRL\\tC:\\\\VNDRL\\t20"))
@@ -135,7 +118,8 @@ TEST_F(InstalledSoftware, TheObjectComesWithTheFirstRecordAndGoesWithTheLast) {
   ASSERT_TRUE(waitForText(desktop.transcriptPath, "\\tcompleted\"\n", 60));
   // The command forgets the record: the window's list empties and the object goes.
   EXPECT_EQ(tools::testing::runProgram("installed", {"forget", "VNDRL"}).status, 0);
-  InstallerRun run = stopAfter(desktop, "text \"Installed Software\" 32776 \"No installation is recorded.\"");
+  InstallerRun run =
+      stopDesktopAfter(desktop, "text \"Installed Software\" 32776 \"No installation is recorded.\"");
   EXPECT_TRUE(waitForObject(kSoftware, false));
 }
 
