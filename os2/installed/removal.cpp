@@ -175,7 +175,15 @@ RemovalResult carryOut(const RemovalPlan& plan, dos::InstallationRecord* record)
     if (!gone) result.removed.push_back(path);
     std::erase_if(record->directories, [&](const std::string& d) { return sameName(d, path); });
   }
-  for (const auto& object : plan.objects) {
+  // What is there before the first goes: a folder's objects that go with it are removed too.
+  std::vector<bool> there;
+  {
+    wp::ObjectStore store(wp::ObjectStore::Access::kRead);
+    for (const auto& object : plan.objects)
+      there.push_back(store.ok() && handleOf(store, object) != NULLHANDLE);
+  }
+  for (size_t i = 0; i < plan.objects.size(); ++i) {
+    const auto& object = plan.objects[i];
     HOBJECT handle = NULLHANDLE;
     {
       wp::ObjectStore store(wp::ObjectStore::Access::kRead);
@@ -186,7 +194,7 @@ RemovalResult carryOut(const RemovalPlan& plan, dos::InstallationRecord* record)
       result.kept.push_back(describe(object) + " (the desktop cannot be changed)");
       continue;
     }
-    if (handle != NULLHANDLE) result.removed.push_back(describe(object));
+    if (there[i]) result.removed.push_back(describe(object));
     std::erase_if(record->objects, [&](const auto& own) { return own.objectId == object.objectId; });
   }
   for (const std::string& kept : plan.keptObjects) result.kept.push_back(kept);

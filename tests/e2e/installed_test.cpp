@@ -126,8 +126,11 @@ TEST_F(Installed, RemoveKeepsTheUsersEditAndLeavesAnotherInstallationAlone) {
 
   // Nothing of the user's left: the directory goes.
   unlink(installed("README").c_str());
-  ASSERT_EQ(command({"remove", "--yes", "OTHER"}).status, 0);
+  ProgramRun last = command({"remove", "--yes", "OTHER"});
+  ASSERT_EQ(last.status, 0);
   EXPECT_FALSE(hostExists(hostC("OTHER")));
+  // Five files, two directories, the folder and the two programs it held, each counted as it goes.
+  EXPECT_TRUE(contains(last.output, "OTHER: 10 removed, 0 kept\n")) << last.output;
   EXPECT_TRUE(desktopObjects().empty());  // the folder and its programs are gone
 }
 
