@@ -287,6 +287,10 @@ Removal::Outcome Removal::finish() {
   } else {
     record_.outcome = "partly removed";
     saved = dos::saveRecord(record_);
+    // The saved record holds what its journal had (a killed installation's):
+    // left, the journal would bring back the entries of what went.
+    const std::string journal = dos::recordsDirectory() + '/' + record_.name + ".journal";
+    if (saved == 0 && unlink(journal.c_str()) != 0 && errno != ENOENT) saved = errno;
   }
   if (saved != 0)
     outcome.recordError = record_.name + ": the record cannot be written: " + std::strerror(saved);

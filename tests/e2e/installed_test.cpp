@@ -84,6 +84,16 @@ TEST_F(Installed, AKillMidInstallationLeavesAKilledRecordOfWhatWasInstalled) {
   EXPECT_TRUE(contains(show.output, "Files (2):\n  C:\\VNDRL\\A.DAT  5 bytes")) << show.output;
   EXPECT_TRUE(contains(show.output, "Directories created (1):\n  C:\\VNDRL\n")) << show.output;
   EXPECT_EQ(command({"verify", "VNDRL"}).status, 0);
+  // A removal that keeps one file (a link put in its place, not followed)
+  // leaves the record with only that; what the journal held does not come back.
+  writeHostFile(hostC("ELSEWHERE"), "second");
+  unlink(installed("B.DAT").c_str());
+  symlink(hostC("ELSEWHERE").c_str(), installed("B.DAT").c_str());
+  ProgramRun removal = command({"remove", "--yes", "VNDRL"});
+  EXPECT_FALSE(hostExists(installed("A.DAT"))) << removal.output;
+  show = command({"show", "VNDRL"});
+  EXPECT_TRUE(contains(show.output, "Outcome:   partly removed\n")) << show.output;
+  EXPECT_TRUE(contains(show.output, "Files (1):\n  C:\\VNDRL\\B.DAT")) << show.output;
   ProgramRun forget = command({"forget", "VNDRL"});
   EXPECT_EQ(forget.status, 0) << forget.output;
 }
