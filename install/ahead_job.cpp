@@ -18,33 +18,24 @@ bool sameFile(const struct stat& a, const struct stat& b) {
          sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
 }
 
-// Whether the target is free for a new file now: ERROR_FILE_NOT_FOUND; 3
-// when its directory is not there; anything else, something is there.
-APIRET targetState(PCSZ target) {
-  FILESTATUS3 status;
-  APIRET rc = DosQueryPathInfo(target, FIL_STANDARD, &status, sizeof status);
-  return rc == NO_ERROR ? ERROR_FILE_EXISTS : rc;
-}
-
 AheadFile outcome(AheadOutcome why) {
   AheadFile file;
   file.outcome = why;
   return file;
 }
 
-// Why a new file for a free target could not be made.
+// Why a new file for a free target could not be made when its open said ENOENT: no source or no directory.
 AheadOutcome failedOpen(PCSZ source) {
   struct stat status;
-  if (os2::stat(source, &status) != 0) return AheadOutcome::kSourceMissing;
-  return errno == ENOENT ? AheadOutcome::kNoDirectory : AheadOutcome::kAtTurn;
+  return os2::stat(source, &status) != 0 ? AheadOutcome::kSourceMissing : AheadOutcome::kNoDirectory;
 }
 
 // Whether the target is one that work ahead may make a file for; otherwise why not.
-bool targetFree(PCSZ target, AheadOutcome* why) {
-  switch (targetState(target)) {
-    case ERROR_FILE_NOT_FOUND:
+bool targetFree(const AheadTarget& target, AheadOutcome* why) {
+  switch (os2::nameState(target.directory, target.name)) {
+    case 0:
       return true;
-    case ERROR_PATH_NOT_FOUND:
+    case ENOENT:
       *why = AheadOutcome::kNoDirectory;
       return false;
     default:
@@ -65,6 +56,7 @@ AheadFile& AheadFile::operator=(AheadFile&& other) noexcept {
   source = other.source;
   size = other.size;
   window = std::move(other.window);
+  directory = std::move(other.directory);
   return *this;
 }
 
@@ -72,10 +64,14 @@ void AheadFile::drop() {
   if (file) std::fclose(std::exchange(file, nullptr));
 }
 
-AheadFile copyAhead(PCSZ source, PCSZ target) {
+AheadFile noDirectory(PCSZ source) {
+  return outcome(errno == ENOENT ? failedOpen(source) : AheadOutcome::kAtTurn);
+}
+
+AheadFile copyAhead(PCSZ source, const AheadTarget& target) {
   // A target that is there already costs only this copy: its turn finds it there and drops the copy.
   AheadFile made;
-  made.file = os2::openReplacementCopy(source, target, &made.source);
+  made.file = os2::openReplacementCopy(source, target.directory, target.name, &made.source);
   if (!made.file) {
     // No directory or no source, or a target that is not a file, or a failed copy.
     made.outcome = errno == ENOENT ? failedOpen(source) : AheadOutcome::kAtTurn;
@@ -83,21 +79,22 @@ AheadFile copyAhead(PCSZ source, PCSZ target) {
   }
   made.outcome = AheadOutcome::kMade;
   made.size = uint64_t(made.source.st_size);
+  made.directory = target.directory;
   return made;
 }
 
-AheadFile expandAhead(PCSZ source, PCSZ target, LzssContext& context) {
+AheadFile expandAhead(PCSZ source, const AheadTarget& target, LzssContext& context) {
   AheadOutcome why;
   if (!targetFree(target, &why)) return outcome(why);
   AheadFile made;
-  // Its status before it is opened: a source replaced after this is not the one taken at its turn.
-  if (os2::stat(source, &made.source) != 0) return outcome(AheadOutcome::kSourceMissing);
-  FILE* input = os2::fopen(source, "rb");
-  if (!input) return outcome(failedOpen(source));
+  // The status of what it reads: a source replaced after this is not the one taken at its turn. One
+  // that cannot be read ends the installation or brings the prompt at its turn: nothing past it before.
+  FILE* input = os2::openForReading(source, &made.source);
+  if (!input) return outcome(AheadOutcome::kSourceMissing);
   std::unique_ptr<BITFILE, decltype(&CloseInputBitFile)> bits(openInputBitStream(input), CloseInputBitFile);
   if (!bits) return outcome(AheadOutcome::kAtTurn);
-  made.file = os2::openReplacement(target, "wb");
-  if (!made.file) return outcome(failedOpen(source));
+  made.file = os2::openReplacement(target.directory, target.name, "wb");
+  if (!made.file) return outcome(errno == ENOENT ? failedOpen(source) : AheadOutcome::kAtTurn);
   EXPANDRESULT result = expandStream(context, bits.get(), made.file);
   switch (result.stop) {
     case EXPAND_DONE:
@@ -123,13 +120,12 @@ AheadFile expandAhead(PCSZ source, PCSZ target, LzssContext& context) {
     return made;
   }
   made.size = result.cbOutput;
+  made.directory = target.directory;
   return made;
 }
 
-bool putInPlace(AheadFile& made, PCSZ source, PCSZ target) {
-  struct stat now;
-  if (!made.file || os2::stat(source, &now) != 0 || !sameFile(now, made.source) ||
-      targetState(target) != ERROR_FILE_NOT_FOUND) {
+bool putInPlace(AheadFile& made, const struct stat& source, PCSZ name) {
+  if (!made.file || !sameFile(source, made.source) || os2::nameState(made.directory, name) != 0) {
     made.drop();
     return false;
   }

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "lzss/decoder/context.h"
+#include "os2/crt.h"
 #include "os2/os2def.h"
 
 // Why the work could not be made ahead, when it was not.
@@ -29,6 +31,7 @@ struct AheadFile {
   struct stat source = {};                      // the source as it was read
   uint64_t size = 0;                            // the new file's bytes
   std::unique_ptr<LzssContext::Window> window;  // an expansion's: the window it left
+  os2::FileDirectory directory;                 // kMade: its target's directory
 
   AheadFile() = default;
   AheadFile(AheadFile&& other) noexcept;
@@ -38,15 +41,27 @@ struct AheadFile {
   void drop();
 };
 
-// Copies `source` to `target` (OS/2 paths) ahead of its turn.
-AheadFile copyAhead(PCSZ source, PCSZ target);
+// Where a job's file goes: `name` in `directory` (of OS/2 path `path`), a
+// look-up that the jobs of one thread keep while their directory is the same.
+struct AheadTarget {
+  std::string path;
+  os2::FileDirectory directory;
+  PCSZ name = nullptr;
+};
 
-// Expands `source` into `target` on `context`, from its window when
-// `windowKnown`, else from an unknown one (LzssContext::forgetWindow).
-AheadFile expandAhead(PCSZ source, PCSZ target, LzssContext& context);
+// Copies `source` (an OS/2 path) to `target` ahead of its turn.
+AheadFile copyAhead(PCSZ source, const AheadTarget& target);
+
+// Expands `source` into `target` on `context`, from the window the context
+// holds, which may be an unknown one (LzssContext::forgetWindow).
+AheadFile expandAhead(PCSZ source, const AheadTarget& target, LzssContext& context);
+
+// Why a job cannot be made when its target's directory cannot be looked up
+// (errno says why).
+AheadFile noDirectory(PCSZ source);
 
 // At the turn: whether the file made ahead stands for the work made now --
-// its source is still the file it was made from and its target still free --
-// and is put in place. False when not (the file is dropped then, and the
-// target is as it was).
-bool putInPlace(AheadFile& made, PCSZ source, PCSZ target);
+// its source, of status `source` now, is still the file it was made from and
+// `name` in its directory still free -- and is put in place. False when not
+// (the file is dropped then, and the target is as it was).
+bool putInPlace(AheadFile& made, const struct stat& source, PCSZ name);

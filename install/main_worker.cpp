@@ -1,5 +1,7 @@
 // The install worker: puts every entry of FileList on the disk, one of three ways,
 // and reports its progress to the status dialog.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,17 +76,18 @@ BOOL sourceMissing(APIRET rc) {
 // brings the prompt: one that is there but cannot be read (a directory, no
 // permission, a link out of the medium) would bring it for ever. NO_ERROR, or
 // the code why the file cannot be had; ERROR_NOT_READY when the prompt cannot
-// be shown.
-APIRET awaitSource(PCSZ source) {
-  if (os2::fileLength(source) >= 0) return NO_ERROR;  // there and readable: the usual case, in one look
-  FILESTATUS3 status;
+// be shown. *status gets the status of the file found.
+APIRET awaitSource(PCSZ source, struct stat* status) {
+  if (os2::fileLength(source, status) >= 0)
+    return NO_ERROR;  // there and readable: the usual case, in one look
+  FILESTATUS3 info;
   APIRET rc;
-  while (sourceMissing(rc = DosQueryPathInfo(source, FIL_STANDARD, &status, sizeof status))) {
+  while (sourceMissing(rc = DosQueryPathInfo(source, FIL_STANDARD, &info, sizeof info))) {
     if (InsMsg(MainWndFrame, "Insert disc in CDROM Drive") == MBID_ERROR) return ERROR_NOT_READY;
   }
   if (rc != NO_ERROR) return rc;
   // Whether a stream could be opened on it for reading.
-  return os2::fileLength(source) >= 0 ? NO_ERROR : os2::apiretFromErrno(errno);
+  return os2::fileLength(source, status) >= 0 ? NO_ERROR : os2::apiretFromErrno(errno);
 }
 
 }  // namespace
@@ -111,7 +114,8 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
       return failFile(rc);
     }
   }
-  if (APIRET rc = awaitSource(source); rc != NO_ERROR) {
+  struct stat sourceStatus;
+  if (APIRET rc = awaitSource(source, &sourceStatus); rc != NO_ERROR) {
     DebugMsg("Error %u reading '%s'\n", rc, source);
     return failFile(rc);
   }
@@ -130,7 +134,7 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     APIRET rc = NO_ERROR;
     if (!Ahead) {
       rc = copyExpandResult(source, target, &size);
-    } else if (!Ahead->takeExpansion(source, target, &size)) {
+    } else if (!Ahead->takeExpansion(sourceStatus, &size)) {
       rc = Ahead->expandAtTurn(source, target, &size);
       if (retryWithoutWorkAhead(rc)) rc = Ahead->expandAtTurn(source, target, &size);
     }
@@ -141,7 +145,7 @@ LONG InstallFile(PVOID data, PVOID installDirectory) {
     BytesInstalled += size;
   } else {
     APIRET rc = NO_ERROR;
-    if (!Ahead || !Ahead->takeCopy(source, target)) {
+    if (!Ahead || !Ahead->takeCopy(sourceStatus)) {
       rc = DosCopy(source, target, DCPY_EXISTING);
       if (retryWithoutWorkAhead(rc)) rc = DosCopy(source, target, DCPY_EXISTING);
     }

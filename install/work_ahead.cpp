@@ -131,10 +131,10 @@ long long WorkAhead::nextJob() {
   return (long long)index;
 }
 
-AheadFile WorkAhead::make(size_t index, LzssContext& context) {
+AheadFile WorkAhead::make(size_t index, LzssContext& context, AheadTarget& target) {
   PFILEENTRY entry = entries_[index];
-  CHAR directory[PATH_SIZE], target[PATH_SIZE], source[PATH_SIZE];
-  if (!entryPaths(entry, installDirectory_.c_str(), directory, target, source)) return {};
+  CHAR directory[PATH_SIZE], path[PATH_SIZE], source[PATH_SIZE];
+  if (!entryPaths(entry, installDirectory_.c_str(), directory, path, source)) return {};
   if (entry->FileSize > kLargestFile) {
     // Made at its turn; only a source that is there lets work go past it.
     AheadFile atTurn;
@@ -142,11 +142,21 @@ AheadFile WorkAhead::make(size_t index, LzssContext& context) {
     if (os2::stat(source, &status) != 0) atTurn.outcome = AheadOutcome::kSourceMissing;
     return atTurn;
   }
-  return isExpanded(source) ? expandAhead(source, target, context) : copyAhead(source, target);
+  // The directory is looked up once for the run of entries that go into it.
+  if (!target.directory.mapped || target.path != directory) {
+    target.directory = {};
+    if (os2::openDirectory(directory, &target.directory) != 0) return noDirectory(source);
+    target.path = directory;
+  }
+  target.name = entry->TargetName;
+  AheadFile made = isExpanded(source) ? expandAhead(source, target, context) : copyAhead(source, target);
+  if (made.outcome == AheadOutcome::kNoDirectory) target.directory = {};  // gone since: looked up again
+  return made;
 }
 
 void WorkAhead::run() {
   LzssContext context;
+  AheadTarget target;
   context.stopWhen(&stopping_);
   std::unique_lock guard(lock_);
   for (;;) {
@@ -170,7 +180,7 @@ void WorkAhead::run() {
     const bool room = filesAhead_ < filesAheadLimit_ && bytesAhead_ < kBytesAhead;
     guard.unlock();
     if (room) work_.notify_one();
-    AheadFile made = make(index, context);
+    AheadFile made = make(index, context, target);
     guard.lock();
     Job& done = job(index);
     done.fromKnownWindow = knownWindow;
@@ -211,48 +221,53 @@ void WorkAhead::run() {
   }
 }
 
-WorkAhead::Job* WorkAhead::turnJob(std::unique_lock<std::mutex>& guard) {
-  if (position_ < (long long)first_ || position_ >= (long long)(first_ + jobs_.size())) return nullptr;
+AheadFile WorkAhead::takeTurn(std::unique_lock<std::mutex>& guard, bool* wake) {
+  *wake = false;
+  if (position_ < (long long)first_ || position_ >= (long long)(first_ + jobs_.size())) return {};
   Job& running = job(size_t(position_));
   if (running.state == JobState::kRunning && entries_[size_t(position_)]->FileSize < kWaitedSize) {
     // A small file is made sooner by the worker than the worker would be
     // woken for it: the thread's file is dropped, and the threads go on ahead.
     running.overtaken = true;
-    return nullptr;
+    return {};
   }
   done_.wait(guard, [&] { return job(size_t(position_)).state != JobState::kRunning; });
   Job& turn = job(size_t(position_));
-  if (turn.state == JobState::kReady) {
-    --filesAhead_;
-    bytesAhead_ -= entries_[size_t(position_)]->FileSize;
-    work_.notify_one();
-  }
-  if (turn.state != JobState::kReady) {
-    turn.state = JobState::kAtTurn;  // no thread starts it now
-    return nullptr;
-  }
-  turn.state = JobState::kAtTurn;
-  return &turn;
+  const bool ready = turn.state == JobState::kReady;
+  turn.state = JobState::kAtTurn;  // no thread starts it now
+  if (!ready) return {};
+  --filesAhead_;
+  bytesAhead_ -= entries_[size_t(position_)]->FileSize;
+  *wake = true;  // room for one more file ahead
+  return std::move(turn.made);
 }
 
-bool WorkAhead::takeExpansion(PCSZ source, PCSZ target, ULONG* size) {
+bool WorkAhead::takeExpansion(const struct stat& source, ULONG* size) {
   AheadFile made;
+  LzssContext::Window before;
+  bool wake;
   {
     std::unique_lock guard(lock_);
-    Job* turn = turnJob(guard);
-    if (!turn) return false;
-    made = std::move(turn->made);
+    made = takeTurn(guard, &wake);
+    if (made.file) {
+      // Taken for used, which it almost always is: the chain has it already.
+      before = turnWindow_;
+      LzssContext::carryOver(turnWindow_, *made.window, made.size);
+      turnAt_ = size_t(position_) + 1;
+    }
   }
-  const bool used = putInPlace(made, source, target);
+  if (wake) work_.notify_one();
+  if (!made.file) return false;
+  const uint64_t bytes = made.size;
+  if (putInPlace(made, source, entries_[size_t(position_)]->TargetName)) {
+    *size = ULONG(bytes);
+    return true;
+  }
   std::lock_guard guard(lock_);
-  if (!used) {
-    redoAfter(size_t(position_));
-    return false;
-  }
-  LzssContext::carryOver(turnWindow_, *made.window, made.size);
-  turnAt_ = size_t(position_) + 1;  // the chain has it already
-  *size = ULONG(made.size);
-  return true;
+  turnWindow_ = before;
+  turnAt_ = size_t(position_);
+  redoAfter(size_t(position_));
+  return false;
 }
 
 ULONG WorkAhead::expandAtTurn(PCSZ source, PCSZ target, ULONG* size) {
@@ -272,15 +287,15 @@ ULONG WorkAhead::expandAtTurn(PCSZ source, PCSZ target, ULONG* size) {
   return rc;
 }
 
-bool WorkAhead::takeCopy(PCSZ source, PCSZ target) {
+bool WorkAhead::takeCopy(const struct stat& source) {
   AheadFile made;
+  bool wake;
   {
     std::unique_lock guard(lock_);
-    Job* turn = turnJob(guard);
-    if (!turn) return false;
-    made = std::move(turn->made);
+    made = takeTurn(guard, &wake);
   }
-  return putInPlace(made, source, target);
+  if (wake) work_.notify_one();
+  return made.file && putInPlace(made, source, entries_[size_t(position_)]->TargetName);
 }
 
 void WorkAhead::redoAfter(size_t index) {

@@ -47,16 +47,18 @@ class WorkAhead {
 
   // The worker begins `entry`: nothing at or before it is started any more.
   void reached(PFILEENTRY entry);
-  // At the turn of the compressed entry the worker is at: true when its
-  // expansion, made ahead, is now in place at `target` (its size in *size);
-  // false when the worker is to expand it itself (expandAtTurn).
-  bool takeExpansion(PCSZ source, PCSZ target, ULONG* size);
+  // At the turn of the compressed entry the worker is at, whose source has
+  // the status `source` now: true when its expansion, made ahead, is now in
+  // place at its target (its size in *size); false when the worker is to
+  // expand it itself (expandAtTurn).
+  bool takeExpansion(const struct stat& source, ULONG* size);
   // The worker's own expansion of the entry it is at (copyExpandResult), from
   // the window a serial run has there.
   ULONG expandAtTurn(PCSZ source, PCSZ target, ULONG* size);
-  // At the turn of the plain entry the worker is at: true when its copy, made
-  // ahead, is now in place; false when the worker is to copy it itself.
-  bool takeCopy(PCSZ source, PCSZ target);
+  // At the turn of the plain entry the worker is at, whose source has the
+  // status `source` now: true when its copy, made ahead, is now in place;
+  // false when the worker is to copy it itself.
+  bool takeCopy(const struct stat& source);
   // Stops working ahead and discards what is ready: true when something was
   // discarded (a full disk may have been full of it).
   bool giveUp();
@@ -87,8 +89,9 @@ class WorkAhead {
   void run();
   // Under the lock: the index of a job a thread may start now, -1 when none.
   long long nextJob();
-  // Makes job `index` (not under the lock).
-  AheadFile make(size_t index, LzssContext& context);
+  // Makes job `index` (not under the lock), into `target`'s directory when
+  // it is the entry's (the look-up is kept for the thread's next jobs).
+  AheadFile make(size_t index, LzssContext& context, AheadTarget& target);
   // Under the lock: whether the window entry `index` starts from is known
   // (chain_), every expansion between the worker and it being made.
   bool windowKnownAt(size_t index);
@@ -96,8 +99,10 @@ class WorkAhead {
   void restartChain();
   // Under the lock: the job of entry `index`, which the table holds.
   Job& job(size_t index) { return jobs_[index - first_]; }
-  // At the worker's turn: waits while its job runs, and gives it over.
-  Job* turnJob(std::unique_lock<std::mutex>& guard);
+  // At the worker's turn: waits while its job runs, and takes what it made
+  // (no file when there is none to use); *wake when a thread may start
+  // another job now (the caller wakes one once the lock is released).
+  AheadFile takeTurn(std::unique_lock<std::mutex>& guard, bool* wake);
   // After an expansion made ahead was not used at the turn: the expansions
   // after it that were made from its window are made again.
   void redoAfter(size_t index);

@@ -106,8 +106,8 @@ int openRegularFileAsIs(const dos::MappedPath& mapped, int flags, struct stat& i
   return -1;
 }
 
-int openRegularFile(const dos::MappedPath& mapped, int flags) {
-  struct stat info;
+// The same, blocking as usual; `info` gets the status of what was opened.
+int openRegularFile(const dos::MappedPath& mapped, int flags, struct stat& info) {
   hostio::UniqueFd fd(openRegularFileAsIs(mapped, flags, info));
   if (!fd) return -1;
   int status = fcntl(fd.get(), F_GETFL);
@@ -138,11 +138,22 @@ FILE* fopen(const char* path, const char* mode) {
   }
   dos::MappedPath mapped;
   if (!mapForCall(path, mapped, !(parsed.flags & O_CREAT))) return nullptr;
-  int fd = openRegularFile(mapped, parsed.flags);
+  struct stat info;
+  int fd = openRegularFile(mapped, parsed.flags, info);
   if (fd < 0) return nullptr;
   if (!(parsed.flags & O_CREAT) && strcasecmp(mapped.lastName.c_str(), "setup.ini") == 0)
     dos::noteInstallationScript(mapped.hostPath);
   return crt::openCookieStream(fd, parsed.text, parsed.cookieMode.c_str());
+}
+
+FILE* openForReading(const char* path, struct stat* status) {
+  dos::cancelPoint();
+  dos::MappedPath mapped;
+  if (!mapForCall(path, mapped, true)) return nullptr;
+  const int fd = openRegularFile(mapped, O_RDONLY | O_CLOEXEC, *status);
+  if (fd < 0) return nullptr;
+  if (strcasecmp(mapped.lastName.c_str(), "setup.ini") == 0) dos::noteInstallationScript(mapped.hostPath);
+  return crt::openCookieStream(fd, false, "r");
 }
 
 int stat(const char* path, struct stat* status) {
@@ -157,7 +168,7 @@ int stat(const char* path, struct stat* status) {
   return 0;
 }
 
-long fileLength(const char* path) {
+long fileLength(const char* path, struct stat* status) {
   dos::cancelPoint();
   dos::MappedPath mapped;
   if (!mapForCall(path, mapped, true)) return -1;
@@ -173,6 +184,7 @@ long fileLength(const char* path) {
     return -1;
   }
   if (faccessat(AT_FDCWD, mapped.hostPath.c_str(), R_OK, AT_EACCESS) != 0) return -1;
+  if (status) *status = dos::statFromStatx(mapped.status);
   return long(mapped.status.stx_size);
 }
 

@@ -25,9 +25,9 @@ bool writeMode(const char* mode) {
          (std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0 || std::strcmp(mode, "wt") == 0);
 }
 
-// Maps the path of a new file; false, with errno set, when it cannot go there.
-bool mapTarget(const char* path, dos::MappedPath& mapped) {
-  APIRET rc = dos::mapPath(path, mapped);
+// Whether a new file may go where `mapped` is (the code of its mapping
+// `rc`); false, with errno set, when not.
+bool mayGoThere(APIRET rc, const dos::MappedPath& mapped) {
   if (rc == NO_ERROR && !mapped.parentExists) rc = ERROR_PATH_NOT_FOUND;
   if (rc == NO_ERROR && (mapped.isDirectory || mapped.isRoot)) rc = ERROR_ACCESS_DENIED;
   if (rc == NO_ERROR) return true;
@@ -41,15 +41,29 @@ bool isDeviceOrFifo(const dos::MappedPath& mapped) {
          !S_ISLNK(existing.st_mode);
 }
 
-// The checks every write stream's open makes first: a cancellation point, a
-// write mode, a target that maps.
-bool writeTarget(const char* path, const char* mode, dos::MappedPath& mapped) {
+// The checks every write stream's open makes first: a cancellation point, a write mode.
+bool writeCall(const char* mode) {
   dos::cancelPoint();
-  if (!writeMode(mode)) {
-    errno = EINVAL;
-    return false;
+  if (writeMode(mode)) return true;
+  errno = EINVAL;
+  return false;
+}
+
+// The checks above, and a target that maps.
+bool writeTarget(const char* path, const char* mode, dos::MappedPath& mapped) {
+  return writeCall(mode) && mayGoThere(dos::mapPath(path, mapped), mapped);
+}
+
+// openReplacement of a target mapped and checked.
+FILE* openReplacementAt(const dos::MappedPath& mapped, const char* path, const char* mode) {
+  if (isDeviceOrFifo(mapped)) return os2::fopen(path, mode);  // written into as it is, never replaced
+  auto file = std::make_unique<hostio::ReplacementFile>();
+  // A target that the mapping found missing is not looked at again.
+  if (int error = file->create(mapped.hostPath, 0666, hostio::ReplacementFile::kMayGrow, !mapped.exists)) {
+    errno = error;
+    return nullptr;
   }
-  return mapTarget(path, mapped);
+  return crt::openReplacementStream(std::move(file), mode[1] != 'b');
 }
 
 }  // namespace
@@ -57,13 +71,18 @@ bool writeTarget(const char* path, const char* mode, dos::MappedPath& mapped) {
 FILE* openReplacement(const char* path, const char* mode) {
   dos::MappedPath mapped;
   if (!writeTarget(path, mode, mapped)) return nullptr;
-  if (isDeviceOrFifo(mapped)) return os2::fopen(path, mode);  // written into as it is, never replaced
-  auto file = std::make_unique<hostio::ReplacementFile>();
-  if (int error = file->create(mapped.hostPath, 0666, hostio::ReplacementFile::kMayGrow)) {
-    errno = error;
+  return openReplacementAt(mapped, path, mode);
+}
+
+FILE* openReplacement(const FileDirectory& directory, const char* name, const char* mode) {
+  if (!writeCall(mode)) return nullptr;
+  if (!directory.mapped || !name) {
+    errno = EINVAL;
     return nullptr;
   }
-  return crt::openReplacementStream(std::move(file), mode[1] != 'b');
+  dos::MappedPath mapped;
+  if (!mayGoThere(dos::mapPathIn(*directory.mapped, name, mapped), mapped)) return nullptr;
+  return openReplacementAt(mapped, mapped.fullName.c_str(), mode);
 }
 
 FILE* openLog(const char* path, const char* mode) {

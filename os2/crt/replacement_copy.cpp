@@ -41,10 +41,8 @@ hostio::UniqueFd openSource(const char* path, struct stat& status) {
   return in;
 }
 
-// The host path of a target that a new file may take the place of.
-bool mapTarget(const char* path, std::string& host) {
-  dos::MappedPath mapped;
-  APIRET rc = dos::mapPath(path, mapped);
+// Whether a new file may take the place of a target mapped with the code `rc`.
+bool mayReplace(APIRET rc, const dos::MappedPath& mapped) {
   if (rc == NO_ERROR && !mapped.parentExists) rc = ERROR_PATH_NOT_FOUND;
   if (rc == NO_ERROR && (mapped.isDirectory || mapped.isRoot)) rc = ERROR_ACCESS_DENIED;
   if (rc != NO_ERROR) {
@@ -55,21 +53,15 @@ bool mapTarget(const char* path, std::string& host) {
     errno = EEXIST;
     return false;
   }
-  host = mapped.hostPath;
   return true;
 }
 
-}  // namespace
-
-FILE* openReplacementCopy(const char* source, const char* target, struct stat* sourceStatus) {
-  dos::cancelPoint();
-  struct stat status;
-  hostio::UniqueFd in = openSource(source, status);
-  if (!in) return nullptr;
-  std::string host;
-  if (!mapTarget(target, host)) return nullptr;
+// The copy of the source opened as `in` (of status `status`) into a new file for `target`.
+FILE* copyInto(hostio::UniqueFd in, const struct stat& status, const dos::MappedPath& target,
+               struct stat* sourceStatus) {
   auto file = std::make_unique<hostio::ReplacementFile>();
-  if (int error = file->create(host, 0600, status.st_size)) {
+  // A target that the mapping found missing is not looked at again.
+  if (int error = file->create(target.hostPath, 0600, status.st_size, !target.exists)) {
     errno = error;
     return nullptr;
   }
@@ -85,6 +77,33 @@ FILE* openReplacementCopy(const char* source, const char* target, struct stat* s
   FILE* stream = crt::openReplacementStream(std::move(file), false, std::move(sha256));
   if (stream) *sourceStatus = status;
   return stream;
+}
+
+}  // namespace
+
+FILE* openReplacementCopy(const char* source, const char* target, struct stat* sourceStatus) {
+  dos::cancelPoint();
+  struct stat status;
+  hostio::UniqueFd in = openSource(source, status);
+  if (!in) return nullptr;
+  dos::MappedPath mapped;
+  if (!mayReplace(dos::mapPath(target, mapped), mapped)) return nullptr;
+  return copyInto(std::move(in), status, mapped, sourceStatus);
+}
+
+FILE* openReplacementCopy(const char* source, const FileDirectory& directory, const char* name,
+                          struct stat* sourceStatus) {
+  dos::cancelPoint();
+  if (!directory.mapped || !name) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  struct stat status;
+  hostio::UniqueFd in = openSource(source, status);
+  if (!in) return nullptr;
+  dos::MappedPath mapped;
+  if (!mayReplace(dos::mapPathIn(*directory.mapped, name, mapped), mapped)) return nullptr;
+  return copyInto(std::move(in), status, mapped, sourceStatus);
 }
 
 }  // namespace os2

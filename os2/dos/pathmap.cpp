@@ -253,4 +253,37 @@ APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards) {
   return checkContainment(state.hostRoot, rootInfo, existing, linkSeen, out.exists && lastIsLink);
 }
 
+APIRET mapPathIn(const MappedPath& directory, const std::string& name, MappedPath& out) {
+  out = MappedPath{};
+  if (!directory.isDirectory || !directory.statusKnown) return ERROR_PATH_NOT_FOUND;
+  if (name.empty() || name == "." || name == ".." || hasWildcards(name)) return ERROR_INVALID_NAME;
+  if (name.size() >= CCHMAXPATHCOMP) return ERROR_FILENAME_EXCED_RANGE;
+  for (unsigned char c : name) {
+    if (forbidden(c) || isSeparator(char(c))) return ERROR_INVALID_NAME;
+  }
+  const std::string separator = directory.isRoot ? "" : "\\";
+  if (directory.fullName.size() + separator.size() + name.size() >= CCHMAXPATH)
+    return ERROR_FILENAME_EXCED_RANGE;
+  const std::string host = directory.hostPath == "/" ? "" : directory.hostPath;
+  const struct stat directoryInfo = statFromStatx(directory.status);
+  std::string actual;
+  struct stat info;
+  struct statx full;
+  const bool found = findEntry(host.empty() ? "/" : host, &directoryInfo, name, actual, info, full);
+  if (!found) actual = name;
+  // A link is followed, and kept within its drive, as the whole path's mapping does it.
+  if (found && S_ISLNK(info.st_mode)) return mapPath((directory.fullName + separator + actual).c_str(), out);
+  out.drive = directory.drive;
+  out.fullName = directory.fullName + separator + actual;
+  out.hostPath = host + "/" + actual;
+  out.lastName = actual;
+  out.parentExists = true;
+  out.exists = found;
+  out.isDirectory = found && S_ISDIR(info.st_mode);
+  out.isOther = found && !out.isDirectory && !S_ISREG(info.st_mode);
+  out.statusKnown = found;
+  if (found) out.status = full;
+  return NO_ERROR;
+}
+
 }  // namespace os2::dos

@@ -42,6 +42,12 @@ enum class Wildcards { kRefuse, kInLastComponent };
 // here: see parentExists and exists.
 APIRET mapPath(PCSZ path, MappedPath& out, Wildcards wildcards = Wildcards::kRefuse);
 
+// The path of `name` in `directory`, a mapped path that is a directory, as
+// mapPath gives it for the directory's path and the name joined: only the
+// name is looked up, for the many files made in one directory. The name is
+// one component: no separators, no wildcards, not "." or "..".
+APIRET mapPathIn(const MappedPath& directory, const std::string& name, MappedPath& out);
+
 // The usual code for a mapped path that must exist: 3 when a directory above
 // it is missing, 2 when only the last component is.
 inline APIRET missingCode(const MappedPath& mapped) {

@@ -154,6 +154,7 @@ void writeFontCache(const std::string& path, const FontCacheContents& contents) 
   makeDirectoriesFor(path);
   hostio::ReplacementFile file;
   if (file.create(path, 0644) != 0) return;
+  file.leaveUnflushed();  // a cache: a run after a power loss asks fontconfig again
   if (write(file.fd(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return;
   file.commit();
 }

@@ -18,8 +18,8 @@ thread_local bool onlyLooking = false;
 // thread a wakeup every time. A waiter woken again and again, each time soon
 // after the one before, lets the burst pass before it looks again.
 using Clock = std::chrono::steady_clock;
-constexpr auto kSoonAfter = std::chrono::milliseconds(1);
-constexpr int kWakesInARow = 3;  // how many such wakes make a burst
+constexpr auto kSoonAfter = std::chrono::microseconds(500);
+constexpr int kWakesInARow = 8;  // how many such wakes make a burst (a start-up has a few)
 constexpr auto kLetPass = std::chrono::microseconds(100);
 
 struct Burst {

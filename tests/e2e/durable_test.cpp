@@ -3,6 +3,7 @@
 // success is shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -145,23 +146,28 @@ TEST_P(DurableFlush, WhatTheInstallationWroteIsFlushedBeforeTheBoxShows) {
       if (succeeded(size_t(at))) done = at;
     return done;
   };
+  // The same for a call on the file or directory at `path` (strace names it
+  // by its descriptor), whole or left unfinished while another thread's came.
+  auto lastFlushed = [&](const std::string& path) {
+    return std::max(lastDone("<" + path + ">)"), lastDone("<" + path + "> <unfinished"));
+  };
   const std::string subdirectory = hostC("VNDRL/SUB"), desktop = prefix() + "/desktop";
   if (GetParam().wholeFileSystem) {
     EXPECT_GT(lastDone("syncfs("), lastFile) << readHost(log);
   } else {
     EXPECT_LT(lastDone("syncfs("), 0) << "a few files are flushed one by one\n" << readHost(log);
     for (const std::string& flushed : {subdirectory + "/PART.DAT", subdirectory})
-      EXPECT_GT(lastDone("<" + flushed + ">)"), lastFile) << flushed << "\n" << readHost(log);
+      EXPECT_GT(lastFlushed(flushed), lastFile) << flushed << "\n" << readHost(log);
   }
   // The store, put in place unsynced, is synced, kept as the flushed copy
   // that a reader falls back on, and their directory flushed.
-  const long storeSynced = lastDone("<" + desktop + "/objects.ini>)");
+  const long storeSynced = lastFlushed(desktop + "/objects.ini");
   long copied = -1;
   for (long at = storeSynced; at >= 0 && (at = find(calls, "objects.ini.flushed\")", size_t(at + 1))) >= 0;)
     if (at < box && succeeded(size_t(at))) copied = at;
   EXPECT_GT(storeSynced, store) << readHost(log);
   EXPECT_GT(copied, storeSynced) << readHost(log);
-  EXPECT_GT(lastDone("<" + desktop + ">)"), copied) << readHost(log);
+  EXPECT_GT(lastFlushed(desktop), copied) << readHost(log);
   EXPECT_EQ(readHost(desktop + "/objects.ini.flushed"), readHost(desktop + "/objects.ini"));
 }
 

@@ -8,12 +8,14 @@
 #include <chrono>
 #include <thread>
 
+#include "e2e/x11_screen.h"
+
 namespace {
 
 // One connection for a helper's work, closed when it goes.
 struct Connection {
   Display* x;
-  explicit Connection(const std::string& display) : x(XOpenDisplay(display.c_str())) {}
+  explicit Connection(const std::string& display) : x(openTestDisplay(display)) {}
   ~Connection() {
     if (x) XCloseDisplay(x);
   }

@@ -31,10 +31,17 @@ uint32_t channel(unsigned long pixel, unsigned long mask) {
   return width >= 8 ? value >> (width - 8) : value << (8 - width);
 }
 
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
+Display* openTestDisplay(const std::string& display) {
+  XSetErrorHandler(ignoreXError);
+  return XOpenDisplay(display.c_str());
+}
+
 unsigned long findXWindow(const std::string& display, const std::string& title) {
-  Display* x = XOpenDisplay(display.c_str());
+  Display* x = openTestDisplay(display);
   if (!x) return 0;
   Window root = DefaultRootWindow(x), parent = 0, *children = nullptr;
   unsigned count = 0;
@@ -56,7 +63,7 @@ unsigned long findXWindow(const std::string& display, const std::string& title) 
 }
 
 bool grabWindow(const std::string& display, unsigned long window, Picture* picture, std::string* why) {
-  Display* x = XOpenDisplay(display.c_str());
+  Display* x = openTestDisplay(display);
   if (!x) {
     *why = "cannot open " + display;
     return false;
@@ -140,7 +147,7 @@ size_t countDifferences(const Picture& a, const Picture& b, std::string* first) 
 }
 
 bool sendDeleteWindow(const std::string& display, unsigned long window) {
-  Display* x = XOpenDisplay(display.c_str());
+  Display* x = openTestDisplay(display);
   if (!x) return false;
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -157,7 +164,7 @@ bool sendDeleteWindow(const std::string& display, unsigned long window) {
 
 XProperty readXProperty(const std::string& display, unsigned long window, const std::string& name) {
   XProperty property;
-  Display* x = XOpenDisplay(display.c_str());
+  Display* x = openTestDisplay(display);
   if (!x) return property;
   Atom type = None;
   int format = 0;
@@ -183,7 +190,7 @@ XProperty readXProperty(const std::string& display, unsigned long window, const 
 }
 
 bool setXFocus(const std::string& display, unsigned long window) {
-  Display* x = XOpenDisplay(display.c_str());
+  Display* x = openTestDisplay(display);
   if (!x) return false;
   XSetInputFocus(x, window ? Window(window) : None, RevertToNone, CurrentTime);
   XSync(x, False);

@@ -22,6 +22,10 @@ struct Box {
   int cy() const { return (y0 + y1) / 2; }
 };
 
+// A connection of the test's own to the display, on which a window that
+// went meanwhile (the program closed it) makes a call fail rather than end
+// the test: X errors are ignored in the test process.
+struct _XDisplay* openTestDisplay(const std::string& display);
 // The mapped top-level X window titled `title` (any, when empty) on the display; 0 when none.
 unsigned long findXWindow(const std::string& display, const std::string& title);
 // XGetImage of the whole window; false with the reason.

@@ -266,6 +266,12 @@ TEST_F(X11, ARecordingOfMenuChoiceAndSystemKeysReplaysWithTheSameTranscript) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(count(readHost(run.transcriptPath), aboutShown), 2u) << "About did not show again";
   keys({"Escape"});
+  // The path dialog was shown long ago: wait until the About box is gone again before looking for Install.
+  const std::string aboutGone = "destroyed \"About Vandrel for OS/2 Installation\"";
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (count(readHost(run.transcriptPath), aboutGone) < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(count(readHost(run.transcriptPath), aboutGone), 2u) << "About did not go again";
   clickDefaultButton(see(run, kInstallDialog));  // Install
   see(run, "msgbox \"Warning\"");
   keys({"Return"});                        // Yes: create C:\VNDRL

@@ -13,11 +13,19 @@
 #include <thread>
 
 #include "lzss/decoder/comp.h"
+#include "os2/crt.h"
 #include "os2/dos.h"
 #include "support/temp_prefix.h"
 #include "tools/reference_expander.h"
 
 namespace {
+
+// The status of a source at its turn, as the worker takes it.
+struct stat statusNow(PCSZ source) {
+  struct stat status = {};
+  EXPECT_GE(os2::fileLength(source, &status), 0) << source;
+  return status;
+}
 
 // Streams of the compressed format, field by field.
 class Stream {
@@ -131,10 +139,10 @@ class WorkAheadTest : public TempPrefix {
       }
       ULONG size = 0;
       if (source[strlen(source) - 1] != '_') {
-        if (!ahead.takeCopy(source, target)) {
+        if (!ahead.takeCopy(statusNow(source))) {
           EXPECT_EQ(DosCopy(source, target, DCPY_EXISTING), NO_ERROR) << source;
         }
-      } else if (ahead.takeExpansion(source, target, &size)) {
+      } else if (ahead.takeExpansion(statusNow(source), &size)) {
         ++taken;
       } else {
         EXPECT_EQ(ahead.expandAtTurn(source, target, &size), NO_ERROR) << source;
@@ -224,16 +232,16 @@ TEST_F(WorkAheadTest, AStreamThatCannotBeExpandedIsLeftToItsTurn) {
     ahead.reached(&entries_[0]);
     ULONG size = 0;
     // Made ahead or, when its thread is still at it, at its turn.
-    if (!ahead.takeExpansion("C:\\MEDIUM\\C0.DA_", "C:\\DEST\\C0.DAT", &size)) {
+    if (!ahead.takeExpansion(statusNow("C:\\MEDIUM\\C0.DA_"), &size)) {
       EXPECT_EQ(ahead.expandAtTurn("C:\\MEDIUM\\C0.DA_", "C:\\DEST\\C0.DAT", &size), NO_ERROR);
     }
     EXPECT_EQ(size, 9018u);
     ahead.reached(&entries_[1]);
-    if (!ahead.takeCopy("C:\\MEDIUM\\P1.DAT", "C:\\DEST\\P1.DAT")) {
+    if (!ahead.takeCopy(statusNow("C:\\MEDIUM\\P1.DAT"))) {
       EXPECT_EQ(DosCopy("C:\\MEDIUM\\P1.DAT", "C:\\DEST\\P1.DAT", DCPY_EXISTING), NO_ERROR);
     }
     ahead.reached(&entries_[2]);
-    EXPECT_FALSE(ahead.takeExpansion("C:\\MEDIUM\\C2.DA_", "C:\\DEST\\C2.DAT", &size));
+    EXPECT_FALSE(ahead.takeExpansion(statusNow("C:\\MEDIUM\\C2.DA_"), &size));
   }
   LzssContext::Window window, expected{};
   std::string first = readHostFile(hostC("Dest/C0.DAT"));

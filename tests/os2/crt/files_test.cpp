@@ -229,4 +229,74 @@ TEST_F(CrtFilesTest, StatFollowsTheMapping) {
   }
 }
 
+// A stream read for a copy made ahead gives the status of the file it reads,
+// whatever takes the name after the open; the length's look gives the same
+// status; what cannot be read fails as fopen fails.
+TEST_F(CrtFilesTest, ReadingGivesTheStatusOfTheFileRead) {
+  writeHostFile(hostC("Data.Txt"), "four");
+  struct stat looked, read;
+  ASSERT_EQ(os2::fileLength("C:\\DATA.TXT", &looked), 4);
+  FILE* in = os2::openForReading("C:\\data.txt", &read);
+  ASSERT_NE(in, nullptr);
+  writeHostFile(hostC("Other"), "longer than four");
+  ASSERT_EQ(::rename(hostC("Other").c_str(), hostC("Data.Txt").c_str()), 0);
+  EXPECT_EQ(read.st_ino, looked.st_ino);
+  EXPECT_EQ(read.st_size, 4);
+  char bytes[8] = {};
+  EXPECT_EQ(fread(bytes, 1, sizeof bytes, in), 4u);
+  EXPECT_STREQ(bytes, "four");
+  fclose(in);
+  ASSERT_EQ(os2::fileLength("C:\\DATA.TXT", &looked), 16);
+  EXPECT_NE(read.st_ino, looked.st_ino);
+
+  ASSERT_EQ(DosCreateDir("C:\\SUB", nullptr), NO_ERROR);
+  const struct {
+    const char* path;
+    int error;
+  } refused[] = {{"C:\\NONE", ENOENT}, {"C:\\NODIR\\X", ENOENT}, {"C:\\SUB", EACCES}};
+  for (const auto& one : refused) {
+    errno = 0;
+    EXPECT_EQ(os2::openForReading(one.path, &read), nullptr) << one.path;
+    EXPECT_EQ(errno, one.error) << one.path;
+  }
+}
+
+// A directory looked up once: the names in it are found without regard to
+// case, as in a whole path, by the look, the replacement and the copy, and
+// the directory's own failures come at its look-up.
+TEST_F(CrtFilesTest, FilesGoIntoADirectoryLookedUpOnce) {
+  mkdir(hostC("Dst").c_str(), 0755);
+  writeHostFile(hostC("Dst/Old.Txt"), "old");
+  writeHostFile(hostC("Prog.Exe"), "program bytes");
+  os2::FileDirectory directory;
+  ASSERT_EQ(os2::openDirectory("C:\\dst", &directory), 0);
+  EXPECT_EQ(os2::nameState(directory, "OLD.TXT"), EEXIST);
+  EXPECT_EQ(os2::nameState(directory, "NEW.TXT"), 0);
+  EXPECT_NE(os2::nameState(directory, "SUB\\X"), 0);
+
+  FILE* out = os2::openReplacement(directory, "old.txt", "wb");
+  ASSERT_NE(out, nullptr);
+  fputs("new", out);
+  ASSERT_EQ(os2::commitReplacement(out), 0);
+  struct stat source = {};
+  FILE* copy = os2::openReplacementCopy("C:\\PROG.EXE", directory, "Prog.Exe", &source);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(source.st_size, 13);
+  ASSERT_EQ(os2::commitReplacement(copy), 0);
+  EXPECT_EQ(hostListing(hostC("Dst")), (std::vector<std::string>{"Old.Txt", "Prog.Exe"}));
+  EXPECT_EQ(readHostFile(hostC("Dst/Old.Txt")), "new");
+  EXPECT_EQ(os2::nameState(directory, "PROG.EXE"), EEXIST);
+
+  const struct {
+    const char* path;
+    int error;
+  } refused[] = {{"C:\\NONE", ENOENT}, {"C:\\NONE\\DST", ENOENT}, {"C:\\PROG.EXE", ENOTDIR}};
+  for (const auto& one : refused) {
+    os2::FileDirectory none;
+    errno = 0;
+    EXPECT_EQ(os2::openDirectory(one.path, &none), -1) << one.path;
+    EXPECT_EQ(errno, one.error) << one.path;
+  }
+}
+
 }  // namespace
