@@ -31,7 +31,7 @@ struct Cookie {
   // For the installation record: the SHA-256 of what it held when opened
   // (a copy), or else of the bytes as they are written (none once a seek
   // leaves the end).
-  std::unique_ptr<os2::dos::StreamDigest> digest;
+  std::unique_ptr<os2::dos::ContentDigest> digest;
   std::string heldSha256;
 };
 
@@ -218,7 +218,7 @@ FILE* openReplacementStream(std::unique_ptr<hostio::ReplacementFile> file, bool 
   cookie->replacement = std::move(file);
   cookie->heldSha256 = std::move(sha256);
   if (cookie->heldSha256.empty() && os2::dos::recordingInstallation())
-    cookie->digest = std::make_unique<os2::dos::StreamDigest>();
+    cookie->digest = std::make_unique<os2::dos::ContentDigest>();
   Replacements& r = replacements();
   std::lock_guard guard(r.lock);  // held until listed, so no commit can miss the stream
   FILE* stream = openStream(cookie, "w");

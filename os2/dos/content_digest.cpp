@@ -33,60 +33,6 @@ std::string ContentDigest::hex() {
   return text;
 }
 
-StreamDigest::~StreamDigest() { stop(); }
-
-void StreamDigest::add(const void* bytes, size_t count) {
-  added_ += count;
-  if (!thread_.joinable() && added_ <= kAtOnce) {
-    digest_.add(bytes, count);
-    return;
-  }
-  std::unique_lock guard(lock_);
-  if (!thread_.joinable()) thread_ = std::thread(&StreamDigest::run, this);
-  changed_.wait(guard, [&] { return pieces_.size() < 2; });
-  std::vector<unsigned char> piece;
-  if (!spare_.empty()) {
-    piece = std::move(spare_.back());
-    spare_.pop_back();
-  }
-  const auto* from = static_cast<const unsigned char*>(bytes);
-  piece.assign(from, from + count);
-  pieces_.push_back(std::move(piece));
-  changed_.notify_all();
-}
-
-void StreamDigest::run() {
-  std::unique_lock guard(lock_);
-  for (;;) {
-    changed_.wait(guard, [&] { return stopping_ || !pieces_.empty(); });
-    if (pieces_.empty()) return;
-    hashing_ = true;
-    const std::vector<unsigned char>& piece = pieces_.front();
-    guard.unlock();
-    digest_.add(piece.data(), piece.size());
-    guard.lock();
-    hashing_ = false;
-    spare_.push_back(std::move(pieces_.front()));
-    pieces_.pop_front();
-    changed_.notify_all();
-  }
-}
-
-void StreamDigest::stop() {
-  if (!thread_.joinable()) return;
-  {
-    std::lock_guard guard(lock_);
-    stopping_ = true;
-    changed_.notify_all();
-  }
-  thread_.join();  // after the pieces handed over
-}
-
-std::string StreamDigest::hex() {
-  stop();
-  return digest_.hex();
-}
-
 bool digestOfDescriptor(int fd, std::string* sha256, long long size) {
   // Read in pieces, not mapped: a file cut short meanwhile gives a short read, never a fault.
   constexpr size_t kPiece = 64 * 1024;

@@ -437,13 +437,15 @@ bool entryKey(const std::string& line, EntryKey* key) {
   return true;
 }
 
-// An entry line met in the first pass: all that is kept of it in memory.
+// An entry line met in the first pass: all that is kept of it in memory,
+// 24 bytes.
 struct SeenEntry {
   EntryKey key;
-  uint32_t source;
-  uint64_t offset;
+  uint64_t place;  // its source in the top 16 bits, its offset there below
   auto operator<=>(const SeenEntry&) const = default;
 };
+
+uint64_t placeOf(uint32_t source, uint64_t offset) { return uint64_t(source) << 48 | offset; }
 
 // One source of entries, read a line at a time.
 class EntrySource {
@@ -504,6 +506,7 @@ bool journalPath(const std::string& path) {
 int foldRecord(InstallationRecord header, const std::vector<std::string>& sources,
                const std::string& directory) {
   std::vector<std::unique_ptr<EntrySource>> inputs;
+  if (sources.size() >= 1u << 16) return EINVAL;
   for (const std::string& path : sources) {
     inputs.push_back(std::make_unique<EntrySource>(path, journalPath(path)));
     if (!inputs.back()->usable()) return errno;
@@ -520,7 +523,7 @@ int foldRecord(InstallationRecord header, const std::vector<std::string>& source
     inputs[source]->rewind();
     uint64_t at = 0;
     for (int more; (more = inputs[source]->next(&line, &at)) != 0;) {
-      SeenEntry entry{{}, source, at};
+      SeenEntry entry{{}, placeOf(source, at)};
       if (more > 0 && entryKey(line, &entry.key)) {
         // Its path as written: escaping leaves every backslash, so the
         // common directory of escaped paths is the escaped common directory.
@@ -550,7 +553,7 @@ int foldRecord(InstallationRecord header, const std::vector<std::string>& source
     inputs[source]->rewind();
     uint64_t at = 0;
     while (inputs[source]->next(&line, &at) > 0) {
-      SeenEntry self{{}, source, at};
+      SeenEntry self{{}, placeOf(source, at)};
       if (!entryKey(line, &self.key)) continue;  // an object's, written at the end
       auto later = std::upper_bound(seen.begin(), seen.end(), self);
       if (later != seen.end() && later->key == self.key) continue;  // superseded

@@ -121,7 +121,7 @@ int saveRecord(const InstallationRecord& record, const std::string& directory = 
 // reads them; the record's Directory becomes the common directory of its
 // entries, when they have one. The entries are streamed, and file and
 // directory entries taken as they are written (the reader checks them), so
-// that a record of any size costs 32 bytes of memory an entry and a few
+// that a record of any size costs 24 bytes of memory an entry and a few
 // hundred nanoseconds. 0, the errno value, or EINVAL for a source with a
 // line that is no entry (nothing is written then).
 int foldRecord(InstallationRecord header, const std::vector<std::string>& sources,

@@ -98,11 +98,10 @@ TEST_F(Recorder, RecordsFilesDirectoriesItMadeAndTheMedium) {
   EXPECT_FALSE(hostExists(prefix() + "/installed/VNDRL.journal"));
 }
 
-TEST_F(Recorder, ALargeStreamsDigestIsTakenBesideItsWriterAndASeekedOneIsReadBack) {
+TEST_F(Recorder, AStreamsDigestIsTakenAsItIsWrittenAndASeekedOneIsReadBack) {
   readScript();
   std::string content;
-  for (int i = 0; content.size() < 3 * os2::dos::StreamDigest::kAtOnce; ++i)
-    content += std::to_string(i) + ' ';
+  for (int i = 0; content.size() < (3u << 20); ++i) content += std::to_string(i) + ' ';
   os2::dos::ContentDigest whole;
   whole.add(content.data(), content.size());
   const std::string expected = whole.hex();
