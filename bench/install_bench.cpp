@@ -271,6 +271,11 @@ int main(int argc, char** argv) {
   const fs::path work = bin.parent_path() / "bench-cache" / "real";
   fs::create_directories(work);
   const fs::path prefix = work / "prefix", baseline = work / "baseline", scratch = work / "peak";
+  // Each medium installs in a prefix of its own: the record of an earlier
+  // row's installation (10,000 files, say) is not what a later row continues.
+  auto prefixOf = [&](const bench::RealMedium& made) {
+    return work / "prefixes" / made.medium.parent_path().filename();
+  };
   std::printf("install_bench%s: %d rounds; load average at start %s\n", quick ? " --quick" : "", rounds,
               loadAverage().c_str());
 
@@ -317,36 +322,36 @@ int main(int argc, char** argv) {
   Row usedPrefix;
   if (runs("used")) {
     row("whole installation vs cp -r, prefix used before (" + largeSize + ")", "at most 1.0",
-        installer(large.medium, prefix, bin, true, large.tree), copy(large));
+        installer(large.medium, prefixOf(large), bin, true, large.tree), copy(large));
     usedPrefix = rows.back();
   }
   if (runs("new")) {
     row("the same, a new prefix each run", "at most 1.05",
-        installer(large.medium, prefix, bin, false, large.tree), copy(large));
+        installer(large.medium, prefixOf(large), bin, false, large.tree), copy(large));
   }
   if (runs("durable")) {
     row("the same, durable: vs cp -r then sync", "at most 1.1",
-        installer(large.medium, prefix, bin, true, large.tree),
+        installer(large.medium, prefixOf(large), bin, true, large.tree),
         host({"sh", "-c", "cp -r \"$0\" \"$1\" && sync", large.tree.string(), baseline.string()}, baseline));
   }
   const std::vector<std::string> twoCores = {"taskset", "-c", "0,1"};
   if (runs("pinned")) {
     row(std::to_string(pinned.files) + " files of 1-16 KiB pinned to 2 cores vs cp -r pinned", "at most 1.3",
-        installer(pinned.medium, prefix, bin, true, pinned.tree, twoCores), copy(pinned, twoCores));
+        installer(pinned.medium, prefixOf(pinned), bin, true, pinned.tree, twoCores), copy(pinned, twoCores));
   }
   if (runs("one")) {
     const fs::path bigStored = big.medium / "F000000.BI_";
     row("one compressed file of " + std::to_string(big.bytes / MiB) + " MiB vs lzss -d of it", "at most 1.05",
-        installer(big.medium, prefix, bin, true, big.tree),
+        installer(big.medium, prefixOf(big), bin, true, big.tree),
         host({(bin / "lzss").string(), "-d", bigStored.string(), baseline.string()}, baseline));
   }
   if (runs("eight")) {
     row(std::to_string(eight.files) + " files of 8 KiB vs cp -r", "at most 1.2",
-        installer(eight.medium, prefix, bin, true, eight.tree), copy(eight));
+        installer(eight.medium, prefixOf(eight), bin, true, eight.tree), copy(eight));
   }
   if (runs("many")) {
     row(std::to_string(many.files) + " files of 1-16 KiB vs cp -r", "at most 1.1",
-        installer(many.medium, prefix, bin, true, many.tree), copy(many));
+        installer(many.medium, prefixOf(many), bin, true, many.tree), copy(many));
   }
 
   if (recordRows) {
@@ -356,8 +361,8 @@ int main(int argc, char** argv) {
         {"prefix used before", &large}, {"one file", &big}, {"8 KiB files", &eight}, {"many files", &many}};
     for (const auto& [what, made] : media) {
       row(std::string("the installation record: with vs without, ") + what, "at most 1.05",
-          installer(made->medium, prefix, bin, true, made->tree),
-          installer(made->medium, prefix, bin, true, made->tree, {}, false), 3 * rounds);
+          installer(made->medium, prefixOf(*made), bin, true, made->tree),
+          installer(made->medium, prefixOf(*made), bin, true, made->tree, {}, false), 3 * rounds);
     }
   }
 
