@@ -158,13 +158,20 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
     if (!window || !window->dialog) return badWindow(FALSE);
     window->dismissed = true;
     window->result = usResult;
-    if (tree->visible(*window)) shown = shownArea(tree.get(), *window);
-    window->style &= ~WS_VISIBLE;  // a dismissed dialog is hidden at once
     std::swap(owner, window->disabledOwner);
     queue = window->queue;
   }
-  // The owner takes input again as soon as the dialog is dismissed.
+  // The owner takes input again as soon as the dialog is dismissed, and
+  // before the dialog is seen to go: whoever sees it gone finds the owner
+  // ready for the next key.
   if (owner) WinEnableWindow(owner, TRUE);
+  {
+    Locked tree;
+    if (Window* window = tree->find(hwndDlg)) {
+      if (tree->visible(*window)) shown = shownArea(tree.get(), *window);
+      window->style &= ~WS_VISIBLE;  // a dismissed dialog is hidden at once
+    }
+  }
   queue->wake();
   invalidateArea(shown);
   return TRUE;
