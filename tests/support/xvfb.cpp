@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +40,12 @@ bool Xvfb::start(const std::string& screen, std::string* why, const std::vector<
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  const pid_t test = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    // A test that dies without stopping its server (killed, or ended by
+    // Xlib's default error handler) takes the server with it.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != test) _exit(127);
     // The display number comes back on fd 3.
     dup2(ends[1], 3);
     int null = open("/dev/null", O_RDWR);
