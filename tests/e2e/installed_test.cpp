@@ -18,6 +18,24 @@ using tools::testing::runProgram;
 class Installed : public InstallerTest {
  protected:
   static ProgramRun command(const std::vector<std::string>& args) { return runProgram("installed", args); }
+
+  // An installation into C:\VNDRL that waits at the disc prompt for its last
+  // file, which is not on the medium; the test ends it there.
+  StartedInstaller startToTheDiscPrompt() {
+    UserScript script;
+    script.waitWindow("Select Installation Directory")
+        .press(1)
+        .waitMessage("would you like to create it?")
+        .reply("yes")
+        .waitMessage("Insert disc in CDROM Drive")
+        .waitMessage(kSuccess);  // never comes: the test ends it first
+    InstallerOptions options;
+    options.hostDirectory = medium_.host();
+    options.script = script.text();
+    StartedInstaller started = startInstaller(options);
+    EXPECT_TRUE(waitForText(started.transcriptPath, "Insert disc in CDROM Drive", 60));
+    return started;
+  }
 };
 
 std::string demoMedium() {
@@ -61,18 +79,8 @@ TEST_F(Installed, AKillMidInstallationLeavesAKilledRecordOfWhatWasInstalled) {
   medium_.put("A.DAT", "first");
   medium_.put("B.DAT", "second");
   medium_.script("[BASE]\nA.DAT=\nB.DAT=\nMISSING.DAT=\n");
-  UserScript script;
-  script.waitWindow("Select Installation Directory")
-      .press(1)
-      .waitMessage("would you like to create it?")
-      .reply("yes")
-      .waitMessage("Insert disc in CDROM Drive")
-      .waitMessage(kSuccess);  // never comes: the test ends it first
-  InstallerOptions options;
-  options.hostDirectory = medium_.host();
-  options.script = script.text();
-  StartedInstaller started = startInstaller(options);
-  ASSERT_TRUE(waitForText(started.transcriptPath, "Insert disc in CDROM Drive", 60));
+  StartedInstaller started = startToTheDiscPrompt();
+  ASSERT_FALSE(HasFailure()) << "the installation never reached the disc prompt";
   // Each file is in the journal before it takes its name.
   EXPECT_TRUE(waitForText(prefix() + "/installed/VNDRL.journal", "C:\\VNDRL\\B.DAT", 30));
   kill(started.pid, SIGKILL);
@@ -147,18 +155,8 @@ TEST_F(Installed, RemoveKeepsTheUsersEditAndLeavesAnotherInstallationAlone) {
 TEST_F(Installed, RemoveOfAKilledInstallationRemovesWhatItInstalled) {
   medium_.put("A.DAT", "first");
   medium_.script("[BASE]\nA.DAT=\nMISSING.DAT=\n");
-  UserScript script;
-  script.waitWindow("Select Installation Directory")
-      .press(1)
-      .waitMessage("would you like to create it?")
-      .reply("yes")
-      .waitMessage("Insert disc in CDROM Drive")
-      .waitMessage(kSuccess);
-  InstallerOptions options;
-  options.hostDirectory = medium_.host();
-  options.script = script.text();
-  StartedInstaller started = startInstaller(options);
-  ASSERT_TRUE(waitForText(started.transcriptPath, "Insert disc in CDROM Drive", 60));
+  StartedInstaller started = startToTheDiscPrompt();
+  ASSERT_FALSE(HasFailure()) << "the installation never reached the disc prompt";
   // While it runs, its directory is not removed.
   ProgramRun refused = command({"remove", "--yes", "VNDRL"});
   EXPECT_EQ(refused.status, 3) << refused.output;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -102,6 +103,28 @@ class X11 : public InstallerTest {
     }
     EXPECT_NE(window_, 0u) << "no X window";
     return started;
+  }
+
+  // Replays `script` headless in a prefix of its own on the same drives;
+  // `inspect` looks into that prefix before it goes.
+  InstallerRun replayInNewPrefix(const std::string& script,
+                                 const std::function<void(const std::string& fresh)>& inspect = {}) {
+    char pattern[] = "/tmp/os2-replay-XXXXXX";
+    if (!mkdtemp(pattern)) {
+      ADD_FAILURE() << "no directory for the replay";
+      return {};
+    }
+    const std::string fresh = pattern;
+    std::filesystem::copy_file(prefix() + "/drives", fresh + "/drives");
+    setenv("OS2_PREFIX", fresh.c_str(), 1);
+    InstallerOptions options;
+    options.hostDirectory = medium_.host();
+    options.script = script;
+    InstallerRun replayed = runInstaller(options);
+    setenv("OS2_PREFIX", prefix().c_str(), 1);
+    if (inspect) inspect(fresh);
+    std::filesystem::remove_all(fresh);
+    return replayed;
   }
 
   // Waits until the transcript shows `line`, then until the window has settled.
@@ -216,20 +239,11 @@ TEST_F(X11, RecordedKeysAndClicksReplayHeadless) {
                "reply ok\n"))
       << recorded;
 
-  char pattern[] = "/tmp/os2-replay-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string fresh = pattern;
-  std::filesystem::copy_file(prefix() + "/drives", fresh + "/drives");
-  setenv("OS2_PREFIX", fresh.c_str(), 1);
-  InstallerOptions options;
-  options.hostDirectory = medium_.host();
-  options.script = recorded;
-  InstallerRun replayed = runInstaller(options);
-  setenv("OS2_PREFIX", prefix().c_str(), 1);
+  InstallerRun replayed = replayInNewPrefix(recorded, [&](const std::string& fresh) {
+    EXPECT_EQ(readHostFile(fresh + "/drive_c/APPS/README"), "x");
+    EXPECT_EQ(readHostFile(fresh + "/desktop/objects.ini"), objects);
+  });
   EXPECT_EQ(replayed.status, 0) << replayed.transcript << replayed.errors;
-  EXPECT_EQ(readHostFile(fresh + "/drive_c/APPS/README"), "x");
-  EXPECT_EQ(readHostFile(fresh + "/desktop/objects.ini"), objects);
-  std::filesystem::remove_all(fresh);
 }
 
 // What a person chose, recorded in the script's own steps: About chosen
@@ -288,17 +302,7 @@ TEST_F(X11, ARecordingOfMenuChoiceAndSystemKeysReplaysWithTheSameTranscript) {
   EXPECT_FALSE(contains(recorded, "\"\"\n")) << recorded;           // no empty typing
   EXPECT_EQ(recorded.find("#", 1), std::string::npos) << recorded;  // nothing left out
 
-  char pattern[] = "/tmp/os2-replay-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string fresh = pattern;
-  std::filesystem::copy_file(prefix() + "/drives", fresh + "/drives");
-  setenv("OS2_PREFIX", fresh.c_str(), 1);
-  InstallerOptions options;
-  options.hostDirectory = medium_.host();
-  options.script = recorded;
-  InstallerRun replayed = runInstaller(options);
-  setenv("OS2_PREFIX", prefix().c_str(), 1);
-  std::filesystem::remove_all(fresh);
+  InstallerRun replayed = replayInNewPrefix(recorded);
   EXPECT_EQ(replayed.status, 0) << replayed.transcript << replayed.errors;
   EXPECT_EQ(withoutProgress(replayed.transcript), withoutProgress(first.transcript));
 }
