@@ -341,7 +341,10 @@ TEST_F(ScriptedProgramTest, RunsWithoutStepsEndAfterTheTimeOut) {
   }
   for (size_t i = 0; i < started.size(); ++i) {
     auto& [pid, how] = started[i];
-    EXPECT_LT(lasted[i], std::chrono::seconds(11) + overhead) << how.errorPath;
+    // Five runs start at once, each slower than the one measured alone (a
+    // sanitizer build on a busy machine took 26 ms past one overhead): a run
+    // that waits for its time-out twice, or hangs, is still far past this.
+    EXPECT_LT(lasted[i], std::chrono::seconds(12) + 2 * overhead) << how.errorPath;
     Outcome r = finish(pid, how);
     SCOPED_TRACE(how.errorPath);
     EXPECT_EQ(r.status, os2::drivers::kTimedOut) << r.errors;
